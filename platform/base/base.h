@@ -1,0 +1,6 @@
+// Umbrella header of the base area.
+#pragma once
+
+#include "base/wintypes.h"
+#include "base/errors.h"
+#include "base/guid.h"

@@ -1,0 +1,4 @@
+// Umbrella header of the gdi area.
+#pragma once
+
+#include "base/base.h"

@@ -1,0 +1,4 @@
+// Umbrella header of the kernel area.
+#pragma once
+
+#include "base/base.h"

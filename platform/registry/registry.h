@@ -1,0 +1,4 @@
+// Umbrella header of the registry area.
+#pragma once
+
+#include "base/base.h"

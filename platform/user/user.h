@@ -1,0 +1,4 @@
+// Umbrella header of the user area.
+#pragma once
+
+#include "base/base.h"
