@@ -4,3 +4,4 @@
 #include "base/wintypes.h"
 #include "base/errors.h"
 #include "base/guid.h"
+#include "base/unicode.h"
