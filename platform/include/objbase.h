@@ -1,0 +1,5 @@
+// COM: include this where the system's code would include <objbase.h>.
+#pragma once
+
+#include "windows.h"
+#include "com/com.h"
