@@ -1,0 +1,39 @@
+// How one transport stream is to be written: length, coding, and the deliberate faults of the
+// splitter's test fixtures.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "caption_track.h"
+#include "jst_time.h"
+
+namespace broadcast {
+
+struct StreamOptions {
+  int durationSeconds = 16;
+  JstSeconds startTime = 0;  // JST clock at the first packet
+  int audioChannels = 1;
+  int videoBitRate = 160000;
+  int audioBitRate = 48000;
+  int packetsPerSecond = 270;  // 406080 bit/s, about the one-segment rate
+
+  std::string captionsFrom;       // caption file in the fixtures' format, instead of the sample statements
+  double captionInterval = 1.0;   // seconds between records of that file
+  CaptionStyle captionStyle;
+
+  // Fixture faults.
+  int packetSize = 188;             // 188, 192 (4-byte time code before each) or 204 (16 parity bytes after)
+  size_t garbagePrefix = 0;         // bytes without 0x47 before the first packet
+  bool withoutPat = false;          // the PMT is found through the NIT only
+  double pmtVersionChangeAt = -1;   // from then a PMT of version 1 moves the audio to PID 0x1084
+  bool secondService = false;       // a second service (PMT 0x1FC9) lists MPEG-2 video on 0x1091
+  double videoPtsJumpAt = -1;       // from then the video PTS run 12 s behind
+  int repeatedVideoPts = 0;         // the first N pictures all carry the first picture's PTS
+  double audioPtsDropAt = -1;       // four audio frames from then carry PTS 3 frames back
+  double eitVersionChangeAt = -1;   // from then EIT version 1: the following event becomes present
+  double truncatedSectionsAt = -1;  // the tables sent in that second claim 64 bytes more than they carry
+  int transportErrorEvery = 0;      // every Nth video packet has the transport error indicator set
+};
+
+}  // namespace broadcast
