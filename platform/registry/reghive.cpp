@@ -1,0 +1,255 @@
+#include "registry/reghive.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "base/errors.h"
+#include "paths/xdg.h"
+#include "registry/regfile.h"
+
+namespace {
+
+std::string RegistryFolder() { return PelkoXdgConfigHome() + "/pelko"; }
+
+DWORD MakeFolders(const std::string& path) {
+  for (size_t pos = 1; pos <= path.size(); ++pos) {
+    if (pos != path.size() && path[pos] != '/') continue;
+    if (mkdir(path.substr(0, pos).c_str(), 0700) != 0 && errno != EEXIST) return PelkoErrorFromErrno(errno);
+  }
+  return ERROR_SUCCESS;
+}
+
+bool ReadAll(int fd, std::string& out) {
+  out.clear();
+  char buf[65536];
+  while (true) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.append(buf, n);
+  }
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+// A name for the copy of a damaged file that no earlier copy has taken.
+std::string DamagedCopyName(const std::string& path) {
+  time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string base = path + ".damaged-" + stamp;
+  std::string name = base;
+  for (int n = 2; access(name.c_str(), F_OK) == 0; ++n) name = base + "-" + std::to_string(n);
+  return name;
+}
+
+void ReportDamage(const std::string& path, const std::string& copy, bool copied,
+                  const std::vector<RegFileDamage>& damage) {
+  std::fprintf(stderr, "pelko: registry file %s is damaged; %zu line(s) skipped, the rest was loaded.\n", path.c_str(),
+               damage.size());
+  if (copied) {
+    std::fprintf(stderr, "pelko: the damaged file was kept as %s\n", copy.c_str());
+  } else {
+    std::fprintf(stderr, "pelko: could not keep a copy of the damaged file as %s\n", copy.c_str());
+  }
+  for (const auto& d : damage) std::fprintf(stderr, "pelko:   line %d (%s): %s\n", d.line, d.reason.c_str(), d.text.c_str());
+}
+
+}  // namespace
+
+RegHive::RegHive(std::u16string rootName, std::string fileName)
+    : rootName_(std::move(rootName)), fileName_(std::move(fileName)), root_(std::make_unique<RegKeyNode>(rootName_)) {}
+
+RegHive::~RegHive() {
+  if (loadedFd_ >= 0) close(loadedFd_);
+  if (lockFd_ >= 0) close(lockFd_);
+}
+
+std::string RegHive::FilePath() const { return RegistryFolder() + "/" + fileName_; }
+
+void RegHive::Forget() {
+  loadedPath_.clear();
+  loadedAbsent_ = false;
+  if (loadedFd_ >= 0) close(loadedFd_);
+  loadedFd_ = -1;
+}
+
+LONG RegHive::Read(const std::function<LONG(const RegKeyNode&)>& fn) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  DWORD error = Refresh(false);
+  if (error != ERROR_SUCCESS) return error;
+  return fn(*root_);
+}
+
+LONG RegHive::Write(const std::function<LONG(RegKeyNode&, bool&)>& fn) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  DWORD error = LockFile();
+  if (error != ERROR_SUCCESS) return error;
+  error = Refresh(true);
+  LONG result = error;
+  if (error == ERROR_SUCCESS) {
+    bool changed = false;
+    result = fn(*root_, changed);
+    if (changed) {
+      error = Save();
+      if (error != ERROR_SUCCESS) {
+        Forget();  // the keys in memory are ahead of the file: reload them
+        result = error;
+      }
+    }
+  }
+  UnlockFile();
+  return result;
+}
+
+ULONGLONG RegHive::LastWriteTime() {
+  struct stat st;
+  if (stat(FilePath().c_str(), &st) != 0) return 0;
+  const ULONGLONG kEpochDifference = 11644473600ULL;  // 1601-01-01 to 1970-01-01, in seconds
+  return (static_cast<ULONGLONG>(st.st_mtim.tv_sec) + kEpochDifference) * 10000000ULL + st.st_mtim.tv_nsec / 100;
+}
+
+DWORD RegHive::LockFile() {
+  std::string folder = RegistryFolder();
+  std::string lockPath = folder + "/" + fileName_ + ".lock";
+  // A forked child shares its parent's open lock file, and with it the lock: it needs its own.
+  if (lockFd_ >= 0 && (lockPath != lockPath_ || lockPid_ != getpid())) {
+    close(lockFd_);
+    lockFd_ = -1;
+  }
+  if (lockFd_ < 0) {
+    DWORD error = MakeFolders(folder);
+    if (error != ERROR_SUCCESS) return error;
+    lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd_ < 0) return PelkoErrorFromErrno(errno);
+    lockPath_ = lockPath;
+    lockPid_ = getpid();
+  }
+  while (flock(lockFd_, LOCK_EX) != 0) {
+    if (errno != EINTR) return PelkoErrorFromErrno(errno);
+  }
+  return ERROR_SUCCESS;
+}
+
+void RegHive::UnlockFile() { flock(lockFd_, LOCK_UN); }
+
+DWORD RegHive::Refresh(bool holdingLock) {
+  std::string path = FilePath();
+  while (true) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return PelkoErrorFromErrno(errno);
+      if (loadedPath_ == path && loadedAbsent_) return ERROR_SUCCESS;
+      Forget();
+      root_ = std::make_unique<RegKeyNode>(rootName_);
+      loadedPath_ = path;
+      loadedAbsent_ = true;
+      return ERROR_SUCCESS;
+    }
+    FileIdentity now{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+    if (loadedPath_ == path && !loadedAbsent_ && now == loadedIdentity_) return ERROR_SUCCESS;
+    bool retry = false;
+    DWORD error = Load(path, holdingLock, retry);
+    if (!retry) return error;
+  }
+}
+
+DWORD RegHive::Load(const std::string& path, bool holdingLock, bool& retry) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    retry = errno == ENOENT;  // replaced between stat and open
+    return PelkoErrorFromErrno(errno);
+  }
+  struct stat st;
+  std::string text;
+  if (fstat(fd, &st) != 0 || !ReadAll(fd, text)) {
+    DWORD error = PelkoErrorFromErrno(errno);
+    close(fd);
+    return error;
+  }
+  auto root = std::make_unique<RegKeyNode>(rootName_);
+  std::vector<RegFileDamage> damage = RegParseText(text, rootName_, *root);
+
+  Forget();
+  root_ = std::move(root);
+  loadedPath_ = path;
+  loadedFd_ = fd;
+  loadedIdentity_ = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+  if (damage.empty()) return ERROR_SUCCESS;
+
+  // Damage is dealt with once, under the lock, by the first process that
+  // finds it: keep the file aside, report, write back what was loaded.
+  if (!holdingLock) {
+    DWORD error = LockFile();
+    if (error != ERROR_SUCCESS) return error;
+    struct stat again;
+    bool unchanged = stat(path.c_str(), &again) == 0 && again.st_dev == st.st_dev && again.st_ino == st.st_ino;
+    if (!unchanged) {
+      UnlockFile();
+      retry = true;  // another process repaired or replaced it
+      return ERROR_SUCCESS;
+    }
+  }
+  std::string copy = DamagedCopyName(path);
+  bool copied = false;
+  int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out >= 0) {
+    copied = WriteAll(out, text) && fsync(out) == 0;
+    close(out);
+  }
+  ReportDamage(path, copy, copied, damage);
+  DWORD error = copied ? Save() : ERROR_SUCCESS;  // without a copy, the damaged file stays as it is
+  if (!holdingLock) UnlockFile();
+  return error;
+}
+
+DWORD RegHive::Save() {
+  std::string path = FilePath();
+  DWORD error = MakeFolders(RegistryFolder());
+  if (error != ERROR_SUCCESS) return error;
+  std::string temp = path + ".tmp-" + std::to_string(getpid());
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return PelkoErrorFromErrno(errno);
+  struct stat st;
+  if (!WriteAll(fd, RegFormatText(*root_, rootName_)) || fsync(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0 ||
+      fstat(fd, &st) != 0) {
+    error = PelkoErrorFromErrno(errno);
+    close(fd);
+    unlink(temp.c_str());
+    return error;
+  }
+  if (loadedFd_ >= 0) close(loadedFd_);
+  loadedFd_ = fd;
+  loadedPath_ = path;
+  loadedAbsent_ = false;
+  loadedIdentity_ = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+  return ERROR_SUCCESS;
+}
+
+RegHive& RegCurrentUserHive() {
+  static RegHive hive(u"HKEY_CURRENT_USER", "user.reg");
+  return hive;
+}
+
+RegHive& RegLocalMachineHive() {
+  static RegHive hive(u"HKEY_LOCAL_MACHINE", "machine.reg");
+  return hive;
+}

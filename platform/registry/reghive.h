@@ -1,0 +1,73 @@
+// One hive kept in a REGEDIT5 file of $XDG_CONFIG_HOME/pelko/ and shared by
+// every process of the user.
+//
+// Reads use the copy in memory while the file is unchanged (same inode, size
+// and modification time; the loaded file stays open, so its inode cannot be
+// reused by a later file), and reload it otherwise. Files are only ever
+// replaced by rename, so a reader always sees a whole file.
+//
+// Every write is a read-modify-write under an exclusive flock on
+// "<file>.lock": reload when changed, change, write a temporary file, fsync,
+// rename it over the file. No process's write is lost to another's.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "registry/regtree.h"
+
+class RegHive {
+ public:
+  RegHive(std::u16string rootName, std::string fileName);
+  ~RegHive();
+  RegHive(const RegHive&) = delete;
+  RegHive& operator=(const RegHive&) = delete;
+
+  // "HKEY_CURRENT_USER" or "HKEY_LOCAL_MACHINE".
+  const std::u16string& RootName() const { return rootName_; }
+
+  // Runs fn on the current keys; its result is returned.
+  LONG Read(const std::function<LONG(const RegKeyNode& root)>& fn);
+  // Runs fn on the current keys under the cross-process lock; when fn sets
+  // changed, the file is replaced before the lock is released. Returns fn's
+  // result, or the error that kept the file from being written.
+  LONG Write(const std::function<LONG(RegKeyNode& root, bool& changed)>& fn);
+  // When the file was last replaced, in FILETIME units (0 when it does not exist).
+  ULONGLONG LastWriteTime();
+
+ private:
+  struct FileIdentity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtimeNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+  };
+
+  std::string FilePath() const;
+  DWORD Refresh(bool holdingLock);
+  DWORD Load(const std::string& path, bool holdingLock, bool& retry);
+  DWORD Save();
+  DWORD LockFile();
+  void UnlockFile();
+  void Forget();
+
+  const std::u16string rootName_;
+  const std::string fileName_;
+  std::mutex mutex_;
+  std::unique_ptr<RegKeyNode> root_;
+  std::string loadedPath_;  // the file root_ was loaded from; empty when nothing is loaded
+  bool loadedAbsent_ = false;
+  FileIdentity loadedIdentity_;
+  int loadedFd_ = -1;
+  int lockFd_ = -1;
+  std::string lockPath_;
+  pid_t lockPid_ = 0;
+};
+
+RegHive& RegCurrentUserHive();
+RegHive& RegLocalMachineHive();

@@ -1,0 +1,228 @@
+// The hive files: their REGEDIT5 text, other processes' writes, damage.
+#include <glob.h>
+
+#include "registry_fixture.h"
+
+namespace {
+
+HKEY Create(HKEY parent, const char16_t* path) {
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(parent, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+  return key;
+}
+
+struct RawValue {
+  const char16_t* name;
+  DWORD type;
+  std::vector<BYTE> data;
+};
+
+std::vector<BYTE> Utf16Bytes(std::u16string_view text) {
+  std::vector<BYTE> bytes(text.size() * 2);
+  std::memcpy(bytes.data(), text.data(), bytes.size());
+  return bytes;
+}
+
+// Values whose text form has to carry every byte back.
+std::vector<RawValue> AwkwardValues() {
+  return {
+      {u"List", REG_MULTI_SZ, Utf16Bytes(std::u16string(u"one\0two\0\0", 9))},
+      {u"Blob", REG_BINARY, {0x00, 0xFF, 0x10, 0x80}},
+      {u"Empty", REG_BINARY, {}},
+      {u"Nothing", REG_NONE, {}},
+      {u"Path", REG_EXPAND_SZ, Utf16Bytes(std::u16string(u"%TEMP%\\x\0", 9))},
+      {u"Quoted \"name\"", REG_SZ, Utf16Bytes(std::u16string(u"a\\b \"c\"\r\nd 録画\0", 14))},
+      {u"", REG_SZ, Utf16Bytes(std::u16string(u"default\0", 8))},
+      {u"Unterminated", REG_SZ, {0x41, 0x00}},
+      {u"OddSize", REG_SZ, {0x41, 0x00, 0x00}},
+      {u"Number", REG_DWORD, {0x0a, 0x00, 0x00, 0x00}},
+      {u"Big", REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 8}},
+  };
+}
+
+bool SameValue(HKEY key, const RawValue& expected) {
+  BYTE buf[256];
+  DWORD size = sizeof buf, type = 0;
+  if (RegQueryValueExW(key, expected.name, nullptr, &type, buf, &size) != ERROR_SUCCESS) return false;
+  return type == expected.type && std::vector<BYTE>(buf, buf + size) == expected.data;
+}
+
+std::vector<std::string> Glob(const std::string& pattern) {
+  glob_t found{};
+  std::vector<std::string> names;
+  if (glob(pattern.c_str(), 0, nullptr, &found) == 0) names.assign(found.gl_pathv, found.gl_pathv + found.gl_pathc);
+  globfree(&found);
+  return names;
+}
+
+}  // namespace
+
+TEST_F(RegistryTest, EveryKindOfValueRoundTripsThroughTheFile) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Pelko\\Kinds");
+  for (const auto& value : AwkwardValues()) {
+    ASSERT_EQ(RegSetValueExW(key, value.name, 0, value.type, value.data.data(), value.data.size()), ERROR_SUCCESS);
+  }
+  RegCloseKey(key);
+
+  std::string text = ReadFile(HiveFile("user.reg"));
+  EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n", 0), 0u);
+  for (const char* line : {"[HKEY_CURRENT_USER\\Software\\Pelko\\Kinds]\n",
+                           "\"List\"=hex(7):6f,00,6e,00,65,00,00,00,74,00,77,00,6f,00,00,00,00,00\n",
+                           "\"Blob\"=hex:00,ff,10,80\n", "\"Empty\"=hex:\n", "\"Nothing\"=hex(0):\n",
+                           "\"Path\"=hex(2):25,00,54,00", "\"Quoted \\\"name\\\"\"=\"a\\\\b \\\"c\\\"\\r\\nd 録画\"\n",
+                           "@=\"default\"\n", "\"Unterminated\"=hex(1):41,00\n", "\"Number\"=dword:0000000a\n",
+                           "\"Big\"=hex(b):01,02,03,04,05,06,07,08\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+  }
+
+  // A new process knows only the file.
+  EXPECT_TRUE(RunInChild([] {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Kinds", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    bool all = true;
+    for (const auto& value : AwkwardValues()) all = SameValue(key, value) && all;
+    return all;
+  }));
+}
+
+TEST_F(RegistryTest, ReadsAFileWrittenByHandAndSeesItReplaced) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Pelko");
+  ASSERT_EQ(SetString(key, u"Install_Dir", u"old"), ERROR_SUCCESS);
+
+  ReplaceFile(HiveFile("user.reg"),
+              "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+              "\r\n"
+              "; written by hand\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Pelko]\r\n"
+              "\"Install_Dir\"=\"C:\\\\Program Files\\\\Pelko\"\r\n"
+              "\"MaxCH\" = dword:1f\r\n"
+              "\"Blob\"=hex:01,02,\\\r\n"
+              "  03,04\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Gone]\r\n"
+              "[-HKEY_CURRENT_USER\\Software\\Gone]\r\n");
+
+  // The open handle reads the new file.
+  EXPECT_EQ(GetString(key, u"Install_Dir"), "C:\\Program Files\\Pelko");
+  EXPECT_EQ(GetDword(key, u"MaxCH"), 31u);
+  EXPECT_TRUE(SameValue(key, {u"Blob", REG_BINARY, {1, 2, 3, 4}}));
+  HKEY gone = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Gone", 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(key);
+  EXPECT_TRUE(Glob(HiveFile("user.reg.damaged-*")).empty());
+}
+
+TEST_F(RegistryTest, ADamagedFileLoadsWhatItCanIsKeptAsideAndReported) {
+  const std::string damaged =
+      "Windows Registry Editor Version 5.00\n"
+      "\n"
+      "[HKEY_CURRENT_USER\\Software\\Pelko]\n"
+      "\"Install_Dir\"=\"C:\\\\Pelko\"\n"
+      "garbage that is no registry line\n"
+      "\"Broken\"=dword:xyz\n"
+      "\"Unclosed\"=\"text\n"
+      "\"region\"=dword:ffffffff\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\Elsewhere]\n"
+      "\"Stray\"=\"value of a key outside this hive\"\n"
+      "[HKEY_CURRENT_USER\\Software\\Pelko\\CHANNEL]\n"
+      "\"MaxCH\"=dword:00000002\n"
+      "\x01\x02\xff\n";
+  ReplaceFile(HiveFile("user.reg"), damaged);
+
+  testing::internal::CaptureStderr();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko", 0, KEY_READ, &key), ERROR_SUCCESS);
+  std::string report = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(GetString(key, u"Install_Dir"), "C:\\Pelko");
+  EXPECT_EQ(GetDword(key, u"region"), 0xFFFFFFFFu);
+  EXPECT_EQ(GetString(key, u"Broken"), "<error 2>");
+  HKEY channel = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(key, u"CHANNEL", 0, KEY_READ, &channel), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(channel, u"MaxCH"), 2u);
+  RegCloseKey(channel);
+  RegCloseKey(key);
+
+  // The damaged file is kept as it was, and every skipped line is named.
+  auto copies = Glob(HiveFile("user.reg.damaged-*"));
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadFile(copies[0]), damaged);
+  EXPECT_NE(report.find(copies[0]), std::string::npos) << report;
+  for (const char* line : {"line 5 ", "line 6 ", "line 7 ", "line 9 ", "line 10 ", "line 13 "}) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << " missing in\n" << report;
+  }
+  EXPECT_EQ(report.find("line 4 "), std::string::npos) << report;
+
+  // What loaded is written back, so the damage is reported once, not by every process.
+  EXPECT_EQ(ReadFile(HiveFile("user.reg")).find("garbage"), std::string::npos);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(RunInChild([] {
+    HKEY key = nullptr;
+    bool ok = RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko", 0, KEY_READ, &key) == ERROR_SUCCESS &&
+              GetString(key, u"Install_Dir") == "C:\\Pelko";
+    RegCloseKey(key);
+    return ok;
+  }));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(Glob(HiveFile("user.reg.damaged-*")).size(), 1u);
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr int kWrites = 150;
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Pelko\\Shared");
+  RegCloseKey(key);
+
+  // Both start together on a pipe, then write their own values as fast as they can.
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  auto writer = [go](const char16_t* prefix) {
+    char byte;
+    if (read(go[0], &byte, 1) != 1) return false;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Shared", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+      return false;
+    for (int i = 0; i < kWrites; ++i) {
+      std::u16string name = prefix + PelkoUtf8ToUtf16(std::to_string(i));
+      if (SetDword(key, name.c_str(), i) != ERROR_SUCCESS) return false;
+      // Each also rewrites one value they share, so they contend on the same key.
+      if (SetString(key, u"last", name) != ERROR_SUCCESS) return false;
+    }
+    RegCloseKey(key);
+    return true;
+  };
+  auto sawEverything = [] {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Shared", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    bool all = true;
+    for (const char16_t* prefix : {u"a", u"b"}) {
+      for (int i = 0; i < kWrites; ++i) {
+        std::u16string name = prefix + PelkoUtf8ToUtf16(std::to_string(i));
+        all = GetDword(key, name.c_str()) == static_cast<DWORD>(i) && all;
+      }
+    }
+    DWORD values = 0;
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                     nullptr);
+    RegCloseKey(key);
+    return all && values == 2 * kWrites + 1;
+  };
+
+  int done[2];
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    bool ok = writer(u"b");
+    // Wait until the parent has finished too, then check its values arrived here.
+    char byte;
+    ok = read(done[0], &byte, 1) == 1 && sawEverything() && ok;
+    _exit(ok ? 0 : 1);
+  }
+  ASSERT_EQ(write(go[1], "xx", 2), 2);  // one byte for each writer
+  EXPECT_TRUE(writer(u"a"));
+  // The child may still be writing: this process checks after it has ended.
+  ASSERT_EQ(write(done[1], "x", 1), 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child lost values or failed to write";
+  EXPECT_TRUE(sawEverything());
+  for (int fd : {go[0], go[1], done[0], done[1]}) close(fd);
+}
