@@ -5,3 +5,6 @@
 #include "base/errors.h"
 #include "base/guid.h"
 #include "base/unicode.h"
+#include "base/wstring.h"
+#include "base/wprintf.h"
+#include "base/codepage.h"

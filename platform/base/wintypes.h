@@ -13,6 +13,7 @@
 
 // Calling conventions and annotations have no meaning on x86-64 Linux.
 #define WINAPI
+#define WINAPIV
 #define APIENTRY
 #define CALLBACK
 #define STDMETHODCALLTYPE

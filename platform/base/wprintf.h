@@ -1,0 +1,57 @@
+// The printf family with the Windows C library's rules: in wide functions %s
+// is a wide string and %S a narrow one (and the reverse in narrow functions),
+// %hs/%ls/%ws name the width explicitly, %ld is 32-bit, %I64d and %lld 64-bit.
+// Narrow text is converted through the ANSI code page.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <cwchar>
+
+#include "base/wintypes.h"
+
+// The engine under the whole family: writes at most `capacity` characters of
+// the result (no terminator) and returns the result's full length, or -1 when
+// the format is malformed (an unknown conversion, a lone % at the end).
+PELKO_API int PelkoFormatV(WCHAR* buffer, size_t capacity, const WCHAR* format, va_list args);
+PELKO_API int PelkoFormatV(char* buffer, size_t capacity, const char* format, va_list args);
+
+// With a count: -1 when the text does not fit, the truncated text still terminated.
+PELKO_API int swprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...);
+PELKO_API int vswprintf(WCHAR* buffer, size_t count, const WCHAR* format, va_list args);
+// The old bounded form: when the text fills the buffer exactly it is not
+// terminated; when it does not fit, -1 and no terminator.
+PELKO_API int _snwprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...);
+PELKO_API int _vsnwprintf(WCHAR* buffer, size_t count, const WCHAR* format, va_list args);
+// The length the text needs, without the terminator.
+PELKO_API int _scwprintf(const WCHAR* format, ...);
+PELKO_API int _vscwprintf(const WCHAR* format, va_list args);
+
+// Narrow counterparts, same rules (%s narrow, %S wide).
+PELKO_API int _snprintf(char* buffer, size_t count, const char* format, ...);
+PELKO_API int _vsnprintf(char* buffer, size_t count, const char* format, va_list args);
+PELKO_API int _scprintf(const char* format, ...);
+PELKO_API int _vscprintf(const char* format, va_list args);
+
+extern "C" {
+// The window manager's formatter: at most 1024 characters with the terminator.
+PELKO_API int WINAPIV wsprintfW(LPWSTR buffer, LPCWSTR format, ...);
+PELKO_API int WINAPI wvsprintfW(LPWSTR buffer, LPCWSTR format, va_list args);
+}
+#define wsprintf wsprintfW
+#define wvsprintf wvsprintfW
+
+// The safe-string formatter: always terminated; truncation is reported.
+#define STRSAFE_MAX_CCH 2147483647
+#define STRSAFE_E_INSUFFICIENT_BUFFER ((HRESULT)0x8007007A)
+#define STRSAFE_E_INVALID_PARAMETER ((HRESULT)0x80070057)
+extern "C" {
+PELKO_API HRESULT StringCchPrintfW(LPWSTR dest, size_t cchDest, LPCWSTR format, ...);
+PELKO_API HRESULT StringCchVPrintfW(LPWSTR dest, size_t cchDest, LPCWSTR format, va_list args);
+}
+#define StringCchPrintf StringCchPrintfW
+#define StringCchVPrintf StringCchVPrintfW
+#define _sntprintf _snwprintf
+#define _vsntprintf _vsnwprintf
+#define _sctprintf _scwprintf
+#define _vsctprintf _vscwprintf
