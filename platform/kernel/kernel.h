@@ -2,3 +2,13 @@
 #pragma once
 
 #include "base/base.h"
+#include "kernel/clock.h"
+#include "kernel/critsec.h"
+#include "kernel/device.h"
+#include "kernel/files.h"
+#include "kernel/handles.h"
+#include "kernel/interlocked.h"
+#include "kernel/sync.h"
+#include "kernel/threads.h"
+#include "kernel/timeconv.h"
+#include "kernel/wait.h"

@@ -1,0 +1,87 @@
+// Kernel objects behind HANDLEs: the process-wide handle table, the table of
+// named objects and the dispatcher that waits are built on. Other areas of the
+// layer (user, device) build their own objects on these classes.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/wintypes.h"
+
+enum class PelkoObjectKind { Event, Mutex, Semaphore, Thread, Process, File, Device, Other };
+
+class PELKO_API PelkoObject {
+ public:
+  virtual ~PelkoObject();
+  virtual PelkoObjectKind Kind() const = 0;
+  // Waitable objects answer this; others cannot be waited on.
+  virtual class PelkoWaitable* AsWaitable() { return nullptr; }
+
+  // The object's name when it was created named; empty otherwise.
+  std::u16string name;
+  // Count of open handles; a named object leaves the name table at zero.
+  int handleCount = 0;
+};
+
+struct PelkoWaitBlock;
+
+// An object that threads wait on. Its state is guarded by the dispatcher lock:
+// one lock for all waitable objects, so that a wait on several objects sees
+// and takes them atomically.
+class PELKO_API PelkoWaitable : public PelkoObject {
+ public:
+  PelkoWaitable* AsWaitable() override { return this; }
+  // Whether a wait by this thread would be satisfied now. Dispatcher lock held.
+  virtual bool IsSignalledFor(DWORD threadId) const = 0;
+  // Takes the object for a satisfied wait (resets an auto-reset event, counts a
+  // semaphore down, owns a mutex). Returns true when the wait is an abandoned one.
+  virtual bool Acquire(DWORD threadId) { return false; }
+  // Wakes every thread waiting on this object so it re-examines it. Lock held.
+  void WakeWaiters();
+  // Wakes the first thread waiting on this object alone (auto-reset pulse) or
+  // all of them, telling them this object was signalled for them. Lock held.
+  void PulseWaiters(bool all);
+
+  std::vector<PelkoWaitBlock*> waiters;
+};
+
+// One thread's wait in progress.
+struct PelkoWaitBlock {
+  std::condition_variable wake;
+  PelkoWaitable* pulsedBy = nullptr;
+  bool waitAll = false;
+};
+
+// The lock guarding the state of every waitable object.
+PELKO_API std::mutex& PelkoDispatcherLock();
+
+// Handle table. Insert returns a new handle that holds a reference to the object.
+PELKO_API HANDLE PelkoInsertHandle(std::shared_ptr<PelkoObject> object, DWORD access);
+// The object behind a handle (pseudo handles of the current thread and process
+// included), or null with ERROR_INVALID_HANDLE set.
+PELKO_API std::shared_ptr<PelkoObject> PelkoLookupHandle(HANDLE handle);
+PELKO_API std::shared_ptr<PelkoWaitable> PelkoLookupWaitable(HANDLE handle);
+template <class T>
+std::shared_ptr<T> PelkoLookupHandleOf(HANDLE handle, PelkoObjectKind kind) {
+  auto object = PelkoLookupHandle(handle);
+  if (object && object->Kind() == kind) return std::static_pointer_cast<T>(object);
+  return nullptr;
+}
+
+// Named objects of the process. Opening a name gives the live object or null.
+// (A cross-process name space, for the single-instance mutex, can consult this
+// table first and then its own.)
+PELKO_API std::shared_ptr<PelkoObject> PelkoFindNamedObject(const std::u16string& name);
+
+// Creates a named or unnamed object with Windows rules: when the name exists
+// and holds an object of the same kind, that object is opened and
+// ERROR_ALREADY_EXISTS set; another kind fails with ERROR_INVALID_HANDLE.
+// `make` builds the new object. Returns the handle or null.
+PELKO_API HANDLE PelkoCreateNamedObject(const WCHAR* name, PelkoObjectKind kind, DWORD access,
+                                        const std::function<std::shared_ptr<PelkoObject>()>& make);
+// Opens an existing named object of the kind; ERROR_FILE_NOT_FOUND when none.
+PELKO_API HANDLE PelkoOpenNamedObject(const WCHAR* name, PelkoObjectKind kind, DWORD access);

@@ -1,0 +1,165 @@
+#include "kernel/sync.h"
+
+#include <algorithm>
+
+#include "base/errors.h"
+#include "kernel/sync_objects.h"
+#include "kernel/thread_object.h"
+
+void PelkoEventObject::Set() {
+  signalled = true;
+  WakeWaiters();
+}
+
+void PelkoEventObject::Pulse() {
+  // Releases the threads waiting now (one for an auto-reset event), then
+  // leaves the event reset.
+  PulseWaiters(manualReset);
+  signalled = false;
+}
+
+bool PelkoMutexObject::Acquire(DWORD threadId) {
+  if (owner == 0) {
+    owner = threadId;
+    PelkoCurrentThread().ownedMutexes.push_back(shared_from_this());
+  }
+  ++recursion;
+  const bool wasAbandoned = abandoned;
+  abandoned = false;
+  return wasAbandoned;
+}
+
+bool PelkoMutexObject::Release(DWORD threadId) {
+  if (owner != threadId || recursion == 0) return false;
+  if (--recursion == 0) {
+    owner = 0;
+    auto& owned = PelkoCurrentThread().ownedMutexes;
+    auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& m) { return m.get() == this; });
+    if (it != owned.end()) owned.erase(it);
+    WakeWaiters();
+  }
+  return true;
+}
+
+void PelkoMutexObject::Abandon() {
+  owner = 0;
+  recursion = 0;
+  abandoned = true;
+  WakeWaiters();
+}
+
+namespace {
+
+template <class T>
+std::shared_ptr<T> Lookup(HANDLE handle, PelkoObjectKind kind) {
+  auto object = PelkoLookupHandle(handle);
+  if (!object) return nullptr;
+  if (object->Kind() != kind) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return std::static_pointer_cast<T>(object);
+}
+
+}  // namespace
+
+extern "C" HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR name) {
+  return PelkoCreateNamedObject(name, PelkoObjectKind::Event, EVENT_ALL_ACCESS, [&] {
+    return std::make_shared<PelkoEventObject>(manualReset != FALSE, initialState != FALSE);
+  });
+}
+
+extern "C" HANDLE WINAPI OpenEventW(DWORD desiredAccess, BOOL, LPCWSTR name) {
+  return PelkoOpenNamedObject(name, PelkoObjectKind::Event, desiredAccess);
+}
+
+extern "C" BOOL WINAPI SetEvent(HANDLE event) {
+  auto e = Lookup<PelkoEventObject>(event, PelkoObjectKind::Event);
+  if (!e) return FALSE;
+  std::lock_guard<std::mutex> g(PelkoDispatcherLock());
+  e->Set();
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI ResetEvent(HANDLE event) {
+  auto e = Lookup<PelkoEventObject>(event, PelkoObjectKind::Event);
+  if (!e) return FALSE;
+  std::lock_guard<std::mutex> g(PelkoDispatcherLock());
+  e->Reset();
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI PulseEvent(HANDLE event) {
+  auto e = Lookup<PelkoEventObject>(event, PelkoObjectKind::Event);
+  if (!e) return FALSE;
+  std::lock_guard<std::mutex> g(PelkoDispatcherLock());
+  e->Pulse();
+  return TRUE;
+}
+
+extern "C" HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
+  bool created = false;
+  HANDLE h = PelkoCreateNamedObject(name, PelkoObjectKind::Mutex, MUTEX_ALL_ACCESS, [&] {
+    created = true;
+    return std::make_shared<PelkoMutexObject>();
+  });
+  if (h != nullptr && initialOwner) {
+    // An existing mutex is opened, not taken: the caller learns of it from
+    // ERROR_ALREADY_EXISTS. A new one is owned by the creator.
+    if (created) {
+      const DWORD error = GetLastError();
+      auto m = Lookup<PelkoMutexObject>(h, PelkoObjectKind::Mutex);
+      std::lock_guard<std::mutex> g(PelkoDispatcherLock());
+      m->Acquire(PelkoCurrentThread().id);
+      SetLastError(error);
+    }
+  }
+  return h;
+}
+
+extern "C" HANDLE WINAPI OpenMutexW(DWORD desiredAccess, BOOL, LPCWSTR name) {
+  return PelkoOpenNamedObject(name, PelkoObjectKind::Mutex, desiredAccess);
+}
+
+extern "C" BOOL WINAPI ReleaseMutex(HANDLE mutex) {
+  auto m = Lookup<PelkoMutexObject>(mutex, PelkoObjectKind::Mutex);
+  if (!m) return FALSE;
+  std::lock_guard<std::mutex> g(PelkoDispatcherLock());
+  if (!m->Release(PelkoCurrentThread().id)) {
+    SetLastError(ERROR_NOT_OWNER);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+extern "C" HANDLE WINAPI CreateSemaphoreW(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCount, LPCWSTR name) {
+  if (maximumCount <= 0 || initialCount < 0 || initialCount > maximumCount) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return PelkoCreateNamedObject(name, PelkoObjectKind::Semaphore, SEMAPHORE_ALL_ACCESS, [&] {
+    return std::make_shared<PelkoSemaphoreObject>(initialCount, maximumCount);
+  });
+}
+
+extern "C" HANDLE WINAPI OpenSemaphoreW(DWORD desiredAccess, BOOL, LPCWSTR name) {
+  return PelkoOpenNamedObject(name, PelkoObjectKind::Semaphore, desiredAccess);
+}
+
+extern "C" BOOL WINAPI ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LONG* previousCount) {
+  auto s = Lookup<PelkoSemaphoreObject>(semaphore, PelkoObjectKind::Semaphore);
+  if (!s) return FALSE;
+  if (releaseCount <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> g(PelkoDispatcherLock());
+  if (releaseCount > s->maximum - s->count) {
+    SetLastError(ERROR_TOO_MANY_POSTS);
+    return FALSE;
+  }
+  if (previousCount) *previousCount = s->count;
+  s->count += releaseCount;
+  s->WakeWaiters();
+  return TRUE;
+}

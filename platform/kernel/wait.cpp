@@ -1,0 +1,169 @@
+#include "kernel/wait.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "base/errors.h"
+#include "kernel/handles.h"
+#include "kernel/clock.h"
+#include "kernel/object.h"
+#include "kernel/sync.h"
+#include "kernel/thread_object.h"
+
+namespace {
+
+void Unregister(const std::vector<std::shared_ptr<PelkoWaitable>>& objects, PelkoWaitBlock* block) {
+  for (auto& object : objects) {
+    auto& w = object->waiters;
+    w.erase(std::remove(w.begin(), w.end(), block), w.end());
+  }
+}
+
+// Returns the wait result if the wait is satisfied now, taking the objects.
+bool TrySatisfy(const std::vector<std::shared_ptr<PelkoWaitable>>& objects, bool waitAll, DWORD threadId,
+                DWORD& result) {
+  if (!waitAll) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+      if (objects[i]->IsSignalledFor(threadId)) {
+        const bool abandoned = objects[i]->Acquire(threadId);
+        result = (abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + static_cast<DWORD>(i);
+        return true;
+      }
+    }
+    return false;
+  }
+  for (auto& object : objects) {
+    if (!object->IsSignalledFor(threadId)) return false;
+  }
+  result = WAIT_OBJECT_0;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (objects[i]->Acquire(threadId) && result == WAIT_OBJECT_0) {
+      result = WAIT_ABANDONED_0 + static_cast<DWORD>(i);
+    }
+  }
+  return true;
+}
+
+DWORD WaitForObjects(const std::vector<std::shared_ptr<PelkoWaitable>>& objects, bool waitAll, DWORD milliseconds) {
+  const DWORD threadId = PelkoCurrentThread().id;
+  const uint64_t deadline = milliseconds == INFINITE ? 0 : PelkoNow() + milliseconds;
+  std::unique_lock<std::mutex> lock(PelkoDispatcherLock());
+  PelkoWaitBlock block;
+  block.waitAll = waitAll;
+  bool registered = false;
+  bool timedOut = false;
+  DWORD result = WAIT_TIMEOUT;
+  for (;;) {
+    if (block.pulsedBy != nullptr) {
+      // A pulse released this waiter without leaving its event signalled.
+      auto it = std::find_if(objects.begin(), objects.end(),
+                             [&](const auto& o) { return o.get() == block.pulsedBy; });
+      result = WAIT_OBJECT_0 + static_cast<DWORD>(it - objects.begin());
+      break;
+    }
+    if (TrySatisfy(objects, waitAll, threadId, result)) break;
+    if (milliseconds == 0 || timedOut) {
+      result = WAIT_TIMEOUT;
+      break;
+    }
+    if (!registered) {
+      for (auto& object : objects) object->waiters.push_back(&block);
+      registered = true;
+    }
+    if (milliseconds == INFINITE) {
+      block.wake.wait(lock);
+    } else {
+      timedOut = !PelkoWaitUntil(block.wake, lock, deadline);
+    }
+  }
+  if (registered) Unregister(objects, &block);
+  return result;
+}
+
+struct WakeEvents {
+  std::mutex lock;
+  std::unordered_map<DWORD, HANDLE> byThread;
+};
+
+WakeEvents& Wakes() {
+  static WakeEvents& w = *new WakeEvents();
+  return w;
+}
+
+}  // namespace
+
+std::mutex& PelkoDispatcherLock() {
+  static std::mutex& lock = *new std::mutex();
+  return lock;
+}
+
+void PelkoWaitable::WakeWaiters() {
+  for (PelkoWaitBlock* block : waiters) block->wake.notify_one();
+}
+
+void PelkoWaitable::PulseWaiters(bool all) {
+  for (PelkoWaitBlock* block : waiters) {
+    if (block->waitAll || block->pulsedBy != nullptr) continue;
+    block->pulsedBy = this;
+    block->wake.notify_one();
+    if (!all) return;
+  }
+}
+
+extern "C" DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  auto object = PelkoLookupWaitable(handle);
+  if (!object) return WAIT_FAILED;
+  return WaitForObjects({object}, false, milliseconds);
+}
+
+extern "C" DWORD WINAPI WaitForSingleObjectEx(HANDLE handle, DWORD milliseconds, BOOL alertable) {
+  return WaitForSingleObject(handle, milliseconds);
+}
+
+extern "C" DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
+  if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || handles == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  std::vector<std::shared_ptr<PelkoWaitable>> objects;
+  objects.reserve(count);
+  for (DWORD i = 0; i < count; ++i) {
+    auto object = PelkoLookupWaitable(handles[i]);
+    if (!object) return WAIT_FAILED;
+    if (waitAll && std::find(objects.begin(), objects.end(), object) != objects.end()) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return WAIT_FAILED;
+    }
+    objects.push_back(std::move(object));
+  }
+  return WaitForObjects(objects, waitAll != FALSE, milliseconds);
+}
+
+HANDLE PelkoThreadWakeEvent() {
+  PelkoThreadState& state = PelkoCurrentThread();
+  if (state.wakeEvent == nullptr) {
+    state.wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    WakeEvents& w = Wakes();
+    std::lock_guard<std::mutex> g(w.lock);
+    w.byThread[state.id] = state.wakeEvent;
+  }
+  return state.wakeEvent;
+}
+
+bool PelkoWakeThread(DWORD threadId) {
+  WakeEvents& w = Wakes();
+  std::lock_guard<std::mutex> g(w.lock);
+  auto it = w.byThread.find(threadId);
+  if (it == w.byThread.end()) return false;
+  return SetEvent(it->second) != FALSE;
+}
+
+// Called by the thread state at thread end.
+void PelkoForgetThreadWakeEvent(DWORD threadId, HANDLE wakeEvent) {
+  {
+    WakeEvents& w = Wakes();
+    std::lock_guard<std::mutex> g(w.lock);
+    w.byThread.erase(threadId);
+  }
+  CloseHandle(wakeEvent);
+}
