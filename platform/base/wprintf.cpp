@@ -412,7 +412,7 @@ int vswprintf(WCHAR* buffer, size_t count, const WCHAR* format, va_list args) {
   return -1;
 }
 
-int swprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...) {
+int PelkoSwprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...) {
   va_list args;
   va_start(args, format);
   const int n = vswprintf(buffer, count, format, args);
@@ -424,7 +424,7 @@ int _vsnwprintf(WCHAR* buffer, size_t count, const WCHAR* format, va_list args) 
   return FormatBounded(buffer, count, format, args);
 }
 
-int _snwprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...) {
+int PelkoSnwprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...) {
   va_list args;
   va_start(args, format);
   const int n = FormatBounded(buffer, count, format, args);
@@ -434,7 +434,7 @@ int _snwprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...) {
 
 int _vscwprintf(const WCHAR* format, va_list args) { return FormatCore<WCHAR>(nullptr, 0, format, args); }
 
-int _scwprintf(const WCHAR* format, ...) {
+int PelkoScwprintf(const WCHAR* format, ...) {
   va_list args;
   va_start(args, format);
   const int n = FormatCore<WCHAR>(nullptr, 0, format, args);
@@ -446,7 +446,7 @@ int _vsnprintf(char* buffer, size_t count, const char* format, va_list args) {
   return FormatBounded(buffer, count, format, args);
 }
 
-int _snprintf(char* buffer, size_t count, const char* format, ...) {
+int PelkoSnprintf(char* buffer, size_t count, const char* format, ...) {
   va_list args;
   va_start(args, format);
   const int n = FormatBounded(buffer, count, format, args);
@@ -456,7 +456,7 @@ int _snprintf(char* buffer, size_t count, const char* format, ...) {
 
 int _vscprintf(const char* format, va_list args) { return FormatCore<char>(nullptr, 0, format, args); }
 
-int _scprintf(const char* format, ...) {
+int PelkoScprintf(const char* format, ...) {
   va_list args;
   va_start(args, format);
   const int n = FormatCore<char>(nullptr, 0, format, args);
@@ -484,7 +484,7 @@ extern "C" int WINAPI wvsprintfW(LPWSTR buffer, LPCWSTR format, va_list args) {
   return n;
 }
 
-extern "C" int WINAPIV wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
+int PelkoWsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
   va_list args;
   va_start(args, format);
   const int n = wvsprintfW(buffer, format, args);
@@ -507,7 +507,7 @@ extern "C" HRESULT StringCchVPrintfW(LPWSTR dest, size_t cchDest, LPCWSTR format
   return S_OK;
 }
 
-extern "C" HRESULT StringCchPrintfW(LPWSTR dest, size_t cchDest, LPCWSTR format, ...) {
+HRESULT PelkoStringCchPrintfW(LPWSTR dest, size_t cchDest, LPCWSTR format, ...) {
   va_list args;
   va_start(args, format);
   const HRESULT hr = StringCchVPrintfW(dest, cchDest, format, args);

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
+#include <type_traits>
 
 #include "base/wintypes.h"
 
@@ -17,38 +18,82 @@ PELKO_API int PelkoFormatV(WCHAR* buffer, size_t capacity, const WCHAR* format, 
 PELKO_API int PelkoFormatV(char* buffer, size_t capacity, const char* format, va_list args);
 
 // With a count: -1 when the text does not fit, the truncated text still terminated.
-PELKO_API int swprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...);
 PELKO_API int vswprintf(WCHAR* buffer, size_t count, const WCHAR* format, va_list args);
 // The old bounded form: when the text fills the buffer exactly it is not
 // terminated; when it does not fit, -1 and no terminator.
-PELKO_API int _snwprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...);
 PELKO_API int _vsnwprintf(WCHAR* buffer, size_t count, const WCHAR* format, va_list args);
 // The length the text needs, without the terminator.
-PELKO_API int _scwprintf(const WCHAR* format, ...);
 PELKO_API int _vscwprintf(const WCHAR* format, va_list args);
-
 // Narrow counterparts, same rules (%s narrow, %S wide).
-PELKO_API int _snprintf(char* buffer, size_t count, const char* format, ...);
 PELKO_API int _vsnprintf(char* buffer, size_t count, const char* format, va_list args);
-PELKO_API int _scprintf(const char* format, ...);
 PELKO_API int _vscprintf(const char* format, va_list args);
-
 extern "C" {
 // The window manager's formatter: at most 1024 characters with the terminator.
-PELKO_API int WINAPIV wsprintfW(LPWSTR buffer, LPCWSTR format, ...);
 PELKO_API int WINAPI wvsprintfW(LPWSTR buffer, LPCWSTR format, va_list args);
 }
-#define wsprintf wsprintfW
-#define wvsprintf wvsprintfW
 
 // The safe-string formatter: always terminated; truncation is reported.
 #define STRSAFE_MAX_CCH 2147483647
 #define STRSAFE_E_INSUFFICIENT_BUFFER ((HRESULT)0x8007007A)
 #define STRSAFE_E_INVALID_PARAMETER ((HRESULT)0x80070057)
-extern "C" {
-PELKO_API HRESULT StringCchPrintfW(LPWSTR dest, size_t cchDest, LPCWSTR format, ...);
-PELKO_API HRESULT StringCchVPrintfW(LPWSTR dest, size_t cchDest, LPCWSTR format, va_list args);
+extern "C" PELKO_API HRESULT StringCchVPrintfW(LPWSTR dest, size_t cchDest, LPCWSTR format, va_list args);
+
+// The variadic entry points behind the checked templates below.
+PELKO_API int PelkoSwprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...);
+PELKO_API int PelkoSnwprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...);
+PELKO_API int PelkoScwprintf(const WCHAR* format, ...);
+PELKO_API int PelkoSnprintf(char* buffer, size_t count, const char* format, ...);
+PELKO_API int PelkoScprintf(const char* format, ...);
+PELKO_API int PelkoWsprintfW(LPWSTR buffer, LPCWSTR format, ...);
+PELKO_API HRESULT PelkoStringCchPrintfW(LPWSTR dest, size_t cchDest, LPCWSTR format, ...);
+
+// g++ accepts an object such as a CString or std::u16string through '...' and
+// passes its address, which %s then prints as garbage; these templates refuse it.
+template <typename... Args>
+inline constexpr bool kPelkoPrintfArgumentsArePlain = (std::is_trivially_copyable_v<Args> && ...);
+#define PELKO_PRINTF_ARGUMENTS_CHECK                                       \
+  static_assert(kPelkoPrintfArgumentsArePlain<Args...>,                    \
+                "an object passed to a printf function: pass its text as " \
+                "a pointer (GetString(), c_str())")
+
+template <typename... Args>
+int swprintf(WCHAR* buffer, size_t count, const WCHAR* format, Args... args) {
+  PELKO_PRINTF_ARGUMENTS_CHECK;
+  return PelkoSwprintf(buffer, count, format, args...);
 }
+template <typename... Args>
+int _snwprintf(WCHAR* buffer, size_t count, const WCHAR* format, Args... args) {
+  PELKO_PRINTF_ARGUMENTS_CHECK;
+  return PelkoSnwprintf(buffer, count, format, args...);
+}
+template <typename... Args>
+int _scwprintf(const WCHAR* format, Args... args) {
+  PELKO_PRINTF_ARGUMENTS_CHECK;
+  return PelkoScwprintf(format, args...);
+}
+template <typename... Args>
+int _snprintf(char* buffer, size_t count, const char* format, Args... args) {
+  PELKO_PRINTF_ARGUMENTS_CHECK;
+  return PelkoSnprintf(buffer, count, format, args...);
+}
+template <typename... Args>
+int _scprintf(const char* format, Args... args) {
+  PELKO_PRINTF_ARGUMENTS_CHECK;
+  return PelkoScprintf(format, args...);
+}
+template <typename... Args>
+int wsprintfW(LPWSTR buffer, LPCWSTR format, Args... args) {
+  PELKO_PRINTF_ARGUMENTS_CHECK;
+  return PelkoWsprintfW(buffer, format, args...);
+}
+template <typename... Args>
+HRESULT StringCchPrintfW(LPWSTR dest, size_t cchDest, LPCWSTR format, Args... args) {
+  PELKO_PRINTF_ARGUMENTS_CHECK;
+  return PelkoStringCchPrintfW(dest, cchDest, format, args...);
+}
+
+#define wsprintf wsprintfW
+#define wvsprintf wvsprintfW
 #define StringCchPrintf StringCchPrintfW
 #define StringCchVPrintf StringCchVPrintfW
 #define _sntprintf _snwprintf
