@@ -2,4 +2,6 @@
 #pragma once
 
 #include "base/base.h"
+#include "paths/knownfolders.h"
 #include "paths/pathmap.h"
+#include "paths/shellpath.h"
