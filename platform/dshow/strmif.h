@@ -149,6 +149,37 @@ struct IMediaSample : public IUnknown {
   STDMETHOD(SetMediaTime)(LONGLONG* start, LONGLONG* end) PURE;
 };
 
+// Sample properties in one block (IMediaSample2).
+#define AM_SAMPLE_SPLICEPOINT 0x1
+#define AM_SAMPLE_PREROLL 0x2
+#define AM_SAMPLE_DATADISCONTINUITY 0x4
+#define AM_SAMPLE_TYPECHANGED 0x8
+#define AM_SAMPLE_TIMEVALID 0x10
+#define AM_SAMPLE_TIMEDISCONTINUITY 0x40
+#define AM_SAMPLE_FLUSH_ON_PAUSE 0x80
+#define AM_SAMPLE_STOPVALID 0x100
+#define AM_SAMPLE_ENDOFSTREAM 0x200
+#define AM_STREAM_MEDIA 0
+#define AM_STREAM_CONTROL 1
+
+typedef struct tagAM_SAMPLE2_PROPERTIES {
+  DWORD cbData;
+  DWORD dwTypeSpecificFlags;
+  DWORD dwSampleFlags;
+  LONG lActual;
+  REFERENCE_TIME tStart;
+  REFERENCE_TIME tStop;
+  DWORD dwStreamId;
+  AM_MEDIA_TYPE* pMediaType;
+  BYTE* pbBuffer;
+  LONG cbBuffer;
+} AM_SAMPLE2_PROPERTIES;
+
+struct IMediaSample2 : public IMediaSample {
+  STDMETHOD(GetProperties)(DWORD size, BYTE* properties) PURE;
+  STDMETHOD(SetProperties)(DWORD size, const BYTE* properties) PURE;
+};
+
 struct IMemAllocator : public IUnknown {
   STDMETHOD(SetProperties)(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* actual) PURE;
   STDMETHOD(GetProperties)(ALLOCATOR_PROPERTIES* props) PURE;
@@ -367,6 +398,7 @@ DEFINE_GUID(IID_IBaseFilter, 0x56A86895, 0x0AD4, 0x11CE, 0xB0, 0x3A, 0x00, 0x20,
 DEFINE_GUID(IID_IReferenceClock, 0x56A86897, 0x0AD4, 0x11CE, 0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70);
 DEFINE_GUID(IID_IMediaFilter, 0x56A86899, 0x0AD4, 0x11CE, 0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70);
 DEFINE_GUID(IID_IMediaSample, 0x56A8689A, 0x0AD4, 0x11CE, 0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70);
+DEFINE_GUID(IID_IMediaSample2, 0x36B73884, 0xC2C8, 0x11CF, 0x8B, 0x46, 0x00, 0x80, 0x5F, 0x6C, 0xEF, 0x60);
 DEFINE_GUID(IID_IMemAllocator, 0x56A8689C, 0x0AD4, 0x11CE, 0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70);
 DEFINE_GUID(IID_IMemInputPin, 0x56A8689D, 0x0AD4, 0x11CE, 0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70);
 DEFINE_GUID(IID_IFilterGraph, 0x56A8689F, 0x0AD4, 0x11CE, 0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70);
