@@ -1,0 +1,90 @@
+// DRCS units (downloadable glyphs) into the parser's glyph store. Every count
+// and size is checked against the unit: a glyph whose data would run past the
+// unit ends the unit.
+#include <cstring>
+#include <memory>
+
+#include "CaptionParser.h"
+
+namespace {
+
+// Reads a unit body front to back and never beyond its end.
+class UnitReader {
+ public:
+  UnitReader(const BYTE* data, size_t size) : m_data(data), m_size(size) {}
+
+  bool ReadByte(BYTE& value) {
+    if (m_pos >= m_size) return false;
+    value = m_data[m_pos++];
+    return true;
+  }
+  bool ReadWord(unsigned& value) {
+    if (m_size - m_pos < 2) return false;
+    value = (m_data[m_pos] << 8) | m_data[m_pos + 1];
+    m_pos += 2;
+    return true;
+  }
+  // The next count bytes, or null when fewer remain.
+  const BYTE* Take(size_t count) {
+    if (m_size - m_pos < count) return nullptr;
+    const BYTE* start = m_data + m_pos;
+    m_pos += count;
+    return start;
+  }
+
+ private:
+  const BYTE* m_data;
+  size_t m_size;
+  size_t m_pos = 0;
+};
+
+BITMAP* NewGlyph(BYTE width, BYTE height, const BYTE* pattern) {
+  const int widthBytes = width / 8;
+  const size_t bytes = static_cast<size_t>(widthBytes) * height;
+  auto bits = std::make_unique<BYTE[]>(bytes > 0 ? bytes : 1);
+  if (bytes > 0) std::memcpy(bits.get(), pattern, bytes);
+  auto glyph = std::make_unique<BITMAP>();
+  glyph->bmType = 0;
+  glyph->bmWidth = widthBytes * 8;
+  glyph->bmHeight = height;
+  glyph->bmWidthBytes = widthBytes;
+  glyph->bmPlanes = 1;
+  glyph->bmBitsPixel = 1;
+  glyph->bmBits = bits.release();
+  return glyph.release();
+}
+
+}  // namespace
+
+void CCaptionParser::ParseDrcs(const BYTE* body, size_t size) {
+  UnitReader reader(body, size);
+  BYTE codeCount = 0;
+  if (!reader.ReadByte(codeCount)) return;
+  for (int code = 0; code < codeCount; ++code) {
+    unsigned characterCode = 0;
+    BYTE fontCount = 0;
+    if (!reader.ReadWord(characterCode) || !reader.ReadByte(fontCount)) return;
+    for (int font = 0; font < fontCount; ++font) {
+      BYTE fontIdAndMode = 0;
+      if (!reader.ReadByte(fontIdAndMode)) return;
+      const int mode = fontIdAndMode & 0x0F;
+      if (mode == 0 || mode == 1) {
+        BYTE depth = 0, width = 0, height = 0;
+        if (!reader.ReadByte(depth) || !reader.ReadByte(width) || !reader.ReadByte(height)) return;
+        // Both modes are read as one bit per pixel.
+        const BYTE* pattern = reader.Take(static_cast<size_t>(width / 8) * height);
+        if (!pattern) return;
+        m_glyphStore.reserve(m_glyphStore.size() + 1);
+        CDRCSItem item;
+        item.code = characterCode & 0xFF;
+        item.glyph = NewGlyph(width, height, pattern);
+        m_glyphStore.push_back(item);
+      } else {
+        BYTE regionX = 0, regionY = 0;
+        unsigned geometricLength = 0;
+        if (!reader.ReadByte(regionX) || !reader.ReadByte(regionY) || !reader.ReadWord(geometricLength)) return;
+        if (!reader.Take(geometricLength)) return;
+      }
+    }
+  }
+}

@@ -1,0 +1,86 @@
+#include "CaptionParser.h"
+
+#include <new>
+
+#include "AribMarkupToUnicode.h"
+
+namespace {
+
+// Data-unit parameters of the statement body and the two DRCS kinds.
+constexpr BYTE kUnitStatementBody = 0x20;
+constexpr BYTE kUnitDrcsOneByte = 0x30;
+constexpr BYTE kUnitDrcsTwoByte = 0x31;
+constexpr size_t kUnitHeaderSize = 5;
+
+int HexDigitValue(WCHAR c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+CCaptionParser::CCaptionParser() = default;
+
+CCaptionParser::~CCaptionParser() { ClearGlyphStore(); }
+
+void CCaptionParser::ClearGlyphStore() {
+  for (CDRCSItem& item : m_glyphStore) {
+    if (item.glyph) {
+      delete[] static_cast<BYTE*>(item.glyph->bmBits);
+      delete item.glyph;
+    }
+  }
+  m_glyphStore.clear();
+}
+
+BOOL CCaptionParser::ParseDataUnits(const BYTE* units, int length) {
+  m_text.clear();
+  m_hasText = false;
+  ClearGlyphStore();
+  m_waitMs = 0;
+  if (!units || length < 0) length = 0;
+
+  try {
+    std::string markup;
+    const size_t total = static_cast<size_t>(length);
+    size_t pos = 0;
+    while (total - pos >= kUnitHeaderSize) {
+      const BYTE parameter = units[pos + 1];
+      const size_t size = (size_t{units[pos + 2]} << 16) | (size_t{units[pos + 3]} << 8) | units[pos + 4];
+      if (size > total - pos - kUnitHeaderSize) break;  // a unit cut short ends the walk
+      const BYTE* body = units + pos + kUnitHeaderSize;
+      if (parameter == kUnitStatementBody) {
+        StatementToMarkup(body, size, markup);
+      } else if (parameter == kUnitDrcsOneByte || parameter == kUnitDrcsTwoByte) {
+        ParseDrcs(body, size);
+      }
+      pos += kUnitHeaderSize + size;
+    }
+    m_text = AribMarkupToUnicode(reinterpret_cast<const BYTE*>(markup.data()), markup.size());
+    m_hasText = true;
+    return TRUE;
+  } catch (const std::bad_alloc&) {
+    m_text.clear();
+    m_hasText = false;
+    return FALSE;
+  }
+}
+
+const WCHAR* CCaptionParser::GetText(int* waitMs) const {
+  if (waitMs) *waitMs = m_waitMs;
+  return m_hasText ? m_text.c_str() : nullptr;
+}
+
+const BITMAP* CCaptionParser::FindGlyph(const WCHAR* src) const {
+  if (!src) return nullptr;
+  size_t index = 0;
+  for (int i = 0; i < 8; ++i) {
+    const int digit = HexDigitValue(src[i]);
+    if (digit < 0) return nullptr;
+    index = index * 16 + static_cast<size_t>(digit);
+  }
+  if (src[8] != 0 || index >= m_glyphStore.size()) return nullptr;
+  return m_glyphStore[index].glyph;
+}

@@ -1,0 +1,54 @@
+// ARIB caption statements (the data-unit loop of one caption data group) to
+// the system's caption markup, with the statement's DRCS glyphs and TIME wait.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/wintypes.h"
+#include "gdi/gdi.h"
+
+// One DRCS glyph of the statement. The store owns the glyph record and its bits.
+struct CDRCSItem {
+  DWORD code = 0;            // low byte of the DRCS character code
+  BITMAP* glyph = nullptr;   // 1 bit per pixel, rows top to bottom, MSB = leftmost
+};
+
+class CCaptionParser {
+ public:
+  CCaptionParser();
+  ~CCaptionParser();
+  CCaptionParser(const CCaptionParser&) = delete;
+  CCaptionParser& operator=(const CCaptionParser&) = delete;
+
+  // Parses one statement and replaces text, wait and glyph store. FALSE only
+  // when the markup cannot be allocated (the text is then null).
+  BOOL ParseDataUnits(const BYTE* units, int length);
+
+  // The markup of the last parse (null before the first and after a failed
+  // one); stores the statement's wait in milliseconds when waitMs is given.
+  const WCHAR* GetText(int* waitMs) const;
+
+  // The glyph that an "<img src=...>" of this parser's markup names: src is
+  // the eight hexadecimal digits of an index into the glyph store. Null for
+  // anything else, so markup from elsewhere can never reach memory of its own
+  // choosing. Valid until the next parse.
+  const BITMAP* FindGlyph(const WCHAR* src) const;
+
+  // The glyph store, in the order the DRCS units gave the glyphs.
+  const std::vector<CDRCSItem>& GetGlyphStore() const { return m_glyphStore; }
+
+  // One statement body to 8-bit markup, appended to markup.
+  void StatementToMarkup(const BYTE* body, size_t size, std::string& markup);
+  // One DRCS unit body into the glyph store; reads nothing beyond size.
+  void ParseDrcs(const BYTE* body, size_t size);
+
+ private:
+  void ClearGlyphStore();
+  void AppendDrcsReference(BYTE code, std::string& markup) const;
+
+  std::vector<CDRCSItem> m_glyphStore;
+  std::u16string m_text;
+  bool m_hasText = false;
+  int m_waitMs = 0;
+};

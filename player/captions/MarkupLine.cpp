@@ -1,0 +1,163 @@
+#include "MarkupLine.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "ColorNames.h"
+#include "MarkupText.h"
+#include "TagValue.h"
+
+namespace {
+
+// Room of the colour and width values, NUL included.
+constexpr int kNumberValueSize = 40;
+
+size_t TextLength(const WCHAR* text) {
+  size_t n = 0;
+  if (text) {
+    while (text[n]) ++n;
+  }
+  return n;
+}
+
+WCHAR* CopyText(const WCHAR* text) {
+  const size_t n = TextLength(text);
+  WCHAR* copy = new WCHAR[n + 1];
+  if (n) std::memcpy(copy, text, n * sizeof(WCHAR));
+  copy[n] = 0;
+  return copy;
+}
+
+int HexDigitValue(WCHAR c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// Leading hexadecimal digits; reading stops at the first other character.
+DWORD ReadHex(const WCHAR* text) {
+  DWORD value = 0;
+  for (int digit; (digit = HexDigitValue(*text)) >= 0; ++text) value = (value << 4) | static_cast<DWORD>(digit);
+  return value;
+}
+
+// Leading decimal digits, 0 when there are none.
+int ReadDecimal(const WCHAR* text) {
+  long long value = 0;
+  for (; *text >= u'0' && *text <= u'9'; ++text) {
+    value = value * 10 + (*text - u'0');
+    if (value > 0x7FFFFFFF) return 0x7FFFFFFF;
+  }
+  return static_cast<int>(value);
+}
+
+// Applies a non-empty color value to the record.
+void ApplyColourValue(const WCHAR* value, TagRecord& record) {
+  DWORD rgb = 0;
+  if (value[0] == u'0' && (value[1] == u'x' || value[1] == u'X')) {
+    rgb = ReadHex(value + 2);
+  } else if (value[0] == u'#') {
+    rgb = ReadHex(value + 1);
+  } else {
+    COLORREF named = 0;
+    if (LookupColorName(value, &named)) {
+      record.colour = named;
+      return;
+    }
+    rgb = ReadHex(value);
+  }
+  // A hexadecimal zero keeps the inherited colour.
+  if (rgb != 0) record.colour = SwapColorRefOrder(rgb & 0xFFFFFF);
+}
+
+}  // namespace
+
+CMarkupLine::CMarkupLine(FromMarkup, const WCHAR* markup) {
+  m_text = new WCHAR[TextLength(markup) + 1];
+  ParseTags(markup, m_text);
+}
+
+CMarkupLine::CMarkupLine(const WCHAR* text) : m_text(CopyText(text)) {}
+
+CMarkupLine::~CMarkupLine() {
+  ClearTagMarks(m_marks);
+  delete[] m_text;
+}
+
+CMarkupLine* CMarkupLine::Clone() const {
+  CMarkupLine* copy = new CMarkupLine(m_text);
+  CopyTagMarks(copy->m_marks, m_marks);
+  return copy;
+}
+
+void CMarkupLine::AddMark(TagMark* mark) { m_marks.push_back(mark); }
+
+void CMarkupLine::ParseTags(const WCHAR* markup, WCHAR* text) {
+  int length = 0;
+  if (markup) {
+    for (int i = 0; markup[i] != 0;) {
+      if (markup[i] != u'<') {
+        text[length++] = markup[i++];
+        continue;
+      }
+      const WCHAR* tag = markup + i;
+      if (StartsWithNoCase(tag, "<img")) {
+        AddMark(new TagMark(length, nullptr));
+        AddMark(new TagMark(length, ParseImgTag(tag)));
+      } else if (StartsWithNoCase(tag, "<font")) {
+        AddMark(new TagMark(length, ParseFontTag(tag)));
+      } else if (StartsWithNoCase(tag, "</font")) {
+        AddMark(new TagMark(length, nullptr));
+      }
+      i = FindTagEnd(markup, i);
+      if (markup[i] == u'>') ++i;
+    }
+  }
+  text[length] = 0;
+}
+
+TagRecord* CMarkupLine::ParseFontTag(const WCHAR* tag) {
+  TagRecord* record = new TagRecord;
+  record->colour = m_currentColour;
+  for (int i = 0; tag[i] != 0 && tag[i] != u'>';) {
+    if (StartsWithNoCase(tag + i, "color")) {
+      i += 5;
+      WCHAR value[kNumberValueSize] = {};
+      i += ScanTagValue(value, kNumberValueSize, tag + i);
+      if (value[0] != 0) {
+        ApplyColourValue(value, *record);
+        m_currentColour = record->colour;
+      }
+    } else if (StartsWithNoCase(tag + i, "face")) {
+      i += 4;
+      i += ScanTagValue(record->face, static_cast<int>(std::size(record->face)), tag + i);
+    } else if (StartsWithNoCase(tag + i, "style")) {
+      i += 5;
+      i += ScanTagValue(record->style, static_cast<int>(std::size(record->style)), tag + i);
+    } else {
+      ++i;
+    }
+  }
+  return record;
+}
+
+TagRecord* CMarkupLine::ParseImgTag(const WCHAR* tag) {
+  TagRecord* record = new TagRecord;
+  record->kind = TagRecord::kImage;
+  record->colour = m_currentColour;
+  for (int i = 0; tag[i] != 0 && tag[i] != u'>';) {
+    if (StartsWithNoCase(tag + i, "width")) {
+      i += 5;
+      WCHAR value[kNumberValueSize] = {};
+      i += ScanTagValue(value, kNumberValueSize, tag + i);
+      if (value[0] != 0) record->width = ReadDecimal(value);
+    } else if (StartsWithNoCase(tag + i, "src")) {
+      i += 3;
+      i += ScanTagValue(record->src, static_cast<int>(std::size(record->src)), tag + i);
+    } else {
+      ++i;
+    }
+  }
+  return record;
+}
