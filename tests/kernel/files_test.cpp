@@ -1,0 +1,296 @@
+// Files, folders, searches and the device hook, through Windows paths.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "paths/pathmap.h"
+#include "windows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test, named in Windows form.
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "pelko-files-XXXXXX").string();
+    native_ = mkdtemp(pattern.data());
+  }
+  void TearDown() override { fs::remove_all(native_); }
+  std::u16string Win(const std::string& relative) const { return PelkoFromNativePath(native_ + "/" + relative); }
+  void Write(const std::string& relative, const std::string& content) const {
+    std::ofstream(native_ + "/" + relative, std::ios::binary) << content;
+  }
+  std::string native_;
+};
+
+HANDLE Open(const std::u16string& path, DWORD access, DWORD disposition, DWORD share = FILE_SHARE_READ) {
+  return CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+TEST_F(Files, SparseFileReadAndWrittenPastFourGiB) {
+  HANDLE f = Open(Win("big.ts"), GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  LARGE_INTEGER at, now;
+  at.QuadPart = 5LL * 1024 * 1024 * 1024 + 7;
+  ASSERT_TRUE(SetFilePointerEx(f, at, &now, FILE_BEGIN));
+  EXPECT_EQ(now.QuadPart, at.QuadPart);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(f, "PELKO", 5, &written, nullptr));
+  EXPECT_EQ(written, 5u);
+  LARGE_INTEGER size;
+  ASSERT_TRUE(GetFileSizeEx(f, &size));
+  EXPECT_EQ(size.QuadPart, at.QuadPart + 5);
+  DWORD high = 0;
+  EXPECT_EQ(GetFileSize(f, &high), static_cast<DWORD>(at.QuadPart + 5));
+  EXPECT_EQ(high, 1u);
+  // The 32-bit form with a high part reaches the same place.
+  LONG moveHigh = 1;
+  EXPECT_EQ(SetFilePointer(f, 1024 * 1024 * 1024 + 7, &moveHigh, FILE_BEGIN), static_cast<DWORD>(at.QuadPart));
+  EXPECT_EQ(moveHigh, 1);
+  char buffer[8] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadFile(f, buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(read, 5u);  // end of file: fewer bytes, still success
+  EXPECT_EQ(std::string(buffer, 5), "PELKO");
+  ASSERT_TRUE(ReadFile(f, buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(read, 0u);
+  // Without a high part the position must fit in 32 bits.
+  EXPECT_EQ(SetFilePointer(f, 0, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(SetFilePointer(f, -1, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_NEGATIVE_SEEK);
+  // A read at an OVERLAPPED offset completes at once.
+  OVERLAPPED ov{};
+  ov.Offset = static_cast<DWORD>(at.QuadPart + 2);
+  ov.OffsetHigh = 1;
+  ASSERT_TRUE(ReadFile(f, buffer, 3, &read, &ov));
+  EXPECT_EQ(std::string(buffer, 3), "LKO");
+  EXPECT_EQ(ov.InternalHigh, 3u);
+  at.QuadPart = 10;
+  SetFilePointerEx(f, at, nullptr, FILE_BEGIN);
+  ASSERT_TRUE(SetEndOfFile(f));
+  ASSERT_TRUE(GetFileSizeEx(f, &size));
+  EXPECT_EQ(size.QuadPart, 10);
+  EXPECT_TRUE(FlushFileBuffers(f));
+  CloseHandle(f);
+}
+
+TEST_F(Files, CreationDispositionsAndTheirErrors) {
+  struct Case {
+    const char* file;
+    DWORD disposition;
+    bool succeeds;
+    DWORD error;
+  };
+  Write("there.txt", "abc");
+  const Case cases[] = {
+      {"missing-folder/a.txt", OPEN_EXISTING, false, ERROR_PATH_NOT_FOUND},
+      {"missing-folder/a.txt", CREATE_ALWAYS, false, ERROR_PATH_NOT_FOUND},
+      {"missing.txt", OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND},
+      {"missing.txt", TRUNCATE_EXISTING, false, ERROR_FILE_NOT_FOUND},
+      {"there.txt", CREATE_NEW, false, ERROR_FILE_EXISTS},
+      {"there.txt", OPEN_ALWAYS, true, ERROR_ALREADY_EXISTS},
+      {"there.txt", CREATE_ALWAYS, true, ERROR_ALREADY_EXISTS},
+      {"new1.txt", OPEN_ALWAYS, true, ERROR_SUCCESS},
+      {"new2.txt", CREATE_NEW, true, ERROR_SUCCESS},
+      {"new2.txt", TRUNCATE_EXISTING, true, ERROR_SUCCESS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " disposition " + std::to_string(c.disposition));
+    SetLastError(12345);
+    HANDLE f = Open(Win(c.file), GENERIC_READ | GENERIC_WRITE, c.disposition);
+    EXPECT_EQ(f != INVALID_HANDLE_VALUE, c.succeeds);
+    EXPECT_EQ(GetLastError(), c.error);
+    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+  }
+  EXPECT_EQ(fs::file_size(native_ + "/there.txt"), 0u);  // CREATE_ALWAYS truncated it
+}
+
+TEST_F(Files, ShareModesAreHonouredWithinTheProcess) {
+  Write("a.ts", "x");
+  HANDLE reader = Open(Win("a.ts"), GENERIC_READ, OPEN_EXISTING, FILE_SHARE_READ);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Open(Win("a.ts"), GENERIC_WRITE, OPEN_EXISTING, FILE_SHARE_READ | FILE_SHARE_WRITE),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
+  // A refused CREATE_ALWAYS must not have truncated the file.
+  EXPECT_EQ(Open(Win("a.ts"), GENERIC_WRITE, CREATE_ALWAYS, FILE_SHARE_READ), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(fs::file_size(native_ + "/a.ts"), 1u);
+  HANDLE second = Open(Win("a.ts"), GENERIC_READ, OPEN_EXISTING, FILE_SHARE_READ);
+  EXPECT_NE(second, INVALID_HANDLE_VALUE);
+  CloseHandle(second);
+  CloseHandle(reader);
+  HANDLE writer = Open(Win("a.ts"), GENERIC_WRITE, OPEN_EXISTING, 0);
+  EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+  CloseHandle(writer);
+}
+
+TEST_F(Files, WriteOnReadOnlyHandleIsDenied) {
+  Write("r.txt", "abc");
+  HANDLE f = Open(Win("r.txt"), GENERIC_READ, OPEN_EXISTING);
+  DWORD written = 7;
+  EXPECT_FALSE(WriteFile(f, "x", 1, &written, nullptr));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  EXPECT_EQ(written, 0u);
+  CloseHandle(f);
+  EXPECT_FALSE(ReadFile(f, &written, 1, &written, nullptr));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+}
+
+TEST_F(Files, DeleteMoveCopyAndFolders) {
+  Write("a.txt", "hello");
+  EXPECT_TRUE(CreateDirectoryW(Win("sub").c_str(), nullptr));
+  EXPECT_FALSE(CreateDirectoryW(Win("sub").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(CreateDirectoryW(Win("no/such").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
+  EXPECT_TRUE(CreateDirectoryA(PelkoUtf16ToUtf8(Win("ansi")).c_str(), nullptr));
+
+  EXPECT_TRUE(CopyFileW(Win("a.txt").c_str(), Win("sub/b.txt").c_str(), TRUE));
+  EXPECT_FALSE(CopyFileW(Win("a.txt").c_str(), Win("sub/b.txt").c_str(), TRUE));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_EXISTS);
+  EXPECT_FALSE(MoveFileW(Win("a.txt").c_str(), Win("sub/b.txt").c_str()));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
+  EXPECT_TRUE(MoveFileExW(Win("a.txt").c_str(), Win("sub/b.txt").c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(fs::exists(native_ + "/a.txt"));
+
+  EXPECT_FALSE(RemoveDirectoryW(Win("sub").c_str()));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_DIR_NOT_EMPTY);
+  EXPECT_FALSE(DeleteFileW(Win("sub").c_str()));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(DeleteFileW(Win("sub/b.txt").c_str()));
+  EXPECT_FALSE(DeleteFileW(Win("sub/b.txt").c_str()));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(DeleteFileW(Win("gone/b.txt").c_str()));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
+  EXPECT_TRUE(RemoveDirectoryW(Win("sub").c_str()));
+}
+
+TEST_F(Files, AttributesAndTimes) {
+  Write("f.txt", "12345");
+  fs::create_directory(native_ + "/d");
+  EXPECT_EQ(GetFileAttributesW(Win("d").c_str()) & FILE_ATTRIBUTE_DIRECTORY, (DWORD)FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(GetFileAttributesW(Win("f.txt").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_EQ(GetFileAttributesW(Win("none").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(SetFileAttributesW(Win("f.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_NE(GetFileAttributesW(Win("f.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_TRUE(SetFileAttributesW(Win("f.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  ASSERT_TRUE(GetFileAttributesExW(Win("f.txt").c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeLow, 5u);
+  HANDLE f = Open(Win("f.txt"), GENERIC_READ, OPEN_EXISTING);
+  FILETIME written{};
+  ASSERT_TRUE(GetFileTime(f, nullptr, nullptr, &written));
+  EXPECT_EQ(CompareFileTime(&written, &data.ftLastWriteTime), 0);
+  CloseHandle(f);
+}
+
+TEST_F(Files, FindMatchesWildcardsWithoutCase) {
+  for (const char* name : {"Pelko.CHM", "rec001.ts", "rec002.TS", "rec10.ts", "notes.txt"}) Write(name, "");
+  auto find = [&](const std::string& pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(Win(pattern).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+      names.push_back(PelkoUtf16ToUtf8(data.cFileName));
+    } while (FindNextFileW(h, &data));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_NO_MORE_FILES);
+    EXPECT_TRUE(FindClose(h));
+    return names;
+  };
+  EXPECT_EQ(find("*.ts"), (std::vector<std::string>{"rec001.ts", "rec002.TS", "rec10.ts"}));
+  EXPECT_EQ(find("rec00?.ts"), (std::vector<std::string>{"rec001.ts", "rec002.TS"}));
+  EXPECT_EQ(find("pelko.chm"), (std::vector<std::string>{"Pelko.CHM"}));
+  EXPECT_EQ(find("*.*").size(), 7u);  // with "." and ".."
+  WIN32_FIND_DATAW data;
+  EXPECT_EQ(FindFirstFileW(Win("*.avi").c_str(), &data), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(FindFirstFileW(Win("none/*.ts").c_str(), &data), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
+  WIN32_FIND_DATAA ansi;
+  HANDLE h = FindFirstFileA(PelkoUtf16ToUtf8(Win("notes.*")).c_str(), &ansi);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_STREQ(ansi.cFileName, "notes.txt");
+  FindClose(h);
+}
+
+TEST_F(Files, TempNamesAndPathNames) {
+  WCHAR temp[MAX_PATH];
+  const DWORD n = GetTempPathW(MAX_PATH, temp);
+  ASSERT_GT(n, 0u);
+  EXPECT_EQ(temp[n - 1], u'\\');
+  EXPECT_EQ(GetTempPathW(2, temp), n + 1);  // too small: the size needed
+
+  WCHAR name[MAX_PATH];
+  const UINT unique = GetTempFileNameW(Win("").c_str(), u"sk_layout", 0, name);
+  ASSERT_NE(unique, 0u);
+  const std::string native = PelkoToNativePath(name);
+  EXPECT_TRUE(fs::exists(native));
+  EXPECT_EQ(fs::path(native).filename().string().rfind("sk_", 0), 0u);
+  EXPECT_EQ(fs::path(native).extension(), ".tmp");
+  EXPECT_NE(GetTempFileNameW(Win("").c_str(), u"sk_", 0, name), unique);  // a second, different file
+  EXPECT_EQ(GetTempFileNameW(Win("").c_str(), u"ab", 0x1F, name), 0x1Fu);
+  EXPECT_EQ(PelkoUtf16ToUtf8(name).substr(PelkoUtf16ToUtf8(name).size() - 8), "ab1F.tmp");
+
+  WCHAR full[MAX_PATH];
+  LPWSTR filePart = nullptr;
+  const DWORD length = GetFullPathNameW(u"C:\\data\\rec\\..\\x\\.\\a.ts", MAX_PATH, full, &filePart);
+  EXPECT_EQ(std::u16string(full), u"C:\\data\\x\\a.ts");
+  EXPECT_EQ(length, 14u);
+  EXPECT_EQ(std::u16string(filePart), u"a.ts");
+  EXPECT_EQ(GetLongPathNameW(Win("missing").c_str(), full, MAX_PATH), 0u);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetDriveTypeW(u"C:\\"), (UINT)DRIVE_FIXED);
+  ULARGE_INTEGER free{}, total{};
+  EXPECT_TRUE(GetDiskFreeSpaceExW(u"C:\\", &free, &total, nullptr));
+  EXPECT_GT(total.QuadPart, 0u);
+}
+
+namespace {
+
+class EchoDevice : public PelkoDevice {
+ public:
+  BOOL IoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned,
+                 LPOVERLAPPED) override {
+    const DWORD n = std::min(inSize, outSize);
+    std::memcpy(out, in, n);
+    *returned = n + code;
+    return TRUE;
+  }
+};
+
+}  // namespace
+
+TEST(Device, RegisteredNameReachesItsDevice) {
+  HANDLE h = CreateFileW(u"\\\\.\\EchoTest", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OVERLAPPED, nullptr);
+  EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+  PelkoRegisterDevice(u"EchoTest", [](DWORD, DWORD, DWORD) { return std::make_shared<EchoDevice>(); });
+  h = CreateFileW(u"\\\\.\\echotest", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OVERLAPPED, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  char in[4] = "abc", out[4] = {};
+  DWORD returned = 0;
+  EXPECT_TRUE(DeviceIoControl(h, 100, in, 4, out, 4, &returned, nullptr));
+  EXPECT_STREQ(out, "abc");
+  EXPECT_EQ(returned, 104u);
+  CloseHandle(h);
+  PelkoRegisterDevice(u"EchoTest", nullptr);
+
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_FALSE(DeviceIoControl(event, 100, in, 4, out, 4, &returned, nullptr));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_FUNCTION);
+  CloseHandle(event);
+}
