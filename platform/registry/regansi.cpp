@@ -1,17 +1,21 @@
 #include "registry/regansi.h"
 
-// Until the code-page conversions of the base area exist, only ASCII passes;
-// any other character becomes '?' (U+003F), as an unmappable one would.
+#include "base/codepage.h"
+
 std::u16string RegAnsiToWide(std::string_view text) {
-  std::u16string wide;
-  wide.reserve(text.size());
-  for (unsigned char c : text) wide.push_back(c < 0x80 ? c : u'?');
+  if (text.empty()) return std::u16string();
+  int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::u16string wide(length > 0 ? length : 0, u'\0');
+  if (length > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
   return wide;
 }
 
 std::string RegWideToAnsi(std::u16string_view text) {
-  std::string narrow;
-  narrow.reserve(text.size());
-  for (char16_t c : text) narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  if (text.empty()) return std::string();
+  int length =
+      WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(length > 0 ? length : 0, '\0');
+  if (length > 0)
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr, nullptr);
   return narrow;
 }

@@ -190,3 +190,27 @@ TEST_F(RegistryTest, SingleByteFormsConvertNamesAndStrings) {
             ERROR_FILE_NOT_FOUND);
   RegCloseKey(key);
 }
+
+TEST_F(RegistryTest, SingleByteTextIsInTheAnsiCodePage) {
+  // Shift_JIS "録画" as a key name and as string data.
+  const char name[] = "\x98\x5e\x89\xe6";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Pelko", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(key, "folder", 0, REG_SZ, reinterpret_cast<const BYTE*>(name), sizeof name),
+            ERROR_SUCCESS);
+  HKEY sub = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(key, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr), ERROR_SUCCESS);
+  RegCloseKey(sub);
+  EXPECT_EQ(GetString(key, u"folder"), "録画");
+  ASSERT_EQ(RegOpenKeyExW(key, u"録画", 0, KEY_READ, &sub), ERROR_SUCCESS);
+  RegCloseKey(sub);
+
+  char buf[16];
+  DWORD size = sizeof buf;
+  ASSERT_EQ(RegQueryValueExA(key, "folder", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 5u);
+  EXPECT_STREQ(buf, name);
+  RegCloseKey(key);
+}
