@@ -198,22 +198,23 @@ STDMETHODIMP CMediaSample::GetProperties(DWORD size, BYTE* properties) {
 
 STDMETHODIMP CMediaSample::SetProperties(DWORD size, const BYTE* properties) {
   if (properties == nullptr) return E_POINTER;
-  if (size < offsetof(AM_SAMPLE2_PROPERTIES, pbBuffer)) return E_INVALIDARG;
+  // A caller may pass only the leading fields, up to the stop time.
+  if (size < offsetof(AM_SAMPLE2_PROPERTIES, dwStreamId)) return E_INVALIDARG;
   AM_SAMPLE2_PROPERTIES props{};
   std::memcpy(&props, properties, size < sizeof(props) ? size : sizeof(props));
   if (props.lActual < 0 || props.lActual > m_cbBuffer) return VFW_E_BUFFER_OVERFLOW;
-  if (props.dwSampleFlags & AM_SAMPLE_TYPECHANGED) {
-    HRESULT hr = SetMediaType(props.pMediaType);
+  if (size >= offsetof(AM_SAMPLE2_PROPERTIES, pbBuffer)) {
+    HRESULT hr = SetMediaType((props.dwSampleFlags & AM_SAMPLE_TYPECHANGED) ? props.pMediaType : nullptr);
     if (FAILED(hr)) return hr;
-  } else {
-    SetMediaType(nullptr);
   }
+  DWORD typeChanged = m_dwFlags & Sample_TypeChanged;
   m_dwTypeSpecificFlags = props.dwTypeSpecificFlags;
-  m_dwFlags = (props.dwSampleFlags & Sample_ValidFlags) | (m_dwFlags & Sample_MediaTimeValid);
+  m_dwFlags = (props.dwSampleFlags & Sample_ValidFlags & ~Sample_TypeChanged) | typeChanged |
+              (m_dwFlags & Sample_MediaTimeValid);
   m_lActual = props.lActual;
   m_Start = props.tStart;
   m_End = props.tStop;
-  m_dwStreamId = props.dwStreamId;
+  if (size > offsetof(AM_SAMPLE2_PROPERTIES, dwStreamId)) m_dwStreamId = props.dwStreamId;
   return S_OK;
 }
 
