@@ -8,6 +8,7 @@
 #include "kernel/files.h"
 #include "kernel/handles.h"
 #include "kernel/interlocked.h"
+#include "kernel/modules.h"
 #include "kernel/sync.h"
 #include "kernel/threads.h"
 #include "kernel/timeconv.h"
