@@ -1,0 +1,3 @@
+#include "parse/splitter_trace.h"
+
+void SplitterTrace(const char*, ...) {}

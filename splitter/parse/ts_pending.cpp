@@ -1,0 +1,91 @@
+// Per-PID records, pending packets and the demultiplexer's read, reset and
+// time-stamp scan steps.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "parse/ts_demux.h"
+
+TsEsStream* TsNewEsStream(TsDemuxer* ts, int pid) {
+  TsEsStream* es = new (std::nothrow) TsEsStream();
+  if (!es) return nullptr;
+  std::memset(es, 0, sizeof(*es));
+  es->type = es->subtype = TS_TYPE_NONE;
+  es->continuityCounter = -1;
+  es->pid = pid;
+  ts->pids[pid].reset(es);
+  return es;
+}
+
+int TsFinishPacket(Demuxer*, DemuxStream* ds, TsPendingSlot* slot) {
+  DemuxPacket* p = slot->packet;
+  int offset = slot->offset;
+  slot->packet = nullptr;
+  slot->offset = 0;
+  if (!p) return 0;
+  if (offset < 1) {
+    FreeDemuxPacket(p);
+    return 0;
+  }
+  if (BYTE* cut = static_cast<BYTE*>(std::realloc(p->buffer, size_t(offset) + 8))) p->buffer = cut;
+  std::memset(p->buffer + offset, 0, 8);
+  p->length = offset;
+  DemuxStreamAddPacket(ds, p);
+  return offset;
+}
+
+void TsFlushPendingPackets(TsDemuxer* ts) {
+  for (TsPendingSlot& slot : ts->pending)
+    if (slot.packet && slot.offset >= 1 && slot.ds) TsFinishPacket(nullptr, slot.ds, &slot);
+}
+
+void TsDropPendingPackets(TsDemuxer* ts, bool audio, bool video, bool caption) {
+  const bool drop[3] = {audio, video, caption};
+  for (int i = 0; i < 3; ++i) {
+    if (!drop[i]) continue;
+    FreeDemuxPacket(ts->pending[i].packet);
+    ts->pending[i].packet = nullptr;
+    ts->pending[i].offset = 0;
+  }
+}
+
+void TsResetForSeek(TsParser* parser) {
+  Demuxer* d = parser->m_demuxer;
+  if (!d || !d->priv) return;
+  TsDemuxer* ts = static_cast<TsDemuxer*>(d->priv);
+  d->audio->pts = d->video->pts = d->caption->pts = 0;
+  TsFlushPendingPackets(ts);
+  TsDropPendingPackets(ts, d->audio->header != nullptr, d->video->header != nullptr, d->caption->id > 0);
+  TsResetEsStreams(ts);
+  if (d->audio->header) DemuxStreamFreePackets(parser, d->audio);
+  if (d->video->header) DemuxStreamFreePackets(parser, d->video);
+  DemuxStreamFreePackets(parser, d->caption);
+}
+
+int TsFillBuffer(TsParser* parser, Demuxer* demuxer) {
+  TsDemuxer* ts = static_cast<TsDemuxer*>(demuxer->priv);
+  TsEsStream scratch = {};
+  return -TsParse(parser, demuxer, &scratch, ts->packetBuffer, 0);
+}
+
+int TsScanTimes(TsParser* parser, LONGLONG from, LONGLONG to) {
+  Demuxer* d = parser->m_demuxer;
+  if (!d || !d->priv) return 0;
+  TsDemuxer* ts = static_cast<TsDemuxer*>(d->priv);
+  parser->Seek(from);
+  if (to > parser->GetLength()) to = parser->GetLength();
+  while (parser->GetPos() < to && !parser->IsEnd()) {
+    TsEsStream es = {};
+    if (!TsParse(parser, d, &es, ts->packetBuffer, 1) || !es.synced) continue;
+    const REFERENCE_TIME t = REFERENCE_TIME(double(es.pts) * 10000000.0);
+    if (parser->m_firstTime == 0x7FFFFFFFFFFFFFFFLL) {
+      parser->m_firstTime = t;
+      parser->m_firstTimePos = parser->GetPos();
+    }
+    if (t > parser->m_firstTime && t > parser->m_lastTime) {
+      parser->m_lastTime = t;
+      parser->m_lastTimePos = parser->GetPos();
+    }
+  }
+  return 0;
+}
