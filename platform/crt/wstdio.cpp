@@ -156,6 +156,39 @@ wint_t fputwc(WCHAR c, FILE* stream) {
   return fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() ? (wint_t)c : WEOF;
 }
 
+int vfwprintf(FILE* stream, const WCHAR* format, va_list args) {
+  if (stream == nullptr || format == nullptr) {
+    errno = EINVAL;
+    return -1;
+  }
+  va_list measure;
+  va_copy(measure, args);
+  int length = PelkoFormatV(static_cast<WCHAR*>(nullptr), 0, format, measure);
+  va_end(measure);
+  if (length < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::u16string text((size_t)length, u'\0');
+  PelkoFormatV(text.data(), text.size(), format, args);
+  // A NUL produced by %c goes out as a character, as the Windows library writes it.
+  bool wide = IsWideUnitStream(stream);
+  std::string bytes;
+  for (WCHAR c : text) {
+    if (!AppendUnit(bytes, c, wide)) return -1;
+  }
+  if (!bytes.empty() && fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) return -1;
+  return length;
+}
+
+int PelkoFwprintf(FILE* stream, const WCHAR* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int result = vfwprintf(stream, format, args);
+  va_end(args);
+  return result;
+}
+
 int _fseeki64(FILE* stream, __int64 offset, int origin) { return fseeko64(stream, offset, origin); }
 
 __int64 _ftelli64(FILE* stream) { return ftello64(stream); }

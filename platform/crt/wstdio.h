@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "base/wprintf.h"
 #include "base/wstring.h"
 
 // Sharing flags of _wfsopen.
@@ -35,6 +36,16 @@ PELKO_API int fputws(const WCHAR* str, FILE* stream);
 PELKO_API wint_t PelkoFgetwc(FILE* stream);
 #define fgetwc(stream) PelkoFgetwc(stream)
 PELKO_API wint_t fputwc(WCHAR c, FILE* stream);
+
+// Formats with the layer's printf rules and writes as fputws does; the
+// number of characters written, or -1.
+PELKO_API int vfwprintf(FILE* stream, const WCHAR* format, va_list args);
+PELKO_API int PelkoFwprintf(FILE* stream, const WCHAR* format, ...);
+template <typename... Args>
+int fwprintf(FILE* stream, const WCHAR* format, Args... args) {
+  PELKO_PRINTF_ARGUMENTS_CHECK;
+  return PelkoFwprintf(stream, format, args...);
+}
 
 PELKO_API int _fseeki64(FILE* stream, __int64 offset, int origin);
 PELKO_API __int64 _ftelli64(FILE* stream);

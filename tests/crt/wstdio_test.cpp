@@ -90,6 +90,17 @@ TEST(WideStreams, WritingFollowsTheModeOfTheStream) {
   }
 }
 
+TEST(WideStreams, FormattedWritesUseTheWindowsPrintfRules) {
+  TempFolder folder;
+  FILE* f = _wfopen(folder.Windows("r").c_str(), u"wb");
+  ASSERT_NE(f, nullptr);
+  // The reservation list's first line: the mark through %c, then text and numbers.
+  EXPECT_EQ(fwprintf(f, u"%cEntries=%d\n", 0xFEFF, 2), 11);
+  EXPECT_EQ(fwprintf(f, u"SName%d=%s\n", 0, u"番組"), 10);
+  fclose(f);
+  EXPECT_EQ(folder.Read("r"), Utf16Bytes(u"\uFEFFEntries=2\nSName0=番組\n"));
+}
+
 TEST(WideStreams, TextModeCannotWriteCharactersBeyondOneByte) {
   TempFolder folder;
   FILE* f = _wfopen(folder.Windows("t").c_str(), u"wt");
