@@ -1,13 +1,7 @@
 // One-segment caption statements built here, read by CCaptionParser and the
 // markup reader, against libaribb24's C-profile decoder.
 //
-// Differences by design, applied to this system's text before comparing:
-// - 0x20 is written as a blank; libaribb24 gives U+3000.
-// - JIS 0x2141, 0x2140, 0x215D follow iconv (with the wave dash shown as
-//   FULLWIDTH TILDE): U+FF5E, U+FF3C, U+2212 where libaribb24 gives U+301C,
-//   U+005C, U+FF0D.
-// - A DRCS character becomes an image tag followed by one blank; libaribb24,
-//   which is given the statement body only, shows the geta mark U+3013.
+// The differences by design are listed in ComparableText.h; besides them:
 // - Additional symbols (0xFA to 0xFE pairs) become U+5A00 to U+5E5E for the
 //   caption font, not the standard code points: they are left out here.
 // - Blanks at the start of a display line are dropped by the line split, so
@@ -19,6 +13,7 @@
 #include <vector>
 
 #include "AribOracle.h"
+#include "ComparableText.h"
 #include "CaptionParser.h"
 #include "CaptionUnits.h"
 #include "ColorNames.h"
@@ -28,18 +23,10 @@
 namespace {
 
 constexpr BYTE kDrcsCode = 0x21;
-constexpr WCHAR kGeta = 0x3013;
 
 // Foreground colours BKF to WHF as COLORREFs.
 const COLORREF kAribColours[8] = {
     0x000000, 0x0000FF, SwapColorRefOrder(0x32CD32), 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
-};
-
-struct ExpectedMark {
-  int position;
-  bool hasRecord;
-  COLORREF colour;
-  bool operator==(const ExpectedMark&) const = default;
 };
 
 struct Statement {
@@ -112,38 +99,6 @@ class StatementMaker {
 
 // libaribb24's reading of one line, with one character per pair.
 std::u16string Expected(const Bytes& lineBytes) { return AribDecodeStatement(lineBytes.data(), lineBytes.size()); }
-
-// This system's line text in libaribb24's terms (see the top of this file).
-std::u16string Comparable(const CMarkupLine& line) {
-  std::u16string text(line.m_text);
-  for (const TagMark* mark : line.m_marks) {
-    if (mark->record && mark->record->kind == TagRecord::kImage) {
-      EXPECT_EQ(text.at(mark->position), u' ') << "the blank after an image";
-      text[mark->position] = kGeta;
-    }
-  }
-  for (WCHAR& c : text) {
-    if (c == u' ') c = 0x3000;
-    else if (c == 0xFF5E) c = 0x301C;
-    else if (c == 0xFF3C) c = 0x005C;
-    else if (c == 0x2212) c = 0xFF0D;
-  }
-  return text;
-}
-
-// The colour marks of a line: image marks and the empty mark before each left out.
-std::vector<ExpectedMark> ColourMarks(const CMarkupLine& line) {
-  std::vector<ExpectedMark> marks;
-  for (size_t i = 0; i < line.m_marks.size(); ++i) {
-    const TagMark* mark = line.m_marks[i];
-    const bool imageFollows = i + 1 < line.m_marks.size() && line.m_marks[i + 1]->record &&
-                              line.m_marks[i + 1]->record->kind == TagRecord::kImage;
-    if (!mark->record && imageFollows) continue;
-    if (mark->record && mark->record->kind == TagRecord::kImage) continue;
-    marks.push_back({mark->position, mark->record != nullptr, mark->record ? mark->record->colour : 0});
-  }
-  return marks;
-}
 
 }  // namespace
 
