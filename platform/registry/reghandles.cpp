@@ -5,9 +5,17 @@
 
 namespace {
 
-std::mutex g_mutex;
-std::unordered_map<uintptr_t, RegOpenKey> g_handles;
-uintptr_t g_nextHandle = 0x1000;
+// Never destroyed: threads still running at exit may close their keys.
+struct HandleTable {
+  std::mutex mutex;
+  std::unordered_map<uintptr_t, RegOpenKey> handles;
+  uintptr_t next = 0x1000;
+};
+
+HandleTable& Table() {
+  static HandleTable* table = new HandleTable;
+  return *table;
+}
 
 }  // namespace
 
@@ -24,23 +32,26 @@ bool RegLookupHandle(HKEY key, RegOpenKey& out) {
     out = RegOpenKey{&RegLocalMachineHive(), {u"Software", u"Classes"}, KEY_ALL_ACCESS, true};
     return true;
   }
-  std::lock_guard<std::mutex> guard(g_mutex);
-  auto it = g_handles.find(reinterpret_cast<uintptr_t>(key));
-  if (it == g_handles.end()) return false;
+  HandleTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.mutex);
+  auto it = table.handles.find(reinterpret_cast<uintptr_t>(key));
+  if (it == table.handles.end()) return false;
   out = it->second;
   return true;
 }
 
 HKEY RegAddHandle(RegOpenKey key) {
-  std::lock_guard<std::mutex> guard(g_mutex);
-  uintptr_t handle = g_nextHandle;
-  g_nextHandle += 4;
+  HandleTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.mutex);
+  uintptr_t handle = table.next;
+  table.next += 4;
   key.predefined = false;
-  g_handles.emplace(handle, std::move(key));
+  table.handles.emplace(handle, std::move(key));
   return reinterpret_cast<HKEY>(handle);
 }
 
 bool RegRemoveHandle(HKEY key) {
-  std::lock_guard<std::mutex> guard(g_mutex);
-  return g_handles.erase(reinterpret_cast<uintptr_t>(key)) != 0;
+  HandleTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.mutex);
+  return table.handles.erase(reinterpret_cast<uintptr_t>(key)) != 0;
 }

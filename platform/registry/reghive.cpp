@@ -78,11 +78,6 @@ void ReportDamage(const std::string& path, const std::string& copy, bool copied,
 RegHive::RegHive(std::u16string rootName, std::string fileName)
     : rootName_(std::move(rootName)), fileName_(std::move(fileName)), root_(std::make_unique<RegKeyNode>(rootName_)) {}
 
-RegHive::~RegHive() {
-  if (loadedFd_ >= 0) close(loadedFd_);
-  if (lockFd_ >= 0) close(lockFd_);
-}
-
 std::string RegHive::FilePath() const { return RegistryFolder() + "/" + fileName_; }
 
 void RegHive::Forget() {
@@ -244,12 +239,13 @@ DWORD RegHive::Save() {
   return ERROR_SUCCESS;
 }
 
+// Never destroyed: threads still running at exit may use the registry.
 RegHive& RegCurrentUserHive() {
-  static RegHive hive(u"HKEY_CURRENT_USER", "user.reg");
-  return hive;
+  static RegHive* hive = new RegHive(u"HKEY_CURRENT_USER", "user.reg");
+  return *hive;
 }
 
 RegHive& RegLocalMachineHive() {
-  static RegHive hive(u"HKEY_LOCAL_MACHINE", "machine.reg");
-  return hive;
+  static RegHive* hive = new RegHive(u"HKEY_LOCAL_MACHINE", "machine.reg");
+  return *hive;
 }

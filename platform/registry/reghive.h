@@ -23,7 +23,6 @@
 class RegHive {
  public:
   RegHive(std::u16string rootName, std::string fileName);
-  ~RegHive();
   RegHive(const RegHive&) = delete;
   RegHive& operator=(const RegHive&) = delete;
 
