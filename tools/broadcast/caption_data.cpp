@@ -1,5 +1,6 @@
 #include "caption_data.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "crc.h"
@@ -14,6 +15,7 @@ const char* CaptionColourName(CaptionColour c) {
 
 CaptionStatementBody& CaptionStatementBody::ClearScreen() {
   bytes_.push_back(0x0C);
+  sequence_ += "{cs}";
   return *this;
 }
 
@@ -21,18 +23,21 @@ CaptionStatementBody& CaptionStatementBody::Text(std::string_view utf8) {
   Bytes gr = ToJisGr(utf8, true);
   bytes_.insert(bytes_.end(), gr.begin(), gr.end());
   text_ += utf8;
+  sequence_ += utf8;
   return *this;
 }
 
 CaptionStatementBody& CaptionStatementBody::Colour(CaptionColour c) {
   bytes_.push_back(static_cast<uint8_t>(c));
   colours_.push_back(CaptionColourName(c));
+  sequence_ += std::string("{") + CaptionColourName(c) + "}";
   return *this;
 }
 
 CaptionStatementBody& CaptionStatementBody::LineBreak() {
   bytes_.push_back(0x0D);
   text_ += '\n';
+  sequence_ += '\n';
   return *this;
 }
 
@@ -40,6 +45,9 @@ CaptionStatementBody& CaptionStatementBody::Drcs(uint8_t code) {
   if (code < 0x21 || code > 0x78) throw std::invalid_argument("DRCS code outside 0x21 to 0x78");
   bytes_.push_back(code);
   drcs_.push_back(code);
+  char token[16];
+  std::snprintf(token, sizeof token, "{drcs:0x%02x}", code);
+  sequence_ += token;
   return *this;
 }
 
@@ -47,6 +55,7 @@ CaptionStatementBody& CaptionStatementBody::Wait(int tenthsOfSecond) {
   if (tenthsOfSecond < 0 || tenthsOfSecond > 63) throw std::invalid_argument("TIME wait outside 0 to 6.3 s");
   bytes_.insert(bytes_.end(), {0x9D, 0x20, static_cast<uint8_t>(0x40 | tenthsOfSecond)});
   waitMs_ = tenthsOfSecond * 100;
+  sequence_ += "{time:" + std::to_string(waitMs_) + "}";
   return *this;
 }
 

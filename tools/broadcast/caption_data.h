@@ -28,6 +28,9 @@ class CaptionStatementBody {
 
   const Bytes& bytes() const { return bytes_; }
   const std::string& text() const { return text_; }  // characters, '\n' for each line break
+  // Characters and line breaks with the other codes in braces, in order: {cs}, {<colour name>},
+  // {drcs:0x21}, {time:2000} (milliseconds).
+  const std::string& sequence() const { return sequence_; }
   const std::vector<std::string>& colours() const { return colours_; }
   const std::vector<uint8_t>& drcsCodes() const { return drcs_; }
   int waitMs() const { return waitMs_; }
@@ -35,6 +38,7 @@ class CaptionStatementBody {
  private:
   Bytes bytes_;
   std::string text_;
+  std::string sequence_;
   std::vector<std::string> colours_;
   std::vector<uint8_t> drcs_;
   int waitMs_ = 0;

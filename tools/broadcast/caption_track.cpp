@@ -62,6 +62,7 @@ CaptionPes Statement(double time, int number, const CaptionStyle& style) {
   pes.pesData = CaptionPesData(StatementDataGroup(units, style.groupSet, style.withTime));
   pes.statement = true;
   pes.text = body.text();
+  pes.sequence = body.sequence();
   pes.colours = body.colours();
   pes.drcs = body.drcsCodes();
   pes.waitMs = body.waitMs();

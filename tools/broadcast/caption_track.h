@@ -17,6 +17,7 @@ struct CaptionPes {
   bool statement = false;
   // What a receiver should decode from a generated statement (empty for file data).
   std::string text;
+  std::string sequence;
   std::vector<std::string> colours;
   std::vector<uint8_t> drcs;
   int waitMs = 0;

@@ -5,8 +5,8 @@
 
 namespace broadcast {
 
-Multiplexer::Multiplexer(int packetsPerSecond, int64_t pcrOrigin)
-    : packetsPerSecond_(packetsPerSecond), pcrOrigin_(pcrOrigin) {}
+Multiplexer::Multiplexer(int packetsPerSecond, int64_t pcrOrigin, uint16_t pcrPid)
+    : packetsPerSecond_(packetsPerSecond), pcrOrigin_(pcrOrigin), pcrPid_(pcrPid) {}
 
 void Multiplexer::Add(double due, std::vector<TsPacket> packets, double spread) {
   double step = packets.empty() ? 0 : spread / static_cast<double>(packets.size());
@@ -21,16 +21,27 @@ Bytes Multiplexer::Run(int64_t slots) {
   const TsPacket null = NullPacket();
   Bytes out;
   out.reserve(static_cast<size_t>(slots) * kTsPacketSize);
+  const TsPacket pcrOnly = PcrOnlyPacket(pcrPid_);
+  const int64_t pcrGap = packetsPerSecond_ * 8 / 100;  // 80 ms, below the 100 ms receivers need
+  int64_t lastPcrSlot = 0;
   size_t next = 0;
   int64_t slot = 0;
   for (; slot < slots || next < queue_.size(); ++slot) {
     TsPacket p = null;
-    if (next < queue_.size() && queue_[next].due <= SlotSeconds(slot) + 1e-9) {
+    const bool pcrDue = slot - lastPcrSlot >= pcrGap && (next >= queue_.size() || !queue_[next].packet.carriesPcr);
+    if (pcrDue) {
+      // Without payload the continuity counter stays that of the PID's last packet.
+      p = pcrOnly;
+      p.bytes[3] = static_cast<uint8_t>((p.bytes[3] & 0xF0) | ((continuity[pcrPid_] + 15) & 0x0F));
+    } else if (next < queue_.size() && queue_[next].due <= SlotSeconds(slot) + 1e-9) {
       p = queue_[next++].packet;
       uint16_t pid = p.pid();
       p.bytes[3] = static_cast<uint8_t>((p.bytes[3] & 0xF0) | continuity[pid]);
       continuity[pid] = (continuity[pid] + 1) & 0x0F;
-      if (p.carriesPcr) WritePcr(&p.bytes[6], PcrOfSlot(slot));
+    }
+    if (p.carriesPcr) {
+      WritePcr(&p.bytes[6], PcrOfSlot(slot));
+      lastPcrSlot = slot;
     }
     out.insert(out.end(), p.bytes.begin(), p.bytes.end());
   }

@@ -13,8 +13,9 @@ namespace broadcast {
 
 class Multiplexer {
  public:
-  // `pcrOrigin` is the PCR (27 MHz) of slot 0.
-  Multiplexer(int packetsPerSecond, int64_t pcrOrigin);
+  // `pcrOrigin` is the PCR (27 MHz) of slot 0. When no packet has carried a PCR for 80 ms, a
+  // packet of only an adaptation field with the PCR goes out on `pcrPid`.
+  Multiplexer(int packetsPerSecond, int64_t pcrOrigin, uint16_t pcrPid);
 
   // Queues packets that may go out from `due` seconds on. With `spread` > 0 they are spaced evenly
   // over that many seconds, so that a large picture does not hold up the tables.
@@ -37,6 +38,7 @@ class Multiplexer {
   };
   int packetsPerSecond_;
   int64_t pcrOrigin_;
+  uint16_t pcrPid_;
   uint64_t nextOrder_ = 0;
   int64_t overrun_ = 0;
   std::vector<Queued> queue_;

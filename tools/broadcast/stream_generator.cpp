@@ -20,8 +20,9 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 constexpr int kFps = 15;
 constexpr int kAudioRate = 24000;
-constexpr int64_t kPcrOrigin = 27000000;        // PCR of the first packet: 1 s
-constexpr int64_t kPtsOrigin = 90000 + 45000;   // media time 0 is presented 0.5 s after it arrives
+// The clocks start at 20 s, so that time stamps stepping 12 s back stay positive.
+constexpr int64_t kPcrOrigin = 20 * 27000000;   // PCR of the first packet
+constexpr int64_t kPtsOrigin = 20 * 90000 + 45000;  // media time 0 is presented 0.5 s after it arrives
 constexpr uint16_t kNitPid = 0x0010;
 constexpr uint16_t kPatPid = 0x0000;
 constexpr uint16_t kTotPid = 0x0014;
@@ -50,8 +51,8 @@ void AddTables(Multiplexer& mux, const StationInfo& station, const StreamOptions
   int totCount = 0;
   auto add = [&](double t, uint16_t pid, Bytes section) {
     if (InSecond(t, o.truncatedSectionsAt)) {
-      // Claim 64 bytes more than the packet carries; the next unit start abandons the section.
-      unsigned length = (((section[1] & 0x0F) << 8) | section[2]) + 64;
+      // Claim more bytes than one packet carries; the next unit start abandons the section.
+      unsigned length = (((section[1] & 0x0F) << 8) | section[2]) + kTsPacketSize;
       section[1] = static_cast<uint8_t>((section[1] & 0xF0) | (length >> 8));
       section[2] = static_cast<uint8_t>(length);
     }
@@ -169,6 +170,7 @@ void AddCaptions(Multiplexer& mux, const StationInfo& station, int stationIndex,
     const std::string key = "caption." + std::to_string(statements++);
     truth.Set(key + ".pts", Pts(c.time));
     truth.Set(key + ".text", c.text);
+    truth.Set(key + ".sequence", c.sequence);
     std::string colours, drcs;
     for (const std::string& colour : c.colours) colours += (colours.empty() ? "" : ",") + colour;
     for (uint8_t code : c.drcs) drcs += (drcs.empty() ? "" : ",") + Hex(code);
@@ -284,7 +286,7 @@ GeneratedStream GenerateStream(const StationInfo& station, int stationIndex, con
   TruthFile& truth = out.truth;
   truth.Set("format", "pelko-broadcast-truth 1");
   DescribeStation(station, o, truth);
-  Multiplexer mux(o.packetsPerSecond, kPcrOrigin);
+  Multiplexer mux(o.packetsPerSecond, kPcrOrigin, station.pids.video);
   AddTables(mux, station, o, truth);
   AddVideo(mux, station, stationIndex, o, truth);
   AddAudio(mux, station, o, truth);

@@ -32,7 +32,7 @@ struct StreamOptions {
   int repeatedVideoPts = 0;         // the first N pictures all carry the first picture's PTS
   double audioPtsDropAt = -1;       // four audio frames from then carry PTS 3 frames back
   double eitVersionChangeAt = -1;   // from then EIT version 1: the following event becomes present
-  double truncatedSectionsAt = -1;  // the tables sent in that second claim 64 bytes more than they carry
+  double truncatedSectionsAt = -1;  // the tables sent in that second claim 188 bytes more than they carry
   int transportErrorEvery = 0;      // every Nth video packet has the transport error indicator set
 };
 

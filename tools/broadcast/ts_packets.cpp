@@ -93,6 +93,16 @@ TsPacket NullPacket() {
   return p;
 }
 
+TsPacket PcrOnlyPacket(uint16_t pid) {
+  TsPacket p;
+  Header(p, pid, false, 2);
+  p.bytes[4] = kTsPacketSize - 5;
+  p.bytes[5] = 0x10;
+  std::fill(p.bytes.begin() + 12, p.bytes.end(), 0xFF);
+  p.carriesPcr = true;
+  return p;
+}
+
 void WritePcr(uint8_t* at, int64_t pcr27MHz) {
   int64_t base = (pcr27MHz / 300) & ((int64_t{1} << 33) - 1);
   int ext = static_cast<int>(pcr27MHz % 300);

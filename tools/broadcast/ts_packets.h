@@ -33,6 +33,8 @@ std::vector<TsPacket> PacketizePes(uint16_t pid, const Bytes& pes, bool withPcr,
 Bytes PesPacket(uint8_t streamId, std::optional<int64_t> pts, bool dataAligned, bool bounded, const Bytes& payload);
 
 TsPacket NullPacket();
+// A packet of only an adaptation field that carries a PCR (filled in when placed).
+TsPacket PcrOnlyPacket(uint16_t pid);
 
 // Writes the 6-byte PCR field (33-bit base at 90 kHz, 6 reserved bits, 9-bit extension) at `at`.
 void WritePcr(uint8_t* at, int64_t pcr27MHz);

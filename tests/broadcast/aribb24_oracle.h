@@ -1,0 +1,22 @@
+// libaribb24 as an independent decoder of what the generator writes (used in tests only).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace aribb24oracle {
+
+struct Region {
+  std::string text;  // UTF-8
+  unsigned colour;   // foreground 0xRRGGBB
+};
+
+// Decodes the PES data of a caption statement (data identifier onwards) with libaribb24's
+// one-segment (C-profile) decoder.
+std::vector<Region> DecodeOneSegCaption(const std::vector<uint8_t>& pesData);
+
+// Decodes an 8-unit coded service-information string from the receivers' initial state.
+std::string DecodeSiText(const std::vector<uint8_t>& bytes);
+
+}  // namespace aribb24oracle
