@@ -77,6 +77,22 @@ std::shared_ptr<PelkoObject> PelkoLookupHandle(HANDLE handle) {
   return nullptr;
 }
 
+bool PelkoHandleAccess(HANDLE handle, DWORD& access) {
+  if (handle == kCurrentThread || handle == kCurrentProcess) {
+    access = 0x1FFFFF;
+    return true;
+  }
+  HandleTable& t = Table();
+  std::lock_guard<std::mutex> g(t.lock);
+  auto it = t.entries.find(reinterpret_cast<uintptr_t>(handle));
+  if (it == t.entries.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  access = it->second.access;
+  return true;
+}
+
 std::shared_ptr<PelkoWaitable> PelkoLookupWaitable(HANDLE handle) {
   auto object = PelkoLookupHandle(handle);
   if (!object) return nullptr;

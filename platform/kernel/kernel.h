@@ -9,6 +9,7 @@
 #include "kernel/handles.h"
 #include "kernel/interlocked.h"
 #include "kernel/modules.h"
+#include "kernel/process.h"
 #include "kernel/sync.h"
 #include "kernel/threads.h"
 #include "kernel/timeconv.h"

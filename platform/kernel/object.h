@@ -65,6 +65,9 @@ PELKO_API HANDLE PelkoInsertHandle(std::shared_ptr<PelkoObject> object, DWORD ac
 // included), or null with ERROR_INVALID_HANDLE set.
 PELKO_API std::shared_ptr<PelkoObject> PelkoLookupHandle(HANDLE handle);
 PELKO_API std::shared_ptr<PelkoWaitable> PelkoLookupWaitable(HANDLE handle);
+// The access a handle was opened with; false with ERROR_INVALID_HANDLE for an
+// unknown handle. Pseudo handles have every right.
+PELKO_API bool PelkoHandleAccess(HANDLE handle, DWORD& access);
 template <class T>
 std::shared_ptr<T> PelkoLookupHandleOf(HANDLE handle, PelkoObjectKind kind) {
   auto object = PelkoLookupHandle(handle);

@@ -15,6 +15,7 @@ class PELKO_API PelkoProcessObject : public PelkoWaitable {
   DWORD exitCode = 0x103;      // STILL_ACTIVE until it ends
   bool terminated = false;     // ended by TerminateProcess with terminateCode
   DWORD terminateCode = 0;
+  DWORD priorityClass = 0x20;  // NORMAL_PRIORITY_CLASS
 };
 
 // The object that GetCurrentProcess() names.

@@ -1,0 +1,187 @@
+// Starting programs, process handles, the command line and the environment.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "kernel/commandline.h"
+#include "paths/pathmap.h"
+#include "windows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Processes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "pelko-proc-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(folder_ + "/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::u16string Native16(const std::string& name) const { return PelkoUtf8ToUtf16(folder_ + "/" + name); }
+  std::string folder_;
+};
+
+DWORD RunToEnd(HANDLE process) {
+  EXPECT_EQ(WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(process, &code));
+  return code;
+}
+
+}  // namespace
+
+TEST(CommandLine, SplitsWithWindowsQuotingRules) {
+  struct Case {
+    const char16_t* line;
+    std::vector<std::u16string> arguments;
+  };
+  const Case cases[] = {
+      {u"/s \"C:\\Program Files\\Pelko\\Darv1SegSF.ax\"", {u"/s", u"C:\\Program Files\\Pelko\\Darv1SegSF.ax"}},
+      {u"  a\tb  ", {u"a", u"b"}},
+      {u"a\\\\b \\\"c\\\" \"d e\"", {u"a\\\\b", u"\"c\"", u"d e"}},
+      {u"\"a\\\\\" b", {u"a\\", u"b"}},
+      {u"\"say \"\"hi\"\"\"", {u"say \"hi\""}},
+      {u"\"\"", {u""}},
+      {u"", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PelkoSplitCommandLine(c.line), c.arguments) << PelkoUtf16ToUtf8(c.line);
+    std::u16string joined;
+    for (const auto& a : c.arguments) joined += (joined.empty() ? u"" : u" ") + PelkoQuoteArgument(a);
+    EXPECT_EQ(PelkoSplitCommandLine(joined), c.arguments) << PelkoUtf16ToUtf8(joined);
+  }
+}
+
+TEST_F(Processes, CommandLineHasTheWindowsForm) {
+  std::u16string line = u"KernelTestChild.exe cmdline " + PelkoQuoteArgument(Native16("line.txt")) + u" /INSTANT";
+  STARTUPINFOW si{};
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+      << GetLastError();
+  EXPECT_EQ(RunToEnd(pi.hProcess), 0u);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  const std::string written = Read("line.txt");
+  const std::string program = PelkoUtf16ToUtf8(PelkoFromNativePath(PelkoProgramFolder() + "/KernelTestChild"));
+  EXPECT_EQ(written, "\"" + program + "\" cmdline " + folder_ + "/line.txt /INSTANT");
+}
+
+TEST_F(Processes, ExitCodesWaitsAndTermination) {
+  std::u16string line = u"KernelTestChild exit 7";
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(u"KernelTestChild.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             nullptr, &pi));
+  EXPECT_EQ(RunToEnd(pi.hProcess), 7u);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+
+  line = u"KernelTestChild sleep";
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+  EXPECT_EQ(code, (DWORD)STILL_ACTIVE);
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), (DWORD)WAIT_TIMEOUT);
+  // Another handle opened by id without the right to end it cannot end it.
+  HANDLE weak = OpenProcess(SYNCHRONIZE, FALSE, pi.dwProcessId);
+  ASSERT_NE(weak, nullptr);
+  EXPECT_FALSE(TerminateProcess(weak, 3));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  HANDLE strong = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pi.dwProcessId);
+  EXPECT_TRUE(TerminateProcess(strong, 3));
+  EXPECT_EQ(WaitForSingleObject(weak, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(RunToEnd(pi.hProcess), 3u);
+  for (HANDLE h : {weak, strong, pi.hProcess, pi.hThread}) CloseHandle(h);
+
+  EXPECT_FALSE(CreateProcessW(u"NoSuchProgram.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                              &pi));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(OpenProcess(PROCESS_TERMINATE, FALSE, 0x7FFFFFF0), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(Processes, ShellExecuteStartsProgramsWithSplitParameters) {
+  const std::u16string parameters = u"args " + PelkoQuoteArgument(Native16("args.txt")) + u" /s \"C:\\a b\\x.ax\"";
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.lpVerb = u"open";
+  info.lpFile = u"KernelTestChild.exe";
+  info.lpParameters = parameters.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  ASSERT_TRUE(ShellExecuteExW(&info));
+  EXPECT_GT(reinterpret_cast<INT_PTR>(info.hInstApp), 32);
+  ASSERT_NE(info.hProcess, nullptr);
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(GetLastError(), 0u);
+  CloseHandle(info.hProcess);
+  EXPECT_EQ(Read("args.txt"), "/s\nC:\\a b\\x.ax\n");
+
+  EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"open", u"Vintrels.exe", nullptr, nullptr, SW_SHOWNORMAL)),
+            SE_ERR_FNF);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Processes, ShellExecuteHandsDocumentsAndWebAddressesToTheOpener) {
+  // A stand-in opener that records what it was given.
+  const std::string opener = folder_ + "/opener";
+  std::ofstream(opener) << "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/opened.txt\"\n";
+  chmod(opener.c_str(), 0755);
+  setenv("PELKO_OPENER", opener.c_str(), 1);
+  std::ofstream(folder_ + "/Pelko.chm") << "help";
+  const std::u16string help = PelkoFromNativePath(folder_ + "/Pelko.chm");
+
+  struct Case {
+    std::u16string file;
+    INT_PTR result;
+  };
+  const Case cases[] = {
+      {help, 42},
+      {u"https://example.invalid/pelko", 42},
+      {u"HTTP://example.invalid/", 42},
+      {PelkoFromNativePath(folder_ + "/missing.chm"), SE_ERR_FNF},
+      {u"ftp://example.invalid/", SE_ERR_FNF},
+      {u"rm -rf /", SE_ERR_FNF},
+  };
+  for (const Case& c : cases) {
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpFile = c.file.c_str();
+    ShellExecuteExW(&info);
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(info.hInstApp), c.result) << PelkoUtf16ToUtf8(c.file);
+    if (info.hProcess) {
+      WaitForSingleObject(info.hProcess, INFINITE);
+      CloseHandle(info.hProcess);
+    }
+  }
+  EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"print", help.c_str(), nullptr, nullptr, SW_SHOW)),
+            SE_ERR_NOASSOC);
+  unsetenv("PELKO_OPENER");
+  EXPECT_EQ(Read("opened.txt"), folder_ + "/Pelko.chm\nhttps://example.invalid/pelko\nHTTP://example.invalid/\n");
+}
+
+TEST(Environment, GetSetAndExpand) {
+  EXPECT_TRUE(SetEnvironmentVariableW(u"PELKO_TEST_VAR", u"値1"));
+  WCHAR buffer[16];
+  EXPECT_EQ(GetEnvironmentVariableW(u"PELKO_TEST_VAR", buffer, 16), 2u);
+  EXPECT_EQ(std::u16string(buffer), u"値1");
+  EXPECT_EQ(GetEnvironmentVariableW(u"PELKO_TEST_VAR", buffer, 2), 3u);  // size needed
+  WCHAR expanded[64];
+  EXPECT_EQ(ExpandEnvironmentStringsW(u"a%PELKO_TEST_VAR%b%NOPE%c%", expanded, 64), 13u);  // with the terminator
+  EXPECT_EQ(std::u16string(expanded), u"a値1b%NOPE%c%");
+  EXPECT_TRUE(SetEnvironmentVariableW(u"PELKO_TEST_VAR", nullptr));
+  EXPECT_EQ(GetEnvironmentVariableW(u"PELKO_TEST_VAR", buffer, 16), 0u);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ENVVAR_NOT_FOUND);
+  EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+}
