@@ -7,4 +7,5 @@
 #include "base/unicode.h"
 #include "base/wstring.h"
 #include "base/wprintf.h"
+#include "base/wscanf.h"
 #include "base/codepage.h"
