@@ -251,3 +251,20 @@ TEST(Captions, CaptionFileRecordsAreCarriedAsTheyAre) {
   }
   EXPECT_EQ(statements, TruthNumber(w.stream.truth, "caption.count"));
 }
+
+TEST(Captions, OverlongDataUnitLoopClaimsMoreThanTheGroupHolds) {
+  broadcast::StreamOptions o = ShortOptions();
+  o.captionStyle.overlongLoop = true;
+  Written w = Generate("overlong.ts", o);
+  int statements = 0;
+  for (const CaptionData& c : CaptionPes(w)) {
+    const tsscan::Bytes& d = c.pesData;
+    if ((d[3] >> 2) != 0x01) continue;
+    ++statements;
+    const size_t size = (d[6] << 8) | d[7];
+    const size_t loop = (d[9] << 16) | (d[10] << 8) | d[11];
+    EXPECT_EQ(loop + 4, size + 8) << "the splitter finds no data units in it";
+    EXPECT_EQ(Crc16(&d[3], 5 + size + 2), 0) << "the group itself is sound";
+  }
+  EXPECT_GT(statements, 0);
+}

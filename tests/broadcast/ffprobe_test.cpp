@@ -101,6 +101,9 @@ TEST(Ffprobe, ReadsEveryFixtureVariant) {
       {"audio-pts-drop", [](auto& o) { o.audioPtsDropAt = 2; }, false},
       {"video-pts-jump", [](auto& o) { o.videoPtsJumpAt = 2; }, false},
       {"transport-errors", [](auto& o) { o.transportErrorEvery = 97; }, false},
+      {"four-byte-aud", [](auto& o) { o.fourByteAudPictures = 3; }},
+      {"eit-undefined-duration", [](auto& o) { o.eitUndefinedDuration = true; }},
+      {"caption-variants", [](auto& o) { o.captionStyle = {1, true, true}; }},
   };
   for (const Variant& v : variants) {
     broadcast::StreamOptions o = ShortOptions();

@@ -82,10 +82,27 @@ TEST(FixtureVariants, TableFaults) {
   EXPECT_GT(pmtV0, 0);
   EXPECT_GT(pmtV1, 0);
   EXPECT_GT(second, 0);
+  // The NIT lists the second service too, so a receiver finds its PMT without a PAT.
+  int nits = 0;
+  for (const auto& s : scan.sections) {
+    if (s.tableId() != 0x40) continue;
+    ++nits;
+    const auto& b = s.bytes;
+    size_t entry = 10 + (((b[8] & 0x0F) << 8) | b[9]) + 2;
+    size_t at = entry + 6, end = at + (((b[entry + 4] & 0x0F) << 8) | b[entry + 5]);
+    std::set<int> pmtPids;
+    for (; at + 2 <= end; at += 2 + b[at + 1])
+      if (b[at] == 0x41)
+        for (size_t k = at + 2; k + 3 <= at + 2 + b[at + 1]; k += 3) pmtPids.insert(0x1FC8 + (b[k + 1] & 7));
+    EXPECT_EQ(pmtPids, (std::set<int>{static_cast<int>(TruthNumber(t, "pmt_pid")), static_cast<int>(TruthNumber(t, "fault.second_service.pmt_pid"))}));
+  }
+  EXPECT_GT(nits, 0);
   // From the change on, audio travels on the moved PID.
   const int64_t moved = TruthNumber(t, "fault.moved_audio_pid");
   for (const auto& pes : scan.pes) {
-    if (pes.pid == moved) EXPECT_GE(static_cast<int64_t>(pes.packet), 2 * pps);
+    if (pes.pid == moved) {
+      EXPECT_GE(static_cast<int64_t>(pes.packet), 2 * pps);
+    }
   }
   EXPECT_GT(PtsOf(scan, moved).size(), 0u);
 }
@@ -122,4 +139,39 @@ TEST(FixtureVariants, TransportErrorsMarkTheCountedVideoPackets) {
   tsscan::Scan scan = ScanOf(w);
   EXPECT_EQ(static_cast<int64_t>(scan.transportErrors), TruthNumber(w.stream.truth, "stream.video.transport_error_packets"));
   EXPECT_EQ(static_cast<int64_t>(scan.transportErrors), static_cast<int64_t>(scan.packetsPerPid[0x1081] / 50));
+}
+
+TEST(FixtureVariants, FirstPicturesWithFourByteDelimiterStartCodes) {
+  broadcast::StreamOptions o = ShortOptions();
+  o.fourByteAudPictures = 4;
+  Written w = Generate("v-aud.ts", o);
+  tsscan::Scan scan = ScanOf(w);
+  int picture = 0;
+  for (const auto& pes : scan.pes) {
+    if (pes.pid != TruthNumber(w.stream.truth, "stream.video.pid")) continue;
+    const size_t at = tsscan::ParsePesHeader(pes.bytes)->payloadOffset;
+    const tsscan::Bytes start(pes.bytes.begin() + at, pes.bytes.begin() + at + 5);
+    EXPECT_EQ(start, picture < 4 ? (tsscan::Bytes{0, 0, 0, 1, 9}) : (tsscan::Bytes{0, 0, 1, 9, start[4]})) << "picture " << picture;
+    ++picture;
+  }
+  EXPECT_EQ(TruthNumber(w.stream.truth, "fault.four_byte_aud_pictures"), 4);
+}
+
+TEST(FixtureVariants, FollowingProgrammeWithUndefinedDuration) {
+  broadcast::StreamOptions o = ShortOptions();
+  o.eitUndefinedDuration = true;
+  Written w = Generate("v-eit.ts", o);
+  EXPECT_EQ(w.stream.truth.Get("eit.1.duration_seconds"), "-1");
+  int following = 0;
+  for (const auto& s : ScanOf(w).sections) {
+    if (s.tableId() != 0x4E) continue;
+    const tsscan::Bytes duration(s.bytes.begin() + 21, s.bytes.begin() + 24);
+    if (s.bytes[6] == 1) {
+      ++following;
+      EXPECT_EQ(duration, (tsscan::Bytes{0xFF, 0xFF, 0xFF}));
+    } else {
+      EXPECT_NE(duration, (tsscan::Bytes{0xFF, 0xFF, 0xFF}));
+    }
+  }
+  EXPECT_GT(following, 0);
 }

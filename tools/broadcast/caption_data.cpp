@@ -100,17 +100,17 @@ Bytes DataGroup(unsigned dataGroupId, const Bytes& data) {
 
 }  // namespace
 
-Bytes StatementDataGroup(const Bytes& dataUnits, int groupSet, bool withTime) {
+Bytes StatementDataGroup(const Bytes& dataUnits, const CaptionStyle& style) {
   ByteWriter w;
-  if (withTime) {
+  if (style.withTime) {
     w.u8(0x40 | 0x3F);  // TMD 01: STM follows
     w.bytes({0x00, 0x00, 0x01, 0x00, 0x0F});  // 00:00:01.000 and 4 reserved bits
   } else {
     w.u8(0x3F);  // TMD 00: free
   }
-  w.u24(static_cast<unsigned>(dataUnits.size()));
+  w.u24(static_cast<unsigned>(dataUnits.size() + (style.overlongLoop ? 8 : 0)));
   w.bytes(dataUnits);
-  return DataGroup(groupSet * 0x20 + 1, w.data());
+  return DataGroup(style.groupSet * 0x20 + 1, w.data());
 }
 
 Bytes ManagementDataGroup(int groupSet) {

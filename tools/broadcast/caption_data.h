@@ -59,9 +59,14 @@ constexpr uint8_t kDrcsOneByteUnit = 0x30;
 Bytes DataUnit(uint8_t parameter, const Bytes& body);
 Bytes DrcsUnit(const std::vector<DrcsGlyph>& glyphs);
 
-// Caption data groups, with their CRC-16. Group set 0 is A (ids 0x00, 0x01), 1 is B (0x20, 0x21).
-// `withTime` writes TMD 1 and a 5-byte STM before the data-unit loop.
-Bytes StatementDataGroup(const Bytes& dataUnits, int groupSet = 0, bool withTime = false);
+struct CaptionStyle {
+  int groupSet = 0;           // 0: data groups of set A (ids 0x00, 0x01), 1: set B (0x20, 0x21)
+  bool withTime = false;      // statements with TMD 1 and a 5-byte STM before the data-unit loop
+  bool overlongLoop = false;  // statements whose data_unit_loop_length claims 8 bytes too many
+};
+
+// Caption data groups, with their CRC-16.
+Bytes StatementDataGroup(const Bytes& dataUnits, const CaptionStyle& style = {});
 Bytes ManagementDataGroup(int groupSet = 0);
 
 // The PES data of a synchronised caption PES: data identifier 0x80, private stream id 0xFF,

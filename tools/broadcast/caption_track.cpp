@@ -59,7 +59,7 @@ CaptionPes Statement(double time, int number, const CaptionStyle& style) {
 
   CaptionPes pes;
   pes.time = time;
-  pes.pesData = CaptionPesData(StatementDataGroup(units, style.groupSet, style.withTime));
+  pes.pesData = CaptionPesData(StatementDataGroup(units, style));
   pes.statement = true;
   pes.text = body.text();
   pes.sequence = body.sequence();

@@ -24,11 +24,6 @@ struct CaptionPes {
   Bytes dataUnits;  // the data-unit loop of a statement
 };
 
-struct CaptionStyle {
-  int groupSet = 0;       // 0: data groups of set A, 1: set B
-  bool withTime = false;  // statements with TMD 1 and STM
-};
-
 // The generator's statements for station `stationIndex`: management data at the start and every
 // 10 s, a statement every 3 s from 1 s on, each with colours, a line break, a DRCS glyph and a TIME wait.
 std::vector<CaptionPes> SampleCaptions(int stationIndex, double durationSeconds, const CaptionStyle& style);

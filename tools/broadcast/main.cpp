@@ -29,7 +29,8 @@ const char kUsage[] =
     "  --packet-size 188|192|204  --garbage-prefix BYTES  --without-pat  --pmt-version-change-at S\n"
     "  --second-service  --video-pts-jump-at S  --repeated-video-pts N  --audio-pts-drop-at S\n"
     "  --eit-version-change-at S  --truncated-sections-at S  --transport-error-every N\n"
-    "  --caption-group-b  --caption-with-time\n";
+    "  --four-byte-aud-pictures N  --eit-undefined-duration\n"
+    "  --caption-group-b  --caption-with-time  --caption-overlong-loop\n";
 
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr, "PelkoBroadcast: %s\n%s", problem.c_str(), kUsage);
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
       {"--eit-version-change-at", [&](const std::string& v) { o.eitVersionChangeAt = Number(v); }},
       {"--truncated-sections-at", [&](const std::string& v) { o.truncatedSectionsAt = Number(v); }},
       {"--transport-error-every", [&](const std::string& v) { o.transportErrorEvery = static_cast<int>(Number(v)); }},
+      {"--four-byte-aud-pictures", [&](const std::string& v) { o.fourByteAudPictures = static_cast<int>(Number(v)); }},
   };
   const std::map<std::string, std::function<void()>> flags = {
       {"--stereo", [&] { o.audioChannels = 2; }},
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
       {"--second-service", [&] { o.secondService = true; }},
       {"--caption-group-b", [&] { o.captionStyle.groupSet = 1; }},
       {"--caption-with-time", [&] { o.captionStyle.withTime = true; }},
+      {"--caption-overlong-loop", [&] { o.captionStyle.overlongLoop = true; }},
+      {"--eit-undefined-duration", [&] { o.eitUndefinedDuration = true; }},
   };
   av_log_set_level(AV_LOG_ERROR);
   try {

@@ -86,7 +86,7 @@ Bytes PmtSection(uint16_t programNumber, int version, uint16_t pcrPid, const std
   return Finish(w);
 }
 
-Bytes NitSection(const StationInfo& station, int version) {
+Bytes NitSection(const StationInfo& station, int version, const std::vector<uint16_t>& extraServices) {
   ByteWriter w = LongSectionHeader(0x40, true, station.networkId, version, 0, 0);
   ByteWriter network;
   Descriptor(network, 0x40, station.networkName.bytes());
@@ -103,8 +103,12 @@ Bytes NitSection(const StationInfo& station, int version) {
   tsInfo.insert(tsInfo.end(), name.begin(), name.end());
   tsInfo.insert(tsInfo.end(), {0xAF, 0x01, static_cast<uint8_t>(station.serviceId >> 8), static_cast<uint8_t>(station.serviceId)});
   Descriptor(ts, 0xCD, tsInfo);
-  // Service list: the one-segment service (service type 0xC0).
-  Descriptor(ts, 0x41, {static_cast<uint8_t>(station.serviceId >> 8), static_cast<uint8_t>(station.serviceId), 0xC0});
+  // Service list: the one-segment services (service type 0xC0).
+  std::vector<uint16_t> ids{station.serviceId};
+  ids.insert(ids.end(), extraServices.begin(), extraServices.end());
+  Bytes services;
+  for (uint16_t id : ids) services.insert(services.end(), {static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id), 0xC0});
+  Descriptor(ts, 0x41, services);
   // Partial reception: the service is receivable on the centre segment.
   Descriptor(ts, 0xFB, {static_cast<uint8_t>(station.serviceId >> 8), static_cast<uint8_t>(station.serviceId)});
   // Terrestrial delivery system: area code 0, guard interval 1/8, mode 3, frequency in 1/7 MHz.
@@ -130,7 +134,7 @@ Bytes EitPfSection(const StationInfo& station, int version, int sectionNumber, c
   if (event) {
     w.u16(event->eventId);
     w.bytes(MjdBcd(event->start));
-    w.bytes(BcdDuration(event->durationSeconds));
+    w.bytes(event->durationSeconds < 0 ? Bytes{0xFF, 0xFF, 0xFF} : BcdDuration(event->durationSeconds));
     ByteWriter descriptors;
     Bytes shortEvent{'j', 'p', 'n'};
     const Bytes& title = event->title.bytes();

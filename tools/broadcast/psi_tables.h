@@ -29,7 +29,8 @@ std::vector<PmtStream> OneSegStreams(const ServicePids& pids);
 // programs: {program number, PMT PID}; program 0 points at the NIT.
 Bytes PatSection(uint16_t transportStreamId, int version, const std::vector<std::pair<uint16_t, uint16_t>>& programs);
 Bytes PmtSection(uint16_t programNumber, int version, uint16_t pcrPid, const std::vector<PmtStream>& streams);
-Bytes NitSection(const StationInfo& station, int version);
+// `extraServices` are listed in the service list after the station's own service.
+Bytes NitSection(const StationInfo& station, int version, const std::vector<uint16_t>& extraServices = {});
 // sectionNumber 0 = present, 1 = following; a null event gives a section without events.
 Bytes EitPfSection(const StationInfo& station, int version, int sectionNumber, const ProgrammeEvent* event);
 Bytes TotSection(JstSeconds now);

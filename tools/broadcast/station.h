@@ -13,7 +13,7 @@ namespace broadcast {
 struct ProgrammeEvent {
   uint16_t eventId = 0;
   JstSeconds start = 0;
-  int durationSeconds = 0;
+  int durationSeconds = 0;  // -1: undefined (BCD FF FF FF)
   AribText title;
   AribText text;
 };

@@ -71,7 +71,8 @@ void AddTables(Multiplexer& mux, const StationInfo& station, const StreamOptions
     add(t, pids.pmt, PmtSection(station.serviceId, moved ? 1 : 0, pids.video, OneSegStreams(now)));
     if (o.secondService)
       add(t, kSecondPmtPid, PmtSection(secondService, 0, kNullPid, {{0x02, kSecondVideoPid, {}}}));
-    if (tenth % 5 == 0) add(t, kNitPid, NitSection(station, 0));
+    if (tenth % 5 == 0)
+      add(t, kNitPid, NitSection(station, 0, o.secondService ? std::vector<uint16_t>{secondService} : std::vector<uint16_t>{}));
     if (tenth % 50 == 0) {
       JstSeconds clock = o.startTime + tenth / 10;
       add(t, kTotPid, TotSection(clock));
@@ -105,7 +106,9 @@ void AddVideo(Multiplexer& mux, const StationInfo& station, int stationIndex, co
     if (o.videoPtsJumpAt >= 0 && m >= o.videoPtsJumpAt) pts -= 12 * 90000;
     if (firstPts < 0) firstPts = pts;
     idrCount += p.idr;
-    std::vector<TsPacket> packets = PacketizePes(station.pids.video, PesPacket(0xE0, pts, true, false, p.accessUnit), true, p.idr);
+    Bytes accessUnit = p.accessUnit;
+    if (p.index < o.fourByteAudPictures) accessUnit.insert(accessUnit.begin(), 0x00);
+    std::vector<TsPacket> packets = PacketizePes(station.pids.video, PesPacket(0xE0, pts, true, false, accessUnit), true, p.idr);
     for (TsPacket& packet : packets) {
       ++videoPackets;
       if (o.transportErrorEvery > 0 && videoPackets % o.transportErrorEvery == 0) {
@@ -248,6 +251,8 @@ void DescribeFaults(const StreamOptions& o, TruthFile& truth) {
   if (o.transportErrorEvery > 0) truth.Set("fault.transport_error_every", o.transportErrorEvery);
   if (o.captionStyle.groupSet) truth.Set("fault.caption_group_b", 1);
   if (o.captionStyle.withTime) truth.Set("fault.caption_with_time", 1);
+  if (o.captionStyle.overlongLoop) truth.Set("fault.caption_overlong_loop", 1);
+  if (o.fourByteAudPictures > 0) truth.Set("fault.four_byte_aud_pictures", o.fourByteAudPictures);
 }
 
 // 192-byte packets carry a 4-byte arrival time code before, 204-byte ones 16 parity bytes after.
@@ -278,10 +283,12 @@ Bytes Frame(const Bytes& ts, const StreamOptions& o, const Multiplexer& mux) {
 
 }  // namespace
 
-GeneratedStream GenerateStream(const StationInfo& station, int stationIndex, const StreamOptions& o) {
+GeneratedStream GenerateStream(const StationInfo& given, int stationIndex, const StreamOptions& o) {
   if (o.durationSeconds < 1) throw std::invalid_argument("a stream lasts at least one second");
   if (o.packetSize != 188 && o.packetSize != 192 && o.packetSize != 204) throw std::invalid_argument("packet size is 188, 192 or 204");
   if (o.audioChannels != 1 && o.audioChannels != 2) throw std::invalid_argument("audio is mono or stereo");
+  StationInfo station = given;
+  if (o.eitUndefinedDuration && station.events.size() > 1) station.events[1].durationSeconds = -1;
   GeneratedStream out;
   TruthFile& truth = out.truth;
   truth.Set("format", "pelko-broadcast-truth 1");

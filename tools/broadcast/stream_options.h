@@ -27,13 +27,15 @@ struct StreamOptions {
   size_t garbagePrefix = 0;         // bytes without 0x47 before the first packet
   bool withoutPat = false;          // the PMT is found through the NIT only
   double pmtVersionChangeAt = -1;   // from then a PMT of version 1 moves the audio to PID 0x1084
-  bool secondService = false;       // a second service (PMT 0x1FC9) lists MPEG-2 video on 0x1091
+  bool secondService = false;       // a second service (PMT 0x1FC9, in PAT and NIT) lists MPEG-2 video on 0x1091
   double videoPtsJumpAt = -1;       // from then the video PTS run 12 s behind
   int repeatedVideoPts = 0;         // the first N pictures all carry the first picture's PTS
   double audioPtsDropAt = -1;       // four audio frames from then carry PTS 3 frames back
   double eitVersionChangeAt = -1;   // from then EIT version 1: the following event becomes present
   double truncatedSectionsAt = -1;  // the tables sent in that second claim 188 bytes more than they carry
   int transportErrorEvery = 0;      // every Nth video packet has the transport error indicator set
+  int fourByteAudPictures = 0;      // the first N access units start with 00 00 00 01 09
+  bool eitUndefinedDuration = false;  // the following programme's duration is undefined (FF FF FF)
 };
 
 }  // namespace broadcast
