@@ -237,6 +237,37 @@ void PlaceAfterByteOrderMark(StreamState& s, int openFlags) {
 
 }  // namespace
 
+namespace {
+
+FILE* MakeStream(StreamState* s, int openFlags) {
+  struct stat64 st;
+  if (fstat64(s->fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    s->deleteOnClose = false;
+    CookieClose(s);
+    errno = EACCES;  // Windows refuses to open a folder as a file
+    return nullptr;
+  }
+  if (s->mode == PelkoStreamMode::Utf16Text) PlaceAfterByteOrderMark(*s, openFlags);
+
+  cookie_io_functions_t functions{CookieRead, CookieWrite, CookieSeek, CookieClose};
+  FILE* stream = fopencookie(s, GlibcMode(openFlags), functions);
+  if (stream == nullptr) {
+    int err = errno;
+    CookieClose(s);
+    errno = err;
+    return nullptr;
+  }
+  // The state above keeps its own read-ahead; a glibc buffer on top would make
+  // ftell report translated rather than file positions.
+  setvbuf(stream, nullptr, _IONBF, 0);
+  std::lock_guard<std::mutex> lock(g_tableLock);
+  s->stream = stream;
+  g_modes[stream] = s->mode;
+  return stream;
+}
+
+}  // namespace
+
 FILE* PelkoOpenStream(const PelkoStreamRequest& request) {
   if (request.path == nullptr) {
     errno = EINVAL;
@@ -254,30 +285,18 @@ FILE* PelkoOpenStream(const PelkoStreamRequest& request) {
     errno = err;
     return nullptr;
   }
-  struct stat64 st;
-  if (fstat64(s->fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    close(s->fd);
-    delete s;
-    errno = EACCES;  // Windows refuses to open a folder as a file
-    return nullptr;
-  }
-  if (request.mode == PelkoStreamMode::Utf16Text) PlaceAfterByteOrderMark(*s, request.openFlags);
+  return MakeStream(s, request.openFlags);
+}
 
-  cookie_io_functions_t functions{CookieRead, CookieWrite, CookieSeek, CookieClose};
-  FILE* stream = fopencookie(s, GlibcMode(request.openFlags), functions);
-  if (stream == nullptr) {
-    int err = errno;
-    CookieClose(s);
-    errno = err;
+FILE* PelkoOpenStreamOnDescriptor(int fd, int accessFlags, PelkoStreamMode mode) {
+  if (fd < 0) {
+    errno = EBADF;
     return nullptr;
   }
-  // The state above keeps its own read-ahead; a glibc buffer on top would make
-  // ftell report translated rather than file positions.
-  setvbuf(stream, nullptr, _IONBF, 0);
-  std::lock_guard<std::mutex> lock(g_tableLock);
-  s->stream = stream;
-  g_modes[stream] = request.mode;
-  return stream;
+  auto* s = new StreamState;
+  s->fd = fd;
+  s->mode = mode;
+  return MakeStream(s, accessFlags & O_ACCMODE);
 }
 
 PelkoStreamMode PelkoStreamModeOf(FILE* stream) {

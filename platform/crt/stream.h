@@ -23,5 +23,9 @@ struct PelkoStreamRequest {
 
 // A new stream, or NULL with errno set.
 PELKO_API FILE* PelkoOpenStream(const PelkoStreamRequest& request);
+// A stream over a descriptor the caller hands over (closed with the stream);
+// accessFlags is O_RDONLY, O_WRONLY or O_RDWR. NULL with errno set on failure,
+// the descriptor then closed.
+PELKO_API FILE* PelkoOpenStreamOnDescriptor(int fd, int accessFlags, PelkoStreamMode mode);
 // The translation mode of a stream; streams not opened here count as text.
 PELKO_API PelkoStreamMode PelkoStreamModeOf(FILE* stream);

@@ -1,0 +1,15 @@
+// MFC's non-window part: run-time classes, CString, exceptions, collections,
+// files and the Windows C library's wide calls beside them.
+#pragma once
+
+#include "windows.h"
+#include "crt/crt.h"
+#include "crt/privateprofile.h"
+#include "mfc/cstring.h"
+#include "mfc/object.h"
+#include "mfc/exception.h"
+#include "mfc/fileexception.h"
+#include "mfc/file.h"
+#include "mfc/memfile.h"
+#include "mfc/stdiofile.h"
+#include "afxtempl.h"
