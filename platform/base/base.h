@@ -9,3 +9,4 @@
 #include "base/wprintf.h"
 #include "base/wscanf.h"
 #include "base/codepage.h"
+#include "base/tchar.h"

@@ -96,7 +96,3 @@ HRESULT StringCchPrintfW(LPWSTR dest, size_t cchDest, LPCWSTR format, Args... ar
 #define wvsprintf wvsprintfW
 #define StringCchPrintf StringCchPrintfW
 #define StringCchVPrintf StringCchVPrintfW
-#define _sntprintf _snwprintf
-#define _vsntprintf _vsnwprintf
-#define _sctprintf _scwprintf
-#define _vsctprintf _vscwprintf
