@@ -74,11 +74,7 @@ void CCaptionParser::ParseDrcs(const BYTE* body, size_t size) {
         // Both modes are read as one bit per pixel.
         const BYTE* pattern = reader.Take(static_cast<size_t>(width / 8) * height);
         if (!pattern) return;
-        m_glyphStore.reserve(m_glyphStore.size() + 1);
-        CDRCSItem item;
-        item.code = characterCode & 0xFF;
-        item.glyph = NewGlyph(width, height, pattern);
-        m_glyphStore.push_back(item);
+        AddGlyph(characterCode & 0xFF, NewGlyph(width, height, pattern));
       } else {
         BYTE regionX = 0, regionY = 0;
         unsigned geometricLength = 0;

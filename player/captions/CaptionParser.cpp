@@ -3,6 +3,7 @@
 #include <new>
 
 #include "AribMarkupToUnicode.h"
+#include "MarkupText.h"
 
 namespace {
 
@@ -12,11 +13,10 @@ constexpr BYTE kUnitDrcsOneByte = 0x30;
 constexpr BYTE kUnitDrcsTwoByte = 0x31;
 constexpr size_t kUnitHeaderSize = 5;
 
-int HexDigitValue(WCHAR c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
+void DeleteGlyph(BITMAP* glyph) {
+  if (!glyph) return;
+  delete[] static_cast<BYTE*>(glyph->bmBits);
+  delete glyph;
 }
 
 }  // namespace
@@ -26,13 +26,20 @@ CCaptionParser::CCaptionParser() = default;
 CCaptionParser::~CCaptionParser() { ClearGlyphStore(); }
 
 void CCaptionParser::ClearGlyphStore() {
-  for (CDRCSItem& item : m_glyphStore) {
-    if (item.glyph) {
-      delete[] static_cast<BYTE*>(item.glyph->bmBits);
-      delete item.glyph;
-    }
+  for (POSITION pos = m_glyphStore.GetHeadPosition(); pos != nullptr;) DeleteGlyph(m_glyphStore.GetNext(pos).glyph);
+  m_glyphStore.RemoveAll();
+}
+
+void CCaptionParser::AddGlyph(DWORD code, BITMAP* glyph) {
+  CDRCSItem item;
+  item.code = code;
+  item.glyph = glyph;
+  try {
+    m_glyphStore.AddTail(item);
+  } catch (...) {
+    DeleteGlyph(glyph);
+    throw;
   }
-  m_glyphStore.clear();
 }
 
 BOOL CCaptionParser::ParseDataUnits(const BYTE* units, int length) {
@@ -62,6 +69,7 @@ BOOL CCaptionParser::ParseDataUnits(const BYTE* units, int length) {
     m_hasText = true;
     return TRUE;
   } catch (const std::bad_alloc&) {
+    // Glyphs added before the failure stay in the store.
     m_text.clear();
     m_hasText = false;
     return FALSE;
@@ -81,6 +89,6 @@ const BITMAP* CCaptionParser::FindGlyph(const WCHAR* src) const {
     if (digit < 0) return nullptr;
     index = index * 16 + static_cast<size_t>(digit);
   }
-  if (src[8] != 0 || index >= m_glyphStore.size()) return nullptr;
-  return m_glyphStore[index].glyph;
+  if (src[8] != 0 || index >= static_cast<size_t>(m_glyphStore.GetCount())) return nullptr;
+  return m_glyphStore.GetAt(m_glyphStore.FindIndex(static_cast<INT_PTR>(index))).glyph;
 }

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "base/wintypes.h"
 #include "gdi/gdi.h"
+#include "mfc/list.h"
 
-// One DRCS glyph of the statement. The store owns the glyph record and its bits.
+// One DRCS glyph of the statement, held by value in the glyph store, which
+// owns the glyph record and its bits.
 struct CDRCSItem {
   DWORD code = 0;            // low byte of the DRCS character code
   BITMAP* glyph = nullptr;   // 1 bit per pixel, rows top to bottom, MSB = leftmost
@@ -36,18 +37,18 @@ class CCaptionParser {
   const BITMAP* FindGlyph(const WCHAR* src) const;
 
   // The glyph store, in the order the DRCS units gave the glyphs.
-  const std::vector<CDRCSItem>& GetGlyphStore() const { return m_glyphStore; }
+  const CList<CDRCSItem, CDRCSItem&>& GetGlyphStore() const { return m_glyphStore; }
 
+ private:
   // One statement body to 8-bit markup, appended to markup.
   void StatementToMarkup(const BYTE* body, size_t size, std::string& markup);
   // One DRCS unit body into the glyph store; reads nothing beyond size.
   void ParseDrcs(const BYTE* body, size_t size);
-
- private:
+  void AddGlyph(DWORD code, BITMAP* glyph);
   void ClearGlyphStore();
   void AppendDrcsReference(BYTE code, std::string& markup) const;
 
-  std::vector<CDRCSItem> m_glyphStore;
+  CList<CDRCSItem, CDRCSItem&> m_glyphStore{10};
   std::u16string m_text;
   bool m_hasText = false;
   int m_waitMs = 0;

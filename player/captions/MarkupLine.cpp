@@ -28,13 +28,6 @@ WCHAR* CopyText(const WCHAR* text) {
   return copy;
 }
 
-int HexDigitValue(WCHAR c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // Leading hexadecimal digits; reading stops at the first other character.
 DWORD ReadHex(const WCHAR* text) {
   DWORD value = 0;

@@ -20,3 +20,11 @@ inline int FindTagEnd(const WCHAR* text, int from) {
   while (text[from] != 0 && text[from] != u'>') ++from;
   return from;
 }
+
+// Value of a hexadecimal digit, -1 for any other character.
+inline int HexDigitValue(WCHAR c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}

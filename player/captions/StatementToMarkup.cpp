@@ -24,13 +24,14 @@ bool PassesThrough(BYTE c) { return c == 0x20 || (c >= 0x79 && c <= 0x7E) || c >
 }  // namespace
 
 void CCaptionParser::AppendDrcsReference(BYTE code, std::string& markup) const {
-  for (size_t index = 0; index < m_glyphStore.size(); ++index) {
-    const CDRCSItem& item = m_glyphStore[index];
+  unsigned index = 0;
+  for (POSITION pos = m_glyphStore.GetHeadPosition(); pos != nullptr; ++index) {
+    const CDRCSItem& item = m_glyphStore.GetNext(pos);
     if (item.code != code || !item.glyph) continue;
     // The src is the glyph's index in this parser's store, never an address.
     char tag[64];
     std::snprintf(tag, sizeof tag, "<img width=%d src=\"%08x\"> ", static_cast<int>(item.glyph->bmWidth),
-                  static_cast<unsigned>(index));
+                  index);
     markup += tag;
     return;
   }

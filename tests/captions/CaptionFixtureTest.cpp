@@ -123,12 +123,12 @@ TEST(CaptionFixtureDrcs, AMultiLevelDrcsOfTheBroadcastIsReadAsOneBitPerPixel) {
   for (const Bytes& loop : StatementLoops("aibou.es")) {
     CCaptionParser parser;
     ASSERT_TRUE(parser.ParseDataUnits(loop.data(), static_cast<int>(loop.size())));
-    if (parser.GetGlyphStore().empty()) continue;
+    if (parser.GetGlyphStore().IsEmpty()) continue;
     ++withDrcs;
     // One code 0x4121, one font of mode 1, depth 2, 36 x 36 pixels: a glyph
     // of 32 pixels (4 bytes a row) and 36 rows.
-    ASSERT_EQ(parser.GetGlyphStore().size(), 1u);
-    const CDRCSItem& item = parser.GetGlyphStore()[0];
+    ASSERT_EQ(parser.GetGlyphStore().GetCount(), 1);
+    const CDRCSItem& item = GlyphItem(parser, 0);
     EXPECT_EQ(item.code, 0x21u);
     EXPECT_EQ(item.glyph->bmWidth, 32);
     EXPECT_EQ(item.glyph->bmHeight, 36);

@@ -9,6 +9,7 @@
 
 #include "AribOracle.h"
 #include "CaptionParser.h"
+#include "CaptionUnits.h"
 #include "ColorNames.h"
 #include "ComparableText.h"
 #include "MarkupLine.h"
@@ -80,8 +81,8 @@ TEST(CaptionGenerator, EveryStatementReadsAsLibaribb24AndTheGeneratorSay) {
           << pes.sequence;
 
       // DRCS: the generator's glyph, bit for bit.
-      ASSERT_EQ(parser.GetGlyphStore().size(), 1u);
-      const CDRCSItem& item = parser.GetGlyphStore()[0];
+      ASSERT_EQ(parser.GetGlyphStore().GetCount(), 1);
+      const CDRCSItem& item = GlyphItem(parser, 0);
       EXPECT_EQ(item.code, sampleGlyph.code);
       EXPECT_EQ(item.glyph->bmWidth, sampleGlyph.width);
       EXPECT_EQ(item.glyph->bmHeight, sampleGlyph.height);

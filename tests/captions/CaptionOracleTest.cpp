@@ -124,7 +124,7 @@ TEST(CaptionOracle, StatementTextColoursAndBreaksMatchLibaribb24) {
       EXPECT_EQ(ColourMarks(line), s.marks[i]) << "statement " << n << " line " << i;
       for (const TagMark* mark : line.m_marks) {
         if (mark->record && mark->record->kind == TagRecord::kImage) {
-          EXPECT_EQ(parser.FindGlyph(mark->record->src), parser.GetGlyphStore()[0].glyph);
+          EXPECT_EQ(parser.FindGlyph(mark->record->src), GlyphItem(parser, 0).glyph);
           EXPECT_EQ(mark->record->width, 16);
         }
       }

@@ -122,17 +122,16 @@ TEST(CaptionParser, DrcsGlyphsHaveTheirSizesAndBits) {
   EXPECT_EQ(U16(parser.GetText(nullptr)),
             u"<img width=16 src=\"00000000\"> <img width=16 src=\"00000001\"> ");
 
-  const auto& store = parser.GetGlyphStore();
-  ASSERT_EQ(store.size(), 3u);
+  ASSERT_EQ(parser.GetGlyphStore().GetCount(), 3);
   const struct {
     DWORD code;
     LONG width, height, widthBytes;
     Bytes bits;
   } expected[] = {{0x41, 16, 16, 2, pattern16}, {0x42, 16, 10, 2, pattern20}, {0x42, 8, 2, 1, {0x81, 0x18}}};
-  for (size_t i = 0; i < store.size(); ++i) {
-    const BITMAP* glyph = store[i].glyph;
+  for (int i = 0; i < 3; ++i) {
+    const BITMAP* glyph = GlyphItem(parser, i).glyph;
     ASSERT_NE(glyph, nullptr);
-    EXPECT_EQ(store[i].code, expected[i].code);
+    EXPECT_EQ(GlyphItem(parser, i).code, expected[i].code);
     EXPECT_EQ(glyph->bmType, 0);
     EXPECT_EQ(glyph->bmWidth, expected[i].width);
     EXPECT_EQ(glyph->bmHeight, expected[i].height);
@@ -146,7 +145,7 @@ TEST(CaptionParser, DrcsGlyphsHaveTheirSizesAndBits) {
   // The next parse replaces the store; without a DRCS unit the byte gives nothing.
   ASSERT_TRUE(Parse(parser, StatementUnit({0x41})));
   EXPECT_EQ(U16(parser.GetText(nullptr)), u"");
-  EXPECT_TRUE(parser.GetGlyphStore().empty());
+  EXPECT_TRUE(parser.GetGlyphStore().IsEmpty());
 }
 
 TEST(CaptionParser, DrcsUnitsOfOtherModesAreSkippedByTheirLength) {
@@ -154,7 +153,7 @@ TEST(CaptionParser, DrcsUnitsOfOtherModesAreSkippedByTheirLength) {
   Bytes drcs = DrcsUnit({Bytes{0x41, 0x21, 2} + geometric + DrcsFont(8, 1, {0xFF})}, 0x31);
   CCaptionParser parser;
   ASSERT_TRUE(Parse(parser, drcs + StatementUnit({0x21})));
-  ASSERT_EQ(parser.GetGlyphStore().size(), 1u);
+  ASSERT_EQ(parser.GetGlyphStore().GetCount(), 1);
   EXPECT_EQ(U16(parser.GetText(nullptr)), u"<img width=8 src=\"00000000\"> ");
 }
 
@@ -178,7 +177,7 @@ TEST(CaptionParser, DrcsCountsAndSizesAreBoundedByTheUnit) {
     CCaptionParser parser;
     // The statement after the DRCS unit must still be read.
     ASSERT_TRUE(Parse(parser, DataUnit(0x30, c.body) + StatementUnit({0x79}))) << c.what;
-    EXPECT_EQ(parser.GetGlyphStore().size(), c.glyphs) << c.what;
+    EXPECT_EQ(parser.GetGlyphStore().GetCount(), static_cast<INT_PTR>(c.glyphs)) << c.what;
     const std::u16string text = U16(parser.GetText(nullptr));
     EXPECT_EQ(text.back(), u'y') << c.what;
   }
@@ -190,8 +189,8 @@ TEST(CaptionParser, GlyphHandlesAreIndicesIntoTheParsersOwnStore) {
   CCaptionParser parser;
   ASSERT_TRUE(Parse(parser, input));
   EXPECT_EQ(U16(parser.GetText(nullptr)), u"<img width=16 src=\"00000001\"> ");
-  EXPECT_EQ(parser.FindGlyph(u"00000001"), parser.GetGlyphStore()[1].glyph);
-  EXPECT_EQ(parser.FindGlyph(u"00000000"), parser.GetGlyphStore()[0].glyph);
+  EXPECT_EQ(parser.FindGlyph(u"00000001"), GlyphItem(parser, 1).glyph);
+  EXPECT_EQ(parser.FindGlyph(u"00000000"), GlyphItem(parser, 0).glyph);
 
   char address[32];
   std::snprintf(address, sizeof address, "%08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(&parser)));

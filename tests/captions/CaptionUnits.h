@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptionParser.h"
 #include "base/wintypes.h"
 
 using Bytes = std::vector<BYTE>;
@@ -43,3 +44,9 @@ inline Bytes DrcsUnit(const std::vector<Bytes>& codes, BYTE parameter = 0x30) {
 }
 
 inline std::u16string U16(const WCHAR* text) { return text ? std::u16string(text) : std::u16string(); }
+
+// The item at index of a parser's glyph store.
+inline const CDRCSItem& GlyphItem(const CCaptionParser& parser, int index) {
+  const auto& store = parser.GetGlyphStore();
+  return store.GetAt(store.FindIndex(index));
+}
