@@ -7,7 +7,7 @@
 
 #include "base/base.h"
 #include "parse/parse_owner.h"
-#include "parse/upstream_reader.h"
+#include "dshow/strmif.h"
 
 class CSplitterReader {
  public:

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "parse/parse_owner.h"
-#include "parse/upstream_reader.h"
+#include "dshow/strmif.h"
 
 using ByteVector = std::vector<uint8_t>;
 
@@ -21,7 +21,7 @@ class MemoryAsyncReader : public IAsyncReader {
   STDMETHODIMP QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
   STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
   STDMETHODIMP_(ULONG) Release() override { return --m_refs; }
-  STDMETHODIMP RequestAllocator(IMemAllocator*, _AllocatorProperties*, IMemAllocator**) override { return E_NOTIMPL; }
+  STDMETHODIMP RequestAllocator(IMemAllocator*, ALLOCATOR_PROPERTIES*, IMemAllocator**) override { return E_NOTIMPL; }
   STDMETHODIMP Request(IMediaSample*, DWORD_PTR) override { return E_NOTIMPL; }
   STDMETHODIMP WaitForNext(DWORD, IMediaSample**, DWORD_PTR*) override { return E_NOTIMPL; }
   STDMETHODIMP SyncReadAligned(IMediaSample*) override { return E_NOTIMPL; }
