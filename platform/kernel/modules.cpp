@@ -105,6 +105,14 @@ Module* ProgramModule() {
 
 }  // namespace
 
+std::string PelkoFindModuleFile(const WCHAR* windowsName) {
+  if (windowsName == nullptr || windowsName[0] == 0) return std::string();
+  for (const std::string& candidate : Candidates(windowsName)) {
+    if (IsFile(candidate)) return candidate;
+  }
+  return std::string();
+}
+
 std::string PelkoModulePath(HMODULE module) {
   if (module == nullptr) return ProgramModule()->path;
   Module* m = Find(module);
@@ -129,21 +137,21 @@ extern "C" HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  for (const std::string& candidate : Candidates(fileName)) {
-    if (!IsFile(candidate)) continue;
-    char resolved[4096];
-    const std::string path = realpath(candidate.c_str(), resolved) ? resolved : candidate;
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      // The file is there but cannot be loaded (missing symbol, wrong format).
-      std::fprintf(stderr, "LoadLibrary: %s\n", dlerror());
-      SetLastError(ERROR_BAD_FORMAT);
-      return nullptr;
-    }
-    return reinterpret_cast<HMODULE>(Remember(library, path, 1));
+  const std::string file = PelkoFindModuleFile(fileName);
+  if (file.empty()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
   }
-  SetLastError(ERROR_MOD_NOT_FOUND);
-  return nullptr;
+  char resolved[4096];
+  const std::string path = realpath(file.c_str(), resolved) ? resolved : file;
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    // The file is there but cannot be loaded (missing symbol, wrong format).
+    std::fprintf(stderr, "LoadLibrary: %s\n", dlerror());
+    SetLastError(ERROR_BAD_FORMAT);
+    return nullptr;
+  }
+  return reinterpret_cast<HMODULE>(Remember(library, path, 1));
 }
 
 extern "C" HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) { return LoadLibraryExW(fileName, nullptr, 0); }

@@ -19,6 +19,9 @@ PELKO_API BOOL WINAPI FreeLibrary(HMODULE module);
 PELKO_API DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 }
 
+// The built module file a Windows module name stands for ("Darv_1Seg.dll" ->
+// "<program folder>/libDarv_1Seg.so"); empty when there is none.
+PELKO_API std::string PelkoFindModuleFile(const WCHAR* windowsName);
 // The native file of a module; empty for an unknown handle.
 PELKO_API std::string PelkoModulePath(HMODULE module);
 // The module that holds an address (code or data), or null.
