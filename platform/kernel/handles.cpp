@@ -161,6 +161,8 @@ HANDLE PelkoOpenNamedObject(const WCHAR* name, PelkoObjectKind kind, DWORD acces
 }
 
 extern "C" BOOL WINAPI CloseHandle(HANDLE handle) {
+  // Closing a pseudo handle does nothing.
+  if (handle == kCurrentProcess || handle == kCurrentThread) return TRUE;
   std::shared_ptr<PelkoObject> object;  // released outside the table's lock
   {
     HandleTable& t = Table();

@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "base/unicode.h"
+#include "kernel/clock.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ extern "C" DWORD WINAPI GetTimeZoneInformation(TIME_ZONE_INFORMATION* zone) {
   }
   tzset();
   *zone = TIME_ZONE_INFORMATION{};
-  const time_t now = time(nullptr);
+  const time_t now = static_cast<time_t>(PelkoWallClockNs() / 1000000000);
   bool nowDst;
   LocalOffsetAt(now, &nowDst);
   struct tm tm;

@@ -102,6 +102,7 @@ void PelkoWaitable::WakeWaiters() {
 }
 
 void PelkoWaitable::PulseWaiters(bool all) {
+  // A wait for all of several objects is not released by a pulse of one.
   for (PelkoWaitBlock* block : waiters) {
     if (block->waitAll || block->pulsedBy != nullptr) continue;
     block->pulsedBy = this;

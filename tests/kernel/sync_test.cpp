@@ -123,6 +123,9 @@ TEST(Handles, CloseTwiceAndWaitOnClosedFail) {
   SetEvent(dup);
   EXPECT_EQ(WaitForSingleObject(dup, 0), WAIT_OBJECT_0);
   CloseHandle(dup);
+  // Pseudo handles close as a no-op and stay usable.
+  EXPECT_TRUE(CloseHandle(GetCurrentThread()));
+  EXPECT_EQ(GetThreadId(GetCurrentThread()), GetCurrentThreadId());
 }
 
 TEST(Mutex, RecursiveOwnershipAndNotOwner) {
