@@ -295,6 +295,14 @@ void AppendKey(std::string& out, const RegKeyNode& key, const std::string& path,
 }  // namespace
 
 std::vector<RegFileDamage> RegParseText(std::string_view text, std::u16string_view rootName, RegKeyNode& root) {
+  // regedit on Windows exports UTF-16LE with a byte-order mark.
+  std::string fromUtf16;
+  if (text.starts_with("\xFF\xFE")) {
+    std::u16string wide((text.size() - 2) / 2, u'\0');
+    std::memcpy(wide.data(), text.data() + 2, wide.size() * 2);
+    fromUtf16 = PelkoUtf16ToUtf8(wide);
+    text = fromUtf16;
+  }
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   Parser parser(rootName, root);
   int number = 0;

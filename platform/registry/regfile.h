@@ -11,7 +11,8 @@
 //
 // Strings escape "\\", "\"", and line breaks as "\n" and "\r". Data that a
 // quoted string cannot carry exactly is written as hex(<type>). Long hex
-// lines may continue on the next line after ",\".
+// lines may continue on the next line after ",\". A file exported by
+// regedit (UTF-16LE with a byte-order mark) is read as well.
 #pragma once
 
 #include <string>

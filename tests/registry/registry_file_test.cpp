@@ -111,6 +111,22 @@ TEST_F(RegistryTest, ReadsAFileWrittenByHandAndSeesItReplaced) {
   EXPECT_TRUE(Glob(HiveFile("user.reg.damaged-*")).empty());
 }
 
+TEST_F(RegistryTest, ReadsARegeditExportInUtf16) {
+  std::u16string text =
+      u"Windows Registry Editor Version 5.00\r\n\r\n"
+      u"[HKEY_CURRENT_USER\\Software\\Pelko\\Settings\\general]\r\n"
+      u"\"rec_folder\"=\"C:\\\\録画フォルダ\\\\\"\r\n";
+  std::string bytes = "\xFF\xFE";
+  bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+  ReplaceFile(HiveFile("user.reg"), bytes);
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, KEY_READ, &key),
+            ERROR_SUCCESS);
+  EXPECT_EQ(GetString(key, u"rec_folder"), "C:\\録画フォルダ\\");
+  RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, ADamagedFileLoadsWhatItCanIsKeptAsideAndReported) {
   const std::string damaged =
       "Windows Registry Editor Version 5.00\n"
