@@ -126,7 +126,7 @@ class CList : public CObject {
   POSITION Find(ARG_TYPE searchValue, POSITION startAfter = nullptr) const {
     CNode* node = startAfter == nullptr ? m_pNodeHead : ToNode(startAfter)->pNext;
     for (; node != nullptr; node = node->pNext) {
-      if (CompareElements<TYPE, ARG_TYPE>(&node->data, &searchValue)) return ToPosition(node);
+      if (CompareElements<TYPE>(&node->data, &searchValue)) return ToPosition(node);
     }
     return nullptr;
   }

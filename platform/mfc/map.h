@@ -65,7 +65,7 @@ class CMap : public CObject {
     UINT nHash = HashKey<ARG_KEY>(key);
     for (CAssoc** link = &m_pHashTable[nHash % m_nHashTableSize]; *link != nullptr; link = &(*link)->pNext) {
       CAssoc* assoc = *link;
-      if (assoc->nHashValue == nHash && CompareElements<KEY, ARG_KEY>(&assoc->key, &key)) {
+      if (assoc->nHashValue == nHash && CompareElements<KEY>(&assoc->key, &key)) {
         *link = assoc->pNext;
         FreeAssoc(assoc);
         if (m_nCount == 0) RemoveAll();
@@ -132,7 +132,7 @@ class CMap : public CObject {
   CAssoc* Find(ARG_KEY key, UINT nHash) const {
     if (m_pHashTable == nullptr) return nullptr;
     for (CAssoc* assoc = m_pHashTable[nHash % m_nHashTableSize]; assoc != nullptr; assoc = assoc->pNext) {
-      if (assoc->nHashValue == nHash && CompareElements<KEY, ARG_KEY>(&assoc->key, &key)) return assoc;
+      if (assoc->nHashValue == nHash && CompareElements<KEY>(&assoc->key, &key)) return assoc;
     }
     return nullptr;
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "afxtempl.h"
+#include "mfc/collections.h"
 
 namespace {
 
@@ -241,6 +242,44 @@ TEST(CMapTest, StringKeysMatchByText) {
   EXPECT_TRUE(map.Lookup(copy.c_str(), value));
   EXPECT_EQ(value, 5);
   EXPECT_FALSE(map.Lookup(u"番組", value));
+}
+
+TEST(ReadyMadeCollections, StringMapsAndListsWorkWithPlainTextKeys) {
+  CMapStringToPtr fonts;
+  int gothic = 1, mincho = 2;
+  fonts.SetAt(u"MS PGothic", &gothic);
+  fonts[u"MS Mincho"] = &mincho;
+  WCHAR lookup[] = u"MS PGothic";  // another buffer with the same text
+  void* found = nullptr;
+  ASSERT_TRUE(fonts.Lookup(lookup, found));
+  EXPECT_EQ(found, &gothic);
+  EXPECT_FALSE(fonts.Lookup(u"ms pgothic", found));  // keys match case-sensitively
+  CString key;
+  int seen = 0;
+  for (POSITION pos = fonts.GetStartPosition(); pos != nullptr; ++seen) fonts.GetNextAssoc(pos, key, found);
+  EXPECT_EQ(seen, 2);
+  EXPECT_TRUE(fonts.RemoveKey(u"MS Mincho"));
+  EXPECT_EQ(fonts.GetCount(), 1);
+  EXPECT_TRUE(fonts.IsKindOf(RUNTIME_CLASS(CMapStringToPtr)));
+
+  CStringList names;
+  names.AddTail(u"b");
+  names.AddHead(CString(u"a"));
+  EXPECT_NE(names.Find(u"b"), nullptr);
+  EXPECT_EQ(names.GetHead(), CString(u"a"));
+
+  CStringArray texts;
+  texts.Add(u"x");
+  texts.SetAtGrow(2, u"z");
+  EXPECT_EQ(texts.GetSize(), 3);
+  EXPECT_TRUE(texts[1].IsEmpty());
+
+  CPtrList pointers(2);
+  pointers.AddTail(&gothic);
+  EXPECT_EQ(pointers.RemoveHead(), &gothic);
+  CDWordArray numbers;
+  numbers.SetSize(3);
+  EXPECT_EQ(numbers[2], 0u);
 }
 
 }  // namespace

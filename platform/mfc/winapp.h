@@ -1,0 +1,51 @@
+// CWinApp: the application object. This part holds its names, the program's
+// registration as AfxGetApp, and the profile functions; the profile lives in
+// the registry under HKCU\Software\<registry key>\<profile name> once
+// SetRegistryKey was called (an empty key leaves that level out), else in the
+// INI file named by m_pszProfileName (<program folder>\<exe name>.INI).
+#pragma once
+
+#include "mfc/cstring.h"
+#include "mfc/object.h"
+#include "registry/registry.h"
+
+class PELKO_API CWinApp : public CObject {
+  DECLARE_DYNAMIC(CWinApp)
+ public:
+  // The object becomes AfxGetApp() unless it lives in the image of a loaded
+  // module: a DLL's application object leaves the program's alone.
+  explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+  ~CWinApp() override;
+
+  // The names below are malloc'ed copies the object frees; code may replace
+  // one with free() and _wcsdup(), as with MFC.
+  LPCTSTR m_pszAppName;
+  LPCTSTR m_pszExeName;
+  LPCTSTR m_pszProfileName;
+  LPCTSTR m_pszRegistryKey;
+  HINSTANCE m_hInstance;
+
+  // Moves the profile into the registry; the profile name becomes the application name.
+  void SetRegistryKey(LPCTSTR lpszRegistryKey);
+
+  // Keys the caller closes with RegCloseKey; NULL when the registry is not in use or on failure.
+  HKEY GetAppRegistryKey();
+  HKEY GetSectionKey(LPCTSTR lpszSection);
+
+  virtual UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
+  virtual BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+  virtual CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
+  // A NULL value deletes the entry; a NULL entry deletes the whole section.
+  virtual BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
+  // *ppData is a new[] copy the caller deletes with delete[]; FALSE (and NULL, 0) when absent.
+  virtual BOOL GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* ppData, UINT* pBytes);
+  virtual BOOL WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE pData, UINT nBytes);
+
+ protected:
+  // Fills what is still unset: the module handle, the exe name, the
+  // application name (the exe name) and the INI profile path.
+  void SetCurrentHandles();
+};
+
+// The program's application object, or NULL.
+PELKO_API CWinApp* AfxGetApp();

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "afx.h"
+#include "mfc/winapp.h"
+
+namespace {
+
+CString ReadRegistryString(const char16_t* keyPath, const char16_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return CString(u"<no key>");
+  WCHAR text[256] = {};
+  DWORD size = sizeof(text), type = 0;
+  LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, (LPBYTE)text, &size);
+  RegCloseKey(key);
+  return status == ERROR_SUCCESS && type == REG_SZ ? CString(text) : CString(u"<no value>");
+}
+
+class ProfileApp : public CWinApp {
+ public:
+  ProfileApp() : CWinApp(u"PelkoProfileTest") {}
+};
+
+TEST(WinAppProfile, RoundTripsThroughTheRegistry) {
+  ProfileApp app;
+  EXPECT_EQ(AfxGetApp(), &app);
+  app.SetRegistryKey(u"");  // the player's form: HKCU\Software\<application name>
+  EXPECT_EQ(CString(app.m_pszProfileName), CString(u"PelkoProfileTest"));
+  for (const char16_t* section : {u"Settings\\general", u"Settings\\osd", u"Settings\\recentmedia"}) {
+    app.WriteProfileString(section, nullptr, nullptr);  // a clean start on a registry kept between runs
+  }
+
+  EXPECT_EQ(app.GetProfileInt(u"Settings\\general", u"ui_mode", 3), 3u);
+  ASSERT_TRUE(app.WriteProfileInt(u"Settings\\general", u"ui_mode", 1));
+  ASSERT_TRUE(app.WriteProfileInt(u"Settings\\general", u"region", -1));
+  EXPECT_EQ(app.GetProfileInt(u"Settings\\general", u"UI_MODE", 3), 1u);
+  EXPECT_EQ((int)app.GetProfileInt(u"settings\\General", u"region", 0), -1);
+
+  EXPECT_EQ(app.GetProfileString(u"Settings\\osd", u"font_face", u"MS PGothic"), CString(u"MS PGothic"));
+  EXPECT_EQ(app.GetProfileString(u"Settings\\osd", u"font_face"), CString(u""));
+  ASSERT_TRUE(app.WriteProfileString(u"Settings\\general", u"rec_folder", u"C:\\録画フォルダ\\"));
+  EXPECT_EQ(app.GetProfileString(u"Settings\\general", u"rec_folder"), CString(u"C:\\録画フォルダ\\"));
+  EXPECT_EQ(ReadRegistryString(u"Software\\PelkoProfileTest\\Settings\\general", u"rec_folder"),
+            CString(u"C:\\録画フォルダ\\"));
+  // A value of another type is not read as this one.
+  EXPECT_EQ(app.GetProfileInt(u"Settings\\general", u"rec_folder", 9), 9u);
+  EXPECT_EQ(app.GetProfileString(u"Settings\\general", u"ui_mode", u"d"), CString(u"d"));
+
+  BYTE position[8] = {1, 2, 3, 4, 5, 6, 7, 0xFF};
+  ASSERT_TRUE(app.WriteProfileBinary(u"Settings\\recentmedia", u"pos00", position, 8));
+  LPBYTE data = nullptr;
+  UINT size = 0;
+  ASSERT_TRUE(app.GetProfileBinary(u"Settings\\recentmedia", u"pos00", &data, &size));
+  ASSERT_EQ(size, 8u);
+  EXPECT_EQ(memcmp(data, position, 8), 0);
+  delete[] data;
+  EXPECT_FALSE(app.GetProfileBinary(u"Settings\\recentmedia", u"pos01", &data, &size));
+  EXPECT_EQ(data, nullptr);
+
+  // NULL value deletes the entry, NULL entry the section.
+  ASSERT_TRUE(app.WriteProfileString(u"Settings\\general", u"rec_folder", nullptr));
+  EXPECT_EQ(app.GetProfileString(u"Settings\\general", u"rec_folder", u"gone"), CString(u"gone"));
+  ASSERT_TRUE(app.WriteProfileString(u"Settings\\recentmedia", nullptr, nullptr));
+  EXPECT_FALSE(app.GetProfileBinary(u"Settings\\recentmedia", u"pos00", &data, &size));
+
+  app.SetRegistryKey(u"Morvek");  // the record manager's form
+  ASSERT_TRUE(app.WriteProfileString(u"Settings\\general", u"path", u"C:\\rec"));
+  EXPECT_EQ(ReadRegistryString(u"Software\\Morvek\\PelkoProfileTest\\Settings\\general", u"path"), CString(u"C:\\rec"));
+}
+
+TEST(WinAppProfile, WithoutRegistryKeyUsesTheIniFile) {
+  char pattern[] = "/tmp/pelko-app-XXXXXX";
+  std::string folder = mkdtemp(pattern);
+  ProfileApp app;
+  std::u16string ini = PelkoFromNativePath(folder + "/app.ini");
+  free((void*)app.m_pszProfileName);
+  app.m_pszProfileName = _wcsdup(ini.c_str());
+
+  EXPECT_EQ(app.GetProfileInt(u"general", u"volume", 40), 40u);
+  ASSERT_TRUE(app.WriteProfileInt(u"general", u"volume", 55));
+  ASSERT_TRUE(app.WriteProfileString(u"general", u"名前", u"値"));
+  EXPECT_EQ(app.GetProfileInt(u"GENERAL", u"volume", 40), 55u);
+  EXPECT_EQ(app.GetProfileString(u"general", u"名前"), CString(u"値"));
+  CString longValue(u'x', 1000);
+  ASSERT_TRUE(app.WriteProfileString(u"general", u"long", longValue));
+  EXPECT_EQ(app.GetProfileString(u"general", u"long"), longValue);
+  BYTE bytes[3] = {0x00, 0x7F, 0xA5};
+  ASSERT_TRUE(app.WriteProfileBinary(u"general", u"bin", bytes, 3));
+  LPBYTE data = nullptr;
+  UINT size = 0;
+  ASSERT_TRUE(app.GetProfileBinary(u"general", u"bin", &data, &size));
+  ASSERT_EQ(size, 3u);
+  EXPECT_EQ(memcmp(data, bytes, 3), 0);
+  delete[] data;
+  std::filesystem::remove_all(folder);
+}
+
+TEST(WinAppProfile, DefaultNamesComeFromTheProgramFile) {
+  CWinApp app;
+  app.SetRegistryKey(u"Pelko");
+  EXPECT_EQ(CString(app.m_pszAppName), CString(u"test_mfc"));
+  EXPECT_EQ(CString(app.m_pszExeName), CString(u"test_mfc"));
+  EXPECT_EQ(CString(app.m_pszProfileName), CString(u"test_mfc"));
+  EXPECT_EQ(CString(app.m_pszRegistryKey), CString(u"Pelko"));
+}
+
+TEST(WinAppProfile, AnApplicationObjectInALoadedModuleLeavesTheProgramsAlone) {
+  ProfileApp app;
+  void* module = dlopen(MFC_TEST_MODULE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto moduleApp = reinterpret_cast<CWinApp* (*)()>(dlsym(module, "ModuleApp"));
+  ASSERT_NE(moduleApp, nullptr);
+  EXPECT_EQ(AfxGetApp(), &app);
+  EXPECT_EQ(CString(moduleApp()->m_pszAppName), CString(u"ModuleApp"));
+  dlclose(module);
+  EXPECT_EQ(AfxGetApp(), &app);
+}
+
+TEST(WinAppProfile, AfxGetAppFollowsTheObjectsLife) {
+  {
+    ProfileApp app;
+    EXPECT_EQ(AfxGetApp(), &app);
+  }
+  EXPECT_EQ(AfxGetApp(), nullptr);
+}
+
+}  // namespace
