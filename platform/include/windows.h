@@ -7,3 +7,4 @@
 #include "paths/paths.h"
 #include "user/user.h"
 #include "gdi/gdi.h"
+#include "crt/privateprofile.h"
