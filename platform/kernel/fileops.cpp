@@ -122,9 +122,16 @@ extern "C" BOOL WINAPI MoveFileW(LPCWSTR existingFileName, LPCWSTR newFileName) 
 extern "C" BOOL WINAPI CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists) {
   const std::string from = PelkoToNativePath(existingFileName);
   const std::string to = PelkoToNativePath(newFileName);
-  if (!Exists(from)) return PelkoFailPath(ENOENT, from);
-  if (failIfExists && Exists(to)) {
+  struct stat source, target;
+  if (stat(from.c_str(), &source) != 0) return PelkoFailPath(errno, from);
+  const bool targetExists = stat(to.c_str(), &target) == 0;
+  if (failIfExists && targetExists) {
     SetLastError(ERROR_FILE_EXISTS);
+    return FALSE;
+  }
+  // Copying a file onto itself would truncate it before reading it.
+  if (targetExists && source.st_dev == target.st_dev && source.st_ino == target.st_ino) {
+    SetLastError(ERROR_SHARING_VIOLATION);
     return FALSE;
   }
   return CopyContents(from, to);

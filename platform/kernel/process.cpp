@@ -184,7 +184,7 @@ std::string Opener() {
 // started process, if any.
 INT_PTR Execute(LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                 std::shared_ptr<PelkoProcessObject>& process) {
-  if (operation != nullptr && std::u16string(operation) != u"open") {
+  if (operation != nullptr && !(std::u16string(operation).size() == 4 && EndsWithNoCase(operation, u"open"))) {
     SetLastError(ERROR_NO_ASSOCIATION);
     return SE_ERR_NOASSOC;
   }

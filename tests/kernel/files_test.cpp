@@ -155,6 +155,9 @@ TEST_F(Files, DeleteMoveCopyAndFolders) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
   EXPECT_TRUE(CreateDirectoryA(PelkoUtf16ToUtf8(Win("ansi")).c_str(), nullptr));
 
+  EXPECT_FALSE(CopyFileW(Win("a.txt").c_str(), Win("./a.txt").c_str(), FALSE));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(fs::file_size(native_ + "/a.txt"), 5u);  // not truncated by copying onto itself
   EXPECT_TRUE(CopyFileW(Win("a.txt").c_str(), Win("sub/b.txt").c_str(), TRUE));
   EXPECT_FALSE(CopyFileW(Win("a.txt").c_str(), Win("sub/b.txt").c_str(), TRUE));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_EXISTS);
