@@ -5,4 +5,5 @@
 #include "crt/wenv.h"
 #include "crt/wfiles.h"
 #include "crt/wpath.h"
+#include "crt/time64.h"
 #include "crt/wstdio.h"

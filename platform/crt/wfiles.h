@@ -7,8 +7,7 @@
 #include <cstdint>
 
 #include "base/wstring.h"
-
-typedef int64_t __time64_t;
+#include "crt/time64.h"
 
 // glibc's <sys/stat.h> turns st_atime, st_mtime and st_ctime into
 // st_atim.tv_sec and the like; the records below carry those members so

@@ -8,6 +8,7 @@
 #include "mfc/cstring.h"
 #include "mfc/object.h"
 #include "mfc/exception.h"
+#include "mfc/datetime.h"
 #include "mfc/fileexception.h"
 #include "mfc/file.h"
 #include "mfc/collections.h"

@@ -16,6 +16,11 @@ CString FullPath(LPCTSTR name) {
   return CString(buffer.data());
 }
 
+CTime TimeOf(const FILETIME& time) {
+  if (time.dwLowDateTime == 0 && time.dwHighDateTime == 0) return CTime();
+  return CTime(time);
+}
+
 }  // namespace
 
 CFile::CFile() : m_hFile(hFileNull), m_bCloseOnDelete(FALSE) {}
@@ -160,4 +165,32 @@ void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName) {
 
 void CFile::Remove(LPCTSTR lpszFileName) {
   if (!DeleteFileW(lpszFileName)) CFileException::ThrowOsError((LONG)GetLastError(), lpszFileName);
+}
+
+BOOL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus) {
+  if (lpszFileName == nullptr) return FALSE;
+  DWORD length = GetFullPathNameW(lpszFileName, _MAX_PATH, rStatus.m_szFullName, nullptr);
+  if (length == 0 || length >= _MAX_PATH) {
+    rStatus.m_szFullName[0] = 0;
+    return FALSE;
+  }
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(lpszFileName, GetFileExInfoStandard, &data)) return FALSE;
+  rStatus.m_attribute = (BYTE)data.dwFileAttributes;
+  rStatus.m_padding = 0;
+  rStatus.m_size = ((ULONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+  try {
+    rStatus.m_ctime = TimeOf(data.ftCreationTime);
+    rStatus.m_atime = TimeOf(data.ftLastAccessTime);
+    rStatus.m_mtime = TimeOf(data.ftLastWriteTime);
+  } catch (CInvalidArgException* e) {
+    e->Delete();  // a time CTime cannot hold
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CFile::GetStatus(CFileStatus& rStatus) const {
+  if (m_hFile == hFileNull || m_strFileName.IsEmpty()) return FALSE;
+  return GetStatus(m_strFileName, rStatus);
 }

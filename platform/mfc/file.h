@@ -3,10 +3,22 @@
 // result and the optional exception record.
 #pragma once
 
+#include "crt/wpath.h"
 #include "kernel/kernel.h"
 #include "mfc/cstring.h"
+#include "mfc/datetime.h"
 #include "mfc/fileexception.h"
 #include "mfc/object.h"
+
+struct CFileStatus {
+  CTime m_ctime;
+  CTime m_mtime;
+  CTime m_atime;
+  ULONGLONG m_size;
+  BYTE m_attribute;  // the low byte of the file attributes
+  BYTE m_padding;
+  TCHAR m_szFullName[_MAX_PATH];
+};
 
 class PELKO_API CFile : public CObject {
   DECLARE_DYNAMIC(CFile)
@@ -62,6 +74,10 @@ class PELKO_API CFile : public CObject {
   virtual CString GetFileName() const;
   virtual CString GetFileTitle() const;
   virtual void SetFilePath(LPCTSTR lpszNewName) { m_strFileName = lpszNewName; }
+
+  // FALSE when the file is not there (or its full path is too long).
+  static BOOL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
+  BOOL GetStatus(CFileStatus& rStatus) const;
 
   // Throw CFileException* on failure.
   static void Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);
