@@ -20,7 +20,6 @@ class TruthFile {
 
   // The value of `key`, or an empty string.
   std::string Get(const std::string& key) const;
-  const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
 
  private:
   std::vector<std::pair<std::string, std::string>> entries_;
