@@ -1,6 +1,8 @@
 // The hive files: their REGEDIT5 text, other processes' writes, damage.
 #include <glob.h>
 
+#include <thread>
+
 #include "registry_fixture.h"
 
 namespace {
@@ -241,4 +243,30 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child lost values or failed to write";
   EXPECT_TRUE(sawEverything());
   for (int fd : {go[0], go[1], done[0], done[1]}) close(fd);
+}
+
+TEST_F(RegistryTest, ThreadsOfOneProcessLoseNothingEither) {
+  constexpr int kThreads = 4, kWrites = 25;
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Pelko\\Threads");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([key, t] {
+      for (int i = 0; i < kWrites; ++i) {
+        std::u16string name = PelkoUtf8ToUtf16("t" + std::to_string(t) + "_" + std::to_string(i));
+        EXPECT_EQ(SetDword(key, name.c_str(), i), ERROR_SUCCESS);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  RegCloseKey(key);
+
+  // Counted by a fresh process, from the file.
+  EXPECT_TRUE(RunInChild([] {
+    HKEY key = nullptr;
+    DWORD values = 0;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Threads", 0, KEY_READ, &key) == ERROR_SUCCESS &&
+           RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                            nullptr, nullptr) == ERROR_SUCCESS &&
+           values == kThreads * kWrites;
+  }));
 }
