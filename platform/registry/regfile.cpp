@@ -315,12 +315,13 @@ std::vector<RegFileDamage> RegParseText(std::string_view text, std::u16string_vi
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++number;
-    std::string_view trimmed = Trim(line);
-    // A hex list that goes on after ",\" continues on the next line.
-    bool continues = trimmed.ends_with(",\\");
-    if (continues) trimmed.remove_suffix(1);
+    // A hex list that goes on after ",\" continues on the next line. The
+    // first piece keeps its indentation, so that reports show the line as found.
+    std::string_view piece = joined.empty() ? line : Trim(line);
+    bool continues = Trim(line).ends_with(",\\");
+    if (continues) piece = piece.substr(0, piece.rfind('\\'));
     if (joined.empty()) joinedStart = number;
-    joined += joined.empty() ? std::string(line.substr(0, continues ? line.rfind('\\') : line.size())) : std::string(trimmed);
+    joined += piece;
     if (continues && pos < text.size()) continue;
     parser.Line(joinedStart, joined);
     joined.clear();
