@@ -4,10 +4,15 @@
 
 int MjdToDate(const BYTE* mjd, int* year, int* month, int* day) {
   if (!mjd) return -1;
-  // Days from 1970-01-01 to a civil date in the proleptic Gregorian calendar,
-  // exact over the whole 16-bit range (the approximation of ETSI EN 300 468
-  // Annex C is off outside 1900-03-01 to 2100-02-28).
-  long z = long((mjd[0] << 8) | mjd[1]) - 40587 + 719468;
+  MjdDayToDate(long((mjd[0] << 8) | mjd[1]), year, month, day);
+  return 0;
+}
+
+void MjdDayToDate(long mjd, int* year, int* month, int* day) {
+  // Civil date in the proleptic Gregorian calendar, exact for any day (the
+  // approximation of ETSI EN 300 468 Annex C is off before 1900-03-01 and
+  // after 2100-02-28).
+  long z = mjd - 40587 + 719468;
   const long era = (z >= 0 ? z : z - 146096) / 146097;
   const long doe = z - era * 146097;
   const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
@@ -18,7 +23,6 @@ int MjdToDate(const BYTE* mjd, int* year, int* month, int* day) {
   *year = int(yoe + era * 400 + (m <= 2 ? 1 : 0));
   *month = int(m);
   *day = int(d);
-  return 0;
 }
 
 int BcdToTime(const BYTE* bcd, int* hour, int* minute, int* second) {

@@ -7,6 +7,7 @@
 
 #include "base/base.h"
 #include "parse/parse_owner.h"
+#include "dshow/mtype.h"
 #include "dshow/strmif.h"
 
 class CSplitterReader {
@@ -75,19 +76,19 @@ class CSplitterHeaderReader : public CSplitterReader {
   bool ReadPvaHeader(struct PvaHeader* header, bool resync);
   bool ReadSyncPacketHeader(struct SyncPacketHeader* header, bool resync);
   int ReadNalPayload(BYTE* out, int limit);
-  bool ReadSequenceHeader(struct MpegVideoHeader* header, int length, class CMediaType* mt);
-  bool ReadH264Header(struct MpegVideoHeader* header, int length, class CMediaType* mt);
-  bool ReadAvcHeader(struct AvcHeader* header, int length, class CMediaType* mt);
-  bool ReadMpegAudioHeader(struct MpegAudioHeader* header, int length, bool acceptMpeg25, class CMediaType* mt);
-  bool ReadAacHeader(struct AacHeader* header, int length, class CMediaType* mt);
-  bool ReadAc3Header(struct Ac3Header* header, int length, class CMediaType* mt);
-  bool ReadDtsHeader(struct DtsHeader* header, int length, class CMediaType* mt);
-  bool ReadLpcmHeader(struct LpcmHeader* header, class CMediaType* mt);
-  bool ReadPs2AudioHeader(struct Ps2AudioHeader* header, class CMediaType* mt);
-  bool ReadDvdSubpicture(BYTE* header, class CMediaType* mt);
-  bool ReadSvcdSubpicture(BYTE* header, class CMediaType* mt);
-  bool ReadCvdSubpicture(BYTE* header, class CMediaType* mt);
-  bool ReadPs2Subtitle(BYTE* header, class CMediaType* mt);
+  bool ReadSequenceHeader(struct MpegVideoHeader* header, int length, CMediaType* mt);
+  bool ReadH264Header(struct MpegVideoHeader* header, int length, CMediaType* mt);
+  bool ReadAvcHeader(struct AvcHeader* header, int length, CMediaType* mt);
+  bool ReadMpegAudioHeader(struct MpegAudioHeader* header, int length, bool acceptMpeg25, CMediaType* mt);
+  bool ReadAacHeader(struct AacHeader* header, int length, CMediaType* mt);
+  bool ReadAc3Header(struct Ac3Header* header, int length, CMediaType* mt);
+  bool ReadDtsHeader(struct DtsHeader* header, int length, CMediaType* mt);
+  bool ReadLpcmHeader(struct LpcmHeader* header, CMediaType* mt);
+  bool ReadPs2AudioHeader(struct Ps2AudioHeader* header, CMediaType* mt);
+  bool ReadDvdSubpicture(BYTE* header, CMediaType* mt);
+  bool ReadSvcdSubpicture(BYTE* header, CMediaType* mt);
+  bool ReadCvdSubpicture(BYTE* header, CMediaType* mt);
+  bool ReadPs2Subtitle(BYTE* header, CMediaType* mt);
 
   int m_transportPacketLength = 0;
   std::map<int, SyncStreamEntry> m_streamTable;

@@ -62,6 +62,8 @@ int TsParseEit(TsParser* parser, TsDemuxer* ts, int start, const BYTE* bytes, in
 int TsParseTot(TsParser* parser, TsDemuxer* ts, int start, const BYTE* bytes, int length);
 int TsFindEitEvent(TsDemuxer* ts, int eventId);
 int MjdToDate(const BYTE* mjd, int* year, int* month, int* day);
+// Any Modified Julian Day number (days since 1858-11-17) to a civil date.
+void MjdDayToDate(long mjd, int* year, int* month, int* day);
 int BcdToTime(const BYTE* bcd, int* hour, int* minute, int* second);
 
 // MPEG-4 systems (mp4_descriptors.cpp, mp4_sl_packet.cpp)
