@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <functional>
 
+#include "fixture_set.h"
 #include "test_support.h"
 #include "ts_scan.h"
 
@@ -80,41 +80,28 @@ TEST(Ffprobe, ReadsTheSampleBroadcast) {
   EXPECT_GE(streams, 3);
 }
 
-TEST(Ffprobe, ReadsEveryFixtureVariant) {
-  struct Variant {
-    const char* name;
-    std::function<void(broadcast::StreamOptions&)> set;
-    bool framesExact = true;
-  };
-  const Variant variants[] = {
-      {"plain", [](auto&) {}},
-      {"stereo", [](auto& o) { o.audioChannels = 2; }},
-      {"packets-192", [](auto& o) { o.packetSize = 192; }},
-      {"packets-204", [](auto& o) { o.packetSize = 204; }},
-      {"garbage-prefix", [](auto& o) { o.garbagePrefix = 5000; }},
-      {"without-pat", [](auto& o) { o.withoutPat = true; }},
-      {"pmt-version-change", [](auto& o) { o.pmtVersionChangeAt = 2; }},
-      {"second-service", [](auto& o) { o.secondService = true; }},
-      {"eit-version-change", [](auto& o) { o.eitVersionChangeAt = 2; }},
-      {"truncated-sections", [](auto& o) { o.truncatedSectionsAt = 1; }},
-      {"repeated-video-pts", [](auto& o) { o.repeatedVideoPts = 3; }, false},
-      {"audio-pts-drop", [](auto& o) { o.audioPtsDropAt = 2; }, false},
-      {"video-pts-jump", [](auto& o) { o.videoPtsJumpAt = 2; }, false},
-      {"transport-errors", [](auto& o) { o.transportErrorEvery = 97; }, false},
-      {"four-byte-aud", [](auto& o) { o.fourByteAudPictures = 3; }},
-      {"eit-undefined-duration", [](auto& o) { o.eitUndefinedDuration = true; }},
-      {"caption-variants", [](auto& o) { o.captionStyle = {1, true, true}; }},
-  };
-  for (const Variant& v : variants) {
-    broadcast::StreamOptions o = ShortOptions();
-    v.set(o);
-    Written w = Generate(std::string(v.name) + ".ts", o);
-    if (o.withoutPat) {
+TEST(Ffprobe, ReadsEveryStandardFixture) {
+  for (const broadcast::NamedFixture& f : broadcast::StandardFixtures(ShortOptions())) {
+    Written w = Generate(f.name + ".ts", f.options);
+    if (f.options.withoutPat) {
       // ffprobe finds programmes through the PAT only, so without it there is none to compare.
       Probe probe = RunFfprobe(w.path);
-      EXPECT_EQ(probe.exitCode, 0) << v.name;
+      EXPECT_EQ(probe.exitCode, 0) << f.name;
+      EXPECT_EQ(probe.errors, "") << f.name;
       continue;
     }
-    ExpectProbeMatchesTruth(w.path, w.stream.truth, v.framesExact);
+    ExpectProbeMatchesTruth(w.path, w.stream.truth, f.framesIntact);
   }
+}
+
+TEST(Ffprobe, TheBuildWritesTheStandardFixtures) {
+  const std::string folder = std::string(PELKO_BROADCAST_FIXTURES_DIR);
+  tsscan::Bytes index = tsscan::ReadFile(folder + "/fixtures.txt");
+  std::string expected;
+  for (const broadcast::NamedFixture& f : broadcast::StandardFixtures(ShortOptions())) {
+    expected += f.name + "\n";
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + f.name + ".ts")) << f.name;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + f.name + ".truth")) << f.name;
+  }
+  EXPECT_EQ(std::string(index.begin(), index.end()), expected);
 }

@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "fixture_set.h"
 #include "sample_broadcast.h"
 #include "sample_stations.h"
 #include "stream_generator.h"
@@ -18,6 +19,7 @@ namespace {
 
 const char kUsage[] =
     "usage: PelkoBroadcast --sample FOLDER [options]\n"
+    "       PelkoBroadcast --fixtures FOLDER [options]   (the standard fixture set, see README.md)\n"
     "       PelkoBroadcast --out FILE.ts [--station 0|1|2] [options]   (writes FILE.truth beside it)\n"
     "options:\n"
     "  --duration SECONDS          length of each stream (default 16)\n"
@@ -50,12 +52,13 @@ int main(int argc, char** argv) {
   using namespace broadcast;
   StreamOptions o;
   o.startTime = ParseJst("2025-04-01T20:00:00");
-  std::string sampleFolder, outFile;
+  std::string sampleFolder, fixturesFolder, outFile;
   int station = 0;
 
   using Handler = std::function<void(const std::string&)>;
   const std::map<std::string, Handler> withValue = {
       {"--sample", [&](const std::string& v) { sampleFolder = v; }},
+      {"--fixtures", [&](const std::string& v) { fixturesFolder = v; }},
       {"--out", [&](const std::string& v) { outFile = v; }},
       {"--station", [&](const std::string& v) { station = static_cast<int>(Number(v)); }},
       {"--duration", [&](const std::string& v) { o.durationSeconds = static_cast<int>(Number(v)); }},
@@ -95,9 +98,13 @@ int main(int argc, char** argv) {
         Usage("unknown argument " + arg);
       }
     }
-    if (sampleFolder.empty() == outFile.empty()) Usage("give either --sample or --out");
+    if (!sampleFolder.empty() + !fixturesFolder.empty() + !outFile.empty() != 1) Usage("give one of --sample, --fixtures and --out");
     if (!sampleFolder.empty()) {
       WriteSampleBroadcast(sampleFolder, o);
+      return 0;
+    }
+    if (!fixturesFolder.empty()) {
+      WriteStandardFixtures(fixturesFolder, o);
       return 0;
     }
     GeneratedStream stream = GenerateStream(SampleStation(station, o.startTime), station, o);
