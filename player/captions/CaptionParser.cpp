@@ -28,18 +28,22 @@ CCaptionParser::~CCaptionParser() { ClearGlyphStore(); }
 void CCaptionParser::ClearGlyphStore() {
   for (POSITION pos = m_glyphStore.GetHeadPosition(); pos != nullptr;) DeleteGlyph(m_glyphStore.GetNext(pos).glyph);
   m_glyphStore.RemoveAll();
+  m_firstGlyphOfCode.fill(FirstGlyph{});
 }
 
 void CCaptionParser::AddGlyph(DWORD code, BITMAP* glyph) {
   CDRCSItem item;
   item.code = code;
   item.glyph = glyph;
+  const unsigned index = static_cast<unsigned>(m_glyphStore.GetCount());
   try {
     m_glyphStore.AddTail(item);
   } catch (...) {
     DeleteGlyph(glyph);
     throw;
   }
+  FirstGlyph& first = m_firstGlyphOfCode[code & 0xFF];
+  if (!first.glyph) first = {glyph, index};
 }
 
 BOOL CCaptionParser::ParseDataUnits(const BYTE* units, int length) {

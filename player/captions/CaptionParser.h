@@ -2,6 +2,7 @@
 // the system's caption markup, with the statement's DRCS glyphs and TIME wait.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "base/wintypes.h"
@@ -49,6 +50,13 @@ class CCaptionParser {
   void AppendDrcsReference(BYTE code, std::string& markup) const;
 
   CList<CDRCSItem, CDRCSItem&> m_glyphStore{10};
+  // The first glyph of each code and its index in the store, so that a
+  // reference costs the same however many glyphs the statement brings.
+  struct FirstGlyph {
+    const BITMAP* glyph = nullptr;
+    unsigned index = 0;
+  };
+  std::array<FirstGlyph, 256> m_firstGlyphOfCode{};
   std::u16string m_text;
   bool m_hasText = false;
   int m_waitMs = 0;

@@ -24,17 +24,12 @@ bool PassesThrough(BYTE c) { return c == 0x20 || (c >= 0x79 && c <= 0x7E) || c >
 }  // namespace
 
 void CCaptionParser::AppendDrcsReference(BYTE code, std::string& markup) const {
-  unsigned index = 0;
-  for (POSITION pos = m_glyphStore.GetHeadPosition(); pos != nullptr; ++index) {
-    const CDRCSItem& item = m_glyphStore.GetNext(pos);
-    if (item.code != code || !item.glyph) continue;
-    // The src is the glyph's index in this parser's store, never an address.
-    char tag[64];
-    std::snprintf(tag, sizeof tag, "<img width=%d src=\"%08x\"> ", static_cast<int>(item.glyph->bmWidth),
-                  index);
-    markup += tag;
-    return;
-  }
+  const FirstGlyph& first = m_firstGlyphOfCode[code];
+  if (!first.glyph) return;
+  // The src is the glyph's index in this parser's store, never an address.
+  char tag[64];
+  std::snprintf(tag, sizeof tag, "<img width=%d src=\"%08x\"> ", static_cast<int>(first.glyph->bmWidth), first.index);
+  markup += tag;
 }
 
 void CCaptionParser::StatementToMarkup(const BYTE* body, size_t size, std::string& markup) {
