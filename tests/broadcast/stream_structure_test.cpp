@@ -128,10 +128,10 @@ TEST(StreamStructure, PicturesArriveBeforeTheirPresentationTime) {
   const int64_t firstPcr = TruthNumber(w.stream.truth, "first_pcr");
   for (const auto& pes : scan.pes) {
     if (pes.pid != video) continue;
-    int64_t arrival90k = (firstPcr + static_cast<int64_t>(pes.packet) * 27000000 / pps) / 300;
+    auto arrival90k = [&](size_t packet) { return (firstPcr + static_cast<int64_t>(packet) * 27000000 / pps) / 300; };
     int64_t pts = *tsscan::ParsePesHeader(pes.bytes)->pts;
-    EXPECT_GT(pts - arrival90k, 0) << "picture at packet " << pes.packet << " arrives after its time";
-    EXPECT_LT(pts - arrival90k, 90000) << "more than 1 s of buffering";
+    EXPECT_GT(pts - arrival90k(pes.lastPacket), 0) << "picture ending at packet " << pes.lastPacket << " is complete after its time";
+    EXPECT_LT(pts - arrival90k(pes.packet), 90000) << "more than 1 s of buffering";
   }
 }
 

@@ -25,6 +25,13 @@ std::string ScratchFolder() {
   return folder.string();
 }
 
+// Removes the scratch folder when the test program ends.
+class ScratchCleanup : public ::testing::Environment {
+ public:
+  void TearDown() override { std::filesystem::remove_all(ScratchFolder()); }
+};
+[[maybe_unused]] ::testing::Environment* const kScratchCleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
   std::stringstream s;

@@ -105,9 +105,10 @@ Scan ScanStream(const Bytes& data, int packetSize, size_t offset, const std::set
     }
     if (start) {
       if (auto it = pending.find(pid); it != pending.end()) scan.pes.push_back(std::move(it->second));
-      pending[pid] = Pes{pid, index, Bytes(body, body + bodyLength)};
+      pending[pid] = Pes{pid, index, index, Bytes(body, body + bodyLength)};
     } else if (auto it = pending.find(pid); it != pending.end()) {
       it->second.bytes.insert(it->second.bytes.end(), body, body + bodyLength);
+      it->second.lastPacket = index;
     }
   }
   for (auto& [pid, s] : sections)

@@ -23,8 +23,9 @@ struct Section {
 
 struct Pes {
   uint16_t pid;
-  size_t packet;  // index of its first packet
-  Bytes bytes;    // from the start code
+  size_t packet;      // index of its first packet
+  size_t lastPacket;  // index of its last packet
+  Bytes bytes;        // from the start code
 };
 
 struct Pcr {
