@@ -1,0 +1,24 @@
+// CBitMemFile: a bit reader over a caller's memory block (it owns nothing of
+// it). Bits past the block's end read as 0.
+#pragma once
+
+#include "base/wintypes.h"
+
+class CBitMemFile {
+ public:
+  CBitMemFile(const BYTE* buffer, int size, int growBytes = 0);
+  // The next n bits (n up to 32), most significant first; peek leaves them in place.
+  DWORD GetBits(int n, bool peek = false);
+  int BytesRead() const { return m_bytesRead; }
+  int Size() const { return m_size; }
+
+ private:
+  const BYTE* m_buffer;
+  int m_bytesRead = 0;
+  int m_size;
+  ULONGLONG m_cache = 0;
+  int m_cachedBits = 0;
+};
+
+// First i with data[i] = 0xFF and (data[i+1] & 0xF0) = 0xF0, or -1.
+int AdtsFindSync(const BYTE* data, int length);
