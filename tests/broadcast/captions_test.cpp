@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "aribb24_oracle.h"
+#include "caption_track.h"
+#include "sample_broadcast.h"
 #include "test_support.h"
 #include "ts_scan.h"
 
@@ -267,4 +269,22 @@ TEST(Captions, OverlongDataUnitLoopClaimsMoreThanTheGroupHolds) {
     EXPECT_EQ(Crc16(&d[3], 5 + size + 2), 0) << "the group itself is sound";
   }
   EXPECT_GT(statements, 0);
+}
+
+TEST(Captions, AMalformedCaptionFileIsRefused) {
+  tsscan::Bytes records = tsscan::ReadFile(std::string(PELKO_CAPTION_FIXTURES_DIR) + "/toriko_subs.es");
+  const std::string scratch = ::testing::TempDir() + "/pelko-broadcast-bad-captions.es";
+  struct Case {
+    const char* name;
+    tsscan::Bytes bytes;
+  };
+  tsscan::Bytes notCaption = records;
+  notCaption[0] = 0x81;
+  for (const Case& c : {Case{"cut inside the first data group", tsscan::Bytes(records.begin(), records.begin() + 10)},
+                        Case{"no data identifier", notCaption}}) {
+    broadcast::WriteFile(scratch, c.bytes);
+    EXPECT_THROW(broadcast::ReadCaptionFile(scratch, 1.0, 10), std::runtime_error) << c.name;
+  }
+  EXPECT_THROW(broadcast::ReadCaptionFile(scratch + ".missing", 1.0, 10), std::runtime_error);
+  std::remove(scratch.c_str());
 }
