@@ -45,7 +45,10 @@ OpenedParser::~OpenedParser() = default;
 std::vector<QueuedPacket> DrainStream(OpenedParser& p, DemuxStream* ds) {
   std::vector<QueuedPacket> out;
   while (true) {
-    if (!ds->first && !DemuxerFillBuffer(p.demuxer, ds) && !ds->first) break;
+    // Live input is read on after a packet loop that found no sync byte, as
+    // the demux loop does; the input's end is where reading stops moving.
+    const LONGLONG before = p.parser->GetPos();
+    if (!ds->first && !DemuxerFillBuffer(p.demuxer, ds) && !ds->first && p.parser->GetPos() == before) break;
     while (ds->first) {
       QueuedPacket q{ds->first->pts, {}, ds->first->broadcastTime != nullptr, {}};
       if (ds->first->broadcastTime) q.time = *ds->first->broadcastTime;
