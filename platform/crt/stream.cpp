@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "paths/pathmap.h"
+#include "kernel/kernel.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ struct StreamState {
   int fd = -1;
   PelkoStreamMode mode = PelkoStreamMode::Binary;
   bool append = false;
-  bool deleteOnClose = false;
-  std::string nativePath;
+  HANDLE ownedHandle = nullptr;  // closed with the stream
   off64_t pos = 0;  // file offset of the next byte read or written
   // Raw bytes read ahead: the file's bytes [aheadStart, aheadStart + ahead.size()).
   std::vector<char> ahead;
@@ -209,7 +208,7 @@ int CookieClose(void* cookie) {
     g_modes.erase(s->stream);
   }
   int result = close(s->fd);
-  if (s->deleteOnClose) unlink(s->nativePath.c_str());
+  if (s->ownedHandle != nullptr) CloseHandle(s->ownedHandle);
   delete s;
   return result;
 }
@@ -242,7 +241,6 @@ namespace {
 FILE* MakeStream(StreamState* s, int openFlags) {
   struct stat64 st;
   if (fstat64(s->fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    s->deleteOnClose = false;
     CookieClose(s);
     errno = EACCES;  // Windows refuses to open a folder as a file
     return nullptr;
@@ -268,35 +266,22 @@ FILE* MakeStream(StreamState* s, int openFlags) {
 
 }  // namespace
 
-FILE* PelkoOpenStream(const PelkoStreamRequest& request) {
-  if (request.path == nullptr) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  auto* s = new StreamState;
-  s->nativePath = PelkoToNativePath(request.path);
-  s->mode = request.mode;
-  s->append = (request.openFlags & O_APPEND) != 0;
-  s->deleteOnClose = request.deleteOnClose;
-  s->fd = open64(s->nativePath.c_str(), request.openFlags | O_CLOEXEC, 0666);
-  if (s->fd < 0) {
-    int err = errno;
-    delete s;
+FILE* PelkoOpenStreamOnHandle(HANDLE file, int accessFlags, PelkoStreamMode mode, bool ownsHandle) {
+  int fd = PelkoFileDescriptor(file);
+  int copy = fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0 || ((accessFlags & O_APPEND) && fcntl(copy, F_SETFL, O_APPEND) != 0)) {
+    int err = fd < 0 ? EBADF : errno;
+    if (copy >= 0) close(copy);
+    if (ownsHandle) CloseHandle(file);
     errno = err;
     return nullptr;
   }
-  return MakeStream(s, request.openFlags);
-}
-
-FILE* PelkoOpenStreamOnDescriptor(int fd, int accessFlags, PelkoStreamMode mode) {
-  if (fd < 0) {
-    errno = EBADF;
-    return nullptr;
-  }
   auto* s = new StreamState;
-  s->fd = fd;
+  s->fd = copy;
   s->mode = mode;
-  return MakeStream(s, accessFlags & O_ACCMODE);
+  s->append = (accessFlags & O_APPEND) != 0;
+  s->ownedHandle = ownsHandle ? file : nullptr;
+  return MakeStream(s, accessFlags);
 }
 
 PelkoStreamMode PelkoStreamModeOf(FILE* stream) {

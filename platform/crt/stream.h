@@ -14,18 +14,11 @@ enum class PelkoStreamMode {
   Utf16Text,  // ccs=UNICODE: UTF-16LE units with the text translation, BOM skipped on input
 };
 
-struct PelkoStreamRequest {
-  const WCHAR* path;
-  int openFlags;  // O_RDONLY / O_WRONLY / O_RDWR with O_CREAT, O_TRUNC, O_APPEND, O_EXCL
-  PelkoStreamMode mode;
-  bool deleteOnClose;
-};
-
-// A new stream, or NULL with errno set.
-PELKO_API FILE* PelkoOpenStream(const PelkoStreamRequest& request);
-// A stream over a descriptor the caller hands over (closed with the stream);
-// accessFlags is O_RDONLY, O_WRONLY or O_RDWR. NULL with errno set on failure,
-// the descriptor then closed.
-PELKO_API FILE* PelkoOpenStreamOnDescriptor(int fd, int accessFlags, PelkoStreamMode mode);
+// A stream over an open file handle, working on a duplicate of its
+// descriptor: sharing, creation and their errors stay the kernel's.
+// accessFlags is O_RDONLY, O_WRONLY or O_RDWR, with O_APPEND to write at the
+// end whatever the position. ownsHandle: fclose closes the handle too.
+// NULL with errno set on failure (an owned handle is then closed).
+PELKO_API FILE* PelkoOpenStreamOnHandle(HANDLE file, int accessFlags, PelkoStreamMode mode, bool ownsHandle);
 // The translation mode of a stream; streams not opened here count as text.
 PELKO_API PelkoStreamMode PelkoStreamModeOf(FILE* stream);

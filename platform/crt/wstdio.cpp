@@ -6,11 +6,13 @@
 #include <string>
 
 #include "crt/stream.h"
+#include "kernel/kernel.h"
 
 namespace {
 
 struct ParsedMode {
-  int openFlags = 0;
+  int accessFlags = 0;  // O_RDONLY, O_WRONLY or O_RDWR, and O_APPEND
+  DWORD disposition = OPEN_EXISTING;
   PelkoStreamMode mode = PelkoStreamMode::Text;
   bool deleteOnClose = false;
 };
@@ -32,9 +34,9 @@ bool ParseMode(const WCHAR* modeText, ParsedMode& out) {
   if (mode.empty()) return false;
   int access;
   switch (mode[0]) {
-    case u'r': access = O_RDONLY; out.openFlags = 0; break;
-    case u'w': access = O_WRONLY; out.openFlags = O_CREAT | O_TRUNC; break;
-    case u'a': access = O_WRONLY; out.openFlags = O_CREAT | O_APPEND; break;
+    case u'r': access = O_RDONLY; out.disposition = OPEN_EXISTING; break;
+    case u'w': access = O_WRONLY; out.disposition = CREATE_ALWAYS; break;
+    case u'a': access = O_WRONLY | O_APPEND; out.disposition = OPEN_ALWAYS; break;
     default: return false;
   }
   bool plus = false, text = false, binary = false;
@@ -43,13 +45,13 @@ bool ParseMode(const WCHAR* modeText, ParsedMode& out) {
       case u'+': if (plus) return false; plus = true; break;
       case u't': if (text || binary) return false; text = true; break;
       case u'b': if (text || binary) return false; binary = true; break;
-      case u'x': if (mode[0] != u'w') return false; out.openFlags |= O_EXCL; break;
+      case u'x': if (mode[0] != u'w') return false; out.disposition = CREATE_NEW; break;
       case u'D': out.deleteOnClose = true; break;
       case u'c': case u'n': case u'N': case u'S': case u'R': case u'T': case u' ': break;  // hints without effect here
       default: return false;
     }
   }
-  out.openFlags |= plus ? O_RDWR : access;
+  out.accessFlags = plus ? (O_RDWR | (access & O_APPEND)) : access;
   out.mode = binary ? PelkoStreamMode::Binary : PelkoStreamMode::Text;
   if (!ccs.empty()) {
     // UTF-8 text streams are not offered: the system keeps its text in UTF-16LE.
@@ -57,6 +59,33 @@ bool ParseMode(const WCHAR* modeText, ParsedMode& out) {
     out.mode = PelkoStreamMode::Utf16Text;
   }
   return true;
+}
+
+int ErrnoFromError(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+    case ERROR_DISK_FULL: return ENOSPC;
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_INVALID_NAME: return EINVAL;
+    default: return EIO;
+  }
+}
+
+DWORD ShareModeOf(int shflag, int accessFlags) {
+  switch (shflag) {
+    case _SH_DENYRW: return 0;
+    case _SH_DENYWR: return FILE_SHARE_READ;
+    case _SH_DENYRD: return FILE_SHARE_WRITE;
+    case _SH_DENYNO: return FILE_SHARE_READ | FILE_SHARE_WRITE;
+    default: return (accessFlags & O_ACCMODE) == O_RDONLY ? FILE_SHARE_READ : 0;  // _SH_SECURE
+  }
 }
 
 bool IsWideUnitStream(FILE* stream) { return PelkoStreamModeOf(stream) != PelkoStreamMode::Text; }
@@ -95,7 +124,17 @@ FILE* _wfsopen(const WCHAR* filename, const WCHAR* mode, int shflag) {
     errno = EINVAL;
     return nullptr;
   }
-  return PelkoOpenStream({filename, parsed.openFlags, parsed.mode, parsed.deleteOnClose});
+  DWORD access = 0;
+  if ((parsed.accessFlags & O_ACCMODE) != O_WRONLY) access |= GENERIC_READ;
+  if ((parsed.accessFlags & O_ACCMODE) != O_RDONLY) access |= GENERIC_WRITE;
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL | (parsed.deleteOnClose ? FILE_FLAG_DELETE_ON_CLOSE : 0);
+  HANDLE file = CreateFileW(filename, access, ShareModeOf(shflag, parsed.accessFlags), nullptr, parsed.disposition,
+                            attributes, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    errno = ErrnoFromError(GetLastError());
+    return nullptr;
+  }
+  return PelkoOpenStreamOnHandle(file, parsed.accessFlags, parsed.mode, true);
 }
 
 FILE* _wfopen(const WCHAR* filename, const WCHAR* mode) { return _wfsopen(filename, mode, _SH_DENYNO); }

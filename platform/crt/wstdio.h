@@ -25,7 +25,8 @@
 // ", ccs=UNICODE" or ", ccs=UTF-16LE". NULL with errno set on failure.
 PELKO_API FILE* _wfopen(const WCHAR* filename, const WCHAR* mode);
 PELKO_API errno_t _wfopen_s(FILE** pFile, const WCHAR* filename, const WCHAR* mode);
-// The sharing flag is checked but not enforced: Linux has no mandatory sharing.
+// The file is opened with CreateFileW, so the sharing flag works as for any
+// other handle of the process.
 PELKO_API FILE* _wfsopen(const WCHAR* filename, const WCHAR* mode, int shflag);
 
 // Reads up to n - 1 characters, stopping after a line feed; NULL when nothing was read.

@@ -1,7 +1,6 @@
 #include "mfc/stdiofile.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -32,15 +31,13 @@ void CStdioFile::ThrowErrno(int err) const {
 }
 
 // The handle comes from CFile::Open, so sharing, creation and the errors are
-// the kernel's; the stream works on a duplicate of its descriptor.
+// the kernel's; the stream works on it.
 BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
   if (m_pStream != nullptr) Abort();
   if (!CFile::Open(lpszFileName, nOpenFlags & ~(typeText | typeBinary), pError)) return FALSE;
-  int fd = PelkoFileDescriptor(m_hFile);
-  int copy = fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, 0);
   int access = (nOpenFlags & 3) == modeWrite ? O_WRONLY : ((nOpenFlags & 3) == modeReadWrite ? O_RDWR : O_RDONLY);
   PelkoStreamMode mode = (nOpenFlags & typeBinary) ? PelkoStreamMode::Binary : PelkoStreamMode::Text;
-  m_pStream = copy < 0 ? nullptr : PelkoOpenStreamOnDescriptor(copy, access, mode);
+  m_pStream = PelkoOpenStreamOnHandle(m_hFile, access, mode, false);
   if (m_pStream == nullptr) {
     DWORD error = PelkoErrorFromErrno(errno);
     CFile::Abort();

@@ -188,6 +188,28 @@ TEST(OpeningStreams, ModesAndFailures) {
   EXPECT_EQ(_waccess(folder.Windows("temp").c_str(), 0), -1);
 }
 
+TEST(OpeningStreams, SharingFlagsBindOtherOpensOfTheProcess) {
+  TempFolder folder;
+  folder.Write("s", "data");
+  std::u16string path = folder.Windows("s");
+  FILE* reader = _wfsopen(path.c_str(), u"rb", _SH_DENYWR);
+  ASSERT_NE(reader, nullptr);
+  errno = 0;
+  EXPECT_EQ(_wfopen(path.c_str(), u"ab"), nullptr);
+  EXPECT_EQ(errno, EACCES);
+  FILE* second = _wfopen(path.c_str(), u"rb");  // reading is shared
+  ASSERT_NE(second, nullptr);
+  fclose(second);
+  fclose(reader);
+  FILE* writer = nullptr;
+  ASSERT_EQ(_wfopen_s(&writer, path.c_str(), u"ab"), 0);  // the checked form denies others while writing
+  EXPECT_EQ(_wfopen(path.c_str(), u"rb"), nullptr);
+  fclose(writer);
+  second = _wfopen(path.c_str(), u"rb");
+  EXPECT_NE(second, nullptr);
+  fclose(second);
+}
+
 TEST(OpeningStreams, ManyStreamsOpenAndCloseWithoutMixingTheirModes) {
   TempFolder folder;
   folder.Write("b", Utf16Bytes(u"AB"));
