@@ -33,3 +33,6 @@ PELKO_API BOOL WINAPI SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int folde
 // The program folder, where the programs and modules are: $PELKO_PROGRAM_DIR
 // when set, else the folder of the running executable. Native form.
 PELKO_API std::string PelkoProgramFolder();
+
+#define SHGetFolderPath SHGetFolderPathW
+#define SHGetSpecialFolderPath SHGetSpecialFolderPathW

@@ -39,3 +39,19 @@ PELKO_API LPWSTR WINAPI PathRemoveBackslashW(LPWSTR path);
 // Puts the path in double quotes when it holds a space; TRUE when it did.
 PELKO_API BOOL WINAPI PathQuoteSpacesW(LPWSTR path);
 }
+
+#define PathFileExists PathFileExistsW
+#define PathIsDirectory PathIsDirectoryW
+#define PathIsRelative PathIsRelativeW
+#define PathAppend PathAppendW
+#define PathCombine PathCombineW
+#define PathCanonicalize PathCanonicalizeW
+#define PathFindFileName PathFindFileNameW
+#define PathFindExtension PathFindExtensionW
+#define PathRemoveExtension PathRemoveExtensionW
+#define PathRenameExtension PathRenameExtensionW
+#define PathRemoveFileSpec PathRemoveFileSpecW
+#define PathStripPath PathStripPathW
+#define PathAddBackslash PathAddBackslashW
+#define PathRemoveBackslash PathRemoveBackslashW
+#define PathQuoteSpaces PathQuoteSpacesW

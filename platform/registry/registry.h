@@ -3,6 +3,7 @@
 // REGEDIT5 text files in $XDG_CONFIG_HOME/pelko/ and shared by every process
 // of the user. Key and value names compare case-insensitively and keep the
 // case they were created with. Results are Win32 error codes, as on Windows.
+// The single-byte ("A") forms take names and string data in the ANSI code page.
 #pragma once
 
 #include "base/base.h"
@@ -81,3 +82,14 @@ PELKO_API LSTATUS WINAPI RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD cla
                                           LPDWORD values, LPDWORD maxValueNameChars, LPDWORD maxValueBytes,
                                           LPDWORD securityDescriptorBytes, PFILETIME lastWriteTime);
 }
+
+// Text is wide (TCHAR is WCHAR): the plain names are the wide functions.
+#define RegCreateKeyEx RegCreateKeyExW
+#define RegOpenKeyEx RegOpenKeyExW
+#define RegQueryValueEx RegQueryValueExW
+#define RegSetValueEx RegSetValueExW
+#define RegDeleteValue RegDeleteValueW
+#define RegDeleteKey RegDeleteKeyW
+#define RegEnumKeyEx RegEnumKeyExW
+#define RegEnumValue RegEnumValueW
+#define RegQueryInfoKey RegQueryInfoKeyW
