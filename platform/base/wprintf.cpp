@@ -384,6 +384,7 @@ int FormatBounded(Ch* buffer, size_t count, const Ch* format, va_list args) {
   }
   const int n = FormatCore(buffer, count, format, args);
   if (n < 0) return -1;
+  if (buffer == nullptr) return n;  // the size query: no buffer and a count of 0
   if (static_cast<size_t>(n) < count) buffer[n] = 0;
   return static_cast<size_t>(n) <= count ? n : -1;
 }

@@ -20,7 +20,8 @@ PELKO_API int PelkoFormatV(char* buffer, size_t capacity, const char* format, va
 // With a count: -1 when the text does not fit, the truncated text still terminated.
 PELKO_API int vswprintf(WCHAR* buffer, size_t count, const WCHAR* format, va_list args);
 // The old bounded form: when the text fills the buffer exactly it is not
-// terminated; when it does not fit, -1 and no terminator.
+// terminated; when it does not fit, -1 and no terminator. With no buffer and a
+// count of 0 they answer the length the text needs.
 PELKO_API int _vsnwprintf(WCHAR* buffer, size_t count, const WCHAR* format, va_list args);
 // The length the text needs, without the terminator.
 PELKO_API int _vscwprintf(const WCHAR* format, va_list args);

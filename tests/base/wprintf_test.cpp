@@ -117,6 +117,9 @@ TEST(Printf, TruncationFollowsEachFunctionsRule) {
   EXPECT_EQ(swprintf(nullptr, 5, u"x"), -1);
 
   EXPECT_EQ(_scwprintf(u"%s%d%S", u"ab", 123, kNihonSjis), 7);
+  EXPECT_EQ(_snwprintf(nullptr, 0, u"%s%d", u"ab", 123), 5);
+  EXPECT_EQ(_snprintf(nullptr, 0, "%s%d", "ab", 123), 5);
+  EXPECT_EQ(_snwprintf(nullptr, 4, u"x"), -1);
 
   reset();
   EXPECT_EQ(StringCchPrintfW(b, 5, u"%d", 1234), S_OK);
