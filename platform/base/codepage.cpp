@@ -89,38 +89,57 @@ UINT ResolveCodePage(UINT cp) {
 
 bool Supported(UINT cp) { return cp == CP_UTF8 || (cp != 0 && Iconvs().Get(cp, true) != nullptr); }
 
-// UTF-8 decoding; each byte that starts no valid sequence becomes U+FFFD.
+// Bytes in a UTF-8 sequence that starts with `lead`; 0 for a byte that starts none.
+size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The second byte's narrower ranges exclude overlong forms, surrogates and values past U+10FFFF.
+bool Utf8ContinuationFits(unsigned char lead, size_t index, unsigned char c) {
+  if (index == 1) {
+    switch (lead) {
+      case 0xE0: return c >= 0xA0 && c <= 0xBF;
+      case 0xED: return c >= 0x80 && c <= 0x9F;
+      case 0xF0: return c >= 0x90 && c <= 0xBF;
+      case 0xF4: return c >= 0x80 && c <= 0x8F;
+      default: break;
+    }
+  }
+  return (c & 0xC0) == 0x80;
+}
+
+// UTF-8 decoding; each broken sequence (its longest valid start, or one byte) becomes one U+FFFD.
 bool DecodeUtf8(const unsigned char* in, size_t size, bool strict, std::u16string* out) {
   size_t i = 0;
   while (i < size) {
-    const unsigned char b = in[i];
-    if (b < 0x80) {
-      out->push_back(b);
+    const unsigned char lead = in[i];
+    if (lead < 0x80) {
+      out->push_back(lead);
       ++i;
       continue;
     }
-    size_t len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    uint32_t c = b & (0x7F >> len);
-    bool ok = len != 0 && i + len <= size;
-    for (size_t k = 1; ok && k < len; ++k) {
-      ok = (in[i + k] & 0xC0) == 0x80;
-      c = (c << 6) | (in[i + k] & 0x3F);
-    }
-    static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    ok = ok && c >= kMin[len] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    if (!ok) {
+    const size_t length = Utf8SequenceLength(lead);
+    size_t k = 1;
+    while (k < length && i + k < size && Utf8ContinuationFits(lead, k, in[i + k])) ++k;
+    if (length == 0 || k < length) {
       if (strict) return false;
       out->push_back(0xFFFD);
-      ++i;
+      i += k;
       continue;
     }
+    uint32_t c = lead & (0x7F >> length);
+    for (k = 1; k < length; ++k) c = (c << 6) | (in[i + k] & 0x3F);
     if (c >= 0x10000) {
       out->push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
       out->push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
     } else {
       out->push_back(static_cast<char16_t>(c));
     }
-    i += len;
+    i += length;
   }
   return true;
 }

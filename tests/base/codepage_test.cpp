@@ -79,7 +79,10 @@ TEST(CodePage, InvalidBytesBecomeTheDefaultCharacterOrFail) {
   // A lead byte with a bad trail, and a lead byte cut off at the end.
   EXPECT_EQ(Show(ToWide(932, "a\x81\x20" "b")), Show(u"a\u30fb b"));
   EXPECT_EQ(Show(ToWide(932, "a\x93")), Show(u"a\u30fb"));
-  EXPECT_EQ(Show(ToWide(CP_UTF8, "a\xff\xe6\x97")), Show(u"a\ufffd\ufffd\ufffd"));
+  // UTF-8: one U+FFFD for each broken sequence; an encoded surrogate is no sequence at all.
+  EXPECT_EQ(Show(ToWide(CP_UTF8, "a\xff\xe6\x97")), Show(u"a\ufffd\ufffd"));
+  EXPECT_EQ(Show(ToWide(CP_UTF8, "\xf0\x9f\x98" "b\xc0\xaf")), Show(u"\ufffd" u"b\ufffd\ufffd"));
+  EXPECT_EQ(Show(ToWide(CP_UTF8, "\xed\xa0\x80")), Show(u"\ufffd\ufffd\ufffd"));
   for (UINT cp : {932u, 20932u, static_cast<UINT>(CP_UTF8)}) {
     SetLastError(0);
     EXPECT_EQ(MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, "a\xff", 2, nullptr, 0), 0) << cp;
