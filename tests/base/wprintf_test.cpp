@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ TEST(Printf, FloatingPoint) {
       ROW(u"     3.142|3.1       |+3.1|-0003.50|3.", u"%10.3f|%-10.1f|%+.1f|%08.2f|%#.0f", 3.14159, 3.14159, 3.14159,
           -3.5, 3.0),
       ROW(u"00003.14", u"%0*.*f", 8, 2, 3.14159),
-      ROW(u"-inf|2.5", u"%f|%Lg", -1.0 / 0.0, 2.5L),
+      ROW(u"-inf|2.5", u"%f|%Lg", -std::numeric_limits<double>::infinity(), 2.5L),
   });
 }
 
