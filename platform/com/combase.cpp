@@ -9,21 +9,13 @@ CBaseObject::CBaseObject(LPCTSTR) { ++m_cObjects; }
 CBaseObject::~CBaseObject() { --m_cObjects; }
 LONG CBaseObject::ObjectsActive() { return m_cObjects.load(); }
 
-CUnknown::CUnknown(LPCTSTR name, LPUNKNOWN outer)
-    : CBaseObject(name),
-      m_pUnknown(outer != nullptr ? outer : reinterpret_cast<LPUNKNOWN>(static_cast<PNDUNKNOWN>(this))) {}
+CUnknown::CUnknown(LPCTSTR name, LPUNKNOWN outer) : CBaseObject(name), m_pUnknown(outer != nullptr ? outer : &m_inner) {}
 
 CUnknown::CUnknown(LPCTSTR name, LPUNKNOWN outer, HRESULT*) : CUnknown(name, outer) {}
 
-// The inner unknown has the same slot layout as IUnknown, so it can stand in
-// for the owner when the object is not aggregated.
-static_assert(sizeof(INonDelegatingUnknown) == sizeof(IUnknown), "inner unknown has IUnknown's layout");
-
 STDMETHODIMP CUnknown::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
   if (ppv == nullptr) return E_POINTER;
-  if (riid == IID_IUnknown) {
-    return GetInterface(reinterpret_cast<LPUNKNOWN>(static_cast<PNDUNKNOWN>(this)), ppv);
-  }
+  if (riid == IID_IUnknown) return GetInterface(&m_inner, ppv);
   *ppv = nullptr;
   return E_NOINTERFACE;
 }

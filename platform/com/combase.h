@@ -45,12 +45,28 @@ class PELKO_API CUnknown : public INonDelegatingUnknown, public CBaseObject {
   STDMETHODIMP_(ULONG) NonDelegatingRelease() override;
 
   LPUNKNOWN GetOwner() const { return m_pUnknown; }
+  // The object's own IUnknown, which never delegates: what an aggregating
+  // outer object holds, and what IID_IUnknown hands out.
+  LPUNKNOWN GetInner() { return &m_inner; }
 
  protected:
   std::atomic<LONG> m_cRef{0};
 
  private:
-  LPUNKNOWN const m_pUnknown;
+  // A real IUnknown over the non-delegating methods (no casts between the
+  // two interface types, which the compiler may not see through).
+  struct InnerUnknown final : public IUnknown {
+    explicit InnerUnknown(CUnknown* owner) : self(owner) {}
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+      return self->NonDelegatingQueryInterface(riid, ppv);
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return self->NonDelegatingAddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return self->NonDelegatingRelease(); }
+    CUnknown* const self;
+  };
+
+  InnerUnknown m_inner{this};
+  LPUNKNOWN const m_pUnknown;  // the outer object, or m_inner
 };
 
 // Hands out an interface pointer with a reference added.

@@ -61,7 +61,7 @@ class PELKO_API CBaseFilter : public CUnknown, public IBaseFilter, public IAMovi
  protected:
   friend class CBasePin;
 
-  FILTER_STATE m_State = State_Stopped;
+  std::atomic<FILTER_STATE> m_State{State_Stopped};
   IReferenceClock* m_pClock = nullptr;
   CRefTime m_tStart;
   CLSID m_clsid;
@@ -137,7 +137,7 @@ class PELKO_API CBasePin : public CUnknown, public IPin, public IQualityControl 
   IPin* m_Connected = nullptr;
   PIN_DIRECTION m_dir;
   CCritSec* m_pLock;
-  bool m_bRunTimeError = false;
+  std::atomic<bool> m_bRunTimeError{false};
   bool m_bCanReconnectWhenActive = false;
   bool m_bTryMyTypesFirst = false;
   CBaseFilter* m_pFilter;

@@ -9,3 +9,4 @@
 #include "dshow/evcode.h"
 #include "dshow/strmif.h"
 #include "dshow/control.h"
+#include "dshow/eventposter.h"

@@ -7,12 +7,9 @@
 #include <mutex>
 
 #include "dshow/control.h"
+#include "dshow/eventposter.h"
 #include "kernel/kernel.h"
 
-// How the graph posts its window message. Set by the user area (to
-// PostMessageW) once windows exist; without it events are only queued.
-typedef BOOL (WINAPI* PelkoEventPoster)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-PELKO_API void PelkoSetEventPoster(PelkoEventPoster poster);
 
 class CGraphEventQueue {
  public:

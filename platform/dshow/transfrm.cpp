@@ -121,7 +121,7 @@ STDMETHODIMP CTransformOutputPin::NonDelegatingQueryInterface(REFIID riid, void*
         delete pass;
         return hr;
       }
-      m_pPosition = reinterpret_cast<IUnknown*>(static_cast<INonDelegatingUnknown*>(pass));
+      m_pPosition = pass->GetInner();
       m_pPosition->AddRef();
     }
     return m_pPosition->QueryInterface(riid, ppv);
