@@ -7,18 +7,6 @@
 
 namespace {
 
-// Runs PelkoInstall on a folder; its exit status, or -1.
-int RunInstaller(const std::string& folder) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    execl(PELKO_INSTALL_PROGRAM, PELKO_INSTALL_PROGRAM, folder.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class Installer : public RegistryTest {
  protected:
   void SetUp() override {
@@ -37,6 +25,9 @@ class Installer : public RegistryTest {
     for (const char* name : {PELKO_SOURCE_FILTER_FILE, PELKO_SPLITTER_FILE}) std::ofstream(bin_ + "/" + name) << "";
   }
   std::string Log() { return ReadFile(bin_ + "/regsvr32.log"); }
+  int RunInstaller(const std::string& folder, std::string* err = nullptr) {
+    return RunProgram({PELKO_INSTALL_PROGRAM, folder}, nullptr, err);
+  }
 
   std::string bin_;
 };
@@ -87,9 +78,8 @@ TEST_F(Installer, SkipsWhatIsNotBuiltAndReportsAFailedRegistration) {
   RegCloseKey(key);
 
   FakeRegsvr32(5);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(RunInstaller(bin_), 3);
-  std::string report = testing::internal::GetCapturedStderr();
+  std::string report;
+  EXPECT_EQ(RunInstaller(bin_, &report), 3);
   EXPECT_NE(report.find(PELKO_SOURCE_FILTER_FILE), std::string::npos) << report;
   EXPECT_NE(report.find("exit status 5"), std::string::npos) << report;
 

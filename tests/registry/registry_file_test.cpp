@@ -1,6 +1,7 @@
 // The hive files: their REGEDIT5 text, other processes' writes, damage.
 #include <glob.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "registry_fixture.h"
@@ -78,13 +79,13 @@ TEST_F(RegistryTest, EveryKindOfValueRoundTripsThroughTheFile) {
   }
 
   // A new process knows only the file.
-  EXPECT_TRUE(RunInChild([] {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Kinds", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    bool all = true;
-    for (const auto& value : AwkwardValues()) all = SameValue(key, value) && all;
-    return all;
-  }));
+  std::string expected;
+  for (const auto& value : AwkwardValues()) {
+    expected += PelkoUtf16ToUtf8(value.name) + "|" + std::to_string(value.type) + "|";
+    for (BYTE b : value.data) expected += "0123456789abcdef"[b >> 4], expected += "0123456789abcdef"[b & 15];
+    expected += "\n";
+  }
+  EXPECT_EQ(DumpKey("HKCU", "Software\\Pelko\\Kinds"), expected);
 }
 
 TEST_F(RegistryTest, ReadsAFileWrittenByHandAndSeesItReplaced) {
@@ -172,15 +173,9 @@ TEST_F(RegistryTest, ADamagedFileLoadsWhatItCanIsKeptAsideAndReported) {
 
   // What loaded is written back, so the damage is reported once, not by every process.
   EXPECT_EQ(ReadFile(HiveFile("user.reg")).find("garbage"), std::string::npos);
-  testing::internal::CaptureStderr();
-  EXPECT_TRUE(RunInChild([] {
-    HKEY key = nullptr;
-    bool ok = RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko", 0, KEY_READ, &key) == ERROR_SUCCESS &&
-              GetString(key, u"Install_Dir") == "C:\\Pelko";
-    RegCloseKey(key);
-    return ok;
-  }));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  std::string err;
+  EXPECT_NE(DumpKey("HKCU", "Software\\Pelko", &err).find("Install_Dir|1|"), std::string::npos);
+  EXPECT_EQ(err, "");
   EXPECT_EQ(Glob(HiveFile("user.reg.damaged-*")).size(), 1u);
 }
 
@@ -261,12 +256,6 @@ TEST_F(RegistryTest, ThreadsOfOneProcessLoseNothingEither) {
   RegCloseKey(key);
 
   // Counted by a fresh process, from the file.
-  EXPECT_TRUE(RunInChild([] {
-    HKEY key = nullptr;
-    DWORD values = 0;
-    return RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Threads", 0, KEY_READ, &key) == ERROR_SUCCESS &&
-           RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
-                            nullptr, nullptr) == ERROR_SUCCESS &&
-           values == kThreads * kWrites;
-  }));
+  std::string dump = DumpKey("HKCU", "Software\\Pelko\\Threads");
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), kThreads * kWrites) << dump;
 }

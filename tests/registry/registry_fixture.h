@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/unicode.h"
 #include "registry/registry.h"
@@ -44,17 +44,34 @@ class RegistryTest : public ::testing::Test {
     std::filesystem::rename(temp, path);
   }
 
+  // Runs a program with its output in out and its error stream in err; its exit status, or -1.
+  int RunProgram(const std::vector<std::string>& args, std::string* out = nullptr, std::string* err = nullptr) {
+    std::string outFile = dir_ + "/program.out", errFile = dir_ + "/program.err";
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr)) _exit(126);
+      std::vector<char*> argv;
+      for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (out) *out = ReadFile(outFile);
+    if (err) *err = ReadFile(errFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The values of a key as a process that starts now finds them: "name|type|hex" lines.
+  std::string DumpKey(const char* hive, const char* key, std::string* err = nullptr) {
+    std::string out;
+    int status = RunProgram({PELKO_REGDUMP_PROGRAM, hive, key}, &out, err);
+    return status == 0 ? out : "<regdump exit " + std::to_string(status) + ">";
+  }
+
   std::string dir_;
 };
-
-// Runs body in a child process; true when it returned true there.
-inline bool RunInChild(const std::function<bool()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(body() ? 0 : 1);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 inline LONG SetString(HKEY key, const char16_t* name, std::u16string_view text, DWORD type = REG_SZ) {
   std::u16string data(text);
