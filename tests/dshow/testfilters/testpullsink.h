@@ -29,6 +29,7 @@ class CTestPullSink : public CBaseFilter {
   int GetPinCount() override { return 1; }
   CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
   IAsyncReader* Reader() { return m_pin.Reader(); }
+  IPin* InputPin() { return &m_pin; }
 
  private:
   CCritSec m_lock;
