@@ -20,3 +20,7 @@ class PelkoFileObject : public PelkoObject {
   dev_t device = 0;
   ino_t inode = 0;
 };
+
+// Whether every open of the file in this process lets another open with
+// `access` share it (a delete needs FILE_SHARE_DELETE from each).
+bool PelkoOpenFilesAllow(dev_t device, ino_t inode, DWORD access);

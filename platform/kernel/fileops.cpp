@@ -10,6 +10,8 @@
 #include "base/codepage.h"
 #include "base/errors.h"
 #include "kernel/file_errors.h"
+#include "kernel/file_object.h"
+#include "kernel/handles.h"
 #include "kernel/files.h"
 #include "kernel/timeconv.h"
 #include "paths/pathmap.h"
@@ -92,6 +94,10 @@ extern "C" BOOL WINAPI DeleteFileW(LPCWSTR fileName) {
   if (!Exists(path, &st)) return PelkoFailPath(ENOENT, path);
   if (S_ISDIR(st.st_mode)) {
     SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (!PelkoOpenFilesAllow(st.st_dev, st.st_ino, DELETE)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
     return FALSE;
   }
   if (unlink(path.c_str()) != 0) return PelkoFailPath(errno, path);

@@ -81,6 +81,18 @@ off_t OverlappedOffset(LPOVERLAPPED overlapped) {
 
 }  // namespace
 
+bool PelkoOpenFilesAllow(dev_t device, ino_t inode, DWORD access) {
+  OpenFiles& o = Opened();
+  std::lock_guard<std::mutex> g(o.lock);
+  for (PelkoFileObject* other : o.files) {
+    if (other->device == device && other->inode == inode &&
+        !Compatible(*other, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 PelkoFileObject::~PelkoFileObject() {
   {
     OpenFiles& o = Opened();

@@ -131,7 +131,13 @@ TEST_F(Files, ShareModesAreHonouredWithinTheProcess) {
   CloseHandle(reader);
   HANDLE writer = Open(Win("a.ts"), GENERIC_WRITE, OPEN_EXISTING, 0);
   EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+  // An open file is deleted only when every open of it shares deletion.
+  EXPECT_FALSE(DeleteFileW(Win("a.ts").c_str()));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
   CloseHandle(writer);
+  HANDLE shared = Open(Win("a.ts"), GENERIC_READ, OPEN_EXISTING, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  EXPECT_TRUE(DeleteFileW(Win("a.ts").c_str()));
+  CloseHandle(shared);
 }
 
 TEST_F(Files, WriteOnReadOnlyHandleIsDenied) {
