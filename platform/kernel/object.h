@@ -56,7 +56,8 @@ struct PelkoWaitBlock {
   bool waitAll = false;
 };
 
-// The lock guarding the state of every waitable object.
+// The lock guarding the state of every waitable object. Lock order: the
+// handle table's lock is never taken while this one is held.
 PELKO_API std::mutex& PelkoDispatcherLock();
 
 // Handle table. Insert returns a new handle that holds a reference to the object.
@@ -68,12 +69,6 @@ PELKO_API std::shared_ptr<PelkoWaitable> PelkoLookupWaitable(HANDLE handle);
 // The access a handle was opened with; false with ERROR_INVALID_HANDLE for an
 // unknown handle. Pseudo handles have every right.
 PELKO_API bool PelkoHandleAccess(HANDLE handle, DWORD& access);
-template <class T>
-std::shared_ptr<T> PelkoLookupHandleOf(HANDLE handle, PelkoObjectKind kind) {
-  auto object = PelkoLookupHandle(handle);
-  if (object && object->Kind() == kind) return std::static_pointer_cast<T>(object);
-  return nullptr;
-}
 
 // Named objects of the process. Opening a name gives the live object or null.
 // (A cross-process name space, for the single-instance mutex, can consult this
