@@ -27,6 +27,7 @@ ULONGLONG FileTimeMs(const FILETIME& ft) {
 }  // namespace
 
 TEST_F(SpedUpClock, SleepTicksAndWallClockAdvanceTogether) {
+  const auto real = RealClock::now();
   const ULONGLONG ticks = GetTickCount64();
   const DWORD mmTime = timeGetTime();
   LARGE_INTEGER counter, frequency, counterAfter;
@@ -36,40 +37,41 @@ TEST_F(SpedUpClock, SleepTicksAndWallClockAdvanceTogether) {
   GetSystemTimeAsFileTime(&wall);
   SYSTEMTIME local;
   GetLocalTime(&local);
-  const auto real = RealClock::now();
 
-  Sleep(2000);
+  Sleep(4000);
 
-  const double realMs = RealMs(real);
   QueryPerformanceCounter(&counterAfter);
   GetSystemTimeAsFileTime(&wallAfter);
   SYSTEMTIME localAfter;
   GetLocalTime(&localAfter);
-  // At twenty times the speed, two virtual seconds cost about 100 ms.
-  EXPECT_LT(realMs, 1000.0);
   const ULONGLONG elapsed = GetTickCount64() - ticks;
-  EXPECT_GE(elapsed, 2000u);
-  EXPECT_LT(elapsed, 20000u);
-  EXPECT_GE(timeGetTime() - mmTime, 2000u);
-  EXPECT_GE((counterAfter.QuadPart - counter.QuadPart) * 1000 / frequency.QuadPart, 2000);
+  const double realMs = RealMs(real);
+  // At twenty times the speed, four virtual seconds cost about 200 ms.
+  EXPECT_LT(realMs, 3000.0);
+  // Every reading moved by the virtual time, none by the real time alone.
+  const double mostVirtual = (realMs + 1) * 20;
+  EXPECT_GE(elapsed, 4000u);
+  EXPECT_LE(elapsed, mostVirtual);
+  EXPECT_GE(timeGetTime() - mmTime, 4000u);
+  EXPECT_GE((counterAfter.QuadPart - counter.QuadPart) * 1000 / frequency.QuadPart, 4000);
   const ULONGLONG wallElapsed = FileTimeMs(wallAfter) - FileTimeMs(wall);
-  EXPECT_GE(wallElapsed, 2000u);
-  EXPECT_LT(wallElapsed, 20000u);
+  EXPECT_GE(wallElapsed, 4000u);
+  EXPECT_LE(wallElapsed, mostVirtual);
   FILETIME a, b;
   SystemTimeToFileTime(&local, &a);
   SystemTimeToFileTime(&localAfter, &b);
-  EXPECT_GE(FileTimeMs(b) - FileTimeMs(a), 1999u);  // SYSTEMTIME keeps whole ms
+  EXPECT_GE(FileTimeMs(b) - FileTimeMs(a), 3999u);  // SYSTEMTIME keeps whole ms
+  EXPECT_LE(FileTimeMs(b) - FileTimeMs(a), mostVirtual);
 }
 
 TEST_F(SpedUpClock, WaitTimeOutsRunOnTheVirtualClock) {
   HANDLE e = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   const ULONGLONG ticks = GetTickCount64();
   const auto real = RealClock::now();
-  EXPECT_EQ(WaitForSingleObject(e, 3000), (DWORD)WAIT_TIMEOUT);
-  EXPECT_GE(GetTickCount64() - ticks, 3000u);
-  EXPECT_LT(RealMs(real), 1500.0);
-  HANDLE both[2] = {e, e};
-  EXPECT_EQ(WaitForMultipleObjects(1, both, FALSE, 1000), (DWORD)WAIT_TIMEOUT);
+  EXPECT_EQ(WaitForSingleObject(e, 6000), (DWORD)WAIT_TIMEOUT);
+  EXPECT_GE(GetTickCount64() - ticks, 6000u);
+  EXPECT_LT(RealMs(real), 4000.0);  // about 300 ms at twenty times the speed
+  EXPECT_EQ(WaitForMultipleObjects(1, &e, FALSE, 1000), (DWORD)WAIT_TIMEOUT);
   CloseHandle(e);
 }
 

@@ -74,11 +74,13 @@ TEST(Event, ManualResetReleasesAllAndStaysSignalled) {
 TEST(Event, PulseReleasesCurrentWaitersAndLeavesEventReset) {
   HANDLE e = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   Waiters w;
-  w.Start(e, 2, 20000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  PulseEvent(e);
+  w.Start(e, 2, INFINITE);
+  // A pulse releases only threads already waiting: pulse until both were.
+  ASSERT_TRUE(Eventually([&] {
+    PulseEvent(e);
+    return w.released == 2;
+  }));
   w.Join();
-  EXPECT_EQ(w.released, 2);
   EXPECT_EQ(WaitForSingleObject(e, 0), (DWORD)WAIT_TIMEOUT);
   CloseHandle(e);
 }
