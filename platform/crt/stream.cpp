@@ -234,17 +234,7 @@ void PlaceAfterByteOrderMark(StreamState& s, int openFlags) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 FILE* MakeStream(StreamState* s, int openFlags) {
-  struct stat64 st;
-  if (fstat64(s->fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    CookieClose(s);
-    errno = EACCES;  // Windows refuses to open a folder as a file
-    return nullptr;
-  }
   if (s->mode == PelkoStreamMode::Utf16Text) PlaceAfterByteOrderMark(*s, openFlags);
 
   cookie_io_functions_t functions{CookieRead, CookieWrite, CookieSeek, CookieClose};
