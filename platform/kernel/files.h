@@ -145,6 +145,8 @@ PELKO_API DWORD WINAPI GetTempPathW(DWORD bufferLength, LPWSTR buffer);
 PELKO_API UINT WINAPI GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, LPWSTR tempFileName);
 PELKO_API DWORD WINAPI GetFullPathNameW(LPCWSTR fileName, DWORD bufferLength, LPWSTR buffer, LPWSTR* filePart);
 PELKO_API DWORD WINAPI GetLongPathNameW(LPCWSTR shortPath, LPWSTR longPath, DWORD bufferLength);
+PELKO_API DWORD WINAPI GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer);
+PELKO_API BOOL WINAPI SetCurrentDirectoryW(LPCWSTR pathName);
 PELKO_API UINT WINAPI GetDriveTypeW(LPCWSTR rootPathName);
 PELKO_API BOOL WINAPI GetDiskFreeSpaceExW(LPCWSTR directoryName, PULARGE_INTEGER freeBytesAvailableToCaller,
                                           PULARGE_INTEGER totalNumberOfBytes, PULARGE_INTEGER totalNumberOfFreeBytes);
@@ -170,5 +172,7 @@ PELKO_API int PelkoFileDescriptor(HANDLE file);
 #define GetTempFileName GetTempFileNameW
 #define GetFullPathName GetFullPathNameW
 #define GetLongPathName GetLongPathNameW
+#define GetCurrentDirectory GetCurrentDirectoryW
+#define SetCurrentDirectory SetCurrentDirectoryW
 #define GetDriveType GetDriveTypeW
 #define GetDiskFreeSpaceEx GetDiskFreeSpaceExW

@@ -1,4 +1,11 @@
-// Umbrella header of the kernel area.
+// Umbrella header of the kernel area: the Win32 kernel over POSIX.
+//   handles, object.h       handle table, named objects, the dispatcher lock
+//   sync, wait              events, mutexes, semaphores and waits on them
+//   threads, critsec        threads, TLS, priorities, critical sections
+//   clock, timeconv         the one (scalable) time source; SYSTEMTIME/FILETIME
+//   files, device           files and folders; "\\.\<name>" devices
+//   modules, version        LoadLibrary over dlopen; version resources
+//   process, memory, sysinfo  programs, environment, heaps, system facts
 #pragma once
 
 #include "base/base.h"

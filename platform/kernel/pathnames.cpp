@@ -1,4 +1,5 @@
-// Temp folder and temp names, full and long path names, drives and free space.
+// Temp folder and temp names, full and long path names, the current folder,
+// drives and free space.
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -161,6 +162,23 @@ extern "C" DWORD WINAPI GetLongPathNameW(LPCWSTR shortPath, LPWSTR longPath, DWO
     return 0;
   }
   return CopyOut(shortPath, longPath, bufferLength);
+}
+
+extern "C" DWORD WINAPI GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer) {
+  return CopyOut(CurrentFolder(), buffer, bufferLength);
+}
+
+extern "C" BOOL WINAPI SetCurrentDirectoryW(LPCWSTR pathName) {
+  if (pathName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const std::string native = PelkoToNativePath(pathName);
+  if (chdir(native.c_str()) != 0) {
+    SetLastError(errno == ENOTDIR ? ERROR_DIRECTORY : PelkoFileError(errno, native));
+    return FALSE;
+  }
+  return TRUE;
 }
 
 extern "C" UINT WINAPI GetDriveTypeW(LPCWSTR rootPathName) {

@@ -261,6 +261,15 @@ TEST_F(Files, TempNamesAndPathNames) {
   EXPECT_EQ(GetLongPathNameW(Win("missing").c_str(), full, MAX_PATH), 0u);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(GetDriveTypeW(u"C:\\"), (UINT)DRIVE_FIXED);
+  WCHAR current[MAX_PATH];
+  const DWORD currentLength = GetCurrentDirectoryW(MAX_PATH, current);
+  ASSERT_GT(currentLength, 0u);
+  EXPECT_TRUE(SetCurrentDirectoryW(Win("").c_str()));
+  EXPECT_EQ(GetFullPathNameW(u"x.ts", MAX_PATH, full, nullptr), Win("x.ts").size());
+  EXPECT_EQ(std::u16string(full), Win("x.ts"));
+  EXPECT_TRUE(SetCurrentDirectoryW(current));
+  EXPECT_FALSE(SetCurrentDirectoryW(Win("none").c_str()));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
   ULARGE_INTEGER free{}, total{};
   EXPECT_TRUE(GetDiskFreeSpaceExW(u"C:\\", &free, &total, nullptr));
   EXPECT_GT(total.QuadPart, 0u);
