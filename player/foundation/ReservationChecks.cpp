@@ -1,0 +1,76 @@
+#include "ReservationChecks.h"
+
+#include <algorithm>
+#include <vector>
+
+int DaysInMonth(int year, int month) {
+  switch (month) {
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+      return 30;
+    case 2:
+      return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 29 : 28;
+    default:
+      return 31;
+  }
+}
+
+namespace {
+
+// Local times with the daylight-saving rule left to the C library.
+CTime LocalTime(const SYSTEMTIME& time) { return CTime(time, -1); }
+
+bool Within(const CTime& t, const CTime& from, const CTime& to) { return from <= t && t <= to; }
+
+}  // namespace
+
+BOOL ValidateReservation(CList<CChannelItem>* list, BOOL checkPast, const CTime* start, const CTime* end, int skipIndex,
+                         int* code) {
+  if (checkPast == 1 && *start < CTime::GetCurrentTime()) {
+    *code = kReservationStartPassed;
+    return FALSE;
+  }
+  if (*start == *end) {
+    *code = kReservationEmptyRange;
+    return FALSE;
+  }
+  if (*start > *end) {
+    *code = kReservationStartAfterEnd;
+    return FALSE;
+  }
+  if (list == nullptr || list->IsEmpty()) return TRUE;
+  *code = kReservationOverlap;
+  int index = 0;
+  for (POSITION pos = list->GetHeadPosition(); pos != nullptr; ++index) {
+    const CChannelItem& item = list->GetNext(pos);
+    if (index == skipIndex) continue;
+    const CTime s = LocalTime(item.start);
+    const CTime e = LocalTime(item.end);
+    // Bounds are inclusive: a range that starts the second another ends overlaps it.
+    if (Within(*start, s, e) || Within(*end, s, e) || Within(s, *start, *end)) return FALSE;
+  }
+  return TRUE;
+}
+
+int CompareReservationStartAsc(const void* a, const void* b) {
+  const CTime left = LocalTime(static_cast<const CChannelItem*>(a)->start);
+  const CTime right = LocalTime(static_cast<const CChannelItem*>(b)->start);
+  return left < right ? -1 : (left > right ? 1 : 0);
+}
+
+int CompareReservationStartDesc(const void* a, const void* b) { return CompareReservationStartAsc(b, a); }
+
+void SortReservations(CList<CChannelItem>* list, BOOL descending) {
+  if (list == nullptr || list->GetCount() < 2) return;
+  std::vector<CChannelItem> entries;
+  entries.reserve((size_t)list->GetCount());
+  for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) entries.push_back(list->GetNext(pos));
+  list->RemoveAll();
+  // The entries hold strings, so they are sorted as objects rather than moved bytewise.
+  auto compare = descending ? CompareReservationStartDesc : CompareReservationStartAsc;
+  std::stable_sort(entries.begin(), entries.end(),
+                   [compare](const CChannelItem& a, const CChannelItem& b) { return compare(&a, &b) < 0; });
+  for (const CChannelItem& item : entries) list->AddTail(item);
+}

@@ -1,0 +1,27 @@
+// Checks and ordering of the reservation list, and month lengths for the
+// reservation dialog's date fields.
+#pragma once
+
+#include <afx.h>
+#include <afxtempl.h>
+
+#include "ChannelItem.h"
+
+// Why a time range cannot be reserved.
+enum ReservationProblem {
+  kReservationStartPassed = 1,
+  kReservationEmptyRange = 2,
+  kReservationStartAfterEnd = 3,
+  kReservationOverlap = 4,
+};
+
+int DaysInMonth(int year, int month);
+
+// TRUE when [start, end] may be reserved; otherwise FALSE with a ReservationProblem in *code.
+// The entry at list position skipIndex (the one being edited) is not tested.
+BOOL ValidateReservation(CList<CChannelItem>* list, BOOL checkPast, const CTime* start, const CTime* end, int skipIndex,
+                         int* code);
+
+void SortReservations(CList<CChannelItem>* list, BOOL descending);
+int CompareReservationStartAsc(const void* a, const void* b);
+int CompareReservationStartDesc(const void* a, const void* b);
