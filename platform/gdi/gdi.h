@@ -2,15 +2,10 @@
 #pragma once
 
 #include "base/base.h"
-
-// A bitmap as GetObject describes it; the caption parser keeps its DRCS glyphs
-// in this form.
-typedef struct tagBITMAP {
-  LONG bmType;
-  LONG bmWidth;
-  LONG bmHeight;
-  LONG bmWidthBytes;
-  WORD bmPlanes;
-  WORD bmBitsPixel;
-  LPVOID bmBits;
-} BITMAP, *PBITMAP, *LPBITMAP;
+#include "gdi/bitmaps.h"
+#include "gdi/blit.h"
+#include "gdi/dc.h"
+#include "gdi/fonts.h"
+#include "gdi/gdiobj.h"
+#include "gdi/regions.h"
+#include "gdi/shapes.h"

@@ -1,0 +1,377 @@
+// Block transfers between DCs: raster operations with colour and monochrome
+// conversion, nearest and smoothed stretching, transparency and alpha.
+#include "gdi/blit.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "base/errors.h"
+#include "gdi/dc.h"
+#include "gdi/dc_object.h"
+#include "gdi/bitmaps.h"
+#include "gdi/gdiobj.h"
+#include "gdi/shapes.h"
+
+using namespace pelko::gdi;
+
+namespace {
+
+// Where source pixels come from: a bitmap, and the background colour that
+// decides which of its colours turn white on the way to monochrome.
+struct Source {
+  const Bitmap* bitmap = nullptr;
+  COLORREF bkColor = 0xFFFFFF;
+  int x = 0, y = 0, width = 0, height = 0;  // bitmap coordinates
+};
+
+// A source pixel in the destination's format (see surface.h). Monochrome
+// sources take the destination's text colour for 0 and background for 1;
+// colour sources become white where they equal the source's background.
+uint32_t ConvertPixel(uint32_t v, const Source& src, const DeviceContext& dst) {
+  const int from = src.bitmap->bitsPerPixel;
+  const int to = dst.Surface()->bitsPerPixel;
+  if (from == 1 && to != 1) return v ? ColorToPixel(dst.state.bkColor) : ColorToPixel(dst.state.textColor);
+  if (from != 1 && to == 1) return (v & 0xFFFFFF) == ColorToPixel(src.bkColor) ? 0xFFFFFFu : 0u;
+  if (to == 24) return v & 0xFFFFFF;
+  return v;
+}
+
+uint32_t PatternPixel(const DeviceContext& dc) {
+  const Brush* brush = dc.state.brush.get();
+  if (brush == nullptr || brush->style == BS_NULL) return 0;
+  const COLORREF color = dc.BrushColor(*brush);
+  return dc.Surface()->bitsPerPixel == 1 ? ColorToMono(color) : ColorToPixel(color);
+}
+
+// Which source index each destination index reads (nearest), or -1 outside.
+std::vector<int> NearestMap(int dstLength, int srcStart, int srcLength, int limit) {
+  std::vector<int> map(dstLength);
+  const bool mirror = srcLength < 0;
+  const int n = mirror ? -srcLength : srcLength;
+  for (int i = 0; i < dstLength; ++i) {
+    int k = static_cast<int>(static_cast<int64_t>(i) * n / dstLength);
+    int s = mirror ? srcStart - 1 - k : srcStart + k;
+    map[i] = (s >= 0 && s < limit) ? s : -1;
+  }
+  return map;
+}
+
+struct Tap { int index; float weight; };
+
+// Smoothing weights along one axis: bilinear when enlarging, box average
+// when reducing.
+std::vector<std::vector<Tap>> SmoothMap(int dstLength, int srcStart, int srcLength, int limit) {
+  std::vector<std::vector<Tap>> map(dstLength);
+  const double scale = static_cast<double>(srcLength) / dstLength;
+  auto clamp = [&](int s) { return s < srcStart ? srcStart : s >= srcStart + srcLength ? srcStart + srcLength - 1 : s; };
+  for (int i = 0; i < dstLength; ++i) {
+    std::vector<Tap>& taps = map[i];
+    if (scale <= 1.0) {
+      const double c = srcStart + (i + 0.5) * scale - 0.5;
+      const int i0 = static_cast<int>(std::floor(c));
+      const float f = static_cast<float>(c - i0);
+      taps.push_back({clamp(i0), 1 - f});
+      taps.push_back({clamp(i0 + 1), f});
+    } else {
+      const double a = srcStart + i * scale, b = srcStart + (i + 1) * scale;
+      for (int s = static_cast<int>(std::floor(a)); s < b; ++s) {
+        const double w = std::min<double>(b, s + 1) - std::max<double>(a, s);
+        if (w > 0) taps.push_back({clamp(s), static_cast<float>(w / scale)});
+      }
+    }
+    for (Tap& t : taps)
+      if (t.index < 0 || t.index >= limit) t.index = t.index < 0 ? 0 : limit - 1;
+  }
+  return map;
+}
+
+uint32_t SmoothSample(const Bitmap& b, const std::vector<Tap>& xs, const std::vector<Tap>& ys) {
+  float acc[4] = {0, 0, 0, 0};
+  for (const Tap& ty : ys)
+    for (const Tap& tx : xs) {
+      const uint32_t v = b.Read(tx.index, ty.index);
+      const float w = tx.weight * ty.weight;
+      for (int c = 0; c < 4; ++c) acc[c] += w * ((v >> (8 * c)) & 0xFF);
+    }
+  uint32_t out = 0;
+  for (int c = 0; c < 4; ++c) {
+    int value = static_cast<int>(acc[c] + 0.5f);
+    out |= static_cast<uint32_t>(value > 255 ? 255 : value) << (8 * c);
+  }
+  return out;
+}
+
+// The destination rectangle in surface coordinates, normalised, and whether
+// it was given mirrored.
+struct Target {
+  RECT rect;
+  bool mirrored;
+};
+
+Target MakeTarget(const DeviceContext& dc, int x, int y, int width, int height) {
+  Target t{};
+  int left = dc.SurfaceX(x), top = dc.SurfaceY(y);
+  t.mirrored = width < 0;
+  // A negative extent runs leftwards (upwards) from the pixel at x (y).
+  if (width < 0) { left += width + 1; width = -width; }
+  if (height < 0) { top += height + 1; height = -height; }
+  t.rect = RECT{left, top, left + width, top + height};
+  return t;
+}
+
+// The heart of BitBlt, StretchBlt, StretchDIBits and PatBlt.
+BOOL Transfer(DeviceContext& dst, int x, int y, int width, int height, const Source* src, DWORD rop) {
+  if (dst.Surface() == nullptr) return TRUE;
+  Bitmap& out = *dst.Surface();
+  rop &= ~(NOMIRRORBITMAP | CAPTUREBLT);
+  const bool usesSource = RopUsesSource(rop);
+  if (usesSource && (src == nullptr || src->bitmap == nullptr)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (width == 0 || height == 0) return TRUE;
+  const Target target = MakeTarget(dst, x, y, width, height);
+  const int dw = target.rect.right - target.rect.left, dh = target.rect.bottom - target.rect.top;
+  const uint32_t pattern = PatternPixel(dst);
+  const bool toMono = out.bitsPerPixel == 1;
+
+  if (!usesSource) {
+    ForEachSpan(dst, target.rect, [&](int py, int x0, int x1) {
+      for (int px = x0; px < x1; ++px) {
+        // Fills leave the alpha byte 0.
+        const uint32_t v = ApplyRop3(rop, pattern, 0, out.Read(px, py)) & 0xFFFFFF;
+        out.Write(px, py, toMono ? (v & 1 ? 0xFFFFFF : 0) : v);
+      }
+    });
+    return TRUE;
+  }
+
+  const Bitmap& in = *src->bitmap;
+  // Mirroring the destination is the same as mirroring the source.
+  int sx = src->x, sw = src->width, sy = src->y, sh = src->height;
+  if (target.mirrored) { sx += sw; sw = -sw; }
+  if (height < 0) { sy += sh; sh = -sh; }
+  const std::vector<int> xmap = NearestMap(dw, sx, sw, in.width);
+  const std::vector<int> ymap = NearestMap(dh, sy, sh, in.height);
+  const bool smooth = dst.state.stretchMode == HALFTONE && (dw != std::abs(sw) || dh != std::abs(sh)) &&
+                      in.bitsPerPixel != 1 && !toMono && sw > 0 && sh > 0;
+  std::vector<std::vector<Tap>> xs, ys;
+  if (smooth) {
+    xs = SmoothMap(dw, sx, sw, in.width);
+    ys = SmoothMap(dh, sy, sh, in.height);
+  }
+  const bool keepAlpha = in.bitsPerPixel == 32 && out.bitsPerPixel == 32;
+  const bool plainCopy = rop == SRCCOPY && keepAlpha && !smooth;
+
+  ForEachSpan(dst, target.rect, [&](int py, int x0, int x1) {
+    const int srcRow = ymap[py - target.rect.top];
+    if (srcRow < 0) return;
+    if (plainCopy) {
+      const uint32_t* from = reinterpret_cast<const uint32_t*>(in.Row(srcRow));
+      uint32_t* to = reinterpret_cast<uint32_t*>(out.Row(py));
+      for (int px = x0; px < x1; ++px) {
+        const int s = xmap[px - target.rect.left];
+        if (s >= 0) to[px] = from[s];
+      }
+      return;
+    }
+    for (int px = x0; px < x1; ++px) {
+      const int col = xmap[px - target.rect.left];
+      if (col < 0) continue;
+      uint32_t s = smooth ? SmoothSample(in, xs[px - target.rect.left], ys[py - target.rect.top]) : in.Read(col, srcRow);
+      s = ConvertPixel(s, *src, dst);
+      uint32_t v = ApplyRop3(rop, pattern, s, out.Read(px, py));
+      if (!keepAlpha) v &= 0xFFFFFF;
+      out.Write(px, py, toMono ? (v & 1 ? 0xFFFFFF : 0) : v);
+    }
+  });
+  return TRUE;
+}
+
+// A source DC's bitmap as a transfer source.
+bool SourceOf(HDC handle, Source& source, std::shared_ptr<DeviceContext>& keep) {
+  keep = FindDC(handle);
+  if (!keep || keep->Surface() == nullptr) return false;
+  source.bitmap = keep->Surface();
+  source.bkColor = keep->state.bkColor;
+  return true;
+}
+
+// A view of caller-supplied DIB bits (no copy).
+bool DibView(const void* bits, const BITMAPINFO* info, Bitmap& view) {
+  if (bits == nullptr || info == nullptr) return false;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  if (h.biCompression != BI_RGB || (h.biBitCount != 1 && h.biBitCount != 24 && h.biBitCount != 32) ||
+      h.biWidth <= 0 || h.biHeight == 0)
+    return false;
+  view.width = h.biWidth;
+  view.height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  view.bitsPerPixel = h.biBitCount;
+  view.stride = DibStride(view.width, view.bitsPerPixel);
+  view.topDown = h.biHeight < 0;
+  view.bits = static_cast<uint8_t*>(const_cast<void*>(bits));
+  return true;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX, int srcY,
+                              DWORD rop) {
+  std::lock_guard<std::recursive_mutex> hold(GdiLock());
+  std::shared_ptr<DeviceContext> dst = FindDC(dstHandle);
+  if (!dst) return FALSE;
+  Source source;
+  std::shared_ptr<DeviceContext> keep;
+  if (RopUsesSource(rop & 0x00FFFFFF)) {
+    if (!SourceOf(srcHandle, source, keep)) return FALSE;
+    source.x = keep->SurfaceX(srcX);
+    source.y = keep->SurfaceY(srcY);
+    source.width = width;
+    source.height = height;
+  }
+  return Transfer(*dst, x, y, width, height, &source, rop);
+}
+
+extern "C" BOOL WINAPI StretchBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX,
+                                  int srcY, int srcWidth, int srcHeight, DWORD rop) {
+  std::lock_guard<std::recursive_mutex> hold(GdiLock());
+  std::shared_ptr<DeviceContext> dst = FindDC(dstHandle);
+  if (!dst) return FALSE;
+  Source source;
+  std::shared_ptr<DeviceContext> keep;
+  if (RopUsesSource(rop & 0x00FFFFFF)) {
+    if (!SourceOf(srcHandle, source, keep)) return FALSE;
+    source.x = keep->SurfaceX(srcX);
+    source.y = keep->SurfaceY(srcY);
+    source.width = srcWidth;
+    source.height = srcHeight;
+  }
+  return Transfer(*dst, x, y, width, height, &source, rop);
+}
+
+extern "C" BOOL WINAPI PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
+  std::lock_guard<std::recursive_mutex> hold(GdiLock());
+  std::shared_ptr<DeviceContext> dc = FindDC(handle);
+  if (!dc) return FALSE;
+  if (RopUsesSource(rop & 0x00FFFFFF)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return Transfer(*dc, x, y, width, height, nullptr, rop);
+}
+
+extern "C" int WINAPI StretchDIBits(HDC handle, int x, int y, int width, int height, int srcX, int srcY,
+                                   int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                                   DWORD rop) {
+  std::lock_guard<std::recursive_mutex> hold(GdiLock());
+  std::shared_ptr<DeviceContext> dc = FindDC(handle);
+  if (!dc) return 0;
+  Bitmap view;
+  if (usage != DIB_RGB_COLORS || !DibView(bits, info, view)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // The source rectangle counts its y from the bottom of a bottom-up DIB.
+  const int top = view.topDown ? srcY : view.height - srcY - srcHeight;
+  Source source{&view, dc->state.bkColor, srcX, top, srcWidth, srcHeight};
+  return Transfer(*dc, x, y, width, height, &source, rop) ? srcHeight : 0;
+}
+
+extern "C" int WINAPI SetDIBitsToDevice(HDC handle, int x, int y, DWORD width, DWORD height, int srcX, int srcY,
+                                       UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
+                                       UINT usage) {
+  if (startScan != 0 || info == nullptr || lines != static_cast<UINT>(std::abs(info->bmiHeader.biHeight))) {
+    // Banded transfers are not used by the system.
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return 0;
+  }
+  return StretchDIBits(handle, x, y, static_cast<int>(width), static_cast<int>(height), srcX, srcY,
+                       static_cast<int>(width), static_cast<int>(height), bits, info, usage, SRCCOPY)
+             ? static_cast<int>(lines)
+             : 0;
+}
+
+extern "C" BOOL WINAPI TransparentBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX,
+                                      int srcY, int srcWidth, int srcHeight, UINT transparent) {
+  std::lock_guard<std::recursive_mutex> hold(GdiLock());
+  std::shared_ptr<DeviceContext> dst = FindDC(dstHandle);
+  Source source;
+  std::shared_ptr<DeviceContext> keep;
+  if (!dst || !SourceOf(srcHandle, source, keep)) return FALSE;
+  if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (dst->Surface() == nullptr) return TRUE;
+  Bitmap& out = *dst->Surface();
+  const Bitmap& in = *source.bitmap;
+  const int sx = keep->SurfaceX(srcX), sy = keep->SurfaceY(srcY);
+  const Target target = MakeTarget(*dst, x, y, width, height);
+  const std::vector<int> xmap = NearestMap(width, sx, srcWidth, in.width);
+  const std::vector<int> ymap = NearestMap(height, sy, srcHeight, in.height);
+  // The transparent colour is compared in the source's own terms.
+  const uint32_t key = in.bitsPerPixel == 1 ? ColorToMono(transparent) : ColorToPixel(transparent);
+  const bool keepAlpha = in.bitsPerPixel == 32 && out.bitsPerPixel == 32;
+  ForEachSpan(*dst, target.rect, [&](int py, int x0, int x1) {
+    const int row = ymap[py - target.rect.top];
+    if (row < 0) return;
+    for (int px = x0; px < x1; ++px) {
+      const int col = xmap[px - target.rect.left];
+      if (col < 0) continue;
+      const uint32_t v = in.Read(col, row);
+      if ((v & 0xFFFFFF) == key) continue;
+      uint32_t c = ConvertPixel(v, source, *dst);
+      if (!keepAlpha) c &= 0xFFFFFF;
+      out.Write(px, py, c);
+    }
+  });
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI AlphaBlend(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX,
+                                  int srcY, int srcWidth, int srcHeight, BLENDFUNCTION blend) {
+  std::lock_guard<std::recursive_mutex> hold(GdiLock());
+  std::shared_ptr<DeviceContext> dst = FindDC(dstHandle);
+  Source source;
+  std::shared_ptr<DeviceContext> keep;
+  if (!dst || !SourceOf(srcHandle, source, keep)) return FALSE;
+  const Bitmap& in = *source.bitmap;
+  const int sx = keep->SurfaceX(srcX), sy = keep->SurfaceY(srcY);
+  // The source rectangle must lie inside the source bitmap.
+  if (blend.BlendOp != AC_SRC_OVER || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0 || sx < 0 ||
+      sy < 0 || sx + srcWidth > in.width || sy + srcHeight > in.height || in.bitsPerPixel == 1 ||
+      ((blend.AlphaFormat & AC_SRC_ALPHA) && in.bitsPerPixel != 32)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (dst->Surface() == nullptr) return TRUE;
+  Bitmap& out = *dst->Surface();
+  if (out.bitsPerPixel == 1) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const Target target = MakeTarget(*dst, x, y, width, height);
+  const std::vector<int> xmap = NearestMap(width, sx, srcWidth, in.width);
+  const std::vector<int> ymap = NearestMap(height, sy, srcHeight, in.height);
+  const unsigned constant = blend.SourceConstantAlpha;
+  const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
+  ForEachSpan(*dst, target.rect, [&](int py, int x0, int x1) {
+    const int row = ymap[py - target.rect.top];
+    for (int px = x0; px < x1; ++px) {
+      const uint32_t s = in.Read(xmap[px - target.rect.left], row);
+      const uint32_t d = out.Read(px, py);
+      // Premultiplied source: dst = src * k + dst * (1 - srcAlpha * k).
+      const unsigned srcAlpha = perPixel ? (s >> 24) * constant / 255 : constant;
+      uint32_t result = 0;
+      for (int c = 0; c < 4; ++c) {
+        const unsigned sc = (s >> (8 * c)) & 0xFF, dc = (d >> (8 * c)) & 0xFF;
+        unsigned v = (sc * constant + dc * (255 - srcAlpha) + 127) / 255;
+        if (c == 3 && !perPixel && in.bitsPerPixel != 32) v = (dc * (255 - srcAlpha) + 127) / 255;
+        result |= (v > 255 ? 255 : v) << (8 * c);
+      }
+      out.Write(px, py, result);
+    }
+  });
+  return TRUE;
+}
