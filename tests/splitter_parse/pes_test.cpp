@@ -175,7 +175,7 @@ TEST(TsPes, GeneratedStreamTimeStampsEqualFfprobe) {
   OpenedParser p(g.bytes);
   std::map<int, std::vector<float>> ours;
   // Every PES start queues a packet that records its position.
-  for (DemuxStream* ds : {p.demuxer->video, p.demuxer->audio}) {
+  for (DemuxStream* ds : {p.demuxer->video, p.demuxer->audio, p.demuxer->caption}) {
     for (const QueuedPacket& q : DrainStream(p, ds)) ours[ds->id].push_back(q.pts);
   }
   // The audio stream holds one packet per transport packet: keep PES starts.
@@ -186,6 +186,11 @@ TEST(TsPes, GeneratedStreamTimeStampsEqualFfprobe) {
   ASSERT_EQ(ours[videoPid].size(), expected[videoPid].size());
   for (size_t i = 0; i < ours[videoPid].size(); ++i)
     EXPECT_NEAR(ours[videoPid][i], expected[videoPid][i], 1e-6 * expected[videoPid][i] + 1e-6) << i;
+
+  const int captionPid = p.demuxer->caption->id;
+  ASSERT_EQ(ours[captionPid].size(), expected[captionPid].size());
+  for (size_t i = 0; i < ours[captionPid].size(); ++i)
+    EXPECT_NEAR(ours[captionPid][i], expected[captionPid][i], 1e-6 * expected[captionPid][i] + 1e-6) << i;
 
   // Audio: the distinct time stamps in order.
   const int audioPid = p.demuxer->audio->id;
