@@ -180,6 +180,9 @@ TEST(CaptionParser, DrcsCountsAndSizesAreBoundedByTheUnit) {
     EXPECT_EQ(parser.GetGlyphStore().GetCount(), static_cast<INT_PTR>(c.glyphs)) << c.what;
     const std::u16string text = U16(parser.GetText(nullptr));
     EXPECT_EQ(text.back(), u'y') << c.what;
+    // The DRCS unit as the last bytes of the input: a read past it leaves the block.
+    ASSERT_TRUE(Parse(parser, DataUnit(0x30, c.body))) << c.what;
+    EXPECT_EQ(parser.GetGlyphStore().GetCount(), static_cast<INT_PTR>(c.glyphs)) << c.what;
   }
 }
 
