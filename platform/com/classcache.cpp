@@ -30,7 +30,7 @@ ClassCache& Cache() {
 }
 
 // The layer's own class object for a built-in class.
-class BuiltinFactory : public IClassFactory {
+class BuiltinFactory final : public IClassFactory {
  public:
   explicit BuiltinFactory(LPFNNewCOMObject create) : create_(create) {}
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {

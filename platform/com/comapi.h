@@ -46,4 +46,10 @@ PELKO_API HRESULT WINAPI IIDFromString(LPCOLESTR text, LPGUID iid);
 PELKO_API int WINAPI StringFromGUID2(REFGUID guid, LPOLESTR text, int capacity);
 PELKO_API HRESULT WINAPI StringFromCLSID(REFCLSID clsid, LPOLESTR* text);
 PELKO_API HRESULT WINAPI StringFromIID(REFIID iid, LPOLESTR* text);
+
+// Property pages need an OLE user interface this layer does not have: the
+// call fails with E_NOTIMPL.
+PELKO_API HRESULT WINAPI OleCreatePropertyFrame(HWND owner, UINT x, UINT y, LPCOLESTR caption, ULONG objectCount,
+                                                IUnknown** objects, ULONG pageCount, LPCLSID pages, LCID locale,
+                                                DWORD reserved, LPVOID reservedPointer);
 }
