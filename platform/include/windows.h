@@ -7,4 +7,5 @@
 #include "paths/paths.h"
 #include "user/user.h"
 #include "gdi/gdi.h"
+#include "resources/resources.h"
 #include "crt/privateprofile.h"

@@ -1,0 +1,27 @@
+// Accelerator tables loaded from resources.
+#pragma once
+
+#include "base/wintypes.h"
+
+#define FVIRTKEY 0x01
+#define FNOINVERT 0x02
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+
+typedef struct tagACCEL {
+  BYTE fVirt;
+  WORD key;
+  WORD cmd;
+} ACCEL, *LPACCEL;
+
+extern "C" {
+PELKO_API HACCEL WINAPI LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name);
+PELKO_API HACCEL WINAPI CreateAcceleratorTableW(LPACCEL entries, int count);
+PELKO_API int WINAPI CopyAcceleratorTableW(HACCEL table, LPACCEL entries, int count);
+PELKO_API BOOL WINAPI DestroyAcceleratorTable(HACCEL table);
+}
+
+#define LoadAccelerators LoadAcceleratorsW
+#define CreateAcceleratorTable CreateAcceleratorTableW
+#define CopyAcceleratorTable CopyAcceleratorTableW
