@@ -1,6 +1,7 @@
 #include "kernel/sync.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "base/errors.h"
 #include "kernel/sync_objects.h"
@@ -97,12 +98,27 @@ extern "C" BOOL WINAPI PulseEvent(HANDLE event) {
   return TRUE;
 }
 
+namespace {
+std::atomic<PelkoMutexNameClaimer> g_mutexNameClaimer{nullptr};
+}  // namespace
+
+void PelkoSetMutexNameClaimer(PelkoMutexNameClaimer claimer) { g_mutexNameClaimer = claimer; }
+
 extern "C" HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
   bool created = false;
+  bool heldElsewhere = false;
   HANDLE h = PelkoCreateNamedObject(name, PelkoObjectKind::Mutex, MUTEX_ALL_ACCESS, [&] {
     created = true;
-    return std::make_shared<PelkoMutexObject>();
+    auto m = std::make_shared<PelkoMutexObject>();
+    if (PelkoMutexNameClaimer claimer = g_mutexNameClaimer; claimer && name && name[0])
+      m->crossProcessClaim = claimer(name, heldElsewhere);
+    return m;
   });
+  if (h != nullptr && heldElsewhere) {
+    // Another process has it: opened, not owned, as with an existing mutex here.
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return h;
+  }
   if (h != nullptr && initialOwner) {
     // An existing mutex is opened, not taken: the caller learns of it from
     // ERROR_ALREADY_EXISTS. A new one is owned by the creator.

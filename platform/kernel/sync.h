@@ -1,6 +1,9 @@
 // Events, mutexes and semaphores, named or not.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "base/wintypes.h"
 
 #define EVENT_MODIFY_STATE 0x0002
@@ -27,6 +30,13 @@ PELKO_API HANDLE WINAPI CreateSemaphoreW(LPSECURITY_ATTRIBUTES attributes, LONG 
 PELKO_API HANDLE WINAPI OpenSemaphoreW(DWORD desiredAccess, BOOL inheritHandle, LPCWSTR name);
 PELKO_API BOOL WINAPI ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LONG* previousCount);
 }
+
+// A named mutex also claims its name among the user's processes, so that a
+// second process creating it learns ERROR_ALREADY_EXISTS. The claimer (set by
+// the user area, which owns the runtime folder) returns a token that holds
+// the name while it lives and tells whether another process holds it.
+typedef std::shared_ptr<void> (*PelkoMutexNameClaimer)(const std::u16string& name, bool& heldElsewhere);
+PELKO_API void PelkoSetMutexNameClaimer(PelkoMutexNameClaimer claimer);
 
 #define CreateEvent CreateEventW
 #define OpenEvent OpenEventW

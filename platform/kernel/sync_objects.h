@@ -34,6 +34,8 @@ class PELKO_API PelkoMutexObject : public PelkoWaitable, public std::enable_shar
   DWORD owner = 0;
   int recursion = 0;
   bool abandoned = false;
+  // Holds the name among the user's processes while the mutex lives.
+  std::shared_ptr<void> crossProcessClaim;
 };
 
 class PELKO_API PelkoSemaphoreObject : public PelkoWaitable {

@@ -2,3 +2,9 @@
 #pragma once
 
 #include "base/base.h"
+#include "user/devicechange.h"
+#include "user/messagebox.h"
+#include "user/messages.h"
+#include "user/peercheck.h"
+#include "user/usererrors.h"
+#include "user/window.h"

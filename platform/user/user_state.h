@@ -1,0 +1,98 @@
+// The user area's state: window classes, windows and per-thread queues, all
+// guarded by one lock. Window procedures are never called with it held.
+#pragma once
+
+#include <sys/types.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "user/messages.h"
+#include "user/window.h"
+
+struct PelkoWindowClass {
+  WNDCLASSEXW info{};
+  std::u16string name;
+  ATOM atom = 0;
+  int windowCount = 0;
+};
+
+struct PelkoWindow {
+  HWND hwnd = nullptr;
+  std::shared_ptr<PelkoWindowClass> windowClass;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  std::u16string title;
+  HWND parent = nullptr;  // child windows only
+  HWND owner = nullptr;   // top-level windows only
+  std::vector<HWND> children;
+  LONG_PTR id = 0;
+  LONG_PTR userData = 0;
+  HINSTANCE instance = nullptr;
+  std::vector<BYTE> extra;
+  DWORD threadId = 0;
+  RECT rect{};
+  bool needsPaint = false;
+  bool destroying = false;
+};
+
+// A message sent across threads, waiting for its answer.
+struct PelkoSentMessage {
+  MSG msg{};
+  DWORD senderThread = 0;
+  bool done = false;
+  LRESULT result = 0;
+  // Called with the answer on the receiving thread, before its handler's
+  // caller goes on (a peer process is answered even if this one then ends).
+  std::function<void(LRESULT)> onReply;
+};
+
+struct PelkoTimer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT period;
+  uint64_t due;
+  TIMERPROC proc;
+  uint64_t order;
+};
+
+struct PelkoThreadQueue {
+  DWORD threadId = 0;
+  std::deque<MSG> posted;
+  std::deque<std::shared_ptr<PelkoSentMessage>> sent;
+  std::vector<PelkoTimer> timers;
+  bool quitPosted = false;
+  int quitCode = 0;
+  int inSendDepth = 0;  // sent messages being handled on this thread
+  LONG lastMessageTime = 0;
+};
+
+std::mutex& PelkoUserLock();
+// Lock held for the three below.
+PelkoWindow* PelkoFindWindowLocked(HWND hwnd);
+std::map<HWND, std::unique_ptr<PelkoWindow>>& PelkoWindowsLocked();
+PelkoThreadQueue* PelkoQueueOfThreadLocked(DWORD threadId);
+
+// The calling thread's queue, created on first use.
+PelkoThreadQueue& PelkoCurrentQueue();
+// Whether a window handle belongs to another process (its pid is in the handle).
+bool PelkoIsRemoteWindow(HWND hwnd);
+pid_t PelkoWindowProcess(HWND hwnd);
+// Calls a window procedure on the calling thread (which must own the window).
+LRESULT PelkoCallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Sends to a window of this process from a thread without windows; `onReply`
+// gets the answer on the window's thread. False on time-out or a vanished window.
+bool PelkoSendWithReplyHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT timeout,
+                            std::function<void(LRESULT)> onReply);
+// Removes queued messages and timers of a window being destroyed. Lock held.
+void PelkoPurgeWindowLocked(HWND hwnd);
+// Wakes a thread's message wait.
+void PelkoWakeQueue(DWORD threadId);
+// A local top-level window appeared, changed title or went away.
+void PelkoPublishTopLevelWindows();

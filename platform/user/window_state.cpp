@@ -1,0 +1,205 @@
+// Visibility, enabled state, text, position and the update flag of windows.
+#include <algorithm>
+
+#include "base/errors.h"
+#include "user/user_state.h"
+#include "user/usererrors.h"
+#include "user/window_directory.h"
+
+namespace {
+
+PelkoWindow* Need(HWND hwnd) {
+  PelkoWindow* w = PelkoFindWindowLocked(hwnd);
+  if (w == nullptr) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
+}
+
+// Reads one field of a local window; false (ERROR_INVALID_WINDOW_HANDLE) when gone.
+template <class F>
+bool ReadWindow(HWND hwnd, F read) {
+  std::lock_guard<std::mutex> g(PelkoUserLock());
+  PelkoWindow* w = Need(hwnd);
+  if (w == nullptr) return false;
+  read(*w);
+  return true;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
+  bool wasVisible = false;
+  if (!ReadWindow(hwnd, [&](PelkoWindow& w) { wasVisible = (w.style & WS_VISIBLE) != 0; })) return FALSE;
+  const bool show = command != SW_HIDE;
+  if (show != wasVisible) {
+    PelkoCallWindow(hwnd, WM_SHOWWINDOW, show, 0);
+    ReadWindow(hwnd, [&](PelkoWindow& w) {
+      if (show) {
+        w.style |= WS_VISIBLE;
+        w.needsPaint = true;
+      } else {
+        w.style &= ~WS_VISIBLE;
+      }
+      PelkoWakeQueue(w.threadId);
+    });
+  }
+  const DWORD sizeState = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE
+                              ? WS_MINIMIZE
+                          : command == SW_MAXIMIZE ? WS_MAXIMIZE
+                                                   : 0;
+  if (show)
+    ReadWindow(hwnd, [&](PelkoWindow& w) { w.style = (w.style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | sizeState; });
+  return wasVisible;
+}
+
+extern "C" BOOL WINAPI IsWindowVisible(HWND hwnd) {
+  std::lock_guard<std::mutex> g(PelkoUserLock());
+  for (PelkoWindow* w = PelkoFindWindowLocked(hwnd); w; w = PelkoFindWindowLocked(w->parent)) {
+    if (!(w->style & WS_VISIBLE)) return FALSE;
+    if (w->parent == nullptr) return TRUE;
+  }
+  return FALSE;
+}
+
+extern "C" BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
+  bool wasDisabled = false;
+  if (!ReadWindow(hwnd, [&](PelkoWindow& w) {
+        wasDisabled = (w.style & WS_DISABLED) != 0;
+        w.style = enable ? (w.style & ~WS_DISABLED) : (w.style | WS_DISABLED);
+      }))
+    return FALSE;
+  if (wasDisabled == (enable != FALSE)) PelkoCallWindow(hwnd, WM_ENABLE, enable, 0);
+  return wasDisabled;
+}
+
+extern "C" BOOL WINAPI IsWindowEnabled(HWND hwnd) {
+  bool enabled = false;
+  ReadWindow(hwnd, [&](PelkoWindow& w) { enabled = !(w.style & WS_DISABLED); });
+  return enabled;
+}
+
+extern "C" BOOL WINAPI IsIconic(HWND hwnd) {
+  bool yes = false;
+  ReadWindow(hwnd, [&](PelkoWindow& w) { yes = (w.style & WS_MINIMIZE) != 0; });
+  return yes;
+}
+
+extern "C" BOOL WINAPI IsZoomed(HWND hwnd) {
+  bool yes = false;
+  ReadWindow(hwnd, [&](PelkoWindow& w) { yes = (w.style & WS_MAXIMIZE) != 0; });
+  return yes;
+}
+
+extern "C" BOOL WINAPI SetWindowTextW(HWND hwnd, LPCWSTR text) {
+  if (!IsWindow(hwnd) || PelkoIsRemoteWindow(hwnd)) {
+    SetLastError(PelkoIsRemoteWindow(hwnd) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return (BOOL)SendMessageW(hwnd, WM_SETTEXT, 0, (LPARAM)text);
+}
+
+extern "C" int WINAPI GetWindowTextW(HWND hwnd, LPWSTR text, int maxCount) {
+  if (text == nullptr || maxCount <= 0) return 0;
+  text[0] = 0;
+  if (PelkoIsRemoteWindow(hwnd)) {
+    // Another process's window answers with the title it published.
+    PelkoPublishedWindow remote;
+    if (!PelkoFindRemoteWindow(hwnd, remote)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    const size_t n = std::min(remote.title.size(), (size_t)maxCount - 1);
+    std::copy_n(remote.title.begin(), n, text);
+    text[n] = 0;
+    return (int)n;
+  }
+  if (!IsWindow(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  return (int)SendMessageW(hwnd, WM_GETTEXT, (WPARAM)maxCount, (LPARAM)text);
+}
+
+extern "C" int WINAPI GetWindowTextLengthW(HWND hwnd) {
+  if (!IsWindow(hwnd) || PelkoIsRemoteWindow(hwnd)) return 0;
+  return (int)SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+}
+
+extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+  RECT before{}, after{};
+  if (!ReadWindow(hwnd, [&](PelkoWindow& w) {
+        before = w.rect;
+        if (!(flags & SWP_NOMOVE)) {
+          w.rect.right += x - w.rect.left;
+          w.rect.bottom += y - w.rect.top;
+          w.rect.left = x;
+          w.rect.top = y;
+        }
+        if (!(flags & SWP_NOSIZE)) {
+          w.rect.right = w.rect.left + cx;
+          w.rect.bottom = w.rect.top + cy;
+        }
+        after = w.rect;
+      }))
+    return FALSE;
+  if (after.left != before.left || after.top != before.top)
+    PelkoCallWindow(hwnd, WM_MOVE, 0, MAKELPARAM(after.left, after.top));
+  const int width = after.right - after.left, height = after.bottom - after.top;
+  if (width != before.right - before.left || height != before.bottom - before.top)
+    PelkoCallWindow(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+  if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, SW_SHOWNA);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
+  return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+extern "C" BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
+  if (rect == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return ReadWindow(hwnd, [&](PelkoWindow& w) { *rect = w.rect; });
+}
+
+extern "C" BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
+  if (rect == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // No frames are drawn here: the client area is the whole window.
+  return ReadWindow(hwnd, [&](PelkoWindow& w) {
+    *rect = RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+  });
+}
+
+extern "C" BOOL WINAPI BringWindowToTop(HWND hwnd) { return ReadWindow(hwnd, [](PelkoWindow&) {}); }
+extern "C" BOOL WINAPI SetForegroundWindow(HWND hwnd) { return ReadWindow(hwnd, [](PelkoWindow&) {}); }
+
+extern "C" BOOL WINAPI InvalidateRect(HWND hwnd, const RECT*, BOOL) {
+  return ReadWindow(hwnd, [](PelkoWindow& w) {
+    w.needsPaint = true;
+    PelkoWakeQueue(w.threadId);
+  });
+}
+
+extern "C" BOOL WINAPI ValidateRect(HWND hwnd, const RECT*) {
+  return ReadWindow(hwnd, [](PelkoWindow& w) { w.needsPaint = false; });
+}
+
+extern "C" BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
+  bool pending = false;
+  ReadWindow(hwnd, [&](PelkoWindow& w) {
+    pending = w.needsPaint;
+    if (rect) *rect = pending ? RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top} : RECT{};
+  });
+  return pending;
+}
+
+extern "C" BOOL WINAPI UpdateWindow(HWND hwnd) {
+  bool pending = false;
+  if (!ReadWindow(hwnd, [&](PelkoWindow& w) { pending = w.needsPaint && (w.style & WS_VISIBLE); })) return FALSE;
+  if (pending) PelkoCallWindow(hwnd, WM_PAINT, 0, 0);
+  return TRUE;
+}

@@ -1,0 +1,168 @@
+// Thread queues: posting, sending across threads, retrieval order and waits.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "kernel/clock.h"
+#include "test_window.h"
+
+namespace {
+
+// Pumps the calling thread's queue until `done` holds (a modal loop, as a dialog runs).
+template <class Done>
+void ModalLoop(Done done) {
+  MSG msg;
+  while (!done() && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+TEST(Queue, PostedMessagesComeInOrderWithFilters) {
+  HWND w = MakeTestWindow();
+  PostMessageW(w, WM_USER + 10, 1, 0);
+  PostMessageW(w, WM_USER + 20, 2, 0);
+  PostThreadMessageW(GetCurrentThreadId(), WM_USER + 30, 3, 0);
+  PostQuitMessage(7);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_USER + 20, WM_USER + 30, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, (UINT)WM_USER + 20);
+  ASSERT_TRUE(PeekMessageW(&msg, (HWND)(LONG_PTR)-1, 0, 0, PM_REMOVE));  // thread messages only
+  EXPECT_EQ(msg.message, (UINT)WM_USER + 30);
+  EXPECT_EQ(msg.hwnd, nullptr);
+  ASSERT_TRUE(GetMessageW(&msg, w, 0, 0));
+  EXPECT_EQ(msg.wParam, 1u);
+  ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.wParam, 2u);
+  // WM_QUIT comes once the posted messages are gone.
+  EXPECT_FALSE(GetMessageW(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, (UINT)WM_QUIT);
+  EXPECT_EQ(msg.wParam, 7u);
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  DestroyWindow(w);
+}
+
+TEST(Queue, PostingRefusals) {
+  HWND w = MakeTestWindow();
+  COPYDATASTRUCT data{1, 0, nullptr};
+  EXPECT_FALSE(PostMessageW(w, WM_COPYDATA, 0, (LPARAM)&data));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_MESSAGE_SYNC_ONLY);
+  DestroyWindow(w);
+  EXPECT_FALSE(PostMessageW(w, WM_USER, 0, 0));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+  DWORD idle = 0;
+  std::thread([&] { idle = GetCurrentThreadId(); }).join();
+  EXPECT_FALSE(PostThreadMessageW(idle, WM_USER, 0, 0));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_THREAD_ID);
+}
+
+TEST(Queue, PostedMessagesOfADestroyedWindowAreDropped) {
+  HWND w = MakeTestWindow();
+  PostMessageW(w, WM_USER + 5, 0, 0);
+  DestroyWindow(w);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_USER + 5, WM_USER + 5, PM_REMOVE));
+}
+
+TEST(Queue, SendOnTheSameThreadIsADirectCall) {
+  HWND w = MakeTestWindow();
+  EXPECT_EQ(SendMessageW(w, WM_USER + 1, 40, 2), 42);
+  DestroyWindow(w);
+}
+
+TEST(Queue, WorkerSendReachesAWindowWhoseThreadIsInAModalLoop) {
+  HWND dialog = MakeTestWindow();
+  TestLog().Take();
+  std::atomic<bool> finished{false};
+  LRESULT answers[3] = {};
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) answers[i] = SendMessageW(dialog, WM_USER + 1, (WPARAM)i, 100);
+    finished = true;
+    PostMessageW(dialog, WM_NULL, 0, 0);  // lets the loop see `finished`
+  });
+  ModalLoop([&] { return finished.load(); });
+  worker.join();
+  EXPECT_EQ(answers[0], 100);
+  EXPECT_EQ(answers[2], 102);
+  auto handled = TestLog().Of(WM_USER + 1);
+  ASSERT_EQ(handled.size(), 3u);
+  for (auto& m : handled) EXPECT_EQ(m.threadId, GetCurrentThreadId());  // on the window's own thread
+  DestroyWindow(dialog);
+}
+
+TEST(Queue, SendMessageTimeoutToAHungWindowReturnsAfterItsTimeOut) {
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<HWND> hung{nullptr};
+  std::thread owner([&] {
+    hung = MakeTestWindow();
+    WaitForSingleObject(release, INFINITE);  // not pumping: hung
+    DestroyWindow(hung);
+  });
+  while (hung == nullptr) Sleep(1);
+  const uint64_t start = PelkoNow();
+  DWORD_PTR result = 99;
+  EXPECT_EQ(SendMessageTimeoutW(hung, WM_USER + 1, 1, 1, SMTO_BLOCK, 300, &result), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_TIMEOUT);
+  EXPECT_GE(PelkoNow() - start, 300u);
+  SetEvent(release);
+  owner.join();
+  CloseHandle(release);
+}
+
+TEST(Queue, TwoThreadsSendingToEachOtherDoNotLockUp) {
+  HWND mine = MakeTestWindow();
+  std::atomic<HWND> theirs{nullptr};
+  std::atomic<bool> stop{false};
+  std::thread other([&] {
+    theirs = MakeTestWindow();
+    ModalLoop([&] { return stop.load(); });
+    DestroyWindow(theirs);
+  });
+  while (theirs == nullptr) Sleep(1);
+  // The other thread's handler sends back to us while we wait for its answer.
+  static std::atomic<HWND> replyTo;
+  replyTo = mine;
+  static WNDPROC base = (WNDPROC)GetWindowLongPtrW(theirs, GWLP_WNDPROC);
+  auto bounce = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_USER + 2) return SendMessageW(replyTo, WM_USER + 1, wParam, 1) * 10;
+    return CallWindowProcW(base, hwnd, message, wParam, lParam);
+  };
+  SetWindowLongPtrW(theirs, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)bounce);
+  EXPECT_EQ(SendMessageW(theirs, WM_USER + 2, 4, 0), 50);
+  stop = true;
+  PostMessageW(theirs, WM_NULL, 0, 0);
+  other.join();
+  DestroyWindow(mine);
+}
+
+TEST(Queue, PaintComesWhenNothingElseIsQueued) {
+  HWND w = MakeTestWindow(nullptr, WS_POPUP | WS_VISIBLE);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);  // the first paint
+  InvalidateRect(w, nullptr, TRUE);
+  PostMessageW(w, WM_USER + 3, 0, 0);
+  ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, (UINT)WM_USER + 3);
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, (UINT)WM_PAINT);
+  EXPECT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));  // until the window validates
+  DispatchMessageW(&msg);                                      // DefWindowProc validates
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  DestroyWindow(w);
+}
+
+TEST(Queue, MsgWaitForMultipleObjects) {
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 20, QS_ALLINPUT), (DWORD)WAIT_TIMEOUT);
+  const DWORD self = GetCurrentThreadId();
+  std::thread([&] { PostThreadMessageW(self, WM_USER + 4, 0, 0); }).join();
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  std::thread([&] { SetEvent(event); }).join();
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+  CloseHandle(event);
+}
+
+}  // namespace

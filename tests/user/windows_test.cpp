@@ -1,0 +1,202 @@
+// Classes and windows: creation and destruction order, data, hierarchy, state.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "test_window.h"
+
+namespace {
+
+std::vector<UINT> MessagesOf(const std::vector<SeenMessage>& seen, HWND hwnd) {
+  std::vector<UINT> out;
+  for (auto& m : seen)
+    if (m.hwnd == hwnd) out.push_back(m.message);
+  return out;
+}
+
+TEST(WindowClasses, RegisterFindAndUnregister) {
+  WNDCLASSEXW wc{sizeof wc};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+  wc.lpszClassName = u"Pelko_1Seg_ClassTest";
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  EXPECT_EQ(RegisterClassExW(&wc), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_CLASS_ALREADY_EXISTS);
+
+  WNDCLASSW info{};
+  ASSERT_TRUE(GetClassInfoW(nullptr, u"PELKO_1SEG_CLASSTEST", &info));  // names ignore case
+  EXPECT_EQ(info.style, (UINT)(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS));
+
+  HWND w = CreateWindowExW(0, u"Pelko_1Seg_ClassTest", u"", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, nullptr,
+                           nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(UnregisterClassW(u"Pelko_1Seg_ClassTest", nullptr));  // a window still uses it
+  WCHAR name[64];
+  EXPECT_EQ(GetClassNameW(w, name, 64), 20);
+  EXPECT_EQ(std::u16string(name), u"Pelko_1Seg_ClassTest");
+  DestroyWindow(w);
+  EXPECT_TRUE(UnregisterClassW(u"Pelko_1Seg_ClassTest", nullptr));
+  EXPECT_EQ(CreateWindowExW(0, u"Pelko_1Seg_ClassTest", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                            nullptr),
+            nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
+}
+
+TEST(Windows, CreationAndDestructionOrder) {
+  TestLog().Take();
+  HWND parent = MakeTestWindow(nullptr, WS_POPUP | WS_VISIBLE, 0, u"Parent");
+  HWND child = MakeTestWindow(parent, WS_CHILD | WS_VISIBLE, 7);
+  ASSERT_TRUE(parent && child);
+  auto created = TestLog().Take();
+  EXPECT_EQ(MessagesOf(created, parent), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW}));
+  EXPECT_EQ(MessagesOf(created, child), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW}));
+
+  ASSERT_TRUE(DestroyWindow(parent));
+  auto destroyed = TestLog().Take();
+  std::vector<std::pair<HWND, UINT>> order;
+  for (auto& m : destroyed)
+    if (m.message == WM_DESTROY || m.message == WM_NCDESTROY) order.push_back({m.hwnd, m.message});
+  // WM_DESTROY parent first, WM_NCDESTROY child first.
+  EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{
+                       {parent, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}}));
+  EXPECT_FALSE(IsWindow(parent));
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_FALSE(DestroyWindow(parent));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+}
+
+LRESULT CALLBACK RefusingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) return -1;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(Windows, CreateRefusedByWmCreateFails) {
+  WNDCLASSEXW wc{sizeof wc};
+  wc.lpfnWndProc = RefusingProc;
+  wc.lpszClassName = u"PelkoRefusing";
+  RegisterClassExW(&wc);
+  EXPECT_EQ(CreateWindowExW(0, u"PelkoRefusing", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
+}
+
+LRESULT CALLBACK KeepCreateParamsProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    auto* cs = (CREATESTRUCTW*)lParam;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, (LONG_PTR)cs->lpCreateParams);
+    SetWindowLongPtrW(hwnd, 0, MAKELONG(cs->x, cs->cy));
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(Windows, CreationDataReachesWmCreate) {
+  WNDCLASSEXW wc{sizeof wc};
+  wc.lpfnWndProc = KeepCreateParamsProc;
+  wc.cbWndExtra = sizeof(LONG_PTR);
+  wc.lpszClassName = u"PelkoKeepParams";
+  RegisterClassExW(&wc);
+  int marker = 0;
+  HWND w = CreateWindowExW(0, u"PelkoKeepParams", u"T", WS_POPUP, 11, 2, 3, 44, nullptr, nullptr, nullptr, &marker);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(GetWindowLongPtrW(w, GWLP_USERDATA), (LONG_PTR)&marker);
+  EXPECT_EQ(GetWindowLongPtrW(w, 0), MAKELONG(11, 44));
+  DestroyWindow(w);
+}
+
+TEST(Windows, WindowDataAndExtraBytes) {
+  HWND w = MakeTestWindow();
+  EXPECT_EQ(SetWindowLongPtrW(w, GWLP_USERDATA, 1234), 0);
+  EXPECT_EQ(GetWindowLongPtrW(w, GWLP_USERDATA), 1234);
+  SetWindowLongPtrW(w, sizeof(LONG_PTR), (LONG_PTR)0x1122334455667788);
+  EXPECT_EQ(GetWindowLongPtrW(w, sizeof(LONG_PTR)), (LONG_PTR)0x1122334455667788);
+  EXPECT_EQ(GetWindowLongPtrW(w, 2 * sizeof(LONG_PTR)), 0);  // past the class's extra bytes
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_INDEX);
+  EXPECT_NE(GetWindowLongW(w, GWL_STYLE) & WS_POPUP, 0);
+  EXPECT_NE(GetWindowLongPtrW(w, GWLP_WNDPROC), 0);
+  DestroyWindow(w);
+}
+
+TEST(Windows, HierarchyQueries) {
+  HWND owner = MakeTestWindow();
+  HWND popup = MakeTestWindow(owner, WS_POPUP);
+  HWND a = MakeTestWindow(owner, WS_CHILD, 1001);
+  HWND b = MakeTestWindow(owner, WS_CHILD, 1002);
+  HWND grandchild = MakeTestWindow(b, WS_CHILD, 5);
+  EXPECT_EQ(GetParent(a), owner);
+  EXPECT_EQ(GetParent(popup), owner);  // a popup's parent is its owner
+  EXPECT_EQ(GetWindow(popup, GW_OWNER), owner);
+  EXPECT_EQ(GetAncestor(popup, GA_PARENT), nullptr);
+  EXPECT_EQ(GetAncestor(grandchild, GA_ROOT), owner);
+  EXPECT_EQ(GetWindow(owner, GW_CHILD), a);
+  EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+  EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), nullptr);
+  EXPECT_TRUE(IsChild(owner, grandchild));
+  EXPECT_FALSE(IsChild(owner, popup));
+  EXPECT_EQ(GetDlgItem(owner, 1002), b);
+  EXPECT_EQ(GetDlgCtrlID(b), 1002);
+  EXPECT_EQ(GetDlgItem(owner, 9999), nullptr);
+
+  DestroyWindow(owner);  // takes the owned popup and all children along
+  for (HWND h : {owner, popup, a, b, grandchild}) EXPECT_FALSE(IsWindow(h));
+}
+
+TEST(Windows, ShowEnableAndText) {
+  HWND parent = MakeTestWindow(nullptr, WS_POPUP, 0, u"Pelko");
+  HWND child = MakeTestWindow(parent, WS_CHILD | WS_VISIBLE);
+  EXPECT_FALSE(IsWindowVisible(child));  // its parent is hidden
+  EXPECT_FALSE(ShowWindow(parent, SW_SHOW));
+  EXPECT_TRUE(IsWindowVisible(child));
+  EXPECT_TRUE(ShowWindow(parent, SW_HIDE));
+  EXPECT_FALSE(IsWindowVisible(parent));
+
+  TestLog().Take();
+  EXPECT_FALSE(EnableWindow(child, FALSE));
+  EXPECT_FALSE(IsWindowEnabled(child));
+  EXPECT_TRUE(EnableWindow(child, TRUE));
+  EXPECT_EQ(TestLog().Of(WM_ENABLE).size(), 2u);
+
+  WCHAR text[16];
+  EXPECT_EQ(GetWindowTextW(parent, text, 16), 5);
+  EXPECT_EQ(std::u16string(text), u"Pelko");
+  SetWindowTextW(parent, u"A longer title");
+  EXPECT_EQ(GetWindowTextLengthW(parent), 14);
+  EXPECT_EQ(GetWindowTextW(parent, text, 5), 4);  // cut to the buffer, terminated
+  EXPECT_EQ(std::u16string(text), u"A lo");
+  DestroyWindow(parent);
+}
+
+TEST(Windows, PositionChangesSendMoveAndSize) {
+  HWND w = MakeTestWindow();
+  TestLog().Take();
+  SetWindowPos(w, HWND_TOPMOST, 10, 20, 0, 0, SWP_NOSIZE);
+  SetWindowPos(w, nullptr, 0, 0, 320, 240, SWP_NOMOVE);
+  auto seen = TestLog().Take();
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.bottom, 260);
+  EXPECT_EQ(MessagesOf(seen, w), (std::vector<UINT>{WM_MOVE, WM_SIZE}));
+  GetClientRect(w, &r);
+  EXPECT_EQ(r.right, 320);
+  DestroyWindow(w);
+}
+
+TEST(Windows, DestroyFromAnotherThreadIsRefused) {
+  HWND w = MakeTestWindow();
+  BOOL result = TRUE;
+  DWORD error = 0;
+  std::thread([&] {
+    result = DestroyWindow(w);
+    error = GetLastError();
+  }).join();
+  EXPECT_FALSE(result);
+  EXPECT_EQ(error, (DWORD)ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(DestroyWindow(w));
+}
+
+TEST(Windows, ThreadEndTakesItsWindows) {
+  HWND w = nullptr;
+  std::thread([&] { w = MakeTestWindow(); }).join();
+  EXPECT_FALSE(IsWindow(w));
+}
+
+}  // namespace
