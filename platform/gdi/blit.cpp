@@ -102,6 +102,40 @@ uint32_t SmoothSample(const Bitmap& b, const std::vector<Tap>& xs, const std::ve
   return out;
 }
 
+// A 32 bpp bitmap (or a part of it) as a pixman image; bottom-up bitmaps
+// are described from their top row with a negative stride.
+pixman_image_t* PixmanView(const Bitmap& b, int x, int y, int width, int height) {
+  uint8_t* first = b.Row(y) + x * 4;
+  const int stride = b.topDown ? b.stride : -b.stride;
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, reinterpret_cast<uint32_t*>(first), stride);
+}
+
+// Smoothed stretching of 32 bpp pixels by pixman (bilinear, edges padded),
+// clipped to the area; false when pixman cannot take the surfaces.
+bool SmoothStretch32(const Bitmap& in, int sx, int sy, int sw, int sh, Bitmap& out, const RECT& target,
+                     RegionData area) {
+  pixman_image_t* src = PixmanView(in, sx, sy, sw, sh);
+  pixman_image_t* dst = PixmanView(out, 0, 0, out.width, out.height);
+  if (src == nullptr || dst == nullptr) {
+    if (src) pixman_image_unref(src);
+    if (dst) pixman_image_unref(dst);
+    return false;
+  }
+  const int dw = target.right - target.left, dh = target.bottom - target.top;
+  pixman_transform_t scale;
+  pixman_transform_init_scale(&scale, pixman_double_to_fixed(static_cast<double>(sw) / dw),
+                              pixman_double_to_fixed(static_cast<double>(sh) / dh));
+  pixman_image_set_transform(src, &scale);
+  pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+  // A bottom-up destination was described from its top row: same coordinates.
+  pixman_image_set_clip_region32(dst, area.get());
+  pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, target.left, target.top, dw, dh);
+  pixman_image_unref(src);
+  pixman_image_unref(dst);
+  return true;
+}
+
 // The destination rectangle in surface coordinates, normalised, and whether
 // it was given mirrored.
 struct Target {
@@ -162,11 +196,27 @@ BOOL Transfer(DeviceContext& dst, int x, int y, int width, int height, const Sou
     ys = SmoothMap(dh, sy, sh, in.height);
   }
   const bool keepAlpha = in.bitsPerPixel == 32 && out.bitsPerPixel == 32;
+  const bool inside = sx >= 0 && sy >= 0 && sx + sw <= in.width && sy + sh <= in.height;
+  if (smooth && rop == SRCCOPY && keepAlpha && inside) {
+    RegionData area = dst.EffectiveClip();
+    area.IntersectRect(target.rect.left, target.rect.top, target.rect.right, target.rect.bottom);
+    if (SmoothStretch32(in, sx, sy, sw, sh, out, target.rect, area)) return TRUE;
+  }
   const bool plainCopy = rop == SRCCOPY && keepAlpha && !smooth;
+  const bool unscaled = plainCopy && sw == dw && sh == dh;
 
   ForEachSpan(dst, target.rect, [&](int py, int x0, int x1) {
     const int srcRow = ymap[py - target.rect.top];
     if (srcRow < 0) return;
+    if (unscaled) {
+      // Same size: whole runs of the row, minus what lies outside the source.
+      int from = x0, to = x1;
+      while (from < to && xmap[from - target.rect.left] < 0) ++from;
+      while (to > from && xmap[to - 1 - target.rect.left] < 0) --to;
+      if (to > from)
+        std::memcpy(out.Row(py) + from * 4, in.Row(srcRow) + xmap[from - target.rect.left] * 4, (to - from) * 4u);
+      return;
+    }
     if (plainCopy) {
       const uint32_t* from = reinterpret_cast<const uint32_t*>(in.Row(srcRow));
       uint32_t* to = reinterpret_cast<uint32_t*>(out.Row(py));

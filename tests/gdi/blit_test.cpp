@@ -117,6 +117,12 @@ TEST(StretchBlt, NearestReplicatesAndHalftoneSmooths) {
   EXPECT_LT(next, 255);
   EXPECT_EQ(dst.At(3, 0) & 0xFF, 255u);
 
+  // Bottom-up surfaces smooth the same way.
+  Canvas bottomUp(4, 2, 32, false);
+  SetStretchBltMode(bottomUp.dc(), HALFTONE);
+  ASSERT_TRUE(StretchBlt(bottomUp.dc(), 0, 0, 4, 2, src.dc(), 0, 0, 2, 1, SRCCOPY));
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(bottomUp.At(x, 1), dst.At(x, 1)) << x;
+
   // Halftone reduction averages: 2x1 black/white -> one mid grey.
   Canvas small(1, 1);
   SetStretchBltMode(small.dc(), HALFTONE);
