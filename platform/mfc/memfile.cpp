@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CMemFile, CFile)
 
@@ -71,6 +72,13 @@ UINT CMemFile::Read(void* lpBuf, UINT nCount) {
 void CMemFile::Write(const void* lpBuf, UINT nCount) {
   if (nCount == 0) return;
   size_t end = m_nPosition + nCount;
+  std::vector<BYTE> copy;
+  const BYTE* source = static_cast<const BYTE*>(lpBuf);
+  if (end > m_nBufferSize && source >= m_lpBuffer && source < m_lpBuffer + m_nBufferSize) {
+    // The data lies in the buffer about to move: keep it before growing.
+    copy.assign(source, source + nCount);
+    lpBuf = copy.data();
+  }
   GrowTo(end);
   if (m_nPosition > m_nFileSize) std::memset(m_lpBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize);
   std::memmove(m_lpBuffer + m_nPosition, lpBuf, nCount);

@@ -136,6 +136,22 @@ TEST(CMemFileTest, GrowsAndReadsBack) {
   std::free(data);
 }
 
+class ExposedMemFile : public CMemFile {
+ public:
+  using CMemFile::CMemFile;
+  BYTE* Buffer() { return m_lpBuffer; }
+};
+
+TEST(CMemFileTest, WritingItsOwnBytesWhileItGrowsCopiesThemFirst) {
+  ExposedMemFile file(4);
+  file.Write("abcd", 4);
+  file.Write(file.Buffer(), 4);  // the buffer moves while the file grows
+  file.SeekToBegin();
+  char buffer[8];
+  ASSERT_EQ(file.Read(buffer, 8), 8u);
+  EXPECT_EQ(std::string(buffer, 8), "abcdabcd");
+}
+
 TEST(CMemFileTest, CallerBuffersAreReadInPlaceAndNeverReallocated) {
   BYTE fixed[4] = {1, 2, 3, 4};
   CMemFile reader(fixed, sizeof fixed);  // grow step 0: the buffer is the whole file
