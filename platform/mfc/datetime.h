@@ -3,6 +3,8 @@
 // of range, throw CInvalidArgException*.
 #pragma once
 
+#include <compare>
+
 #include "crt/time64.h"
 #include "mfc/exception.h"
 
