@@ -30,9 +30,9 @@ class PELKO_API CObject {
 
   // MFC's three overridable services; the layer keeps no archive or dump
   // context, so the defaults do nothing and derived classes may override them.
-  virtual void Serialize(CArchive& ar) {}
+  virtual void Serialize(CArchive& /*ar*/) {}
   virtual void AssertValid() const {}
-  virtual void Dump(CDumpContext& dc) const {}
+  virtual void Dump(CDumpContext& /*dc*/) const {}
 
   BOOL IsKindOf(const CRuntimeClass* pClass) const;
   BOOL IsSerializable() const { return GetRuntimeClass()->m_wSchema != 0xFFFF; }

@@ -17,7 +17,7 @@ class PELKO_API CSyncObject : public CObject {
   // TRUE when the object was acquired within the time-out (an abandoned mutex counts).
   virtual BOOL Lock(DWORD dwTimeout = INFINITE);
   virtual BOOL Unlock() = 0;
-  virtual BOOL Unlock(LONG lCount, LPLONG lpPrevCount = nullptr) { return TRUE; }
+  virtual BOOL Unlock(LONG /*lCount*/, LPLONG /*lpPrevCount*/ = nullptr) { return TRUE; }
 
   HANDLE m_hObject;
 };
