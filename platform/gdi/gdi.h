@@ -7,5 +7,6 @@
 #include "gdi/dc.h"
 #include "gdi/fonts.h"
 #include "gdi/gdiobj.h"
+#include "gdi/text.h"
 #include "gdi/regions.h"
 #include "gdi/shapes.h"
