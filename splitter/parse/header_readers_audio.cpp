@@ -23,6 +23,7 @@ const int kAacRates[12] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 2205
 const int kAc3BitRates[19] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448, 512, 576, 640};
 
 WAVEFORMATEX* AllocWave(CMediaType* mt, int size, WORD tag) {
+  mt->ResetFormatBuffer();  // a media type filled before keeps no stale block
   mt->InitMediaType();
   mt->SetType(&MEDIATYPE_Audio);
   const GUID subtype = PelkoGuidFromFourCC(tag);

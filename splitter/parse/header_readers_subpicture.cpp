@@ -12,6 +12,7 @@ DEFINE_GUID(MEDIASUBTYPE_PS2_SUBTITLE, 0x4F3D3D21, 0x6D7C, 0x4F73, 0xAA, 0x05, 0
 bool Subpicture(BYTE* header, CMediaType* mt, const GUID& major, const GUID& subtype) {
   *header = 0;
   if (mt) {
+    mt->ResetFormatBuffer();  // a media type filled before keeps no stale block
     mt->InitMediaType();
     mt->SetType(&major);
     mt->SetSubtype(&subtype);

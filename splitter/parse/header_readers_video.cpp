@@ -92,6 +92,7 @@ bool CSplitterHeaderReader::ReadSequenceHeader(MpegVideoHeader* h, int length, C
   if (!mt) return true;
 
   const LONGLONG resume = GetPos();
+  mt->ResetFormatBuffer();  // a media type filled before keeps no stale block
   mt->InitMediaType();
   mt->SetType(&MEDIATYPE_Video);
   if (extensionLength == 0) {
@@ -162,6 +163,7 @@ bool CSplitterHeaderReader::ReadH264Header(MpegVideoHeader* h, int length, CMedi
   h->aspectX = h->aspectY = 1;
   if (!mt) return true;
 
+  mt->ResetFormatBuffer();  // a media type filled before keeps no stale block
   mt->InitMediaType();
   mt->SetType(&MEDIATYPE_Video);
   const GUID h264 = PelkoGuidFromFourCC(0x34363268);  // 'h264'
@@ -233,6 +235,7 @@ bool CSplitterHeaderReader::ReadAvcHeader(AvcHeader* h, int length, CMediaType* 
   if (spsLength <= 0 || ppsLength <= 0) return false;
   if (!mt) return true;
 
+  mt->ResetFormatBuffer();  // a media type filled before keeps no stale block
   mt->InitMediaType();
   mt->SetType(&MEDIATYPE_Video);
   mt->SetSubtype(&MEDIASUBTYPE_MPEG2_VIDEO);
