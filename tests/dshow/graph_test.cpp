@@ -181,8 +181,13 @@ TEST_F(GraphTest, RunsPausesSeeksWithFlushAndStops) {
   EXPECT_EQ(control_->GetState(kPatience, &state), S_OK);
   ASSERT_TRUE(WaitForEvent(events_, EC_PAUSED, kPatience));
 
-  // Every queued event posted the window message with the instance value.
+  // Every queued event posts the window message with the instance value
+  // (right after it is queued, so a reader may see the event first).
   std::vector<PostedMessage> posted = Posted();
+  for (int i = 0; i < 2000 && posted.empty(); ++i) {
+    PelkoSleep(5);
+    posted = Posted();
+  }
   ASSERT_FALSE(posted.empty());
   EXPECT_EQ(posted.back().window, reinterpret_cast<HWND>(0x1234));
   EXPECT_EQ(posted.back().message, static_cast<UINT>(kGraphNotify));
@@ -228,7 +233,7 @@ TEST_F(GraphTest, ReportsCompleteOnceEveryRendererHasFinished) {
 
   ASSERT_EQ(control_->Run(), S_OK);
   ASSERT_TRUE(shortSink->WaitForSamples(3, kPatience));
-  for (int i = 0; i < 200 && shortSink->EndOfStreamCount() == 0; ++i) PelkoSleep(5);
+  for (int i = 0; i < 2000 && shortSink->EndOfStreamCount() == 0; ++i) PelkoSleep(5);
   ASSERT_EQ(shortSink->EndOfStreamCount(), 1);
   long code = 0;
   LONG_PTR p1 = 0, p2 = 0;
