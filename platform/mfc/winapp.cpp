@@ -7,8 +7,9 @@
 
 #include "crt/privateprofile.h"
 #include "kernel/kernel.h"
+#include "mfc/wnd.h"
 
-IMPLEMENT_DYNAMIC(CWinApp, CObject)
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 namespace {
 
@@ -64,7 +65,10 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
       m_pszExeName(nullptr),
       m_pszProfileName(nullptr),
       m_pszRegistryKey(nullptr),
-      m_hInstance(nullptr) {
+      m_hInstance(nullptr),
+      m_lpCmdLine(nullptr),
+      m_nCmdShow(SW_SHOWNORMAL) {
+  m_bAutoDelete = FALSE;  // the program owns its application object
   Replace(m_pszAppName, lpszAppName);
   if (!InLoadedModule(this)) g_pApp = this;
 }
@@ -256,4 +260,43 @@ BOOL CWinApp::WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE 
   LSTATUS status = RegSetValueExW(section, lpszEntry, 0, REG_BINARY, pData, nBytes);
   RegCloseKey(section);
   return status == ERROR_SUCCESS;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::Run() { return CWinThread::Run(); }
+
+int CWinApp::ExitInstance() { return (int)m_msgCur.wParam; }
+
+int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT) {
+  if (m_pszAppName == nullptr) SetCurrentHandles();
+  HWND owner = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
+  return ::MessageBoxW(owner, lpszPrompt, m_pszAppName, nType);
+}
+
+int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
+  CWinApp* app = AfxGetApp();
+  if (app != nullptr) return app->DoMessageBox(lpszText, nType, nIDHelp);
+  return ::MessageBoxW(nullptr, lpszText, nullptr, nType);
+}
+
+int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow) {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return -1;
+  app->m_nThreadID = GetCurrentThreadId();
+  app->m_hThread = GetCurrentThread();
+  if (hInstance != nullptr) app->m_hInstance = hInstance;
+  app->m_lpCmdLine = lpCmdLine;
+  app->m_nCmdShow = nCmdShow;
+  AfxSetThread(app);
+  int exitCode;
+  if (!app->InitInstance()) {
+    if (app->m_pMainWnd != nullptr) app->m_pMainWnd->DestroyWindow();
+    exitCode = app->ExitInstance();
+  } else {
+    exitCode = app->Run();
+  }
+  AfxDeleteTempWindows();
+  AfxSetThread(nullptr);
+  return exitCode;
 }

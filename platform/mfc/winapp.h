@@ -7,9 +7,14 @@
 
 #include "mfc/cstring.h"
 #include "mfc/object.h"
+#include "mfc/winthread.h"
 #include "registry/registry.h"
+#include "user/messagebox.h"
 
-class PELKO_API CWinApp : public CObject {
+// The application is the CWinThread of the program's main thread:
+// AfxWinMain runs its InitInstance, then its Run (the pump) until WM_QUIT,
+// which ends in ExitInstance; a FALSE InitInstance goes to ExitInstance at once.
+class PELKO_API CWinApp : public CWinThread {
   DECLARE_DYNAMIC(CWinApp)
  public:
   // The object becomes AfxGetApp() unless it lives in the image of a loaded
@@ -24,6 +29,15 @@ class PELKO_API CWinApp : public CObject {
   LPCTSTR m_pszProfileName;
   LPCTSTR m_pszRegistryKey;
   HINSTANCE m_hInstance;
+  // The command line after the program name, and the show command (set by AfxWinMain).
+  LPTSTR m_lpCmdLine;
+  int m_nCmdShow;
+
+  BOOL InitInstance() override;
+  int Run() override;
+  int ExitInstance() override;
+  // Shows AfxMessageBox's box: owned by the main window, captioned with the application name.
+  virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
   // Moves the profile into the registry; the profile name becomes the application name.
   void SetRegistryKey(LPCTSTR lpszRegistryKey);
@@ -49,3 +63,10 @@ class PELKO_API CWinApp : public CObject {
 
 // The program's application object, or NULL.
 PELKO_API CWinApp* AfxGetApp();
+
+// The program's start: runs the application object as described above and
+// returns the exit code. Programs call it from main().
+PELKO_API int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+
+// A message box of the application (see CWinApp::DoMessageBox).
+PELKO_API int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);

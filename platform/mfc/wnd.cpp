@@ -1,0 +1,301 @@
+#include "mfc/wnd.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "mfc/winapp.h"
+#include "mfc/winthread.h"
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+namespace {
+
+struct HandleMap {
+  std::mutex lock;
+  std::map<HWND, CWnd*> permanent;
+};
+
+HandleMap& Handles() {
+  static HandleMap* map = new HandleMap;
+  return *map;
+}
+
+// Objects made by FromHandle for windows no CWnd is bound to.
+thread_local std::map<HWND, CWnd*> t_temporary;
+
+// The messages being handled on this thread, innermost last (for Default).
+thread_local std::vector<MSG> t_current;
+
+}  // namespace
+
+CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr) {}
+
+CWnd::~CWnd() {
+  if (m_hWnd != nullptr && FromHandlePermanent(m_hWnd) == this) ::DestroyWindow(m_hWnd);
+  if (m_hWnd != nullptr) Detach();
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
+  std::lock_guard<std::mutex> g(Handles().lock);
+  auto it = Handles().permanent.find(hWnd);
+  return it == Handles().permanent.end() ? nullptr : it->second;
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd) {
+  if (hWnd == nullptr) return nullptr;
+  if (CWnd* bound = FromHandlePermanent(hWnd)) return bound;
+  CWnd*& temporary = t_temporary[hWnd];
+  if (temporary == nullptr) {
+    temporary = new CWnd;
+    temporary->m_hWnd = hWnd;
+  }
+  return temporary;
+}
+
+void AfxDeleteTempWindows() {
+  for (auto& [hwnd, wnd] : t_temporary) {
+    wnd->m_hWnd = nullptr;
+    delete wnd;
+  }
+  t_temporary.clear();
+}
+
+BOOL CWnd::Attach(HWND hWndNew) {
+  if (hWndNew == nullptr || m_hWnd != nullptr) return FALSE;
+  std::lock_guard<std::mutex> g(Handles().lock);
+  if (Handles().permanent.count(hWndNew)) return FALSE;
+  Handles().permanent[hWndNew] = this;
+  m_hWnd = hWndNew;
+  return TRUE;
+}
+
+HWND CWnd::Detach() {
+  HWND hWnd = m_hWnd;
+  if (hWnd != nullptr) {
+    std::lock_guard<std::mutex> g(Handles().lock);
+    auto it = Handles().permanent.find(hWnd);
+    if (it != Handles().permanent.end() && it->second == this) Handles().permanent.erase(it);
+  }
+  m_hWnd = nullptr;
+  return hWnd;
+}
+
+void CWnd::AttachOnCreate(HWND hWnd, void* pWnd) {
+  auto* wnd = static_cast<CWnd*>(pWnd);
+  wnd->Attach(hWnd);
+  WNDPROC old = (WNDPROC)::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, (LONG_PTR)&AfxWndProc);
+  if (old != &AfxWndProc) wnd->m_pfnSuper = old;
+}
+
+LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {
+  static std::mutex lock;
+  static std::map<std::u16string, std::u16string>* names = new std::map<std::u16string, std::u16string>;
+  WCHAR name[96];
+  swprintf(name, 96, u"Afx:%x:%p:%p:%p", nClassStyle, (void*)hCursor, (void*)hbrBackground, (void*)hIcon);
+  std::lock_guard<std::mutex> g(lock);
+  auto it = names->find(name);
+  if (it != names->end()) return it->second.c_str();
+  WNDCLASSEXW wc{sizeof wc};
+  wc.style = nClassStyle;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hCursor = hCursor;
+  wc.hbrBackground = hbrBackground;
+  wc.hIcon = hIcon;
+  wc.lpszClassName = name;
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+  return (*names)[name].assign(name).c_str();
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
+  if (cs.lpszClass == nullptr) cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS);
+  return TRUE;
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam) {
+  CREATESTRUCT cs{lpParam, nullptr, nIDorHMenu, hWndParent, nHeight, nWidth, y, x, (LONG)dwStyle, lpszWindowName,
+                  lpszClassName, dwExStyle};
+  if (AfxGetApp() != nullptr) cs.hInstance = AfxGetApp()->m_hInstance;
+  if (!PreCreateWindow(cs)) {
+    PostNcDestroy();
+    return FALSE;
+  }
+  PelkoSetNextCreateHook(&CWnd::AttachOnCreate, this);
+  HWND hWnd = ::CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, (DWORD)cs.style, cs.x, cs.y, cs.cx, cs.cy,
+                                cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+  PelkoSetNextCreateHook(nullptr, nullptr);
+  return hWnd != nullptr;
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                    CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
+  return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr,
+                  (HMENU)(UINT_PTR)nID, lpParam);
+}
+
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, void*) {
+  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID);
+}
+
+BOOL CWnd::DestroyWindow() {
+  if (m_hWnd == nullptr) return FALSE;
+  return ::DestroyWindow(m_hWnd);
+}
+
+LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+  CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
+  if (wnd == nullptr) return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
+  t_current.push_back(MSG{hWnd, nMsg, wParam, lParam, 0, {0, 0}});
+  const LRESULT result = wnd->WindowProc(nMsg, wParam, lParam);
+  t_current.pop_back();
+  if (nMsg == WM_NCDESTROY && CWnd::FromHandlePermanent(hWnd) == wnd) {
+    // The window is gone: unbind the object, end the thread's loop when it
+    // was the main window, and let the object go (it may delete itself).
+    WNDPROC super = wnd->m_pfnSuper;
+    wnd->Detach();
+    if (super != nullptr) ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, (LONG_PTR)super);
+    CWinThread* thread = AfxGetThread();
+    if (thread != nullptr && thread->m_pMainWnd == wnd) {
+      thread->m_pMainWnd = nullptr;
+      ::PostQuitMessage(0);
+    }
+    wnd->PostNcDestroy();
+  }
+  return result;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+  return result;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::CallWindowProcW(m_pfnSuper ? m_pfnSuper : &::DefWindowProcW, m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default() {
+  if (t_current.empty()) return 0;
+  const MSG m = t_current.back();
+  return DefWindowProc(m.message, m.wParam, m.lParam);
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+  return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr);
+}
+
+BOOL CWnd::OnCmdMsg(UINT nID, UINT nCode, CCmdUI* pCmdUI) {
+  if (CCmdTarget::OnCmdMsg(nID, nCode, pCmdUI)) return TRUE;
+  CWinApp* app = AfxGetApp();
+  if (app != nullptr && app->m_pMainWnd == this) return app->OnCmdMsg(nID, nCode, pCmdUI);
+  return FALSE;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  LRESULT result = 0;
+  if (message == WM_COMMAND) {
+    if (!OnCommand(wParam, lParam)) return FALSE;
+    if (pResult) *pResult = 1;
+    return TRUE;
+  }
+  const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message, 0, 0);
+  if (e == nullptr) return FALSE;
+  if (e->nMessage == 0xC000) {
+    result = (this->*reinterpret_cast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(e->pfn))(wParam, lParam);
+  } else {
+    switch (e->nSig) {
+      case AfxSig_lwl:
+        result = (this->*reinterpret_cast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(e->pfn))(wParam, lParam);
+        break;
+      case AfxSig_is:
+        result = (this->*reinterpret_cast<int (CWnd::*)(LPCREATESTRUCT)>(e->pfn))((LPCREATESTRUCT)lParam);
+        break;
+      case AfxSig_vv:
+        (this->*reinterpret_cast<void (CWnd::*)()>(e->pfn))();
+        break;
+      case AfxSig_vtimer:
+        (this->*reinterpret_cast<void (CWnd::*)(UINT_PTR)>(e->pfn))((UINT_PTR)wParam);
+        break;
+      case AfxSig_vwii:
+        (this->*reinterpret_cast<void (CWnd::*)(UINT, int, int)>(e->pfn))((UINT)wParam, (short)LOWORD(lParam),
+                                                                           (short)HIWORD(lParam));
+        break;
+      case AfxSig_vbw:
+        (this->*reinterpret_cast<void (CWnd::*)(BOOL, UINT)>(e->pfn))((BOOL)wParam, (UINT)lParam);
+        break;
+      case AfxSig_bwl:
+        result = (this->*reinterpret_cast<BOOL (CWnd::*)(UINT, DWORD_PTR)>(e->pfn))((UINT)wParam, (DWORD_PTR)lParam);
+        break;
+      case AfxSig_bWCDS:
+        result = (this->*reinterpret_cast<BOOL (CWnd::*)(CWnd*, COPYDATASTRUCT*)>(e->pfn))(
+            CWnd::FromHandlePermanent((HWND)wParam), (COPYDATASTRUCT*)lParam);
+        break;
+      default:
+        return FALSE;
+    }
+  }
+  if (pResult) *pResult = result;
+  return TRUE;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+void CWnd::PostNcDestroy() {}
+
+int CWnd::OnCreate(LPCREATESTRUCT) { return (int)Default(); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnPaint() { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+BOOL CWnd::OnDeviceChange(UINT, DWORD_PTR) { return (BOOL)Default(); }
+BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) { return (BOOL)Default(); }
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::SendMessageW(m_hWnd, message, wParam, lParam);
+}
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::PostMessageW(m_hWnd, message, wParam, lParam);
+}
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer) {
+  return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer);
+}
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
+BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
+BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
+BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+void CWnd::SetWindowText(LPCTSTR lpszString) { ::SetWindowTextW(m_hWnd, lpszString); }
+int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
+  return ::GetWindowTextW(m_hWnd, lpszStringBuf, nMaxCount);
+}
+void CWnd::GetWindowText(CString& rString) const {
+  const int length = ::GetWindowTextLengthW(m_hWnd);
+  std::vector<WCHAR> buffer((size_t)length + 1);
+  ::GetWindowTextW(m_hWnd, buffer.data(), length + 1);
+  rString = buffer.data();
+}
+CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
+int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
+  ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
+}
+BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
+  return ::SetWindowPos(m_hWnd, pWndInsertAfter ? pWndInsertAfter->m_hWnd : nullptr, x, y, cx, cy, nFlags);
+}
+void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
+void CWnd::GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
+void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
+void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
+  if (lpszCaption == nullptr && AfxGetApp() != nullptr) lpszCaption = AfxGetApp()->m_pszAppName;
+  return ::MessageBoxW(m_hWnd, lpszText, lpszCaption, nType);
+}
