@@ -2,12 +2,16 @@
 
 #include <cstdio>
 
-CBitMemFile::CBitMemFile(const BYTE* buffer, int size, int) : m_buffer(buffer), m_size(size) {}
+// The memory file only reads the buffer: it is never written through.
+CBitMemFile::CBitMemFile(const BYTE* buffer, int size, int growBytes)
+    : CMemFile(const_cast<BYTE*>(buffer), UINT(size), UINT(growBytes)), m_size(size) {}
 
 DWORD CBitMemFile::GetBits(int n, bool peek) {
   while (m_cachedBits < n) {
-    if (m_bytesRead >= m_size) return 0;  // a short read of the memory block
-    m_cache = (m_cache << 8) | m_buffer[m_bytesRead++];
+    BYTE b = 0;
+    if (Read(&b, 1) != 1) return 0;
+    ++m_bytesRead;
+    m_cache = (m_cache << 8) | b;
     m_cachedBits += 8;
   }
   const DWORD value = DWORD((m_cache >> (m_cachedBits - n)) & ((1ULL << n) - 1));

@@ -1,10 +1,10 @@
-// CBitMemFile: a bit reader over a caller's memory block (it owns nothing of
-// it). Bits past the block's end read as 0.
+// CBitMemFile: a bit reader on the MFC memory file over a caller's buffer
+// (it owns nothing of it). A short read of the memory file gives 0.
 #pragma once
 
-#include "base/wintypes.h"
+#include "mfc/memfile.h"
 
-class CBitMemFile {
+class CBitMemFile : public CMemFile {
  public:
   CBitMemFile(const BYTE* buffer, int size, int growBytes = 0);
   // The next n bits (n up to 32), most significant first; peek leaves them in place.
@@ -13,7 +13,6 @@ class CBitMemFile {
   int Size() const { return m_size; }
 
  private:
-  const BYTE* m_buffer;
   int m_bytesRead = 0;
   int m_size;
   ULONGLONG m_cache = 0;
