@@ -1,0 +1,176 @@
+#include "device/ts_loop.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr int kPacket = 188;
+// The one-segment multiplex rate: what a file without PCR and without a
+// configured rate is paced by.
+constexpr int kDefaultBitRate = 406080;
+constexpr int64_t kPcrWrap = (int64_t{1} << 33) * 300;
+constexpr int64_t kPtsWrap = int64_t{1} << 33;
+
+int Pid(const BYTE* p) { return ((p[1] & 0x1F) << 8) | p[2]; }
+bool HasAdaptation(const BYTE* p) { return (p[3] & 0x20) != 0; }
+bool HasPayload(const BYTE* p) { return (p[3] & 0x10) != 0; }
+
+// The PCR of a packet, in 27 MHz ticks, or -1.
+int64_t ReadPcr(const BYTE* p) {
+  if (!HasAdaptation(p) || p[4] < 7 || (p[5] & 0x10) == 0) return -1;
+  const BYTE* f = p + 6;
+  const int64_t base = (int64_t{f[0]} << 25) | (int64_t{f[1]} << 17) | (int64_t{f[2]} << 9) |
+                       (int64_t{f[3]} << 1) | (f[4] >> 7);
+  const int64_t ext = ((f[4] & 1) << 8) | f[5];
+  return base * 300 + ext;
+}
+
+void WritePcr(BYTE* p, int64_t pcr) {
+  const int64_t base = pcr / 300, ext = pcr % 300;
+  BYTE* f = p + 6;
+  f[0] = static_cast<BYTE>(base >> 25);
+  f[1] = static_cast<BYTE>(base >> 17);
+  f[2] = static_cast<BYTE>(base >> 9);
+  f[3] = static_cast<BYTE>(base >> 1);
+  f[4] = static_cast<BYTE>(((base & 1) << 7) | (f[4] & 0x7E) | (ext >> 8));
+  f[5] = static_cast<BYTE>(ext);
+}
+
+int64_t ReadTimeStamp(const BYTE* t) {
+  return (int64_t{(t[0] >> 1) & 7} << 30) | (int64_t{t[1]} << 22) | (int64_t{t[2] >> 1} << 15) |
+         (int64_t{t[3]} << 7) | (t[4] >> 1);
+}
+
+void WriteTimeStamp(BYTE* t, int64_t ts) {
+  t[0] = static_cast<BYTE>((t[0] & 0xF1) | ((ts >> 29) & 0x0E));
+  t[1] = static_cast<BYTE>(ts >> 22);
+  t[2] = static_cast<BYTE>(((ts >> 14) & 0xFE) | 1);
+  t[3] = static_cast<BYTE>(ts >> 7);
+  t[4] = static_cast<BYTE>(((ts << 1) & 0xFE) | 1);
+}
+
+// Moves the PTS and DTS of a PES header that starts in this packet.
+void ShiftPesTimeStamps(BYTE* p, int64_t shift) {
+  if ((p[1] & 0x40) == 0 || !HasPayload(p)) return;
+  int start = 4;
+  if (HasAdaptation(p)) start += 1 + p[4];
+  if (start + 19 > kPacket) return;
+  BYTE* pes = p + start;
+  if (pes[0] != 0 || pes[1] != 0 || pes[2] != 1) return;
+  const BYTE streamId = pes[3];
+  // Streams whose PES header has no optional fields.
+  if (streamId < 0xBC || streamId == 0xBC || streamId == 0xBE || streamId == 0xBF || streamId == 0xF0 ||
+      streamId == 0xF1 || streamId == 0xF2 || streamId == 0xF8 || streamId == 0xFF)
+    return;
+  if ((pes[6] & 0xC0) != 0x80) return;
+  const int flags = pes[7] >> 6;
+  if (flags & 2) WriteTimeStamp(pes + 9, (ReadTimeStamp(pes + 9) + shift) % kPtsWrap);
+  if (flags == 3) WriteTimeStamp(pes + 14, (ReadTimeStamp(pes + 14) + shift) % kPtsWrap);
+}
+
+}  // namespace
+
+bool PelkoTsLoop::Load(const std::string& path, int fallbackBitRate) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The packets start at the first sync byte that two more follow.
+  size_t first = 0;
+  while (first + 2 * kPacket < bytes.size() &&
+         !(bytes[first] == 0x47 && bytes[first + kPacket] == 0x47 && bytes[first + 2 * kPacket] == 0x47))
+    ++first;
+  packets_.clear();
+  for (size_t at = first; at + kPacket <= bytes.size(); at += kPacket)
+    if (bytes[at] == 0x47) packets_.insert(packets_.end(), bytes.begin() + at, bytes.begin() + at + kPacket);
+  if (packets_.empty()) return false;
+  Time(fallbackBitRate);
+  LearnContinuity();
+  return true;
+}
+
+void PelkoTsLoop::Time(int fallbackBitRate) {
+  const size_t count = PacketCount();
+  // PCRs of the first PID that carries them.
+  int pcrPid = -1;
+  std::vector<std::pair<size_t, int64_t>> pcrs;
+  for (size_t i = 0; i < count; ++i) {
+    const BYTE* p = FilePacket(i);
+    const int64_t pcr = ReadPcr(p);
+    if (pcr < 0) continue;
+    if (pcrPid < 0) pcrPid = Pid(p);
+    if (Pid(p) == pcrPid && (pcrs.empty() || pcr > pcrs.back().second)) pcrs.emplace_back(i, pcr);
+  }
+  double ticksPerPacket;  // 27 MHz
+  if (pcrs.size() >= 2) {
+    ticksPerPacket = static_cast<double>(pcrs.back().second - pcrs.front().second) /
+                     static_cast<double>(pcrs.back().first - pcrs.front().first);
+  } else {
+    const int rate = fallbackBitRate > 0 ? fallbackBitRate : kDefaultBitRate;
+    ticksPerPacket = 27e6 * kPacket * 8 / rate;
+    pcrs.clear();
+  }
+  // Between PCRs the air time runs linearly; outside them at the mean rate.
+  std::vector<double> ticks(count);
+  size_t next = 0;
+  for (size_t i = 0; i < count; ++i) {
+    while (next < pcrs.size() && pcrs[next].first < i) ++next;
+    if (pcrs.empty()) {
+      ticks[i] = ticksPerPacket * static_cast<double>(i);
+    } else if (next == 0) {
+      ticks[i] = static_cast<double>(pcrs[0].second) - ticksPerPacket * static_cast<double>(pcrs[0].first - i);
+    } else if (next == pcrs.size()) {
+      ticks[i] = static_cast<double>(pcrs.back().second) + ticksPerPacket * static_cast<double>(i - pcrs.back().first);
+    } else {
+      const auto& [i0, t0] = pcrs[next - 1];
+      const auto& [i1, t1] = pcrs[next];
+      ticks[i] = static_cast<double>(t0) +
+                 static_cast<double>(t1 - t0) * static_cast<double>(i - i0) / static_cast<double>(i1 - i0);
+    }
+  }
+  offsetNs_.resize(count);
+  for (size_t i = 0; i < count; ++i) offsetNs_[i] = static_cast<int64_t>((ticks[i] - ticks[0]) * 1000.0 / 27.0);
+  const double loopTicks = ticksPerPacket * static_cast<double>(count);
+  loopPcr_ = static_cast<int64_t>(loopTicks / 300.0 + 0.5) * 300;
+  loopNs_ = std::max<int64_t>(loopPcr_ * 1000 / 27, offsetNs_.back() + 1);
+}
+
+void PelkoTsLoop::LearnContinuity() {
+  std::array<int, 8192> first, last;
+  first.fill(-1);
+  last.fill(-1);
+  for (size_t i = 0; i < PacketCount(); ++i) {
+    const BYTE* p = FilePacket(i);
+    if (!HasPayload(p)) continue;
+    const int pid = Pid(p);
+    if (first[pid] < 0) first[pid] = p[3] & 0x0F;
+    last[pid] = p[3] & 0x0F;
+  }
+  for (int pid = 0; pid < 8192; ++pid)
+    ccStep_[pid] = first[pid] < 0 ? 0 : static_cast<BYTE>((last[pid] + 1 - first[pid]) & 0x0F);
+}
+
+uint64_t PelkoTsLoop::PacketAt(int64_t ns) const {
+  const uint64_t pass = static_cast<uint64_t>(ns / loopNs_);
+  const int64_t within = ns % loopNs_;
+  const size_t index = static_cast<size_t>(std::upper_bound(offsetNs_.begin(), offsetNs_.end(), within) -
+                                           offsetNs_.begin());
+  return pass * PacketCount() + index;  // the first packet not yet on air
+}
+
+int64_t PelkoTsLoop::AirTimeNs(uint64_t n) const {
+  return static_cast<int64_t>(n / PacketCount()) * loopNs_ + offsetNs_[n % PacketCount()];
+}
+
+void PelkoTsLoop::Packet(uint64_t n, BYTE out[188]) const {
+  const uint64_t pass = n / PacketCount();
+  std::copy_n(FilePacket(n % PacketCount()), kPacket, out);
+  if (pass == 0) return;
+  const int pid = Pid(out);
+  if (pid != 0x1FFF) out[3] = static_cast<BYTE>((out[3] & 0xF0) | ((out[3] + pass * ccStep_[pid]) & 0x0F));
+  // loopPcr_ is a whole number of 90 kHz ticks, so PTS move by pcrAdvance / 300.
+  const int64_t pcrAdvance = static_cast<int64_t>((static_cast<__int128>(pass) * loopPcr_) % kPcrWrap);
+  if (const int64_t pcr = ReadPcr(out); pcr >= 0) WritePcr(out, (pcr + pcrAdvance) % kPcrWrap);
+  ShiftPesTimeStamps(out, (pcrAdvance / 300) % kPtsWrap);
+}
