@@ -1,5 +1,6 @@
 // Window classes: registered by name (case-insensitive) or found by atom.
 #include <cctype>
+#include <type_traits>
 
 #include "base/errors.h"
 #include "user/user_state.h"
@@ -106,4 +107,55 @@ extern "C" BOOL WINAPI GetClassInfoW(HINSTANCE instance, LPCWSTR className, LPWN
   *out = WNDCLASSW{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance,
                    ex.hIcon, ex.hCursor, ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
   return TRUE;
+}
+
+namespace {
+
+// Reads (and with `write`, replaces) the class field behind a GCL* index;
+// false for an index that has none.
+bool AccessClassField(WNDCLASSEXW& info, int index, ULONG_PTR* value, bool write) {
+  auto access = [&](auto& field) {
+    using T = std::remove_reference_t<decltype(field)>;
+    const ULONG_PTR old = (ULONG_PTR)field;
+    if (write) field = (T)*value;
+    *value = old;
+  };
+  switch (index) {
+    case GCLP_HBRBACKGROUND: access(info.hbrBackground); return true;
+    case GCLP_HCURSOR: access(info.hCursor); return true;
+    case GCLP_HICON: access(info.hIcon); return true;
+    case GCLP_HICONSM: access(info.hIconSm); return true;
+    case GCLP_HMODULE: access(info.hInstance); return true;
+    case GCLP_WNDPROC: access(info.lpfnWndProc); return true;
+    case GCL_STYLE: access(info.style); return true;
+    case GCL_CBWNDEXTRA:
+    case GCL_CBCLSEXTRA:
+      if (write) return false;  // fixed once registered
+      *value = (ULONG_PTR)(index == GCL_CBWNDEXTRA ? info.cbWndExtra : info.cbClsExtra);
+      return true;
+  }
+  return false;
+}
+
+ULONG_PTR ClassLong(HWND window, int index, ULONG_PTR value, bool write) {
+  std::lock_guard<std::mutex> g(PelkoUserLock());
+  PelkoWindow* w = PelkoFindWindowLocked(window);
+  if (w == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (index == GCW_ATOM && !write) return w->windowClass->atom;
+  if (!AccessClassField(w->windowClass->info, index, &value, write)) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+  }
+  return value;
+}
+
+}  // namespace
+
+extern "C" ULONG_PTR WINAPI GetClassLongPtrW(HWND window, int index) { return ClassLong(window, index, 0, false); }
+
+extern "C" ULONG_PTR WINAPI SetClassLongPtrW(HWND window, int index, LONG_PTR value) {
+  return ClassLong(window, index, (ULONG_PTR)value, true);
 }

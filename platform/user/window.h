@@ -112,6 +112,19 @@ typedef struct tagCREATESTRUCTW {
 #define GWL_ID GWLP_ID
 #define GWL_USERDATA GWLP_USERDATA
 
+// Class data indexes.
+#define GCLP_MENUNAME (-8)
+#define GCLP_HBRBACKGROUND (-10)
+#define GCLP_HCURSOR (-12)
+#define GCLP_HICON (-14)
+#define GCLP_HMODULE (-16)
+#define GCL_CBWNDEXTRA (-18)
+#define GCL_CBCLSEXTRA (-20)
+#define GCLP_WNDPROC (-24)
+#define GCL_STYLE (-26)
+#define GCW_ATOM (-32)
+#define GCLP_HICONSM (-34)
+
 // ShowWindow commands.
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
@@ -165,6 +178,9 @@ PELKO_API BOOL WINAPI UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 PELKO_API BOOL WINAPI GetClassInfoExW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSEXW windowClass);
 PELKO_API BOOL WINAPI GetClassInfoW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSW windowClass);
 PELKO_API int WINAPI GetClassNameW(HWND window, LPWSTR className, int maxCount);
+// The class data of a window's class; a change applies to every window of the class.
+PELKO_API ULONG_PTR WINAPI GetClassLongPtrW(HWND window, int index);
+PELKO_API ULONG_PTR WINAPI SetClassLongPtrW(HWND window, int index, LONG_PTR value);
 
 PELKO_API HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                                       int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
@@ -232,6 +248,8 @@ PELKO_API void PelkoSetNextCreateHook(PelkoCreateHook hook, void* context);
 #define GetClassInfo GetClassInfoW
 #define GetClassInfoEx GetClassInfoExW
 #define GetClassName GetClassNameW
+#define GetClassLongPtr GetClassLongPtrW
+#define SetClassLongPtr SetClassLongPtrW
 #define CreateWindowEx CreateWindowExW
 #define CreateWindowW(c, n, s, x, y, w, h, p, m, i, a) CreateWindowExW(0, c, n, s, x, y, w, h, p, m, i, a)
 #define CreateWindow CreateWindowW

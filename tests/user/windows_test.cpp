@@ -42,6 +42,20 @@ TEST(WindowClasses, RegisterFindAndUnregister) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
 }
 
+TEST(WindowClasses, ClassDataIsSharedByTheClassWindows) {
+  HWND a = MakeTestWindow(), b = MakeTestWindow();
+  EXPECT_EQ(GetClassLongPtrW(a, GCL_CBWNDEXTRA), 2 * sizeof(LONG_PTR));
+  EXPECT_EQ(SetClassLongPtrW(a, GCLP_HBRBACKGROUND, 0x1234), 0u);
+  EXPECT_EQ(GetClassLongPtrW(b, GCLP_HBRBACKGROUND), 0x1234u);
+  SetClassLongPtrW(a, GCLP_HBRBACKGROUND, 0);
+  EXPECT_EQ(SetClassLongPtrW(a, GCL_CBWNDEXTRA, 0), 0u);  // fixed at registration
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_INDEX);
+  EXPECT_EQ(GetClassLongPtrW(a, GCL_CBWNDEXTRA), 2 * sizeof(LONG_PTR));
+  EXPECT_NE(GetClassLongPtrW(a, GCW_ATOM), 0u);
+  DestroyWindow(a);
+  DestroyWindow(b);
+}
+
 TEST(Windows, CreationAndDestructionOrder) {
   TestLog().Take();
   HWND parent = MakeTestWindow(nullptr, WS_POPUP | WS_VISIBLE, 0, u"Parent");
