@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/wintypes.h"
-#include "gdi/gdi.h"
+#include "gdi/bitmaps.h"
 #include "mfc/list.h"
 
 // One DRCS glyph of the statement, held by value in the glyph store, which
