@@ -19,19 +19,7 @@
 #define CREATE_NO_WINDOW 0x08000000
 #define CREATE_UNICODE_ENVIRONMENT 0x00000400
 
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
-#define SW_NORMAL 1
-#define SW_SHOWMINIMIZED 2
-#define SW_SHOWMAXIMIZED 3
-#define SW_MAXIMIZE 3
-#define SW_SHOWNOACTIVATE 4
-#define SW_SHOW 5
-#define SW_MINIMIZE 6
-#define SW_SHOWMINNOACTIVE 7
-#define SW_SHOWNA 8
-#define SW_RESTORE 9
-#define SW_SHOWDEFAULT 10
+// The SW_* show commands come with the window functions (user area).
 
 // ShellExecute results at or below 32 are errors.
 #define SE_ERR_FNF 2
