@@ -76,13 +76,21 @@ bool PelkoTsLoop::Load(const std::string& path, int fallbackBitRate) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // The packets start at the first sync byte that two more follow.
-  size_t first = 0;
-  while (first + 2 * kPacket < bytes.size() &&
-         !(bytes[first] == 0x47 && bytes[first + kPacket] == 0x47 && bytes[first + 2 * kPacket] == 0x47))
-    ++first;
+  // Packets of 188 bytes, or 192 (time code first) or 204 (parity after):
+  // the first sync byte that two more follow at the same stride.
+  size_t first = 0, stride = 0;
+  for (size_t at = 0; stride == 0 && at + 2 * 204 < bytes.size(); ++at) {
+    if (bytes[at] != 0x47) continue;
+    for (size_t size : {188, 192, 204})
+      if (bytes[at + size] == 0x47 && bytes[at + 2 * size] == 0x47) {
+        first = at;
+        stride = size;
+        break;
+      }
+  }
   packets_.clear();
-  for (size_t at = first; at + kPacket <= bytes.size(); at += kPacket)
+  if (stride == 0) return false;
+  for (size_t at = first; at + kPacket <= bytes.size(); at += stride)
     if (bytes[at] == 0x47) packets_.insert(packets_.end(), bytes.begin() + at, bytes.begin() + at + kPacket);
   if (packets_.empty()) return false;
   Time(fallbackBitRate);

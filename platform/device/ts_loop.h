@@ -13,7 +13,8 @@
 
 class PELKO_API PelkoTsLoop {
  public:
-  // Paces by the file's PCR; `fallbackBitRate` (bit/s) when it has none.
+  // Paces by the file's PCR; `fallbackBitRate` (bit/s) when it has none. Packets
+  // of 192 or 204 bytes are cut to their 188 transport-stream bytes.
   // False when the file cannot be read or holds no 188-byte packets.
   bool Load(const std::string& path, int fallbackBitRate);
 

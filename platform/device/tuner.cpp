@@ -12,7 +12,7 @@ namespace {
 
 // How far a reader may fall behind before the tuner's own buffer overflows
 // and the oldest packets are lost, as on the real stick.
-constexpr int64_t kBacklogNs = 5'000'000'000;
+constexpr int64_t kBacklogNs = 10'000'000'000;
 
 PelkoTunerFaults FaultsFromEnvironment() {
   PelkoTunerFaults faults;

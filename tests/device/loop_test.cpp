@@ -46,6 +46,20 @@ TEST(TsLoop, PacedByPcr) {
   EXPECT_EQ(loop.AirTimeNs(loop.PacketCount() + 270), 193'000'000'000);
 }
 
+TEST(TsLoop, FramedPacketsAndLeadingGarbageGiveThePlainPackets) {
+  PelkoTsLoop plain;
+  ASSERT_TRUE(plain.Load(BROADCAST_FIXTURES "/plain.ts", 0));
+  for (const char* name : {"packets-192.ts", "packets-204.ts", "garbage-prefix.ts"}) {
+    PelkoTsLoop framed;
+    ASSERT_TRUE(framed.Load(std::string(BROADCAST_FIXTURES "/") + name, 0)) << name;
+    ASSERT_EQ(framed.PacketCount(), plain.PacketCount()) << name;
+    EXPECT_EQ(std::memcmp(framed.FilePacket(0), plain.FilePacket(0), 188 * plain.PacketCount()), 0) << name;
+    EXPECT_EQ(framed.LoopDurationNs(), plain.LoopDurationNs()) << name;
+  }
+  PelkoTsLoop missing;
+  EXPECT_FALSE(missing.Load(BROADCAST_FIXTURES "/no-such-file.ts", 0));
+}
+
 TEST(TsLoop, SeamContinuesCountersPcrAndTimeStamps) {
   const PelkoTsLoop& loop = Sample();
   const uint64_t n = loop.PacketCount();

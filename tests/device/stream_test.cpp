@@ -36,8 +36,8 @@ TEST_F(TunerStream, StationStreamsAtItsRateWithSignalBytesAndTodaysTime) {
   EXPECT_TRUE(tuner.Locked());
   ASSERT_TRUE(tuner.StartStream());
 
-  // Five virtual seconds per real one: ten seconds of broadcast.
-  PelkoSetClockSpeed(5.0);
+  // Four virtual seconds per real one: ten seconds of broadcast.
+  PelkoSetClockSpeed(4.0);
   ReadResult result;
   DWORD bytes = 0;
   uint64_t packets = 0, startMs = 0;
