@@ -1,6 +1,5 @@
-// How the filter graph posts its notify-window message. The user area sets
-// it (to PostMessageW) once windows exist; tests set their own. Without it
-// the graph only queues events.
+// How the filter graph posts its notify-window message: PostMessageW unless
+// a test puts its own function in (null puts PostMessageW back).
 #pragma once
 
 #include "base/wintypes.h"

@@ -4,14 +4,15 @@
 
 #include "com/oleauto.h"
 #include "dshow/evcode.h"
+#include "user/messages.h"
 
 namespace {
 
-std::atomic<PelkoEventPoster> g_poster{nullptr};
+std::atomic<PelkoEventPoster> g_poster{&PostMessageW};
 
 }  // namespace
 
-void PelkoSetEventPoster(PelkoEventPoster poster) { g_poster = poster; }
+void PelkoSetEventPoster(PelkoEventPoster poster) { g_poster = poster != nullptr ? poster : &PostMessageW; }
 
 CGraphEventQueue::CGraphEventQueue() : m_hEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
@@ -34,8 +35,8 @@ void CGraphEventQueue::Deliver(long code, LONG_PTR param1, LONG_PTR param2) {
     instance = m_instance;
     post = window != 0 && (m_flags & AM_MEDIAEVENT_NONOTIFY) == 0;
   }
-  PelkoEventPoster poster = g_poster;
-  if (post && poster != nullptr) {
+  if (post) {
+    PelkoEventPoster poster = g_poster;
     poster(reinterpret_cast<HWND>(window), static_cast<UINT>(message), 0, static_cast<LPARAM>(instance));
   }
 }
