@@ -1,7 +1,9 @@
 // "\\.\Pelko": each CreateFileW makes one open of the simulated tuner. Opens
 // fail while the tuner is absent, and an open made before a plug or unplug
 // stays dead after it. The device is registered when the layer loads.
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "base/errors.h"
 #include "device/call_log.h"
@@ -71,6 +73,7 @@ class TunerOpen : public PelkoDevice {
         return Command(static_cast<const BYTE*>(out));
       case kIoctlReadReply: {
         if (!InputIs(in, inSize, 1) || out == nullptr) return ERROR_INVALID_PARAMETER;
+        std::lock_guard<std::mutex> g(replyLock_);
         if (reply_.empty()) return ERROR_GEN_FAILURE;  // no command asked for one
         bytes = static_cast<DWORD>(std::min<size_t>(outSize, reply_.size()));
         std::memcpy(out, reply_.data(), bytes);
@@ -103,6 +106,7 @@ class TunerOpen : public PelkoDevice {
   DWORD Command(const BYTE* block) {
     PelkoSimulatedTuner& tuner = PelkoSimulatedTuner::Instance();
     const BYTE kind = block[0], request = block[1];
+    std::lock_guard<std::mutex> g(replyLock_);
     if (kind == kCommandRead && request == kRequestChipInfo) {
       reply_ = tuner.ChipInfo();
     } else if (kind == kCommandRead && request == kRequestLockStatus) {
@@ -122,6 +126,8 @@ class TunerOpen : public PelkoDevice {
   }
 
   const uint64_t generation_;
+  // Callers do not serialise their calls on one handle.
+  std::mutex replyLock_;
   std::vector<BYTE> reply_;  // of the last read or write command
   HANDLE ringEvent_ = nullptr;
 };
