@@ -2,7 +2,10 @@
 // DTS run on as if the broadcast never ended; TOT and EIT tell the clock's time.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <map>
 
 #include "device/broadcast_tables.h"
@@ -58,6 +61,27 @@ TEST(TsLoop, FramedPacketsAndLeadingGarbageGiveThePlainPackets) {
   }
   PelkoTsLoop missing;
   EXPECT_FALSE(missing.Load(BROADCAST_FIXTURES "/no-such-file.ts", 0));
+}
+
+TEST(TsLoop, FileWithoutPcrIsPacedByTheConfiguredRate) {
+  const std::string path = std::string(getenv("HOME")) + "/no-pcr.ts";
+  {
+    std::vector<BYTE> packets(270 * 188, 0xFF);
+    for (size_t i = 0; i < 270; ++i) {
+      BYTE* p = &packets[i * 188];
+      p[0] = 0x47, p[1] = 0x1F, p[2] = 0xFF, p[3] = 0x10 | (i & 15);
+    }
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(packets.data(), 1, packets.size(), f);
+    fclose(f);
+  }
+  PelkoTsLoop loop;
+  ASSERT_TRUE(loop.Load(path, 203040));  // 135 packets a second
+  EXPECT_EQ(loop.LoopDurationNs(), 2'000'000'000);
+  EXPECT_EQ(loop.PacketAt(1'000'000'000), 136u);
+  ASSERT_TRUE(loop.Load(path, 0));  // the one-segment rate
+  EXPECT_EQ(loop.LoopDurationNs(), 1'000'000'000);
 }
 
 TEST(TsLoop, SeamContinuesCountersPcrAndTimeStamps) {
