@@ -103,6 +103,45 @@ TEST(StreamProperties, VideoPropertiesKeepEveryByteOfTheParameterSets) {
   EXPECT_EQ(ByteVector(p.parser->m_accessUnit, p.parser->m_accessUnit + p.parser->m_accessUnitFill), expected);
 }
 
+// The parameter sets of the first access unit, as the generator wrote them
+// and as the start-code reader collects them.
+std::vector<ByteVector> Units(const ByteVector& es, std::initializer_list<int> types) {
+  std::vector<ByteVector> units;
+  for (size_t i = 0; i + 3 < es.size(); ++i) {
+    if (!(es[i] == 0 && es[i + 1] == 0 && es[i + 2] == 1)) continue;
+    size_t end = i + 3;
+    while (end + 2 < es.size() && !(es[end] == 0 && es[end + 1] == 0 && es[end + 2] == 1)) ++end;
+    if (end + 2 >= es.size()) end = es.size();
+    else if (es[end - 1] == 0) --end;  // a four-byte start code's zero_byte
+    for (int t : types)
+      if ((es[i + 3] & 0x1F) == t) units.emplace_back(es.begin() + long(i + 3), es.begin() + long(end));
+    i = end - 1;
+  }
+  return units;
+}
+
+TEST(StreamProperties, GeneratedParameterSetsArriveWhole) {
+  const GeneratedTs& g = Generated("pts", 6);
+  ByteVector es;
+  bool started = false;
+  for (size_t pos = 0; pos + 188 <= g.bytes.size(); pos += 188) {
+    const uint8_t* p = g.bytes.data() + pos;
+    if ((((p[1] & 0x1F) << 8) | p[2]) != 0x1081) continue;
+    if ((p[1] & 0x40) && started) break;
+    started |= bool(p[1] & 0x40);
+    if (!started) continue;
+    const int offset = 4 + ((p[3] & 0x20) ? 1 + p[4] : 0);
+    es.insert(es.end(), p + offset, p + 188);
+  }
+  es.erase(es.begin(), es.begin() + 9 + es[8]);  // the PES header
+  OpenedParser p(g.bytes);
+  ASSERT_TRUE(p.parser->ReadVideoProperties(p.demuxer->video->header));
+  const ByteVector collected(p.parser->m_accessUnit, p.parser->m_accessUnit + p.parser->m_accessUnitFill);
+  const std::vector<ByteVector> expected = Units(es, {7, 8});
+  ASSERT_EQ(expected.size(), 2u);
+  EXPECT_EQ(Units(collected, {7, 8}), expected);
+}
+
 TEST(StreamProperties, RegistryStringIsTerminatedWhateverIsStored) {
   HKEY key;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Pelko", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
