@@ -1,0 +1,71 @@
+#include "PacketRing.h"
+
+#include <algorithm>
+#include <cstring>
+
+bool PacketRing::Allocate(int bytes) {
+  if (bytes <= 0 || bytes == size_) return false;
+  std::lock_guard<std::mutex> guard(lock_);
+  ring_.assign(size_t(bytes), 0);
+  size_ = bytes;
+  base_ = 0;
+  write_ = read_ = 0;
+  unread_ = 0;
+  return true;
+}
+
+void PacketRing::Write(const BYTE* data, int length) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (size_ == 0 || length <= 0) return;
+  length = std::min(length, size_);
+  int first = std::min(length, size_ - write_);
+  std::memcpy(ring_.data() + write_, data, size_t(first));
+  write_ += first;
+  if (first < length) {
+    std::memcpy(ring_.data(), data + first, size_t(length - first));
+    write_ = length - first;
+    base_ += size_;
+  } else if (write_ == size_) {
+    write_ = 0;
+    base_ += size_;
+  }
+  unread_ += length;
+  if (unread_ > size_) {
+    // The writer overtook the reader: the oldest unread bytes are gone.
+    unread_ = size_;
+    read_ = write_;
+  }
+}
+
+int64_t PacketRing::AvailableLocked() const { return unread_; }
+
+int64_t PacketRing::Available() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return AvailableLocked();
+}
+
+bool PacketRing::Read(BYTE* destination, int64_t length) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (length < 0 || AvailableLocked() < length) return false;
+  int first = int(std::min<int64_t>(length, size_ - read_));
+  std::memcpy(destination, ring_.data() + read_, size_t(first));
+  if (first < length) std::memcpy(destination + first, ring_.data(), size_t(length - first));
+  read_ = int((read_ + length) % size_);
+  unread_ -= length;
+  return true;
+}
+
+void PacketRing::Skip(int64_t bytes) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (size_ == 0 || bytes <= 0) return;
+  bytes = std::min(bytes, unread_);
+  read_ = int((read_ + bytes) % size_);
+  unread_ -= bytes;
+}
+
+void PacketRing::Clear() {
+  std::lock_guard<std::mutex> guard(lock_);
+  base_ = 0;
+  write_ = read_ = 0;
+  unread_ = 0;
+}
