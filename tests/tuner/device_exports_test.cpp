@@ -1,6 +1,7 @@
 // Open, close, presence, tuning and stream reads through the exports.
 #include <map>
 
+#include "TunerDevice.h"
 #include "tuner_fixture.h"
 
 using namespace tuner_test;
@@ -11,9 +12,12 @@ TEST_F(TunerTest, OpenCloseAndReopen) {
   EXPECT_EQ(DMB_CloseDevice(nullptr, 0), 0);  // closed already: nothing happens
   ASSERT_EQ(DMB_OpenDevice(nullptr, 0), 0);
   EXPECT_TRUE(DMB_isOpened(0));
-  // Reopening an open slot closes it first and opens it again.
+  HANDLE event = TunerDeviceOf(0).event;
+  EXPECT_NE(event, nullptr);
+  // Reopening an open slot closes it first and opens it again, on the same event.
   ASSERT_EQ(DMB_OpenDevice(nullptr, 0), 0);
   EXPECT_TRUE(DMB_isOpened(0));
+  EXPECT_EQ(TunerDeviceOf(0).event, event);
   EXPECT_EQ(CallsWith(kIoctlStopStream).size(), 1u);
   EXPECT_EQ(CallsWith(kIoctlOpenEvent).size(), 2u);
   EXPECT_EQ(DMB_CloseDevice(nullptr, 0), 0);

@@ -66,7 +66,9 @@ int RunScan(TestWindow& window, const std::function<void(const MSG&)>& onMessage
 }  // namespace
 
 TEST_F(TunerTest, FullScanWritesTheStationsSortedByKey) {
-  PelkoSetClockSpeed(25);
+  // Fast enough to pass the empty channels quickly, slow enough that a
+  // probe's one-second wait for data still spans real time on a busy machine.
+  PelkoSetClockSpeed(10);
   ASSERT_EQ(DMB_OpenDevice(nullptr, 0), 0);
   TestWindow window;
   ASSERT_EQ(RunScan(window), 1);
@@ -103,7 +105,7 @@ TEST_F(TunerTest, FullScanWritesTheStationsSortedByKey) {
 }
 
 TEST_F(TunerTest, CancelledScanKeepsTheTable) {
-  PelkoSetClockSpeed(25);
+  PelkoSetClockSpeed(10);
   ASSERT_EQ(DMB_OpenDevice(nullptr, 0), 0);
   SetMaxCh(77);
   TestWindow window;
