@@ -43,6 +43,18 @@ void InitDefaultObjects(DeviceContext& dc) {
   s.font = std::static_pointer_cast<Font>(FindObject(s.fontHandle));
 }
 
+HDC NewWindowDC(std::shared_ptr<Bitmap> surface, POINT origin, RegionData visible, HWND window) {
+  std::lock_guard<std::recursive_mutex> hold(GdiLock());
+  auto dc = std::make_shared<DeviceContext>(OBJ_DC);
+  InitDefaultObjects(*dc);
+  dc->state.bitmap = std::move(surface);
+  dc->origin = origin;
+  dc->visible = std::move(visible);
+  dc->windowDC = true;
+  dc->window = window;
+  return static_cast<HDC>(RegisterObject(dc));
+}
+
 }  // namespace pelko::gdi
 
 extern "C" HDC WINAPI CreateCompatibleDC(HDC) {

@@ -75,6 +75,10 @@ struct DeviceContext : Object {
   COLORREF PenColor(const Pen& pen) const { return pen.followsDcColor ? state.dcPenColor : pen.color; }
 };
 
+// A DC that paints on a window's framebuffer: device (0,0) at origin on the
+// surface, limited to the visible area (surface coordinates).
+HDC NewWindowDC(std::shared_ptr<Bitmap> surface, POINT origin, RegionData visible, HWND window);
+
 // The DC of a handle (screen, window or memory DC); null with ERROR_INVALID_HANDLE.
 std::shared_ptr<DeviceContext> FindDC(HDC handle);
 

@@ -8,4 +8,5 @@
 #include "user/user.h"
 #include "gdi/gdi.h"
 #include "resources/resources.h"
+#include "display/display.h"
 #include "crt/privateprofile.h"

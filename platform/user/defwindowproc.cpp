@@ -1,6 +1,7 @@
 // What a window does with a message its procedure leaves alone.
 #include <algorithm>
 
+#include "display/paint.h"
 #include "user/user_state.h"
 
 namespace {
@@ -56,7 +57,7 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam,
       ValidateRect(hwnd, nullptr);
       return 0;
     case WM_ERASEBKGND:
-      return 1;
+      return PelkoEraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
     case WM_DEVICECHANGE:
       return TRUE;
   }

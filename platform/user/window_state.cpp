@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "base/errors.h"
+#include "display/paint.h"
 #include "user/user_state.h"
 #include "user/usererrors.h"
 #include "user/window_directory.h"
@@ -177,15 +178,20 @@ extern "C" BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
 extern "C" BOOL WINAPI BringWindowToTop(HWND hwnd) { return ReadWindow(hwnd, [](PelkoWindow&) {}); }
 extern "C" BOOL WINAPI SetForegroundWindow(HWND hwnd) { return ReadWindow(hwnd, [](PelkoWindow&) {}); }
 
-extern "C" BOOL WINAPI InvalidateRect(HWND hwnd, const RECT*, BOOL) {
-  return ReadWindow(hwnd, [](PelkoWindow& w) {
-    w.needsPaint = true;
-    PelkoWakeQueue(w.threadId);
-  });
+extern "C" BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  if (!ReadWindow(hwnd, [](PelkoWindow& w) {
+        w.needsPaint = true;
+        PelkoWakeQueue(w.threadId);
+      }))
+    return FALSE;
+  PelkoNoteInvalidated(hwnd, rect, erase);  // the drawing side keeps the area
+  return TRUE;
 }
 
-extern "C" BOOL WINAPI ValidateRect(HWND hwnd, const RECT*) {
-  return ReadWindow(hwnd, [](PelkoWindow& w) { w.needsPaint = false; });
+extern "C" BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
+  if (!ReadWindow(hwnd, [](PelkoWindow& w) { w.needsPaint = false; })) return FALSE;
+  PelkoNoteValidated(hwnd, rect);
+  return TRUE;
 }
 
 extern "C" BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "base/errors.h"
+#include "display/paint.h"
 #include "kernel/threads.h"
 #include "user/user_state.h"
 #include "user/usererrors.h"
@@ -161,6 +162,7 @@ extern "C" BOOL WINAPI DestroyWindow(HWND hwnd) {
     PelkoPurgeWindowLocked(*it);
     PelkoWindowsLocked().erase(*it);
   }
+  for (HWND h : order) PelkoForgetWindowDrawing(h);
   if (topLevel) PelkoPublishTopLevelWindows();
   return TRUE;
 }

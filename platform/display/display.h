@@ -1,0 +1,7 @@
+// Umbrella header of the display area: where windows get their pixels (the
+// framebuffer of each top-level window), the paint cycle and window regions.
+#pragma once
+
+#include "base/base.h"
+#include "display/framebuffer.h"
+#include "display/paint.h"

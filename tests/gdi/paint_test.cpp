@@ -1,0 +1,146 @@
+// The paint cycle on the headless display: windows paint into the framebuffer
+// of their top-level window, clipped by window regions and child windows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "canvas.h"
+
+namespace {
+
+COLORREF g_fill = RGB(255, 0, 0);
+
+LRESULT CALLBACK FillingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+    RECT client;
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+const WCHAR* FillingClass() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = FillingProc;
+    wc.lpszClassName = u"PelkoFillingWindow";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    RegisterClassW(&wc);
+    registered = true;
+  }
+  return u"PelkoFillingWindow";
+}
+
+HWND MakeWindow(DWORD style, int x, int y, int w, int h, HWND parent, COLORREF color) {
+  HWND hwnd = CreateWindowExW(0, FillingClass(), u"", style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(color));
+  return hwnd;
+}
+
+uint32_t Pixel(HWND top, int x, int y) {
+  DWORD v = 0xDEADBEEF;
+  EXPECT_TRUE(PelkoFramebufferPixel(top, x, y, &v));
+  return v & 0xFFFFFF;
+}
+
+// The region a skin cuts from a bitmap: every run of pixels that is not the
+// transparent colour 0xFF00FF.
+HRGN RegionFromBitmap(const Canvas& skin) {
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  for (int y = 0; y < skin.height(); ++y)
+    for (int x = 0; x < skin.width();) {
+      while (x < skin.width() && (skin.At(x, y) & 0xFFFFFF) == 0xFF00FF) ++x;
+      const int start = x;
+      while (x < skin.width() && (skin.At(x, y) & 0xFFFFFF) != 0xFF00FF) ++x;
+      if (x > start) {
+        HRGN run = CreateRectRgn(start, y, x, y + 1);
+        CombineRgn(region, region, run, RGN_OR);
+        DeleteObject(run);
+      }
+    }
+  return region;
+}
+
+TEST(PaintCycle, RegionShapedWindowPaintsAndHitsOnlyInside) {
+  // A 20x20 skin: magenta everywhere except a disc of radius 8 at the centre.
+  Canvas skin(20, 20);
+  skin.Fill(0x00FF00FF);
+  SelectObject(skin.dc(), GetStockObject(BLACK_BRUSH));
+  SelectObject(skin.dc(), GetStockObject(NULL_PEN));
+  Ellipse(skin.dc(), 2, 2, 19, 19);
+
+  HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE, 300, 200, 20, 20, nullptr, RGB(255, 0, 0));
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_EQ(SetWindowRgn(hwnd, RegionFromBitmap(skin), TRUE), 1);
+  ASSERT_TRUE(UpdateWindow(hwnd));
+
+  EXPECT_EQ(Pixel(hwnd, 10, 10), 0xFF0000u);  // inside the disc
+  EXPECT_EQ(Pixel(hwnd, 0, 0), 0u);           // a magenta corner: never painted
+  EXPECT_EQ(Pixel(hwnd, 19, 10), 0u);
+
+  EXPECT_EQ(WindowFromPoint(POINT{310, 210}), hwnd);
+  EXPECT_NE(WindowFromPoint(POINT{300, 200}), hwnd);
+  EXPECT_NE(WindowFromPoint(POINT{319, 219}), hwnd);
+
+  // GetDC drawing is clipped the same way.
+  HDC dc = GetDC(hwnd);
+  RECT all{0, 0, 20, 20};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(hwnd, dc);
+  EXPECT_EQ(Pixel(hwnd, 10, 10), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(hwnd, 0, 0), 0u);
+
+  // The framebuffer saves as an image file.
+  const char* path = "/tmp/pelko_gdi_region_window.png";
+  std::remove(path);
+  ASSERT_TRUE(PelkoSaveWindowImage(hwnd, u"/tmp/pelko_gdi_region_window.png"));
+  std::ifstream png(path, std::ios::binary);
+  char signature[4] = {};
+  png.read(signature, 4);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  std::remove(path);
+  DestroyWindow(hwnd);
+}
+
+TEST(PaintCycle, ChildrenPaintIntoTheTopLevelFramebufferAndParentsClipThem) {
+  HWND parent = MakeWindow(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 40, 30, nullptr, RGB(0, 0, 255));
+  HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 10, 5, 50, 10, parent, RGB(0, 255, 0));
+  ASSERT_NE(child, nullptr);
+  UpdateWindow(child);
+  UpdateWindow(parent);  // painted after the child, but clipped around it
+  EXPECT_EQ(Pixel(parent, 0, 0), 0x0000FFu);
+  EXPECT_EQ(Pixel(parent, 10, 5), 0x00FF00u);   // child at its place on the parent's framebuffer
+  EXPECT_EQ(Pixel(parent, 39, 14), 0x00FF00u);  // and cut off at the parent's edge
+  EXPECT_EQ(Pixel(parent, 10, 15), 0x0000FFu);
+
+  // Invalidating part of a window repaints only that part.
+  SetWindowLongPtrW(parent, GWLP_USERDATA, static_cast<LONG_PTR>(RGB(9, 9, 9)));
+  RECT part{0, 20, 5, 30};
+  InvalidateRect(parent, &part, FALSE);
+  UpdateWindow(parent);
+  EXPECT_EQ(Pixel(parent, 0, 25), 0x090909u);
+  EXPECT_EQ(Pixel(parent, 0, 0), 0x0000FFu);
+  DestroyWindow(parent);
+  DWORD v;
+  EXPECT_FALSE(PelkoFramebufferPixel(parent, 0, 0, &v));
+}
+
+TEST(PaintCycle, EraseBackgroundUsesTheClassBrush) {
+  HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 8, 8, nullptr, RGB(0, 0, 0));
+  HDC dc = GetDC(hwnd);
+  EXPECT_EQ(SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
+  ReleaseDC(hwnd, dc);
+  EXPECT_EQ(Pixel(hwnd, 3, 3), 0xFFFFFFu);
+  DestroyWindow(hwnd);
+}
+
+}  // namespace
