@@ -48,7 +48,7 @@ class Sink {
 
 enum class Size { Default, Char, Short, Long, LongLong, LongDouble, Wide };
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool plus = false;
   bool space = false;
@@ -61,26 +61,26 @@ struct Spec {
 
 // Pads a field made of a prefix (sign, 0x), leading zeros and a body.
 template <typename Ch, typename Src>
-void PutField(Sink<Ch>& sink, const Spec& spec, const char* prefix, size_t prefixLength, size_t zeros, const Src* body,
+void PutField(Sink<Ch>& sink, const Conversion& conv, const char* prefix, size_t prefixLength, size_t zeros, const Src* body,
               size_t bodyLength) {
   const size_t used = prefixLength + zeros + bodyLength;
-  const size_t pad = spec.width > used ? spec.width - used : 0;
-  if (!spec.left) sink.Fill(static_cast<Ch>(' '), pad);
+  const size_t pad = conv.width > used ? conv.width - used : 0;
+  if (!conv.left) sink.Fill(static_cast<Ch>(' '), pad);
   sink.Put(prefix, prefixLength);
   sink.Fill(static_cast<Ch>('0'), zeros);
   sink.Put(body, bodyLength);
-  if (spec.left) sink.Fill(static_cast<Ch>(' '), pad);
+  if (conv.left) sink.Fill(static_cast<Ch>(' '), pad);
 }
 
 template <typename Ch>
-void PutInteger(Sink<Ch>& sink, const Spec& spec, uint64_t magnitude, bool negative, bool isSigned, Ch conversion) {
+void PutInteger(Sink<Ch>& sink, const Conversion& conv, uint64_t magnitude, bool negative, bool isSigned, Ch conversion) {
   char digits[24];
   char* end = digits + sizeof(digits);
   char* p = end;
   const char* alphabet = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
   const unsigned base = (conversion == 'x' || conversion == 'X') ? 16 : conversion == 'o' ? 8 : 10;
   // Precision 0 prints nothing for the value 0.
-  if (!(magnitude == 0 && spec.precision == 0)) {
+  if (!(magnitude == 0 && conv.precision == 0)) {
     do {
       *--p = alphabet[magnitude % base];
       magnitude /= base;
@@ -91,21 +91,21 @@ void PutInteger(Sink<Ch>& sink, const Spec& spec, uint64_t magnitude, bool negat
   size_t prefixLength = 0;
   if (isSigned) {
     if (negative) prefix[prefixLength++] = '-';
-    else if (spec.plus) prefix[prefixLength++] = '+';
-    else if (spec.space) prefix[prefixLength++] = ' ';
+    else if (conv.plus) prefix[prefixLength++] = '+';
+    else if (conv.space) prefix[prefixLength++] = ' ';
   }
-  if (spec.alternate && base == 16 && count != 0 && !(count == 1 && *p == '0')) {
+  if (conv.alternate && base == 16 && count != 0 && !(count == 1 && *p == '0')) {
     prefix[prefixLength++] = '0';
     prefix[prefixLength++] = static_cast<char>(conversion);
   }
   size_t zeros = 0;
-  if (spec.precision >= 0) {
-    if (static_cast<size_t>(spec.precision) > count) zeros = static_cast<size_t>(spec.precision) - count;
-  } else if (spec.zero && !spec.left && spec.width > count + prefixLength) {
-    zeros = spec.width - count - prefixLength;
+  if (conv.precision >= 0) {
+    if (static_cast<size_t>(conv.precision) > count) zeros = static_cast<size_t>(conv.precision) - count;
+  } else if (conv.zero && !conv.left && conv.width > count + prefixLength) {
+    zeros = conv.width - count - prefixLength;
   }
-  if (spec.alternate && base == 8 && zeros == 0 && (count == 0 || *p != '0')) zeros = 1;
-  PutField(sink, spec, prefix, prefixLength, zeros, p, count);
+  if (conv.alternate && base == 8 && zeros == 0 && (count == 0 || *p != '0')) zeros = 1;
+  PutField(sink, conv, prefix, prefixLength, zeros, p, count);
 }
 
 locale_t CLocale() {
@@ -114,23 +114,23 @@ locale_t CLocale() {
 }
 
 template <typename Ch>
-void PutFloat(Sink<Ch>& sink, const Spec& spec, long double value, bool isLong, Ch conversion) {
+void PutFloat(Sink<Ch>& sink, const Conversion& conv, long double value, bool isLong, Ch conversion) {
   char format[32];
   char* f = format;
   *f++ = '%';
-  if (spec.left) *f++ = '-';
-  if (spec.plus) *f++ = '+';
-  if (spec.space) *f++ = ' ';
-  if (spec.alternate) *f++ = '#';
-  if (spec.zero) *f++ = '0';
+  if (conv.left) *f++ = '-';
+  if (conv.plus) *f++ = '+';
+  if (conv.space) *f++ = ' ';
+  if (conv.alternate) *f++ = '#';
+  if (conv.zero) *f++ = '0';
   *f++ = '*';
   *f++ = '.';
   *f++ = '*';
   if (isLong) *f++ = 'L';
   *f++ = static_cast<char>(conversion);
   *f = 0;
-  const int width = static_cast<int>(spec.width);
-  const int precision = spec.precision >= 0 ? spec.precision : 6;
+  const int width = static_cast<int>(conv.width);
+  const int precision = conv.precision >= 0 ? conv.precision : 6;
   const locale_t previous = uselocale(CLocale());
   char small[256];
   int n = isLong ? std::snprintf(small, sizeof(small), format, width, precision, value)
@@ -169,35 +169,35 @@ bool IsAscii(const char* s, size_t n) {
 }
 
 // A string argument: same width as the output is copied, the other converted through the ANSI code page.
-void PutString(Sink<WCHAR>& sink, const Spec& spec, const WCHAR* s, size_t n) { PutField(sink, spec, "", 0, 0, s, n); }
-void PutString(Sink<char>& sink, const Spec& spec, const char* s, size_t n) { PutField(sink, spec, "", 0, 0, s, n); }
+void PutString(Sink<WCHAR>& sink, const Conversion& conv, const WCHAR* s, size_t n) { PutField(sink, conv, "", 0, 0, s, n); }
+void PutString(Sink<char>& sink, const Conversion& conv, const char* s, size_t n) { PutField(sink, conv, "", 0, 0, s, n); }
 
-void PutString(Sink<WCHAR>& sink, const Spec& spec, const char* s, size_t n) {
+void PutString(Sink<WCHAR>& sink, const Conversion& conv, const char* s, size_t n) {
   if (n == 0 || IsAscii(s, n)) {
-    PutField(sink, spec, "", 0, 0, s, n);
+    PutField(sink, conv, "", 0, 0, s, n);
     return;
   }
   std::u16string wide(n, u'\0');
   const int converted = MultiByteToWideChar(CP_ACP, 0, s, static_cast<int>(n), wide.data(), static_cast<int>(n));
-  PutField(sink, spec, "", 0, 0, wide.data(), converted > 0 ? static_cast<size_t>(converted) : 0);
+  PutField(sink, conv, "", 0, 0, wide.data(), converted > 0 ? static_cast<size_t>(converted) : 0);
 }
 
-void PutString(Sink<char>& sink, const Spec& spec, const WCHAR* s, size_t n) {
+void PutString(Sink<char>& sink, const Conversion& conv, const WCHAR* s, size_t n) {
   if (n == 0) {
-    PutField(sink, spec, "", 0, 0, "", 0);
+    PutField(sink, conv, "", 0, 0, "", 0);
     return;
   }
   std::string narrow(n * 4, '\0');
   const int converted =
       WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(n), narrow.data(), static_cast<int>(narrow.size()), nullptr, nullptr);
-  PutField(sink, spec, "", 0, 0, narrow.data(), converted > 0 ? static_cast<size_t>(converted) : 0);
+  PutField(sink, conv, "", 0, 0, narrow.data(), converted > 0 ? static_cast<size_t>(converted) : 0);
 }
 
 template <typename Ch, typename Src>
-void PutStringArgument(Sink<Ch>& sink, const Spec& spec, const Src* s) {
+void PutStringArgument(Sink<Ch>& sink, const Conversion& conv, const Src* s) {
   static const Src kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
   if (s == nullptr) s = kNull;
-  PutString(sink, spec, s, ArgumentLength(s, spec.precision));
+  PutString(sink, conv, s, ArgumentLength(s, conv.precision));
 }
 
 bool IsDigit(unsigned c) { return c >= '0' && c <= '9'; }
@@ -219,32 +219,32 @@ int FormatCore(Ch* buffer, size_t capacity, const Ch* format, va_list args) {
       continue;
     }
     ++p;
-    Spec spec;
+    Conversion conv;
     for (;; ++p) {
-      if (*p == '-') spec.left = true;
-      else if (*p == '+') spec.plus = true;
-      else if (*p == ' ') spec.space = true;
-      else if (*p == '#') spec.alternate = true;
-      else if (*p == '0') spec.zero = true;
+      if (*p == '-') conv.left = true;
+      else if (*p == '+') conv.plus = true;
+      else if (*p == ' ') conv.space = true;
+      else if (*p == '#') conv.alternate = true;
+      else if (*p == '0') conv.zero = true;
       else break;
     }
     if (*p == '*') {
       const int w = va_arg(args, int);
-      if (w < 0) spec.left = true;
-      spec.width = w < 0 ? 0u - static_cast<unsigned>(w) : static_cast<unsigned>(w);
+      if (w < 0) conv.left = true;
+      conv.width = w < 0 ? 0u - static_cast<unsigned>(w) : static_cast<unsigned>(w);
       ++p;
     } else {
-      while (IsDigit(*p)) spec.width = spec.width * 10 + static_cast<size_t>(*p++ - '0');
+      while (IsDigit(*p)) conv.width = conv.width * 10 + static_cast<size_t>(*p++ - '0');
     }
     if (*p == '.') {
       ++p;
       if (*p == '*') {
         const int v = va_arg(args, int);
-        spec.precision = v < 0 ? -1 : v;
+        conv.precision = v < 0 ? -1 : v;
         ++p;
       } else {
-        spec.precision = 0;
-        while (IsDigit(*p)) spec.precision = spec.precision * 10 + (*p++ - '0');
+        conv.precision = 0;
+        while (IsDigit(*p)) conv.precision = conv.precision * 10 + (*p++ - '0');
       }
     }
     switch (*p) {
@@ -252,34 +252,34 @@ int FormatCore(Ch* buffer, size_t capacity, const Ch* format, va_list args) {
         ++p;
         if (*p == 'h') {
           ++p;
-          spec.size = Size::Char;
+          conv.size = Size::Char;
         } else {
-          spec.size = Size::Short;
+          conv.size = Size::Short;
         }
         break;
       case 'l':
         ++p;
         if (*p == 'l') {
           ++p;
-          spec.size = Size::LongLong;
+          conv.size = Size::LongLong;
         } else {
-          spec.size = Size::Long;
+          conv.size = Size::Long;
         }
         break;
-      case 'L': ++p; spec.size = Size::LongDouble; break;
-      case 'w': ++p; spec.size = Size::Wide; break;
+      case 'L': ++p; conv.size = Size::LongDouble; break;
+      case 'w': ++p; conv.size = Size::Wide; break;
       case 'z':
       case 'j':
-      case 't': ++p; spec.size = Size::LongLong; break;
+      case 't': ++p; conv.size = Size::LongLong; break;
       case 'I':
         if (p[1] == '6' && p[2] == '4') {
           p += 3;
-          spec.size = Size::LongLong;
+          conv.size = Size::LongLong;
         } else if (p[1] == '3' && p[2] == '2') {
           p += 3;
         } else {
           ++p;
-          spec.size = Size::LongLong;  // pointer-sized
+          conv.size = Size::LongLong;  // pointer-sized
         }
         break;
       default: break;
@@ -294,12 +294,12 @@ int FormatCore(Ch* buffer, size_t capacity, const Ch* format, va_list args) {
       case 'd':
       case 'i': {
         int64_t v;
-        if (spec.size == Size::LongLong) v = va_arg(args, long long);
-        else if (spec.size == Size::Short) v = static_cast<short>(va_arg(args, int));
-        else if (spec.size == Size::Char) v = static_cast<signed char>(va_arg(args, int));
+        if (conv.size == Size::LongLong) v = va_arg(args, long long);
+        else if (conv.size == Size::Short) v = static_cast<short>(va_arg(args, int));
+        else if (conv.size == Size::Char) v = static_cast<signed char>(va_arg(args, int));
         else v = va_arg(args, int);  // long is 32-bit on Windows
         const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-        PutInteger(sink, spec, magnitude, v < 0, true, conversion);
+        PutInteger(sink, conv, magnitude, v < 0, true, conversion);
         break;
       }
       case 'u':
@@ -307,17 +307,17 @@ int FormatCore(Ch* buffer, size_t capacity, const Ch* format, va_list args) {
       case 'x':
       case 'X': {
         uint64_t v;
-        if (spec.size == Size::LongLong) v = va_arg(args, unsigned long long);
-        else if (spec.size == Size::Short) v = static_cast<unsigned short>(va_arg(args, unsigned));
-        else if (spec.size == Size::Char) v = static_cast<unsigned char>(va_arg(args, unsigned));
+        if (conv.size == Size::LongLong) v = va_arg(args, unsigned long long);
+        else if (conv.size == Size::Short) v = static_cast<unsigned short>(va_arg(args, unsigned));
+        else if (conv.size == Size::Char) v = static_cast<unsigned char>(va_arg(args, unsigned));
         else v = va_arg(args, unsigned);
-        PutInteger(sink, spec, v, false, false, conversion);
+        PutInteger(sink, conv, v, false, false, conversion);
         break;
       }
       case 'p': {
-        Spec pointer;
-        pointer.width = spec.width;
-        pointer.left = spec.left;
+        Conversion pointer;
+        pointer.width = conv.width;
+        pointer.left = conv.left;
         pointer.precision = 2 * sizeof(void*);
         PutInteger(sink, pointer, reinterpret_cast<uintptr_t>(va_arg(args, void*)), false, false, static_cast<Ch>('X'));
         break;
@@ -325,29 +325,29 @@ int FormatCore(Ch* buffer, size_t capacity, const Ch* format, va_list args) {
       case 'c':
       case 'C': {
         // %c is the output's own width; %C, %hc, %lc and %wc say which width the argument has.
-        const bool wideArgument = spec.size == Size::Short ? false
-                                  : (spec.size == Size::Long || spec.size == Size::Wide) ? true
+        const bool wideArgument = conv.size == Size::Short ? false
+                                  : (conv.size == Size::Long || conv.size == Size::Wide) ? true
                                   : (conversion == 'c') == kWideOutput;
         const int v = va_arg(args, int);
-        spec.precision = -1;
+        conv.precision = -1;
         if (wideArgument) {
           const WCHAR c = static_cast<WCHAR>(v);
-          if (kWideOutput || c < 0x80) PutField(sink, spec, "", 0, 0, &c, 1);
-          else PutString(sink, spec, &c, 1);
+          if (kWideOutput || c < 0x80) PutField(sink, conv, "", 0, 0, &c, 1);
+          else PutString(sink, conv, &c, 1);
         } else {
           const char c = static_cast<char>(v);
-          if (!kWideOutput || static_cast<unsigned char>(c) < 0x80) PutField(sink, spec, "", 0, 0, &c, 1);
-          else PutString(sink, spec, &c, 1);
+          if (!kWideOutput || static_cast<unsigned char>(c) < 0x80) PutField(sink, conv, "", 0, 0, &c, 1);
+          else PutString(sink, conv, &c, 1);
         }
         break;
       }
       case 's':
       case 'S': {
-        const bool wideArgument = spec.size == Size::Short ? false
-                                  : (spec.size == Size::Long || spec.size == Size::Wide) ? true
+        const bool wideArgument = conv.size == Size::Short ? false
+                                  : (conv.size == Size::Long || conv.size == Size::Wide) ? true
                                   : (conversion == 's') == kWideOutput;
-        if (wideArgument) PutStringArgument(sink, spec, va_arg(args, const WCHAR*));
-        else PutStringArgument(sink, spec, va_arg(args, const char*));
+        if (wideArgument) PutStringArgument(sink, conv, va_arg(args, const WCHAR*));
+        else PutStringArgument(sink, conv, va_arg(args, const char*));
         break;
       }
       case 'f':
@@ -358,8 +358,8 @@ int FormatCore(Ch* buffer, size_t capacity, const Ch* format, va_list args) {
       case 'G':
       case 'a':
       case 'A':
-        if (spec.size == Size::LongDouble) PutFloat(sink, spec, va_arg(args, long double), true, conversion);
-        else PutFloat(sink, spec, va_arg(args, double), false, conversion);
+        if (conv.size == Size::LongDouble) PutFloat(sink, conv, va_arg(args, long double), true, conversion);
+        else PutFloat(sink, conv, va_arg(args, double), false, conversion);
         break;
       case '%': sink.Put(static_cast<Ch>('%')); break;
       default:

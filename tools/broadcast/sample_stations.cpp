@@ -40,31 +40,31 @@ AribText NetworkName(int index) {
 
 std::vector<ProgrammeEvent> Programmes(int index, JstSeconds start) {
   // The present programme began ten minutes before the stream starts; two more follow it.
-  struct Spec {
+  struct Slot {
     int minutes;
     AribText title, text;
   };
-  std::vector<Spec> specs;
+  std::vector<Slot> slots;
   switch (index) {
     case 0:
-      specs = {{60, AribText().Kanji("夜のニュース").DesignatedAlnum("7"), AribText().Kanji("今日の出来事をお伝えします")},
+      slots = {{60, AribText().Kanji("夜のニュース").DesignatedAlnum("7"), AribText().Kanji("今日の出来事をお伝えします")},
                {30, AribText().Kanji("天気予報"), AribText().Kanji("明日の天気と").Hiragana("おしらせ")},
                {60, AribText().Kanji("ドラマ劇場"), AribText().Kanji("第３話　旅立ちの朝")}};
       break;
     case 1:
-      specs = {{30, AribText().Kanji("音楽の時間"), AribText().Kanji("名曲をお届けします")},
+      slots = {{30, AribText().Kanji("音楽の時間"), AribText().Kanji("名曲をお届けします")},
                {60, AribText().Kanji("映画").DesignatedAlnum("TV"), AribText().Kanji("海と空の物語")},
                {30, AribText().Kanji("スポーツ"), AribText().Kanji("野球の結果")}};
       break;
     default:
-      specs = {{45, AribText().Kanji("東京散歩"), AribText().Kanji("下町を歩きます")},
+      slots = {{45, AribText().Kanji("東京散歩"), AribText().Kanji("下町を歩きます")},
                {15, AribText().Kanji("交通情報"), AribText().Kanji("道路と鉄道の情報")},
                {60, AribText().Kanji("深夜の討論"), AribText().Hiragana("みなさんの").Kanji("意見を聞きます")}};
   }
   std::vector<ProgrammeEvent> events;
   JstSeconds at = start - 600;
   uint16_t id = static_cast<uint16_t>(0x1000 + index * 0x100);
-  for (Spec& s : specs) {
+  for (Slot& s : slots) {
     ProgrammeEvent e;
     e.eventId = id++;
     e.start = at;
@@ -83,18 +83,18 @@ int SampleStationCount() { return static_cast<int>(std::size(kStations)); }
 
 StationInfo SampleStation(int index, JstSeconds start) {
   if (index < 0 || index >= SampleStationCount()) throw std::out_of_range("no such sample station");
-  const StationSpec& spec = kStations[index];
+  const StationSpec& station = kStations[index];
   StationInfo s;
-  s.uhfChannel = spec.uhf;
-  s.remoteKey = spec.key;
+  s.uhfChannel = station.uhf;
+  s.remoteKey = station.key;
   s.transportStreamId = static_cast<uint16_t>(0x7FE0 + index);
   s.networkId = s.transportStreamId;
   s.serviceId = static_cast<uint16_t>(0x0580 + index * 0x40);
   s.networkName = NetworkName(index);
   s.tsName = TsName(index);
-  s.pictureName = spec.pictureName;
-  s.toneHz = spec.toneHz;
-  s.signalLevel = spec.signalLevel;
+  s.pictureName = station.pictureName;
+  s.toneHz = station.toneHz;
+  s.signalLevel = station.signalLevel;
   s.events = Programmes(index, start);
   return s;
 }
