@@ -8,6 +8,7 @@
 
 #include "com/apartment.h"
 #include "com/builtin.h"
+#include "com/singleinterface.h"
 #include "com/comapi.h"
 #include "kernel/kernel.h"
 #include "registry/registry.h"
@@ -30,25 +31,9 @@ ClassCache& Cache() {
 }
 
 // The layer's own class object for a built-in class.
-class BuiltinFactory final : public IClassFactory {
+class BuiltinFactory final : public PelkoSingleInterfaceObject<IClassFactory, IID_IClassFactory> {
  public:
   explicit BuiltinFactory(LPFNNewCOMObject create) : create_(create) {}
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-      *ppv = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG count = --refs_;
-    if (count == 0) delete this;
-    return count;
-  }
   STDMETHODIMP CreateInstance(LPUNKNOWN outer, REFIID riid, void** ppv) override {
     if (ppv == nullptr) return E_POINTER;
     *ppv = nullptr;
@@ -69,7 +54,6 @@ class BuiltinFactory final : public IClassFactory {
 
  private:
   LPFNNewCOMObject create_;
-  std::atomic<ULONG> refs_{1};
 };
 
 HRESULT RegisteredServerPath(REFCLSID clsid, std::u16string* path) {

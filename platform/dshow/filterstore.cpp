@@ -3,6 +3,7 @@
 #include <atomic>
 #include <new>
 
+#include "com/singleinterface.h"
 #include "registry/registry.h"
 
 namespace {
@@ -48,27 +49,11 @@ bool ReadRegistration(const std::u16string& keyPath, PelkoRegisteredFilter* filt
 
 // ------------------------------------------------------------ property bag
 
-class RegistryPropertyBag : public IPropertyBag {
+class RegistryPropertyBag : public PelkoSingleInterfaceObject<IPropertyBag, IID_IPropertyBag> {
  public:
   explicit RegistryPropertyBag(std::u16string keyPath) : keyPath_(std::move(keyPath)) {}
   virtual ~RegistryPropertyBag() = default;
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IPropertyBag) {
-      *ppv = static_cast<IPropertyBag*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG count = --refs_;
-    if (count == 0) delete this;
-    return count;
-  }
 
   STDMETHODIMP Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
     if (name == nullptr || value == nullptr) return E_POINTER;
@@ -100,7 +85,6 @@ class RegistryPropertyBag : public IPropertyBag {
 
  private:
   std::u16string keyPath_;
-  std::atomic<ULONG> refs_{1};
 };
 
 // ----------------------------------------------------------------- moniker
@@ -167,29 +151,13 @@ class FilterMoniker : public IMoniker {
   std::atomic<ULONG> refs_{1};
 };
 
-class MonikerEnum : public IEnumMoniker {
+class MonikerEnum : public PelkoSingleInterfaceObject<IEnumMoniker, IID_IEnumMoniker> {
  public:
   MonikerEnum(std::vector<IMoniker*> monikers, size_t position) : monikers_(std::move(monikers)), position_(position) {}
   virtual ~MonikerEnum() {
     for (IMoniker* moniker : monikers_) moniker->Release();
   }
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IEnumMoniker) {
-      *ppv = static_cast<IEnumMoniker*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG count = --refs_;
-    if (count == 0) delete this;
-    return count;
-  }
   STDMETHODIMP Next(ULONG count, IMoniker** out, ULONG* fetched) override {
     if (out == nullptr) return E_POINTER;
     ULONG got = 0;
@@ -223,7 +191,6 @@ class MonikerEnum : public IEnumMoniker {
  private:
   std::vector<IMoniker*> monikers_;
   size_t position_;
-  std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace
