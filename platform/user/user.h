@@ -5,6 +5,8 @@
 #include "user/devicechange.h"
 #include "user/messagebox.h"
 #include "user/messages.h"
+#include "user/monitors.h"
 #include "user/peercheck.h"
+#include "user/placement.h"
 #include "user/usererrors.h"
 #include "user/window.h"

@@ -1,0 +1,64 @@
+// The monitors of the headless display and the screen metrics they give.
+// There is one primary monitor at (0, 0), 1920x1080 unless PELKO_SCREEN
+// says otherwise ("WxH" or "WxH,WxH,..."); further monitors stand to the
+// right of it, top edges aligned. Without a taskbar the work area of each
+// monitor is the whole monitor.
+#pragma once
+
+#include "base/wintypes.h"
+
+#define ERROR_INVALID_MONITOR_HANDLE 1461L
+
+#define MONITOR_DEFAULTTONULL 0x00000000
+#define MONITOR_DEFAULTTOPRIMARY 0x00000001
+#define MONITOR_DEFAULTTONEAREST 0x00000002
+
+#define MONITORINFOF_PRIMARY 0x00000001
+#define CCHDEVICENAME 32
+
+typedef struct tagMONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+} MONITORINFO, *LPMONITORINFO;
+
+typedef struct tagMONITORINFOEXW : tagMONITORINFO {
+  WCHAR szDevice[CCHDEVICENAME];  // "\\.\DISPLAY1", ...
+} MONITORINFOEXW, *LPMONITORINFOEXW;
+
+typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR monitor, HDC dc, LPRECT rect, LPARAM data);
+
+// GetSystemMetrics indexes of the screen.
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_XVIRTUALSCREEN 76
+#define SM_YVIRTUALSCREEN 77
+#define SM_CXVIRTUALSCREEN 78
+#define SM_CYVIRTUALSCREEN 79
+#define SM_CMONITORS 80
+#define SM_SAMEDISPLAYFORMAT 81
+
+#define SPI_GETWORKAREA 0x0030
+
+extern "C" {
+PELKO_API HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
+// The monitor sharing the largest area with the rectangle.
+PELKO_API HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags);
+PELKO_API HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags);
+// info->cbSize chooses MONITORINFO or MONITORINFOEXW.
+PELKO_API BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info);
+// Calls proc for each monitor meeting the clip rectangle (all when NULL) with
+// the part of the monitor inside it; stops when proc returns FALSE. Only the
+// screen form (dc NULL) exists here.
+PELKO_API BOOL WINAPI EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);
+// 0 for an index the layer does not know, as for an unknown index on Windows.
+PELKO_API int WINAPI GetSystemMetrics(int index);
+// Only SPI_GETWORKAREA (the primary monitor's work area into the RECT at param).
+PELKO_API BOOL WINAPI SystemParametersInfoW(UINT action, UINT uiParam, PVOID param, UINT winIni);
+}
+
+#define GetMonitorInfo GetMonitorInfoW
+#define MONITORINFOEX MONITORINFOEXW
+#define LPMONITORINFOEX LPMONITORINFOEXW
+#define SystemParametersInfo SystemParametersInfoW
