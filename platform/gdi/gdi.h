@@ -8,5 +8,7 @@
 #include "gdi/fonts.h"
 #include "gdi/gdiobj.h"
 #include "gdi/text.h"
+#include "gdi/paths.h"
+#include "gdi/rectangles.h"
 #include "gdi/regions.h"
 #include "gdi/shapes.h"

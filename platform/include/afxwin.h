@@ -6,3 +6,4 @@
 #include "mfc/winapp.h"
 #include "mfc/winthread.h"
 #include "mfc/wnd.h"
+#include "mfc/dc.h"

@@ -10,8 +10,6 @@
 
 namespace {
 
-COLORREF g_fill = RGB(255, 0, 0);
-
 LRESULT CALLBACK FillingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {
     PAINTSTRUCT ps;
