@@ -7,6 +7,7 @@
 #include "gdi/dc.h"
 #include "gdi/dc_object.h"
 #include "gdi/gdiobj.h"
+#include "gdi/path_state.h"
 
 using namespace pelko::gdi;
 
@@ -107,6 +108,16 @@ BOOL WithDC(HDC handle, Fn fn) {
   std::shared_ptr<DeviceContext> dc = FindDC(handle);
   if (!dc) return FALSE;
   return fn(*dc);
+}
+
+// Logical to device coordinates, as paths keep them.
+POINT DevicePoint(const DeviceContext& dc, int x, int y) {
+  return POINT{x + dc.state.viewportOrigin.x, y + dc.state.viewportOrigin.y};
+}
+
+void AddPolyline(const DeviceContext& dc, PathState& path, const POINT* points, int count) {
+  path.MoveTo(DevicePoint(dc, points[0].x, points[0].y));
+  for (int i = 1; i < count; ++i) path.LineTo(DevicePoint(dc, points[i].x, points[i].y));
 }
 
 }  // namespace
@@ -263,6 +274,11 @@ extern "C" BOOL WINAPI Polygon(HDC handle, const POINT* points, int count) {
     return FALSE;
   }
   return WithDC(handle, [&](DeviceContext& dc) {
+    if (PathState* path = RecordingPath(dc)) {
+      AddPolyline(dc, *path, points, count);
+      path->CloseFigure();
+      return TRUE;
+    }
     std::vector<POINT> surface(points, points + count);
     for (POINT& p : surface) p = POINT{dc.SurfaceX(p.x), dc.SurfaceY(p.y)};
     if (HasBrush(dc))
@@ -283,6 +299,10 @@ extern "C" BOOL WINAPI Polyline(HDC handle, const POINT* points, int count) {
     return FALSE;
   }
   return WithDC(handle, [&](DeviceContext& dc) {
+    if (PathState* path = RecordingPath(dc)) {
+      AddPolyline(dc, *path, points, count);
+      return TRUE;
+    }
     for (int i = 0; i + 1 < count; ++i)
       DrawLine(dc, dc.SurfaceX(points[i].x), dc.SurfaceY(points[i].y), dc.SurfaceX(points[i + 1].x),
                dc.SurfaceY(points[i + 1].y));
@@ -294,14 +314,21 @@ extern "C" BOOL WINAPI MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
   return WithDC(handle, [&](DeviceContext& dc) {
     if (previous) *previous = dc.state.position;
     dc.state.position = POINT{x, y};
+    if (PathState* path = RecordingPath(dc)) path->MoveTo(DevicePoint(dc, x, y));
     return TRUE;
   });
 }
 
 extern "C" BOOL WINAPI LineTo(HDC handle, int x, int y) {
   return WithDC(handle, [&](DeviceContext& dc) {
-    DrawLine(dc, dc.SurfaceX(dc.state.position.x), dc.SurfaceY(dc.state.position.y), dc.SurfaceX(x),
-             dc.SurfaceY(y));
+    if (PathState* path = RecordingPath(dc)) {
+      // A line in a path starts a figure at the current position when none is open.
+      if (!path->figureOpen) path->MoveTo(DevicePoint(dc, dc.state.position.x, dc.state.position.y));
+      path->LineTo(DevicePoint(dc, x, y));
+    } else {
+      DrawLine(dc, dc.SurfaceX(dc.state.position.x), dc.SurfaceY(dc.state.position.y), dc.SurfaceX(x),
+               dc.SurfaceY(y));
+    }
     dc.state.position = POINT{x, y};
     return TRUE;
   });

@@ -8,6 +8,7 @@
 #include "gdi/dc.h"
 #include "gdi/dc_object.h"
 #include "gdi/font_object.h"
+#include "gdi/path_state.h"
 #include "gdi/sized_face.h"
 #include "gdi/text_layout.h"
 
@@ -113,7 +114,8 @@ extern "C" BOOL WINAPI ExtTextOutW(HDC handle, int x, int y, UINT options, const
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (dc->Surface() == nullptr) return TRUE;
+  PathState* path = RecordingPath(*dc);
+  if (dc->Surface() == nullptr && path == nullptr) return TRUE;
   const std::u16string_view run(text ? text : u"", count);
   std::vector<int> advances = Advances(*dc, run);
   if (dx)
@@ -134,6 +136,11 @@ extern "C" BOOL WINAPI ExtTextOutW(HDC handle, int x, int y, UINT options, const
   if ((align & TA_BASELINE) == TA_BASELINE) top = y - m.tmAscent;
   else if (align & TA_BOTTOM) top = y - m.tmHeight;
   if (align & TA_UPDATECP) dc->state.position.x = (align & TA_RIGHT) ? left : left + width;
+  // In a path bracket text adds its outlines and draws nothing.
+  if (path) {
+    AddTextOutlines(*dc, *path, left + dc->state.viewportOrigin.x, top + dc->state.viewportOrigin.y, run, advances);
+    return TRUE;
+  }
 
   std::unique_ptr<RegionData> limit;
   if (rect && (options & ETO_CLIPPED))
