@@ -13,9 +13,11 @@ constexpr int kTsPacketSize = 188;
 int TsPacketOffset(const BYTE* slot);
 
 // Counts consecutive bad packets across reads; only a good packet clears it.
+// The library gives up after 300; the source filter's limit depends on the chip.
 class TsSyncWatch {
  public:
   static constexpr int kBadPacketLimit = 300;
+  explicit TsSyncWatch(int limit = kBadPacketLimit) : limit_(limit) {}
   // Takes the offset TsPacketOffset gave; true when the run of bad packets
   // has just gone past the limit (the packet is then not to be stored).
   bool SyncLost(int packetOffset) {
@@ -23,10 +25,11 @@ class TsSyncWatch {
       bad_ = 0;
       return false;
     }
-    return ++bad_ > kBadPacketLimit;
+    return ++bad_ > limit_;
   }
   void Clear() { bad_ = 0; }
 
  private:
+  int limit_;
   int bad_ = 0;
 };

@@ -1,0 +1,49 @@
+// The recording file and the time-shift ring file of the filter. The control
+// interface opens and closes them while the capture thread writes: every use
+// goes through one lock, so a file is never closed under a write.
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include <windows.h>
+
+class CaptureFiles {
+ public:
+  // Bytes 0 to 399 of a recording are left for the player's header.
+  static constexpr long kRecordingHeaderArea = 400;
+
+  CaptureFiles() = default;
+  CaptureFiles(const CaptureFiles&) = delete;
+  CaptureFiles& operator=(const CaptureFiles&) = delete;
+  ~CaptureFiles();
+
+  // Closes the open recording, then creates `path` ("w+b") positioned after
+  // the header area; false for a null path or a file that does not open.
+  bool OpenRecording(LPCWSTR path);
+  void CloseRecording();
+  bool IsRecording() const;
+  // Appends one packet to the open recording (nothing when none is open).
+  void AppendRecording(const BYTE* data, size_t length);
+
+  // Closes the open time-shift file, remembers `path` and creates it ("w+b").
+  bool OpenTimeShift(LPCWSTR path);
+  void CloseTimeShift();
+  bool IsTimeShifting() const;
+  // Deletes the file of the remembered time-shift path, when there is one.
+  void DeleteTimeShiftFile();
+
+  // Runs `use` with the time-shift file (null when none is open) under the lock.
+  template <typename Use>
+  auto WithTimeShiftFile(Use&& use) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return use(timeShift_);
+  }
+
+ private:
+  mutable std::mutex lock_;
+  FILE* recording_ = nullptr;
+  FILE* timeShift_ = nullptr;
+  std::u16string timeShiftPath_;
+};

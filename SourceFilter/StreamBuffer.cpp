@@ -1,0 +1,276 @@
+#include "StreamBuffer.h"
+
+#include <vector>
+
+#include "CaptureFiles.h"
+#include "CaptureTarget.h"
+#include "ITunerSource.h"
+
+IMPLEMENT_DYNAMIC(CStreamBuffer, CObject)
+
+namespace {
+constexpr DWORD kPauseWaitMs = 3000;
+constexpr DWORD kResetLockMs = 10000;
+constexpr DWORD kTuneFailurePauseMs = 1000;
+constexpr DWORD kStreamSettleMs = 500 + 20;
+constexpr int kReadPolls = 100;
+constexpr DWORD kPollMs = 10;
+
+int LocalSecond() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return now.wSecond;
+}
+}  // namespace
+
+CStreamBuffer::CStreamBuffer() {
+  stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  resetLock_ = CreateMutexW(nullptr, FALSE, nullptr);
+  ringEvent_ = CreateEventW(nullptr, FALSE, FALSE, u"RingBufferEvent");
+  pauseEvent_ = CreateEventW(nullptr, TRUE, TRUE, u"PauseEvent");
+}
+
+CStreamBuffer::~CStreamBuffer() {
+  abort_ = 1;
+  run_ = 0;
+  Stop();
+  for (HANDLE h : {stopEvent_, resetLock_, ringEvent_, pauseEvent_})
+    if (h) CloseHandle(h);
+}
+
+void CStreamBuffer::SetTarget(CaptureTarget* owner, int frequencyKHz, int slot) {
+  owner_ = owner;
+  frequency_ = frequencyKHz;
+  slot_ = slot;
+}
+
+int CStreamBuffer::Allocate(int bytes) {
+  if (IsRunning()) return 0;
+  return ring_.Allocate(bytes) ? 1 : 0;
+}
+
+bool CStreamBuffer::IsRunning() const {
+  DWORD code = 0;
+  return thread_ && GetExitCodeThread(thread_, &code) && code == STILL_ACTIVE;
+}
+
+int CStreamBuffer::Start() {
+  if (!ring_.HasStorage()) Allocate(PacketRing::kDefaultSize);
+  if (!ring_.HasStorage()) return 0;
+  if (IsRunning()) {
+    run_ = 1;
+    return 0;
+  }
+  if (thread_) {
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+  ResetEvent(stopEvent_);
+  run_ = 1;
+  thread_ = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
+  if (!thread_) {
+    run_ = 0;
+    return 0;
+  }
+  SetThreadPriority(thread_, THREAD_PRIORITY_TIME_CRITICAL);
+  ResumeThread(thread_);
+  return 1;
+}
+
+int CStreamBuffer::Stop() {
+  SetEvent(stopEvent_);
+  run_ = 0;
+  if (thread_) {
+    SetThreadPriority(thread_, THREAD_PRIORITY_HIGHEST);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+  return 1;
+}
+
+DWORD WINAPI CStreamBuffer::ThreadProc(LPVOID self) {
+  static_cast<CStreamBuffer*>(self)->CaptureLoop();
+  return 0;
+}
+
+bool CStreamBuffer::WaitUnlessStopped(DWORD ms) { return WaitForSingleObject(stopEvent_, ms) == WAIT_TIMEOUT; }
+
+void CStreamBuffer::CaptureLoop() {
+  if (!run_) return;
+  const int chipType = DMB_GetChipsType(slot_);
+  TsSyncWatch sync(chipType == 1 ? kBadPacketLimitChip1 : kBadPacketLimitChip0);
+  if (!DMB_SetChannel(frequency_, slot_)) {
+    // The next Read starts capture again, which tunes again.
+    if (owner_) owner_->Notify(EC_TUNER_SIGNAL_LOST, 1, 0);
+    WaitUnlessStopped(kTuneFailurePauseMs);
+    abort_ = 0;
+    return;
+  }
+  DMB_StartStreaming(slot_);
+  WaitUnlessStopped(kStreamSettleMs);
+  const ReadBufferRequest request = {2, 256, 8, 1, 1};
+  ReadBufferResult result;
+  int readCounter = 0;
+  const HANDLE waits[2] = {stopEvent_, pauseEvent_};
+  while (run_ && !abort_) {
+    // Time-shift start and stop hold every capture loop here.
+    WaitForMultipleObjects(2, waits, FALSE, kPauseWaitMs);
+    if (!run_) break;
+    ++readCounter;
+    DWORD bytes = 0;
+    if (!DMB_ReadBuffer(&request, &result, &bytes, slot_)) {
+      if (!DMB_isOpened(slot_)) abort_ = 1;
+      break;
+    }
+    if (bytes == 0) {
+      WaitUnlessStopped(kPollMs);
+      continue;
+    }
+    if (!StorePackets(result, sync, chipType, readCounter)) {
+      abort_ = 1;
+      break;
+    }
+  }
+  abort_ = 0;
+  DMB_StopStreaming(slot_);
+}
+
+int CStreamBuffer::SignalLevel(const BYTE* slot, DWORD slotBytes, int chipType) {
+  if (slotBytes != 190 && slotBytes != 191) return -1;
+  if (chipType == 1) {
+    // 24 bits scaled by 720/1024: wider than 32 bits on the way.
+    const int64_t raw = 65536 * int64_t(slot[188]) + 256 * int64_t(slot[189]) + slot[190];
+    return int(raw * 720 / 1024);
+  }
+  return slot[188] + 256 * (slot[189] & 0x7F);
+}
+
+bool CStreamBuffer::StorePackets(const ReadBufferResult& result, TsSyncWatch& sync, int chipType, int& readCounter) {
+  for (int k = 0; k < 8; ++k) {
+    const DWORD slotBytes = result.status[k].bytes;
+    if (slotBytes == 0) continue;
+    const BYTE* slot = result.slots[k];
+    const int offset = TsPacketOffset(slot);
+    if (sync.SyncLost(offset)) {
+      if (owner_) owner_->Notify(EC_TUNER_SIGNAL_LOST, 1, 0);
+      return false;
+    }
+    const int level = SignalLevel(slot, slotBytes, chipType);
+    if (level >= 0 && readCounter >= kReadsPerLevelEvent) {
+      readCounter = 0;
+      if (owner_) owner_->Notify(EC_TUNER_SIGNAL_LEVEL, slot_, level);
+    }
+    // A packet delivered one byte late is stored from its sync byte, so the
+    // ring, the time-shift file and the recording stay aligned on packets.
+    StorePacket(slot + (offset > 0 ? offset : 0));
+  }
+  return true;
+}
+
+void CStreamBuffer::StorePacket(const BYTE* packet) {
+  bool full = false;
+  {
+    std::lock_guard<std::mutex> guard(ringLock_);
+    CaptureFiles* files = owner_ ? &owner_->Files() : nullptr;
+    bool stored = false;
+    if (timeShift_ && files) {
+      files->WithTimeShiftFile([&](FILE* file) {
+        if (file == nullptr) return;
+        full = timeShiftRing_.Write(file, packet, kTsPacketSize, true, LocalSecond());
+        stored = true;
+      });
+    }
+    if (!stored) ring_.Write(packet, kTsPacketSize);
+    if (files) files->AppendRecording(packet, kTsPacketSize);
+  }
+  if (full && owner_) owner_->Notify(EC_TIMESHIFT_FULL, 0, 0);
+}
+
+int64_t CStreamBuffer::GetAvailable() {
+  if (timeShift_ && owner_ && owner_->Files().IsTimeShifting()) {
+    std::lock_guard<std::mutex> guard(ringLock_);
+    return timeShiftRing_.Unread();
+  }
+  return ring_.Available();
+}
+
+void CStreamBuffer::Reset() {
+  if (WaitForSingleObject(resetLock_, kResetLockMs) != WAIT_OBJECT_0) {
+    MessageBoxW(nullptr, u"Fail to get Lock.", u"ZVN", MB_OK);
+    return;
+  }
+  ring_.Clear();
+  abort_ = 0;
+  ReleaseMutex(resetLock_);
+}
+
+bool CStreamBuffer::TunerPresent() const { return DMB_isOpened(slot_) && DMB_isExistDevice(slot_); }
+
+HRESULT CStreamBuffer::Read(BYTE* destination, int64_t length) {
+  WaitForSingleObject(pauseEvent_, INFINITE);
+  if (!run_) return 1;
+  if (!IsRunning() && !abort_) {
+    Reset();
+    Start();
+  }
+  bool ready = false;
+  if (IsRunning()) {
+    for (int polls = 0; polls < kReadPolls && !abort_ && DMB_isOpened(slot_); ++polls) {
+      if (GetAvailable() >= length) {
+        ready = true;
+        break;
+      }
+      Sleep(kPollMs);
+      if (!IsRunning()) break;
+    }
+  }
+  if (!ready) return TunerPresent() ? 1 : E_FAIL;
+
+  std::lock_guard<std::mutex> guard(ringLock_);
+  if (timeShift_ && owner_) {
+    // Without its file time-shift stores in the ring, so the ring is read then.
+    int answer = -1;
+    owner_->Files().WithTimeShiftFile([&](FILE* file) {
+      if (file != nullptr) answer = timeShiftRing_.Read(file, destination, length) ? 0 : 1;
+    });
+    if (answer >= 0) return answer;
+  }
+  // Only bytes the writer has filled are copied; a poll that ended early
+  // copies nothing.
+  if (ring_.Read(destination, length)) return 0;
+  return TunerPresent() ? 1 : E_FAIL;
+}
+
+int CStreamBuffer::StartTimeShift(int minutes) {
+  bool full = false;
+  {
+    std::lock_guard<std::mutex> guard(ringLock_);
+    ResetEvent(pauseEvent_);
+    timeShiftRing_.Start(minutes);
+    std::vector<BYTE> unread(size_t(ring_.Available()));
+    ring_.Read(unread.data(), int64_t(unread.size()));
+    if (owner_) {
+      owner_->Files().WithTimeShiftFile([&](FILE* file) {
+        for (size_t at = 0; at < unread.size(); at += kTsPacketSize) {
+          const int piece = int(std::min<size_t>(kTsPacketSize, unread.size() - at));
+          full = timeShiftRing_.Write(file, unread.data() + at, piece, false, 0) || full;
+        }
+      });
+    }
+    ring_.Clear();
+    timeShift_ = true;
+    SetEvent(pauseEvent_);
+  }
+  if (full && owner_) owner_->Notify(EC_TIMESHIFT_FULL, 0, 0);
+  return 1;
+}
+
+int CStreamBuffer::StopTimeShift() {
+  std::lock_guard<std::mutex> guard(ringLock_);
+  ResetEvent(pauseEvent_);
+  ring_.Clear();
+  timeShift_ = false;
+  SetEvent(pauseEvent_);
+  return 1;
+}

@@ -1,0 +1,142 @@
+#include "TimeShiftRing.h"
+
+#include <algorithm>
+
+#include "crt/wstdio.h"
+
+namespace {
+
+constexpr int kRecordHeader = 2;
+constexpr int kLargestRecord = 188;
+
+bool Seek(FILE* file, int64_t position) { return _fseeki64(file, position, SEEK_SET) == 0; }
+
+}  // namespace
+
+void TimeShiftRing::Start(int minutes) {
+  count_ = std::clamp(minutes, 1, kMaxMinutes) * 60;
+  fill_.assign(size_t(count_), 0);
+  data_.assign(size_t(count_), 0);
+  writer_ = reader_ = kFirstSegment;
+  readOffset_ = 0;
+  readerConsumed_ = 0;
+  lastSecond_ = -1;
+  unread_ = 0;
+  fullArmed_ = true;
+}
+
+bool TimeShiftRing::Write(FILE* file, const BYTE* data, int length, bool live, int second) {
+  if (file == nullptr || data == nullptr || count_ == 0 || length <= 0 || length > kLargestRecord) return false;
+  bool full = false;
+  // The distance is taken modulo the ring, so a reader in the first four
+  // segments is guarded as well as any other.
+  if (fullArmed_ && (reader_ - kFullDistance + count_) % count_ == writer_) {
+    fullArmed_ = false;
+    full = true;
+  }
+  const int64_t record = kRecordHeader + length;
+  const bool fits = fill_[size_t(writer_)] + record <= kSegmentBytes;
+  bool newSegment = !fits;
+  if (live && second != lastSecond_) {
+    newSegment = true;
+    lastSecond_ = second;
+  }
+  if (newSegment) NewWriterSegment(file);
+
+  const BYTE header[kRecordHeader] = {BYTE(length & 0xFF), BYTE(length >> 8)};
+  if (Seek(file, writer_ * kSegmentBytes + fill_[size_t(writer_)])) {
+    fwrite(header, 1, kRecordHeader, file);
+    fwrite(data, 1, size_t(length), file);
+  }
+  fill_[size_t(writer_)] += record;
+  data_[size_t(writer_)] += length;
+  unread_ += length;
+  return full;
+}
+
+void TimeShiftRing::NewWriterSegment(FILE* file) {
+  // A zero length ends a segment for the reader: clear the rest of the old one.
+  const int64_t used = fill_[size_t(writer_)];
+  if (used < kSegmentBytes && Seek(file, writer_ * kSegmentBytes + used)) {
+    static const std::vector<BYTE> zeros(size_t(kSegmentBytes), 0);
+    fwrite(zeros.data(), 1, size_t(kSegmentBytes - used), file);
+  }
+  writer_ = (writer_ + 1) % count_;
+  if (writer_ == reader_) {
+    // The oldest second is dropped: what the reader had not read of it is gone.
+    unread_ -= data_[size_t(reader_)] - readerConsumed_;
+    reader_ = (reader_ + 1) % count_;
+    readOffset_ = 0;
+    readerConsumed_ = 0;
+  }
+  fill_[size_t(writer_)] = 0;
+  data_[size_t(writer_)] = 0;
+}
+
+bool TimeShiftRing::Read(FILE* file, BYTE* destination, int64_t length) {
+  if (file == nullptr || destination == nullptr || count_ == 0 || length < 0 || unread_ < length) return false;
+  const int savedReader = reader_;
+  const int64_t savedOffset = readOffset_;
+  const int64_t savedConsumed = readerConsumed_;
+  auto giveUp = [&] {
+    reader_ = savedReader;
+    readOffset_ = savedOffset;
+    readerConsumed_ = savedConsumed;
+    return false;
+  };
+  int64_t delivered = 0;
+  while (delivered < length) {
+    const int64_t missing = length - delivered;
+    if (readOffset_ >= fill_[size_t(reader_)]) {
+      if (reader_ == writer_) return giveUp();
+      const int next = (reader_ + 1) % count_;
+      if (next == writer_ && missing > fill_[size_t(next)]) return giveUp();
+      reader_ = next;
+      readOffset_ = 0;
+      readerConsumed_ = 0;
+    }
+    const int64_t wanted = std::min(missing, fill_[size_t(reader_)] - readOffset_);
+    int64_t advance = 0;
+    const int64_t got = ReadSegment(file, reader_ * kSegmentBytes + readOffset_, destination + delivered, wanted,
+                                    length, advance);
+    // Records that do not read back: the file is not what was written.
+    if (got == 0) return giveUp();
+    delivered += got;
+    readOffset_ += advance;
+    readerConsumed_ += got;
+  }
+  unread_ -= length;
+  return true;
+}
+
+int64_t TimeShiftRing::ReadSegment(FILE* file, int64_t position, BYTE* destination, int64_t wanted, int64_t whole,
+                                   int64_t& advance) {
+  advance = 0;
+  if (wanted <= 0 || !Seek(file, position)) return 0;
+  int64_t delivered = 0;
+  int64_t used = 0;
+  while (used < wanted) {
+    BYTE header[kRecordHeader];
+    if (fread(header, 1, kRecordHeader, file) != kRecordHeader) break;
+    const int length = int(int16_t(header[0] | (header[1] << 8)));
+    if (length <= 0 || (length > whole && length > kLargestRecord)) break;
+    if (delivered + length > wanted) {
+      // Deliver the first part; the rest becomes a record of its own, its
+      // length written over the last two bytes already delivered.
+      const int64_t part = wanted - delivered;
+      if (fread(destination + delivered, 1, size_t(part), file) != size_t(part)) break;
+      const int rest = int(length - part);
+      const BYTE restHeader[kRecordHeader] = {BYTE(rest & 0xFF), BYTE(rest >> 8)};
+      if (!Seek(file, position + advance + part)) break;
+      fwrite(restHeader, 1, kRecordHeader, file);
+      delivered += part;
+      advance += part;
+      break;
+    }
+    if (fread(destination + delivered, 1, size_t(length), file) != size_t(length)) break;
+    delivered += length;
+    advance += kRecordHeader + length;
+    used += kRecordHeader + length;
+  }
+  return delivered;
+}

@@ -1,0 +1,62 @@
+// The time-shift ring file: one-second segments of 564000 bytes, each a run
+// of records (a 16-bit little-endian length, then that many stream bytes).
+// The writer opens a new segment when the local-time second changes and
+// pushes the reader on when it comes round to it; the reader serves exact
+// byte counts and cuts records it reads only partly.
+// The caller holds the file's lock around every call that takes the file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "base/wintypes.h"
+
+class TimeShiftRing {
+ public:
+  static constexpr int64_t kSegmentBytes = 564000;  // 3000 packets
+  static constexpr int kMaxMinutes = 120;
+  static constexpr int kFirstSegment = 4;
+  // EC_TIMESHIFT_FULL goes out when the writer reaches this many segments behind the reader.
+  static constexpr int kFullDistance = 4;
+
+  // Empties the ring and sizes it to `minutes` (1 to 120; more is taken as 120).
+  void Start(int minutes);
+
+  // Appends one record. Live records share a segment only within one
+  // local-time `second`; the others (moved in at the start) fill segments up.
+  // Returns true when this write found the writer four segments behind the
+  // reader for the first time since Start: the caller sends EC_TIMESHIFT_FULL.
+  bool Write(FILE* file, const BYTE* data, int length, bool live, int second);
+
+  // Delivers exactly `length` stream bytes; false (and nothing consumed) when
+  // fewer are unread or the file does not hold them.
+  bool Read(FILE* file, BYTE* destination, int64_t length);
+
+  // Stream bytes written and not yet read.
+  int64_t Unread() const { return unread_; }
+  int SegmentCount() const { return count_; }
+  int WriterSegment() const { return writer_; }
+  int ReaderSegment() const { return reader_; }
+  int64_t ReadOffset() const { return readOffset_; }
+  int64_t FillLevel(int segment) const { return fill_[size_t(segment)]; }
+
+ private:
+  void NewWriterSegment(FILE* file);
+  // Reads records from `position` until about `wanted` bytes (records with
+  // their length fields) are used; a record read only in part is rewritten
+  // in place as the rest. Sets `advance` to how far the read offset moves.
+  int64_t ReadSegment(FILE* file, int64_t position, BYTE* destination, int64_t wanted, int64_t whole,
+                      int64_t& advance);
+
+  int count_ = 0;
+  std::vector<int64_t> fill_;  // bytes used per segment, length fields included
+  std::vector<int64_t> data_;  // stream bytes per segment
+  int writer_ = kFirstSegment;
+  int reader_ = kFirstSegment;
+  int64_t readOffset_ = 0;
+  int64_t readerConsumed_ = 0;  // stream bytes of the reader segment already delivered
+  int lastSecond_ = -1;
+  int64_t unread_ = 0;
+  bool fullArmed_ = true;
+};

@@ -1,0 +1,65 @@
+// CTunerSourceFilter: the pull-mode source of the live transport stream of a
+// tuned channel, or of a recording, with recording and time-shift, driven
+// through ITunerSource and IFileSourceFilter.
+#pragma once
+
+#include <string>
+
+#include <streams.h>
+
+#include "CaptureFiles.h"
+#include "CaptureTarget.h"
+#include "ITunerSource.h"
+#include "TunerSourceStream.h"
+
+class CTunerSourceFilter : public CAsyncReader, public IFileSourceFilter, public ITunerSource, public CaptureTarget {
+ public:
+  static constexpr int kMaxTimeShiftMinutes = TimeShiftRing::kMaxMinutes;
+
+  static CUnknown* WINAPI CreateInstance(LPUNKNOWN outer, HRESULT* phr);
+
+  CTunerSourceFilter(LPUNKNOWN outer, HRESULT* phr);
+  ~CTunerSourceFilter() override;
+
+  DECLARE_IUNKNOWN
+  STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+
+  // IFileSourceFilter
+  STDMETHODIMP Load(LPCOLESTR fileName, const AM_MEDIA_TYPE* pmt) override;
+  STDMETHODIMP GetCurFile(LPOLESTR* fileName, AM_MEDIA_TYPE* pmt) override;
+
+  // ITunerSource
+  STDMETHODIMP SetSource(int mode, int slot) override;
+  STDMETHODIMP Tune(HWND notify, int frequencyKHz, int slot) override;
+  STDMETHODIMP Stop() override;
+  STDMETHODIMP IsRecording() override;
+  STDMETHODIMP StartRecording(LPCWSTR path) override;
+  STDMETHODIMP StopRecording() override;
+  STDMETHODIMP IsTimeShifting() override;
+  STDMETHODIMP StartTimeShift(LPCWSTR path, int minutes) override;
+  STDMETHODIMP StopTimeShift() override;
+
+  // CaptureTarget
+  CaptureFiles& Files() override { return files_; }
+  void Notify(long eventCode, LONG_PTR param1, LONG_PTR param2) override;
+
+ private:
+  bool LoadTunerLibrary();
+  // Stops time-shift, recording and capture.
+  void StopAll();
+  // File mode: opens the recording; live mode: the tuner must be open.
+  bool OpenSource(LPCOLESTR fileName);
+  void CloseSourceFile();
+
+  CTunerSourceStream stream_;
+  CaptureFiles files_;
+  HMODULE tunerLibrary_ = nullptr;
+  HWND notifyWindow_ = nullptr;
+  int mode_ = TUNER_SOURCE_LIVE;
+  int slot_ = 0;
+  bool configured_ = false;
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  LONGLONG fileSize_ = 0;
+  int frequency_ = 0;
+  std::u16string fileName_;
+};
