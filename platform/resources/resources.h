@@ -4,5 +4,6 @@
 
 #include "base/base.h"
 #include "resources/accelerators.h"
+#include "resources/menus.h"
 #include "resources/menutemplate.h"
 #include "resources/resapi.h"
