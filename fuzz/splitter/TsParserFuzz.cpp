@@ -49,6 +49,7 @@ class NullOwner : public ISplitterParseOwner {
     return S_OK;
   }
   bool IsStopping() override { return false; }
+  REFERENCE_TIME SeekStart() override { return 0; }
 };
 
 void Drain(CSplitterParserBase* parser, Demuxer* d) {

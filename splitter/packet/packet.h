@@ -5,7 +5,6 @@
 #include "base/wintypes.h"
 #include "dshow/mediatype.h"
 
-typedef LONGLONG REFERENCE_TIME;
 
 // What a packet carries; selects how the output pin treats it.
 enum PacketKind : DWORD {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "parse/audio_file_demux.h"
 #include "parse/ts_demux.h"
 
 Demuxer* NewDemuxer(CSplitterParserBase* parser, int type, int audioId, int videoId, int captionId) {
@@ -48,6 +49,7 @@ static void FreeDemuxStream(CSplitterParserBase* parser, DemuxStream* ds) {
 void FreeDemuxer(CSplitterParserBase* parser, Demuxer* demuxer) {
   if (!demuxer) return;
   if (demuxer->type == DEMUXER_TYPE_TS || demuxer->type == DEMUXER_TYPE_TS_ALT) TsCloseDemuxer(demuxer);
+  if (demuxer->type == DEMUXER_TYPE_AUDIO_FILE) DemuxAudioClose(demuxer);
   for (int i = 0; i < 256; ++i) {
     if (StreamHeader* h = demuxer->audioHeaders[i]) {
       std::free(h->waveFormat);
@@ -79,8 +81,10 @@ bool DemuxerFillBuffer(Demuxer* demuxer, DemuxStream* stream) {
     case DEMUXER_TYPE_TS:
     case DEMUXER_TYPE_TS_ALT:
       return TsFillBuffer(demuxer->parser, demuxer) != 0;
+    case DEMUXER_TYPE_AUDIO_FILE:
+      return DemuxAudioFillBuffer(demuxer->parser, stream) != 0;
     default:
-      return false;  // the audio-file demultiplexer is not part of this library
+      return false;
   }
 }
 

@@ -34,6 +34,12 @@ struct StreamHeader {
   int format;            // TsStreamType or the video format code
   // Audio
   WAVEFORMATEX* waveFormat;  // owned, with its extra bytes behind it
+  int channels;
+  int sampleRate;
+  int sampleSize;
+  int samplesPerFrame;       // MPEG audio
+  int rate;                  // MPEG audio: the frames' sample rate
+  int bytesPerSecond;
   // Video
   int width;
   int height;

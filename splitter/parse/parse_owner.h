@@ -13,6 +13,9 @@ class ISplitterParseOwner {
   virtual HRESULT NotifyEvent(long code, LONG_PTR param1, LONG_PTR param2) = 0;
   // The filter is stopping: readers report the end of input at once.
   virtual bool IsStopping() = 0;
+  // The start of the segment being played (stream time); caption packets
+  // earlier than it are dropped.
+  virtual REFERENCE_TIME SeekStart() = 0;
 
  protected:
   ~ISplitterParseOwner() = default;

@@ -15,7 +15,7 @@ CSplitterParserBase::~CSplitterParserBase() {
 
 bool CSplitterParserBase::AllocateAccessUnitBuffer() {
   if (!m_accessUnit) m_accessUnit = new (std::nothrow) BYTE[kAccessUnitBufferSize];
-  m_accessUnitFill = 0;
+  ResetAccessUnit();
   return m_accessUnit != nullptr;
 }
 

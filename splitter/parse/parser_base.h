@@ -30,9 +30,16 @@ class CSplitterParserBase : public CSplitterHeaderReader {
   bool ReadVideoProperties(StreamHeader* video);
   // Start-code reader over the video demux stream.
   int NextStartCode(DemuxStream* stream);
+  // Appends the NAL unit whose start code is in the window (or resumes the
+  // one that the end of the input cut short); its length, 0 when the input
+  // ran out before the next start code.
   int ReadNalUnit(DemuxStream* stream);
   int SkipToNextStartCode(DemuxStream* stream);
-  void ResetAccessUnit() { m_accessUnitFill = 0; m_windowCount = 0; }
+  void ResetAccessUnit() {
+    m_accessUnitFill = 0;
+    m_windowCount = 0;
+    m_nalUnitStart = m_nalDataStart = -1;
+  }
   bool AllocateAccessUnitBuffer();
   void DropQueuedPackets(DemuxStream* stream, int keep);
 
@@ -49,6 +56,9 @@ class CSplitterParserBase : public CSplitterHeaderReader {
   int m_accessUnitFill = 0;
   BYTE m_window[4] = {};
   int m_windowCount = 0;
+  // The NAL unit being read into the buffer: where it and its data begin; -1 when none.
+  int m_nalUnitStart = -1;
+  int m_nalDataStart = -1;
 
  private:
   bool FillWindowByte(DemuxStream* stream, BYTE* byte);

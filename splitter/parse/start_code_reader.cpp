@@ -32,11 +32,16 @@ int CSplitterParserBase::SkipToNextStartCode(DemuxStream* stream) {
 
 int CSplitterParserBase::ReadNalUnit(DemuxStream* stream) {
   if (!m_accessUnit && !AllocateAccessUnitBuffer()) return 0;
-  const int before = m_accessUnitFill;
-  for (int i = 0; i < m_windowCount && m_accessUnitFill < kAccessUnitBufferSize; ++i)
-    m_accessUnit[m_accessUnitFill++] = m_window[i];
-  m_windowCount = 0;
-  const int first = m_accessUnitFill;
+  if (m_windowCount > 0 || m_nalDataStart < 0) {
+    m_nalUnitStart = m_accessUnitFill;
+    for (int i = 0; i < m_windowCount && m_accessUnitFill < kAccessUnitBufferSize; ++i)
+      m_accessUnit[m_accessUnitFill++] = m_window[i];
+    m_windowCount = 0;
+    m_nalDataStart = m_accessUnitFill;
+  }
+  // A resumed unit keeps its first data byte, so that a start code split by
+  // the end of the input is still found.
+  const int first = m_nalDataStart;
   while (m_accessUnitFill < kAccessUnitBufferSize) {
     BYTE b;
     if (!FillWindowByte(stream, &b)) return 0;
@@ -53,5 +58,7 @@ int CSplitterParserBase::ReadNalUnit(DemuxStream* stream) {
       break;
     }
   }
-  return m_accessUnitFill - before;
+  const int length = m_accessUnitFill - m_nalUnitStart;
+  m_nalUnitStart = m_nalDataStart = -1;
+  return length;
 }

@@ -61,11 +61,13 @@ class FakeOwner : public ISplitterParseOwner {
   }
   HRESULT NotifyEvent(long code, LONG_PTR param1, LONG_PTR param2) override;
   bool IsStopping() override { return stopping; }
+  REFERENCE_TIME SeekStart() override { return seekStart; }
 
   std::vector<std::pair<DWORD, DWORD>> remaps;
   std::vector<RecordedEvent> events;
   bool pinsMove = true;
   bool stopping = false;
+  REFERENCE_TIME seekStart = 0;
 };
 
 // Builders of transport packets.
