@@ -1,5 +1,6 @@
 // Creating bitmaps and moving their bits in and out.
 #include <cstring>
+#include <vector>
 
 #include "base/errors.h"
 #include "gdi/bitmaps.h"
@@ -28,13 +29,21 @@ std::shared_ptr<Bitmap> MakeBitmap(int width, int height, int bitsPerPixel, bool
 namespace {
 
 bool SupportedDepth(int bpp) { return bpp == 1 || bpp == 24 || bpp == 32; }
+// DIBs handed in may also be palette images of 4 and 8 bits (resource bitmaps).
+bool SupportedDibDepth(int bpp) { return SupportedDepth(bpp) || bpp == 4 || bpp == 8; }
+
+// The colour-table index of pixel x in a row of a 4 or 8 bpp DIB.
+unsigned PaletteIndex(const uint8_t* row, int x, int bpp) {
+  if (bpp == 8) return row[x];
+  return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+}
 
 // Copies rows of a BI_RGB DIB (any of the kept depths, either direction) into
 // a bitmap, converting pixels; rows [start, start + lines) counted from the
 // bottom of the DIB as Windows counts scan lines.
 int CopyDibIn(Bitmap& bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info) {
   const BITMAPINFOHEADER& h = info->bmiHeader;
-  if (h.biCompression != BI_RGB || !SupportedDepth(h.biBitCount)) {
+  if (h.biCompression != BI_RGB || !SupportedDibDepth(h.biBitCount)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -46,11 +55,16 @@ int CopyDibIn(Bitmap& bitmap, UINT start, UINT lines, const void* bits, const BI
   row.height = 1;
   row.bitsPerPixel = h.biBitCount;
   row.stride = DibStride(row.width, row.bitsPerPixel);
-  // Monochrome DIB bits pick their colours from the DIB's own palette.
-  uint32_t mono[2] = {0, 0xFFFFFF};
-  if (h.biBitCount == 1)
-    for (int i = 0; i < 2; ++i)
-      mono[i] = info->bmiColors[i].rgbRed << 16 | info->bmiColors[i].rgbGreen << 8 | info->bmiColors[i].rgbBlue;
+  // Palette DIB bits pick their colours from the DIB's own colour table;
+  // indexes beyond a short table give black.
+  const bool indexed = h.biBitCount <= 8;
+  std::vector<uint32_t> palette;
+  if (indexed) {
+    const unsigned entries = h.biClrUsed && h.biClrUsed < (1u << h.biBitCount) ? h.biClrUsed : 1u << h.biBitCount;
+    palette.assign(1u << h.biBitCount, 0);
+    for (unsigned i = 0; i < entries; ++i)
+      palette[i] = info->bmiColors[i].rgbRed << 16 | info->bmiColors[i].rgbGreen << 8 | info->bmiColors[i].rgbBlue;
+  }
   const int width = row.width < bitmap.width ? row.width : bitmap.width;
   int copied = 0;
   for (UINT line = start; line < start + lines && static_cast<int>(line) < dibHeight; ++line) {
@@ -59,8 +73,10 @@ int CopyDibIn(Bitmap& bitmap, UINT start, UINT lines, const void* bits, const BI
     if (y >= bitmap.height) continue;
     row.bits = static_cast<uint8_t*>(const_cast<void*>(bits)) + static_cast<size_t>(line - start) * row.stride;
     for (int x = 0; x < width; ++x) {
-      uint32_t v = row.Read(x, 0);
-      if (h.biBitCount == 1) v = mono[v & 1];
+      uint32_t v;
+      if (h.biBitCount == 4 || h.biBitCount == 8) v = palette[PaletteIndex(row.bits, x, h.biBitCount)];
+      else if (h.biBitCount == 1) v = palette[row.Read(x, 0) & 1];
+      else v = row.Read(x, 0);
       if (bitmap.bitsPerPixel == 1) v = ColorToMono(PixelToColor(v));
       else if (h.biBitCount != 32) v &= 0xFFFFFF;
       bitmap.Write(x, y, v);

@@ -128,6 +128,20 @@ const Entry* Find(HMODULE module, LPCWSTR type, LPCWSTR name) {
   return nullptr;
 }
 
+const Entry* FindBeside(const Entry& sibling, LPCWSTR type, LPCWSTR name) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> hold(registry.lock);
+  for (const Image& image : registry.images) {
+    bool holdsSibling = false;
+    for (const Entry& entry : image.entries) holdsSibling = holdsSibling || &entry == &sibling;
+    if (!holdsSibling) continue;
+    for (const Entry& entry : image.entries)
+      if (Matches(entry.type, type) && Matches(entry.name, name)) return &entry;
+  }
+  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return nullptr;
+}
+
 }  // namespace pelko::resources
 
 using namespace pelko::resources;

@@ -27,5 +27,8 @@ struct Entry {
 // The entry with that type and name in a module (null = the program), or
 // null with the Windows error set.
 const Entry* Find(HMODULE module, LPCWSTR type, LPCWSTR name);
+// The entry with that type and name compiled in the same .res image as
+// another (an icon group's images), or null with the Windows error set.
+const Entry* FindBeside(const Entry& sibling, LPCWSTR type, LPCWSTR name);
 
 }  // namespace pelko::resources

@@ -4,6 +4,8 @@
 
 #define IDR_MAINFRAME 128
 #define IDR_CONTEXT_MENU 131
+// A blank cursor: the main window hides the pointer in full screen with it.
+#define IDC_DRAG 134
 
 #ifndef VK_RETURN
 #define VK_RETURN 0x0D
