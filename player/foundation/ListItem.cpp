@@ -1,0 +1,3 @@
+#include "ListItem.h"
+
+CString GetPlaylistItemTip(const CListItem&) { return CString(); }
