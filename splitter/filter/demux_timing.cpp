@@ -1,0 +1,105 @@
+#include "filter/demux_timing.h"
+
+namespace {
+
+constexpr REFERENCE_TIME kOneSecond = 10000000;
+constexpr REFERENCE_TIME kInvalid = CPacket::INVALID_TIME;
+
+}  // namespace
+
+void CDemuxTiming::StartRun() {
+  m_firstPacket = true;
+  m_lastAudioTime = 0;
+  m_audioBackwardCount = 0;
+  m_prerollCarry = false;
+}
+
+unsigned CDemuxTiming::Rebase(bool live) {
+  m_audioBackwardCount = 0;
+  return live ? kActionRebased | kActionResyncSeek : kActionRebased;
+}
+
+unsigned CDemuxTiming::Apply(CPacket* packet, bool audio, REFERENCE_TIME& base, const DemuxTimingContext& context,
+                             REFERENCE_TIME* timeShiftLength) {
+  unsigned actions = kActionNone;
+  const REFERENCE_TIME first = context.firstTimeStamp;
+  const bool live = first == 0;
+
+  // Preroll against the seek target, on stored input.
+  if (!live) {
+    if (packet->m_start != kInvalid) {
+      if (packet->m_start - first < context.seekStart) {
+        packet->m_preroll = TRUE;
+        packet->m_stop = packet->m_start + 1;
+        m_prerollCarry = true;
+      } else {
+        m_prerollCarry = false;
+      }
+    } else if (m_prerollCarry) {
+      packet->m_preroll = TRUE;
+    }
+  }
+
+  // On live input the run's first timed packet fixes the base.
+  if (m_firstPacket && live && packet->m_start != 0 && packet->m_start != kInvalid) {
+    m_firstPacket = false;
+    if (base == 0) base = packet->m_start;
+  }
+
+  if (packet->m_start != 0 && packet->m_start != kInvalid) {
+    const REFERENCE_TIME t = packet->m_start;
+    if (t >= base) {
+      packet->m_start -= base;
+      packet->m_stop -= base;
+      if (audio) {
+        if (packet->m_start < m_lastAudioTime) {
+          if (m_audioBackwardCount >= 3) {
+            // The fourth backward packet in a row: a new time line.
+            actions |= Rebase(live);
+            base += packet->m_start;
+            m_lastAudioTime = 0;
+          } else {
+            ++m_audioBackwardCount;
+          }
+        } else {
+          m_audioBackwardCount = 0;
+          m_lastAudioTime = packet->m_start;
+        }
+      }
+    } else {
+      if (!audio || t + kOneSecond >= base) {
+        packet->m_start = 0;
+        packet->m_stop = 1;
+        packet->m_syncPoint = FALSE;
+      } else if (++m_audioBackwardCount >= 3) {
+        actions |= Rebase(live);
+        base = t;
+        m_lastAudioTime = -1;
+      }
+      if (audio) {
+        // Late audio continues the time line at the last good audio time,
+        // which is already relative to the base.
+        packet->m_start = m_lastAudioTime;
+        packet->m_stop = m_lastAudioTime + 1;
+      }
+    }
+    if (packet->m_start < context.seekStart) {
+      packet->m_preroll = TRUE;
+      packet->m_syncPoint = FALSE;
+      packet->m_start = -1;
+      packet->m_stop = 0;
+    }
+  }
+
+  // The splitter's own time-shift window.
+  if (context.timeShiftOn && packet->m_start != kInvalid && packet->m_start > context.timeShiftFirstTime) {
+    REFERENCE_TIME length = packet->m_start - context.timeShiftFirstTime;
+    if (length > context.timeShiftWindow) {
+      length = context.timeShiftWindow + 1;
+      if (context.paused) actions |= kActionTimeShiftFull;
+    }
+    *timeShiftLength = length;
+    actions |= kActionTimeShiftLength;
+  }
+  return actions;
+}

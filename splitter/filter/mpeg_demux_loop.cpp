@@ -1,0 +1,168 @@
+// The demux steps of CMpegSplitterFilter on the demux thread: where a stored
+// stream is entered for a start time, how the loop paces live input, and what
+// each packet goes through between the parser and the output pins.
+#include <climits>
+
+#include "filter/mpeg_splitter_filter.h"
+#include "filter/splitter_output_pin.h"
+#include "parse/audio_file_demux.h"
+#include "parse/mpeg_splitter_parser.h"
+#include "parse/ts_demux.h"
+
+namespace {
+
+constexpr REFERENCE_TIME kOneSecond = 10000000;
+constexpr REFERENCE_TIME kHalfSecond = 5000000;
+constexpr int kSeekAttempts = 10;
+constexpr LONGLONG kLoopReadSize = 2068;  // eleven 188-byte packets
+
+}  // namespace
+
+bool CMpegSplitterFilter::DemuxInit() {
+  if (m_parser == nullptr) return false;
+  m_seekBase = 0;
+  return true;
+}
+
+void CMpegSplitterFilter::DemuxSeek(REFERENCE_TIME start) {
+  CMpegSplitterParser* parser = m_parser.get();
+  if (parser->StreamList(0).empty() && parser->StreamList(1).empty() && parser->StreamList(2).empty()) return;
+  m_seekBase = 0;
+
+  if (parser->IsLive()) {
+    if (parser->Kind() == kParserAudioFile) DemuxAudioSeek(parser, start, 0);
+    return;
+  }
+
+  TsResetForSeek(parser);
+  const REFERENCE_TIME duration = m_duration;
+  const LONGLONG length = parser->GetLength();
+  if (start <= kOneSecond || duration <= 0) {
+    parser->Seek(0);
+    TsResetForSeek(parser);
+    return;
+  }
+
+  const LONGLONG estimate = static_cast<LONGLONG>(static_cast<double>(start) / duration * length);
+  const REFERENCE_TIME target = start - kOneSecond;
+  const REFERENCE_TIME lowerBound = target - kHalfSecond;
+  LONGLONG best = LLONG_MAX;
+
+  for (int list = 0; list < 2; ++list) {
+    for (const StreamEntry& stream : parser->StreamList(list)) {
+      CSplitterOutputPin* pin = GetOutputPin(stream.TrackNumber());
+      if (pin == nullptr || !pin->IsConnected()) continue;
+      parser->Seek(estimate);
+      REFERENCE_TIME previous = CPacket::INVALID_TIME;
+      for (int attempt = 0; attempt < kSeekAttempts; ++attempt) {
+        REFERENCE_TIME t = parser->NextTimeStamp(stream.TrackNumber());
+        if (t < 0) break;
+        REFERENCE_TIME d = t - target;
+        if (d > 0 && d == previous) d = kOneSecond;
+        bool found = (t >= lowerBound && t <= target) || (previous != CPacket::INVALID_TIME && previous > 0 && d < 0);
+        if (found) {
+          if (parser->GetPos() <= best) best = parser->GetPos();
+          m_seekBase = parser->FirstTimeStamp();
+          break;
+        }
+        LONGLONG back = static_cast<LONGLONG>(static_cast<double>(d) / duration * length);
+        parser->Seek(parser->GetPos() - back);
+        previous = d;
+      }
+    }
+  }
+
+  LONGLONG position = best;
+  if (best == LLONG_MAX) {
+    // No stream reached the target: the proportional estimate, with a base
+    // that plays the next time stamp at the target.
+    position = static_cast<LONGLONG>(static_cast<double>(target) / duration * length);
+    parser->Seek(position);
+    for (int list = 0; list < 3; ++list) {
+      if (parser->StreamList(list).empty()) continue;
+      REFERENCE_TIME t = parser->NextTimeStamp(parser->StreamList(list).front().TrackNumber());
+      m_seekBase = t + (parser->FirstTimeStamp() - target);
+      break;
+    }
+  }
+  parser->Seek(position);
+  TsResetForSeek(parser);
+}
+
+bool CMpegSplitterFilter::DemuxLoop() {
+  CMpegSplitterParser* parser = m_parser.get();
+  REFERENCE_TIME base = m_seekBase != 0 ? m_seekBase : parser->FirstTimeStamp();
+
+  parser->ResetFetchState();
+  m_timing.StartRun();
+  m_runEvent.Set();
+  NotifyEvent(EC_DELIVERY_RESTART, 0, 0);
+  TsResetForSeek(parser);
+
+  const bool live = parser->IsLive();
+  while (!CheckRequest(nullptr)) {
+    m_runEvent.Wait();
+    HRESULT r = parser->WaitAvailable(kLoopReadSize, 1);
+    if (r != S_OK) {
+      Sleep(10);
+      if (FAILED(r)) break;
+      continue;
+    }
+    int n = DemuxNextPacket(base);
+    if (n == 1) {
+      Sleep(1);
+    } else if (n < 0) {
+      break;
+    } else if (live) {
+      Sleep(10);
+    }
+  }
+  return true;
+}
+
+void CMpegSplitterFilter::RaiseTimingEvents(unsigned actions) {
+  if (actions & kActionRebased) {
+    m_parser->ClearLastVideoTime();
+    NotifyEvent(EC_DELIVERY_RESTART, 0, 0);
+  }
+  if (actions & kActionResyncSeek) NotifyEvent(EC_RESYNC_SEEK, 0, 0);
+  if (actions & kActionTimeShiftFull) NotifyEvent(EC_TIMESHIFT_FULL, 0, 0);
+}
+
+int CMpegSplitterFilter::DemuxNextPacket(REFERENCE_TIME& base) {
+  CMpegSplitterParser* parser = m_parser.get();
+  if (parser->Kind() != kParserTransportStream) {
+    // The audio-file demultiplexer has no packet fetch: nothing will ever be
+    // ready, so the thread sleeps until its next command instead of spinning.
+    WaitForSingleObject(GetRequestHandle(), INFINITE);
+    return 1;
+  }
+  auto* packet = new CPacket;
+  DWORD track = 0;
+  if (parser->FetchPacket(packet, &track, base) == 1) {
+    delete packet;
+    return 1;
+  }
+  CSplitterOutputPin* pin = GetOutputPin(track);
+  if (pin == nullptr || !pin->IsConnected()) {
+    delete packet;
+    return 0;
+  }
+  bool audio = std::u16string_view(pin->Name()) == u"Audio";
+
+  DemuxTimingContext context;
+  context.firstTimeStamp = parser->FirstTimeStamp();
+  context.seekStart = m_currentStart;
+  context.timeShiftOn = IsTimeShiftOn();
+  context.timeShiftFirstTime = TimeShiftFirstTime();
+  context.timeShiftWindow = Duration();
+  context.paused = m_State == State_Paused;
+  REFERENCE_TIME length = 0;
+  unsigned actions = m_timing.Apply(packet, audio, base, context, &length);
+  if (actions & kActionTimeShiftLength) m_timeShiftSpan = length;
+  RaiseTimingEvents(actions);
+
+  packet->m_trackNumber = track;
+  if (FAILED(DeliverPacket(packet))) delete packet;
+  return 0;
+}
