@@ -32,6 +32,7 @@ class MemoryAsyncReader : public IAsyncReader {
 
   // Live: makes the first n bytes readable.
   void Arrive(size_t n) { m_available = LONGLONG(std::min(n, m_bytes.size())); }
+  size_t Total() const { return m_bytes.size(); }
   struct Read {
     LONGLONG position;
     LONG length;

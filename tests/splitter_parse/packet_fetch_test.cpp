@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "generated_streams.h"
+#include "parser_fetch_support.h"
+
+namespace {
+
+std::vector<int64_t> FfprobeVideoPts(const std::string& path) {
+  std::istringstream lines(
+      RunCommand("ffprobe -v error -select_streams v:0 -show_entries packet=pts -of csv=p=0 " + path));
+  std::vector<int64_t> pts;
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) pts.push_back(std::stoll(line));
+  return pts;
+}
+
+ByteVector FfmpegAudioBytes(const std::string& path) {
+  const std::string out = RunCommand("ffmpeg -v error -i " + path + " -map 0:a -c copy -f data -");
+  return ByteVector(out.begin(), out.end());
+}
+
+ByteVector FromHex(const std::string& hex) {
+  ByteVector out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+ByteVector Concat(const std::vector<ByteVector>& parts, size_t skip) {
+  ByteVector out;
+  for (const ByteVector& p : parts) out.insert(out.end(), p.begin() + long(std::min(skip, p.size())), p.end());
+  return out;
+}
+
+int AdtsFrameLength(const ByteVector& f) { return f.size() < 7 ? -1 : ((f[3] & 3) << 11) | (f[4] << 3) | (f[5] >> 5); }
+
+// Absolute PTS in 100 ns units, as ffprobe counts them (90 kHz).
+REFERENCE_TIME PtsToTime(int64_t pts) { return pts * 1000 / 9; }
+
+const REFERENCE_TIME kFloatSlack = 100;  // time stamps pass through single-precision seconds
+
+TEST(ParserObject, StoredStreamListsAndMediaTypes) {
+  const GeneratedTs& g = Generated("pts", 6);
+  ParserRun run(g.bytes);
+  ASSERT_EQ(run.constructed, S_OK);
+  EXPECT_EQ(run.parser->Kind(), kParserTransportStream);
+  ASSERT_EQ(run.parser->StreamList(kVideoList).size(), 1u);
+  ASSERT_EQ(run.parser->StreamList(kAudioList).size(), 1u);
+  EXPECT_TRUE(run.parser->StreamList(kCaptionList).empty());
+  const StreamEntry& video = run.parser->StreamList(kVideoList)[0];
+  EXPECT_EQ(video.TrackNumber(), 0x1081u);
+  EXPECT_TRUE(video.mediaType.majortype == MEDIATYPE_Video);
+  EXPECT_TRUE(video.mediaType.subtype == PelkoGuidFromFourCC(0x34363268));  // 'h264'
+  ASSERT_EQ(video.mediaType.cbFormat, 88u);
+  const VIDEOINFOHEADER* vih = reinterpret_cast<const VIDEOINFOHEADER*>(video.mediaType.pbFormat);
+  EXPECT_EQ(vih->bmiHeader.biWidth, 320);
+  EXPECT_EQ(vih->bmiHeader.biHeight, 192);  // the coded height: cropping is not applied
+  EXPECT_EQ(vih->bmiHeader.biCompression, 0x34363248u);  // 'H264'
+  EXPECT_EQ(vih->bmiHeader.biSizeImage, 320u * 192 * 3);
+  EXPECT_EQ(vih->AvgTimePerFrame, 666666);
+  EXPECT_EQ(vih->rcSource.right, 320);
+  const StreamEntry& audio = run.parser->StreamList(kAudioList)[0];
+  EXPECT_EQ(audio.TrackNumber(), 0x1083u);
+  EXPECT_TRUE(audio.mediaType.subtype == MEDIASUBTYPE_RAW_AAC1);
+  EXPECT_TRUE(audio.mediaType.formattype == FORMAT_WaveFormatEx);
+  EXPECT_EQ(audio.mediaType.cbFormat, 18u + 2);
+  // The first and last time stamps span the stream.
+  const REFERENCE_TIME span = run.parser->LastTimeStamp() - run.parser->FirstTimeStamp();
+  EXPECT_GT(span, 50000000);
+  EXPECT_LE(span, 60000000);
+}
+
+// One access unit per video packet, timed as ffprobe times it; audio bytes
+// as ffmpeg copies them; each merged audio sample one ADTS frame; captions
+// carry the generator's statements.
+TEST(PacketFetch, StoredStreamAgainstFfmpeg) {
+  const GeneratedTs& g = Generated("pts", 6);
+  ParserRun run(g.bytes);
+  ASSERT_EQ(run.constructed, S_OK);
+  run.FetchAll();
+
+  const std::vector<int64_t> pts = FfprobeVideoPts(g.path);
+  const std::vector<FetchedPacket> video = run.OfKind(kPacketVideo);
+  ASSERT_EQ(video.size(), pts.size());
+  ASSERT_EQ(int64_t(video.size()), std::stoll(g.truth.Get("stream.video.frames")));
+  for (size_t i = 0; i < video.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(double(video[i].start - run.base), double(PtsToTime(pts[i]) - run.base), double(kFloatSlack));
+    EXPECT_EQ(video[i].track, 0x1081u);
+    ASSERT_GE(video[i].data.size(), 4u);
+    // The delimiter is gone; the unit starts at its next NAL unit.
+    EXPECT_EQ(video[i].data[0], 0);
+    EXPECT_EQ(video[i].data[1], 0);
+    EXPECT_EQ(video[i].data[2], 1);
+    EXPECT_NE(video[i].data[3] & 0x1F, 9);
+  }
+  EXPECT_EQ(video[0].data[3] & 0x1F, 7);  // the recording starts with its key frame's parameter sets
+
+  const std::vector<ByteVector> samples = run.AudioSamples();
+  EXPECT_EQ(Concat(samples, 0), FfmpegAudioBytes(g.path));
+  EXPECT_EQ(int64_t(samples.size()), std::stoll(g.truth.Get("stream.audio.frames")));
+  for (const ByteVector& s : samples) ASSERT_EQ(AdtsFrameLength(s), int(s.size()));
+
+  const std::vector<FetchedPacket> captions = run.OfKind(kPacketCaption);
+  std::vector<ByteVector> statements;
+  for (const FetchedPacket& c : captions) {
+    EXPECT_EQ(c.track, 0x1081u);  // captions travel down the video pin
+    if (c.data.empty()) continue;  // management data
+    EXPECT_EQ(c.data.back(), 0);
+    statements.emplace_back(c.data.begin(), c.data.end() - 1);
+  }
+  const int count = std::stoi(g.truth.Get("caption.count"));
+  ASSERT_GT(count, 0);
+  ASSERT_EQ(int(statements.size()), count);
+  for (int i = 0; i < count; ++i)
+    EXPECT_EQ(statements[size_t(i)], FromHex(g.truth.Get("caption." + std::to_string(i) + ".units"))) << i;
+}
+
+// Live input arriving a little at a time: every access unit still leaves as
+// one packet with the bytes and time it has when all data is at hand, and
+// the broadcast time rides on audio packets.
+TEST(PacketFetch, LiveEdgeNeitherMergesNorLosesFrames) {
+  const GeneratedTs& g = Generated("live-edge", 6);
+  ParserRun whole(g.bytes, true);
+  ASSERT_EQ(whole.constructed, S_OK);
+  whole.FetchAll();
+  const std::vector<FetchedPacket> reference = whole.OfKind(kPacketVideo);
+  // Live input has no end: the last two units wait for the start code of
+  // the one after them, which a real broadcast brings.
+  ASSERT_EQ(int64_t(reference.size()), std::stoll(g.truth.Get("stream.video.frames")) - 2);
+  ParserRun stored(g.bytes);
+  stored.FetchAll();
+  const std::vector<FetchedPacket> storedVideo = stored.OfKind(kPacketVideo);
+  ASSERT_GE(storedVideo.size(), reference.size());
+  for (size_t i = 0; i < reference.size(); ++i) ASSERT_EQ(reference[i].data, storedVideo[i].data) << i;
+
+  for (size_t chunk : {size_t(188 * 11), size_t(188 * 3), size_t(1000)}) {
+    SCOPED_TRACE(chunk);
+    ParserRun trickle(g.bytes, true, chunk);
+    ASSERT_EQ(trickle.constructed, S_OK);
+    trickle.FetchAll();
+    const std::vector<FetchedPacket> video = trickle.OfKind(kPacketVideo);
+    ASSERT_EQ(video.size(), reference.size());
+    for (size_t i = 0; i < video.size(); ++i) {
+      ASSERT_EQ(video[i].data, reference[i].data) << i;
+      ASSERT_EQ(video[i].start, reference[i].start) << i;
+    }
+  }
+
+  std::vector<SYSTEMTIME> times;
+  for (const FetchedPacket& a : whole.OfKind(kPacketAudio))
+    if (a.hasBroadcastTime) times.push_back(a.broadcastTime);
+  const int tots = std::stoi(g.truth.Get("tot.count"));
+  ASSERT_EQ(int(times.size()), tots);
+  for (int i = 0; i < tots; ++i) {
+    char text[40];
+    const SYSTEMTIME& t = times[size_t(i)];
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                  t.wSecond);
+    EXPECT_EQ(text, g.truth.Get("tot." + std::to_string(i) + ".time"));
+  }
+}
+
+// A recording whose first access units use four-byte start codes keeps its
+// first key frame.
+TEST(PacketFetch, FirstKeyFrameOfARecordingIsKept) {
+  const GeneratedTs& g = Generated("four-byte-aud", 4, [](broadcast::StreamOptions& o) { o.fourByteAudPictures = 3; });
+  ParserRun run(g.bytes);
+  ASSERT_EQ(run.constructed, S_OK);
+  run.FetchAll();
+  const std::vector<FetchedPacket> video = run.OfKind(kPacketVideo);
+  ASSERT_EQ(video.size(), FfprobeVideoPts(g.path).size());
+  bool idr = false;
+  const ByteVector& first = video.front().data;
+  for (size_t i = 0; i + 3 < first.size(); ++i)
+    if (first[i] == 0 && first[i + 1] == 0 && first[i + 2] == 1 && (first[i + 3] & 0x1F) == 5) idr = true;
+  EXPECT_TRUE(idr);
+}
+
+// Time stamps that do not advance: one frame after the last; a jump back
+// keeps its own time with the break mark.
+TEST(PacketFetch, VideoTimeRepairAndBreakMark) {
+  const GeneratedTs& repeated = Generated("repeated-pts", 4, [](broadcast::StreamOptions& o) { o.repeatedVideoPts = 3; });
+  ParserRun run(repeated.bytes);
+  ASSERT_EQ(run.constructed, S_OK);
+  run.FetchAll();
+  const std::vector<FetchedPacket> video = run.OfKind(kPacketVideo);
+  ASSERT_GE(video.size(), 4u);
+  EXPECT_EQ(video[1].start, video[0].start + 666667);
+  EXPECT_EQ(video[2].start, video[0].start + 2 * 666667);
+  EXPECT_EQ(video[1].timeStampBreak, 0);
+  EXPECT_NEAR(double(video[3].start), double(video[0].start + 3 * 666667), double(kFloatSlack));
+
+  const GeneratedTs& jump = Generated("pts-jump", 6, [](broadcast::StreamOptions& o) { o.videoPtsJumpAt = 3; });
+  ParserRun jumped(jump.bytes);
+  ASSERT_EQ(jumped.constructed, S_OK);
+  jumped.FetchAll();
+  const std::vector<FetchedPacket> v = jumped.OfKind(kPacketVideo);
+  size_t back = 0;
+  for (size_t i = 1; i < v.size() && !back; ++i)
+    if (v[i].start < v[i - 1].start) back = i;
+  ASSERT_GT(back, 0u);
+  EXPECT_NEAR(double(v[back - 1].start - v[back].start), 12e7, 1e6);
+  EXPECT_EQ(v[back].timeStampBreak, 1);
+}
+
+TEST(ParserObject, NextTimeStampAndAddStream) {
+  const GeneratedTs& g = Generated("pts", 6);
+  ParserRun run(g.bytes);
+  ASSERT_EQ(run.constructed, S_OK);
+  const REFERENCE_TIME firstVideo = PtsToTime(std::stoll(g.truth.Get("stream.video.first_pts")));
+  const REFERENCE_TIME firstAudio = PtsToTime(std::stoll(g.truth.Get("stream.audio.first_pts")));
+  const REFERENCE_TIME first = run.parser->FirstTimeStamp();
+  run.parser->Seek(0);
+  EXPECT_NEAR(double(run.parser->NextTimeStamp(0x1081)), double(firstVideo - first), double(kFloatSlack));
+  const LONGLONG at = run.parser->GetPos();
+  EXPECT_EQ(at % 188, 0);
+  run.parser->Seek(0);
+  EXPECT_NEAR(double(run.parser->NextTimeStamp(0x1083)), double(firstAudio - first), double(kFloatSlack));
+  run.parser->Seek(0);
+  EXPECT_EQ(run.parser->NextTimeStamp(0x1234), -1);
+  // Meeting the listed streams again added nothing.
+  EXPECT_EQ(run.parser->StreamList(kVideoList).size(), 1u);
+  EXPECT_EQ(run.parser->StreamList(kAudioList).size(), 1u);
+}
+
+TEST(ParserObject, InputsThatGiveNoStreams) {
+  ParserRun garbage(ByteVector(100000, 0x11));
+  EXPECT_EQ(garbage.constructed, E_FAIL);
+
+  // A short stored stream: the first window covers it, the later ones find nothing.
+  const GeneratedTs& g = Generated("pts", 6);
+  ParserRun small(ByteVector(g.bytes.begin(), g.bytes.begin() + 188 * 540));
+  EXPECT_EQ(small.constructed, S_OK);
+  EXPECT_GT(small.parser->LastTimeStamp(), small.parser->FirstTimeStamp());
+
+  // Live input: no scan, no time base from the file.
+  ParserRun live(g.bytes, true);
+  EXPECT_EQ(live.constructed, S_OK);
+  EXPECT_EQ(live.parser->FirstTimeStamp(), 0);
+  EXPECT_EQ(live.parser->LastTimeStamp(), 0);
+}
+
+}  // namespace
