@@ -9,20 +9,24 @@
 #include "gdi/font_object.h"
 #include "gdi/path_state.h"
 #include "gdi/sized_face.h"
+#include "gdi/text_layout.h"
 
 namespace pelko::gdi {
 namespace {
 
 struct Decomposer {
   PathState& path;
-  double penX = 0, baseline = 0;
+  TextDirection dir;
+  double penX = 0, penY = 0;  // the glyph's origin on the baseline, device coordinates
   // The exact current point in FreeType units (1/64 pixel, y up).
   double lastX = 0, lastY = 0;
   POINT start{0, 0};
   bool inFigure = false;
 
   POINT Device(double x, double y) const {
-    return POINT{static_cast<LONG>(std::lround(penX + x / 64.0)), static_cast<LONG>(std::lround(baseline - y / 64.0))};
+    const double along = x / 64.0, down = -y / 64.0;
+    return POINT{static_cast<LONG>(std::lround(penX + dir.X(along, down))),
+                 static_cast<LONG>(std::lround(penY + dir.Y(along, down)))};
   }
   void Finish() {
     // The closing line back to the figure's start is implied by the close.
@@ -82,16 +86,17 @@ void AddTextOutlines(DeviceContext& dc, PathState& path, int x, int y, std::u16s
                      const std::vector<int>& advances) {
   SizedFace& face = *FaceOf(*dc.state.font);
   static const FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
-  Decomposer decomposer{path};
-  decomposer.baseline = y + face.Metrics().tmAscent;
-  int pen = x;
+  Decomposer decomposer{path, TextDirection(dc.state.font->log.lfEscapement)};
+  const int ascent = face.Metrics().tmAscent;
+  int along = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (FT_Outline* outline = face.LoadOutline(text[i])) {
-      decomposer.penX = pen;
+      decomposer.penX = x + decomposer.dir.X(along, ascent);
+      decomposer.penY = y + decomposer.dir.Y(along, ascent);
       FT_Outline_Decompose(outline, &funcs, &decomposer);
       decomposer.Finish();
     }
-    pen += advances[i];
+    along += advances[i];
   }
 }
 

@@ -3,6 +3,7 @@
 // em size; heavy weights on a regular face are emboldened, italic is sheared.
 #include "gdi/sized_face.h"
 
+#include FT_GLYPH_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -37,10 +38,8 @@ SizedFace::SizedFace(const FaceSource& source, const LOGFONTW& log) : memory_(so
 
   antialiased_ = log.lfQuality != NONANTIALIASED_QUALITY;
   emboldened_ = log.lfWeight >= FW_SEMIBOLD && !(face_->style_flags & FT_STYLE_FLAG_BOLD);
-  if (log.lfItalic) {
-    FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees
-    FT_Set_Transform(face_, &shear, nullptr);
-  }
+  if (log.lfItalic) shear_.xy = 0x0366A;  // about 12 degrees
+  SetTransform(false);
 
   TEXTMETRICW& m = metrics_;
   m.tmAscent = static_cast<LONG>(std::lround(winAscent * scale));
@@ -92,6 +91,19 @@ SizedFace* SizedFace::FaceFor(char16_t c) {
   return fallback_ && FT_Get_Char_Index(fallback_->face_, c) != 0 ? fallback_.get() : this;
 }
 
+void SizedFace::SetTransform(bool turned) {
+  FT_Matrix matrix = shear_;
+  if (turned && log_.lfEscapement % 3600 != 0) {
+    // Counter-clockwise in FreeType's y-up space is counter-clockwise on screen.
+    const double radians = (log_.lfEscapement % 3600) / 10.0 * 3.14159265358979323846 / 180.0;
+    const FT_Fixed c = static_cast<FT_Fixed>(std::lround(std::cos(radians) * 0x10000));
+    const FT_Fixed s = static_cast<FT_Fixed>(std::lround(std::sin(radians) * 0x10000));
+    FT_Matrix rotation{c, -s, s, c};
+    FT_Matrix_Multiply(&rotation, &matrix);
+  }
+  FT_Set_Transform(face_, &matrix, nullptr);
+}
+
 bool SizedFace::Load(char16_t c, bool render) {
   FT_Int32 flags = FT_LOAD_NO_BITMAP | (antialiased_ ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
   if (FT_Load_Char(face_, c, flags) != 0) return false;
@@ -113,7 +125,11 @@ int SizedFace::Advance(char16_t c) {
 GlyphCoverage SizedFace::Render(char16_t c) {
   GlyphCoverage glyph;
   SizedFace* face = FaceFor(c);
-  if (face == nullptr || !face->Load(c, true)) return glyph;
+  if (face == nullptr) return glyph;
+  face->SetTransform(true);
+  const bool loaded = face->Load(c, true);
+  face->SetTransform(false);
+  if (!loaded) return glyph;
   const FT_GlyphSlot slot = face->face_->glyph;
   const FT_Bitmap& b = slot->bitmap;
   glyph.left = slot->bitmap_left;

@@ -41,6 +41,7 @@ class SizedFace {
   // The advance of one character in pixels (the fallback face's when this
   // face lacks it).
   int Advance(char16_t c);
+  // Turned by the font's escapement.
   GlyphCoverage Render(char16_t c);
   // Glyph outline in pixels relative to the pen (y up), as FreeType gives it.
   FT_Outline* LoadOutline(char16_t c);
@@ -50,6 +51,8 @@ class SizedFace {
  private:
   SizedFace* FaceFor(char16_t c);
   bool Load(char16_t c, bool render);
+  // Glyphs load with the italic shear, and for drawing also the escapement.
+  void SetTransform(bool turned);
 
   FT_Face face_ = nullptr;
   std::shared_ptr<std::vector<uint8_t>> memory_;
@@ -57,6 +60,7 @@ class SizedFace {
   TEXTMETRICW metrics_{};
   bool emboldened_ = false;
   bool antialiased_ = true;
+  FT_Matrix shear_{0x10000, 0, 0, 0x10000};
   int underlinePosition_ = 1, underlineThickness_ = 1;
   std::unique_ptr<SizedFace> fallback_;
   bool fallbackTried_ = false;

@@ -2,6 +2,7 @@
 // (alpha byte left 0), cells filled in the background colour when opaque.
 #include "gdi/text.h"
 
+#include <cmath>
 #include <vector>
 
 #include "base/errors.h"
@@ -54,24 +55,53 @@ void FillSurfaceRect(DeviceContext& dc, const RECT& r, COLORREF color, const Reg
       for (int x = span.left; x < span.right; ++x) out.Write(x, y, value);
 }
 
-// Draws text with its top-left cell corner at surface point (x, y).
+// Fills a rectangle given in the text's own frame (offsets along and across
+// the line from the surface point origin), turned with the text.
+void FillTextRect(DeviceContext& dc, const TextDirection& dir, double ox, double oy, int left, int top, int right,
+                  int bottom, COLORREF color, const RegionData* limit) {
+  if (!dir.Rotated()) {
+    const int x = static_cast<int>(ox), y = static_cast<int>(oy);
+    FillSurfaceRect(dc, RECT{x + left, y + top, x + right, y + bottom}, color, limit);
+    return;
+  }
+  POINT corners[4];
+  const int along[4] = {left, right, right, left}, down[4] = {top, top, bottom, bottom};
+  for (int i = 0; i < 4; ++i)
+    corners[i] = POINT{static_cast<LONG>(std::lround(ox + dir.X(along[i], down[i]))),
+                       static_cast<LONG>(std::lround(oy + dir.Y(along[i], down[i])))};
+  int count = 4;
+  RegionData area = PolygonToRegion(corners, &count, 1, 1 /* ALTERNATE */);
+  area.Intersect(dc.EffectiveClip());
+  if (limit) area.Intersect(*limit);
+  Bitmap& out = *dc.Surface();
+  const uint32_t value = out.bitsPerPixel == 1 ? ColorToMono(color) : ColorToPixel(color);
+  for (const RECT& span : area.Rects())
+    for (int y = span.top; y < span.bottom; ++y)
+      for (int x = span.left; x < span.right; ++x) out.Write(x, y, value);
+}
+
+// Draws text with its top-left cell corner at surface point (x, y); a
+// rotated font turns the whole run about that point.
 void DrawRun(DeviceContext& dc, int x, int y, std::u16string_view text, const std::vector<int>& advances,
              const RegionData* limit) {
   Bitmap& out = *dc.Surface();
   SizedFace& face = *FaceOf(*dc.state.font);
   const TEXTMETRICW& m = face.Metrics();
+  const LOGFONTW& log = dc.state.font->log;
+  const TextDirection dir(log.lfEscapement);
   RegionData clip = dc.EffectiveClip();
   if (limit) clip.Intersect(*limit);
   const uint32_t color = ColorToPixel(dc.state.textColor);
-  const int baseline = y + m.tmAscent;
-  int pen = x;
+  int along = 0;  // pen offset along the line
   for (size_t i = 0; i < text.size(); ++i) {
     const GlyphCoverage glyph = face.Render(text[i]);
+    const int penX = static_cast<int>(std::lround(x + dir.X(along, m.tmAscent)));
+    const int penY = static_cast<int>(std::lround(y + dir.Y(along, m.tmAscent)));
     for (int gy = 0; gy < glyph.height; ++gy) {
-      const int py = baseline - glyph.top + gy;
+      const int py = penY - glyph.top + gy;
       for (int gx = 0; gx < glyph.width; ++gx) {
         const unsigned coverage = glyph.coverage[static_cast<size_t>(gy) * glyph.width + gx];
-        const int px = pen + glyph.left + gx;
+        const int px = penX + glyph.left + gx;
         if (coverage == 0 || !clip.Contains(px, py)) continue;
         if (out.bitsPerPixel == 1) {
           if (coverage >= 128) out.Write(px, py, ColorToMono(dc.state.textColor));
@@ -80,16 +110,15 @@ void DrawRun(DeviceContext& dc, int x, int y, std::u16string_view text, const st
         }
       }
     }
-    pen += advances[i];
+    along += advances[i];
   }
-  const LOGFONTW& log = dc.state.font->log;
-  if (log.lfUnderline)
-    FillSurfaceRect(dc, RECT{x, baseline + face.UnderlinePosition(), pen,
-                             baseline + face.UnderlinePosition() + face.UnderlineThickness()},
-                    dc.state.textColor, limit);
+  if (log.lfUnderline) {
+    const int top = m.tmAscent + face.UnderlinePosition();
+    FillTextRect(dc, dir, x, y, 0, top, along, top + face.UnderlineThickness(), dc.state.textColor, limit);
+  }
   if (log.lfStrikeOut) {
-    const int strike = baseline - m.tmAscent / 3;
-    FillSurfaceRect(dc, RECT{x, strike, pen, strike + face.UnderlineThickness()}, dc.state.textColor, limit);
+    const int top = m.tmAscent - m.tmAscent / 3;
+    FillTextRect(dc, dir, x, y, 0, top, along, top + face.UnderlineThickness(), dc.state.textColor, limit);
   }
 }
 
@@ -128,14 +157,22 @@ extern "C" BOOL WINAPI ExtTextOutW(HDC handle, int x, int y, UINT options, const
     x = dc->state.position.x;
     y = dc->state.position.y;
   }
-  // The reference point becomes the top-left corner of the text's cells.
-  int left = x;
-  if ((align & TA_CENTER) == TA_CENTER) left = x - width / 2;
-  else if (align & TA_RIGHT) left = x - width;
-  int top = y;
-  if ((align & TA_BASELINE) == TA_BASELINE) top = y - m.tmAscent;
-  else if (align & TA_BOTTOM) top = y - m.tmHeight;
-  if (align & TA_UPDATECP) dc->state.position.x = (align & TA_RIGHT) ? left : left + width;
+  // The reference point becomes the top-left corner of the text's cells,
+  // offset along and across the (possibly turned) line.
+  int along = 0;
+  if ((align & TA_CENTER) == TA_CENTER) along = -(width / 2);
+  else if (align & TA_RIGHT) along = -width;
+  int down = 0;
+  if ((align & TA_BASELINE) == TA_BASELINE) down = -m.tmAscent;
+  else if (align & TA_BOTTOM) down = -m.tmHeight;
+  const TextDirection dir(dc->state.font->log.lfEscapement);
+  const int left = x + static_cast<int>(std::lround(dir.X(along, down)));
+  const int top = y + static_cast<int>(std::lround(dir.Y(along, down)));
+  if (align & TA_UPDATECP) {
+    const int moved = (align & TA_RIGHT) ? along : along + width;
+    dc->state.position = POINT{x + static_cast<LONG>(std::lround(dir.X(moved, 0))),
+                               y + static_cast<LONG>(std::lround(dir.Y(moved, 0)))};
+  }
   // In a path bracket text adds its outlines and draws nothing.
   if (path) {
     AddTextOutlines(*dc, *path, left + dc->state.viewportOrigin.x, top + dc->state.viewportOrigin.y, run, advances);
@@ -152,7 +189,7 @@ extern "C" BOOL WINAPI ExtTextOutW(HDC handle, int x, int y, UINT options, const
                     dc->state.bkColor, nullptr);
   const int sx = dc->SurfaceX(left), sy = dc->SurfaceY(top);
   if (dc->state.bkMode == OPAQUE && count > 0)
-    FillSurfaceRect(*dc, RECT{sx, sy, sx + width, sy + m.tmHeight}, dc->state.bkColor, limit.get());
+    FillTextRect(*dc, dir, sx, sy, 0, 0, width, m.tmHeight, dc->state.bkColor, limit.get());
   DrawRun(*dc, sx, sy, run, advances, limit.get());
   return TRUE;
 }
