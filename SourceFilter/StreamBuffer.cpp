@@ -268,6 +268,8 @@ int CStreamBuffer::StartTimeShift(int minutes) {
 
 int CStreamBuffer::StopTimeShift() {
   std::lock_guard<std::mutex> guard(ringLock_);
+  // Without time-shift the ring holds live bytes not read yet: keep them.
+  if (!timeShift_) return 1;
   ResetEvent(pauseEvent_);
   ring_.Clear();
   timeShift_ = false;

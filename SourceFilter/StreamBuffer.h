@@ -56,7 +56,8 @@ class CStreamBuffer : public CObject {
   // Moves the ring's unread bytes into the time-shift file and sends every
   // later packet there. The caller has opened the file.
   int StartTimeShift(int minutes);
-  // Back to the memory ring; what the file still held is dropped.
+  // Back to the memory ring; what the file still held is dropped. Nothing
+  // happens while time-shift is off.
   int StopTimeShift();
   bool IsTimeShiftOn() const { return timeShift_; }
 

@@ -102,7 +102,7 @@ STDMETHODIMP CTunerSourceFilter::StopRecording() {
 STDMETHODIMP CTunerSourceFilter::IsTimeShifting() { return files_.IsTimeShifting() ? S_OK : S_FALSE; }
 
 STDMETHODIMP CTunerSourceFilter::StartTimeShift(LPCWSTR path, int minutes) {
-  // The buffer lets go of the old file before it is closed.
+  // The buffer lets go of an old file before it is closed.
   stream_.StopTimeShift();
   files_.CloseTimeShift();
   // A ring of no segments cannot hold a second of television.

@@ -1,0 +1,176 @@
+// The time-shift ring file on its own: segments by second, records, reads
+// that cut records, the full warning and the writer pushing the reader on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "TimeShiftRing.h"
+#include "crt/wstdio.h"
+
+namespace {
+
+constexpr int64_t kSeg = TimeShiftRing::kSegmentBytes;
+
+// A packet whose bytes all tell its number.
+std::vector<BYTE> Packet(int n, int length = 188) { return std::vector<BYTE>(size_t(length), BYTE(n)); }
+
+class TimeShiftRingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { file_ = tmpfile(); }
+  void TearDown() override { fclose(file_); }
+
+  bool Write(int n, int second, bool live = true) {
+    std::vector<BYTE> p = Packet(n);
+    return ring_.Write(file_, p.data(), int(p.size()), live, second);
+  }
+  std::vector<BYTE> FileBytes(int64_t at, size_t count) {
+    std::vector<BYTE> bytes(count);
+    _fseeki64(file_, at, SEEK_SET);
+    bytes.resize(fread(bytes.data(), 1, count, file_));
+    return bytes;
+  }
+  // Writes one record in each of `seconds` new seconds, counting the full warnings.
+  int FillSeconds(int firstSecond, int seconds, int& next) {
+    int warnings = 0;
+    for (int s = 0; s < seconds; ++s) warnings += Write(next++, (firstSecond + s) % 60) ? 1 : 0;
+    return warnings;
+  }
+
+  FILE* file_ = nullptr;
+  TimeShiftRing ring_;
+};
+
+TEST_F(TimeShiftRingTest, LiveRecordsShareASegmentOnlyWithinOneSecond) {
+  ring_.Start(1);
+  EXPECT_EQ(ring_.SegmentCount(), 60);
+  // The first live record opens segment 5: segment 4 holds what was moved in at the start.
+  Write(1, 10);
+  Write(2, 10);
+  EXPECT_EQ(ring_.WriterSegment(), 5);
+  EXPECT_EQ(ring_.FillLevel(5), 2 * 190);
+  Write(3, 11);
+  EXPECT_EQ(ring_.WriterSegment(), 6);
+  EXPECT_EQ(ring_.FillLevel(6), 190);
+  // The record format, and the old segment's rest cleared.
+  std::vector<BYTE> head = FileBytes(5 * kSeg, 4);
+  EXPECT_EQ(head, (std::vector<BYTE>{188, 0, 1, 1}));
+  std::vector<BYTE> rest = FileBytes(5 * kSeg + 380, size_t(kSeg - 380));
+  EXPECT_EQ(std::count(rest.begin(), rest.end(), 0), kSeg - 380);
+  EXPECT_EQ(FileBytes(6 * kSeg, 3), (std::vector<BYTE>{188, 0, 3}));
+  EXPECT_EQ(ring_.Unread(), 3 * 188);
+}
+
+TEST_F(TimeShiftRingTest, MovedInRecordsFillSegmentsAndMayBeShort) {
+  ring_.Start(2);
+  std::vector<BYTE> piece = Packet(7, 40);
+  for (int i = 0; i < 2968; ++i) Write(i, 0, false);  // 2968 records of 190 bytes fill 563920
+  ring_.Write(file_, piece.data(), int(piece.size()), false, 0);
+  EXPECT_EQ(ring_.WriterSegment(), 4);
+  EXPECT_EQ(ring_.FillLevel(4), 2968 * 190 + 42);
+  Write(1, 0, false);
+  EXPECT_EQ(ring_.WriterSegment(), 5);
+}
+
+TEST_F(TimeShiftRingTest, ReadsExactCountsAndCutsRecords) {
+  ring_.Start(1);
+  Write(1, 0);
+  Write(2, 0);
+  std::vector<BYTE> out(100);
+  ASSERT_TRUE(ring_.Read(file_, out.data(), 100));
+  EXPECT_EQ(out, Packet(1, 100));
+  // The 88 bytes left became a record 100 bytes after the old one's start.
+  EXPECT_EQ(ring_.ReadOffset(), 100);
+  EXPECT_EQ(FileBytes(5 * kSeg + 100, 2), (std::vector<BYTE>{88, 0}));
+  EXPECT_EQ(ring_.Unread(), 376 - 100);
+
+  out.assign(188, 0);
+  ASSERT_TRUE(ring_.Read(file_, out.data(), 188));
+  std::vector<BYTE> expected = Packet(1, 88);
+  std::vector<BYTE> second = Packet(2, 100);
+  expected.insert(expected.end(), second.begin(), second.end());
+  EXPECT_EQ(out, expected);
+
+  // More than is unread: nothing moves.
+  const int64_t offset = ring_.ReadOffset();
+  EXPECT_FALSE(ring_.Read(file_, out.data(), 89));
+  EXPECT_EQ(ring_.ReadOffset(), offset);
+  ASSERT_TRUE(ring_.Read(file_, out.data(), 88));
+  EXPECT_EQ(std::vector<BYTE>(out.begin(), out.begin() + 88), Packet(2, 88));
+  EXPECT_EQ(ring_.Unread(), 0);
+}
+
+TEST_F(TimeShiftRingTest, ReadsRunAcrossSegmentsAndTheWrap) {
+  ring_.Start(1);
+  int next = 0;
+  FillSeconds(0, 58, next);  // segments 5 to 59, then 0 to 2
+  EXPECT_EQ(ring_.WriterSegment(), 2);
+  std::vector<BYTE> out(188 * 58);
+  ASSERT_TRUE(ring_.Read(file_, out.data(), int64_t(out.size())));
+  for (int n = 0; n < 58; ++n) EXPECT_EQ(out[size_t(n) * 188], BYTE(n)) << n;
+  EXPECT_EQ(ring_.ReaderSegment(), 2);
+}
+
+TEST_F(TimeShiftRingTest, FullWarningComesOnceFourSegmentsBehindTheReader) {
+  ring_.Start(1);
+  int next = 0;
+  // Reader at 4: the writer reaches segment 0 after 56 seconds.
+  EXPECT_EQ(FillSeconds(0, 56, next), 0);
+  EXPECT_EQ(ring_.WriterSegment(), 0);
+  EXPECT_TRUE(Write(next++, 56));
+  EXPECT_EQ(FillSeconds(57, 10, next), 0);
+}
+
+TEST_F(TimeShiftRingTest, FullWarningAlsoWhenTheReaderIsInTheFirstFourSegments) {
+  ring_.Start(1);
+  int next = 0;
+  int warnings = 0;
+  std::vector<BYTE> out(188);
+  // A reader that keeps up follows the writer round to segment 1.
+  while (!(ring_.WriterSegment() == 1 && ring_.ReaderSegment() == 1)) {
+    warnings += Write(next, next % 60) ? 1 : 0;
+    ++next;
+    ASSERT_TRUE(ring_.Read(file_, out.data(), 188));
+  }
+  EXPECT_EQ(warnings, 0);
+  // Paused there, the reader is warned for when the writer is at segment 57.
+  while (ring_.WriterSegment() != 57) {
+    warnings += Write(next, next % 60) ? 1 : 0;
+    ++next;
+  }
+  EXPECT_EQ(warnings, 0);
+  EXPECT_TRUE(Write(next, next % 60));
+}
+
+TEST_F(TimeShiftRingTest, WriterPushingTheReaderDropsTheOldestSecondWhole) {
+  ring_.Start(1);
+  int next = 0;
+  FillSeconds(0, 2, next);  // packets 0 and 1 in segments 5 and 6
+  // Read half of packet 0, then pause while the writer comes all the way round.
+  std::vector<BYTE> out(94);
+  ASSERT_TRUE(ring_.Read(file_, out.data(), 94));
+  FillSeconds(2, 59, next);  // the writer reaches 5 and pushes the reader to 6
+  EXPECT_EQ(ring_.ReaderSegment(), 6);
+  EXPECT_EQ(ring_.ReadOffset(), 0);
+  // What is unread now is exactly packets 1 to 60.
+  EXPECT_EQ(ring_.Unread(), 60 * 188);
+  out.assign(60 * 188, 0);
+  ASSERT_TRUE(ring_.Read(file_, out.data(), int64_t(out.size())));
+  for (int n = 1; n <= 60; ++n) EXPECT_EQ(out[size_t(n - 1) * 188], BYTE(n)) << n;
+  EXPECT_EQ(ring_.Unread(), 0);
+  EXPECT_FALSE(ring_.Read(file_, out.data(), 1));
+}
+
+TEST_F(TimeShiftRingTest, LengthsOutsideOneToOneHundredTwentyMinutesStayInTheTable) {
+  const struct {
+    int minutes;
+    int segments;
+  } cases[] = {{0, 60}, {-5, 60}, {1, 60}, {120, 7200}, {121, 7200}, {100000, 7200}};
+  for (const auto& c : cases) {
+    ring_.Start(c.minutes);
+    EXPECT_EQ(ring_.SegmentCount(), c.segments) << c.minutes;
+    EXPECT_FALSE(Write(1, 0));
+  }
+}
+
+}  // namespace
