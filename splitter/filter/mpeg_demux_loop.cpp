@@ -104,8 +104,14 @@ bool CMpegSplitterFilter::DemuxLoop() {
     m_runEvent.Wait();
     HRESULT r = parser->WaitAvailable(kLoopReadSize, 1);
     if (r != S_OK) {
+      if (FAILED(r)) {
+        // The end of a stored input: what the parser still holds, and the
+        // last bytes short of a whole read, go out before the end of stream.
+        while (!CheckRequest(nullptr) && DemuxNextPacket(base) == 0) {
+        }
+        break;
+      }
       Sleep(10);
-      if (FAILED(r)) break;
       continue;
     }
     int n = DemuxNextPacket(base);

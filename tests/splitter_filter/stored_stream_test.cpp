@@ -1,0 +1,182 @@
+// A stored stream through the splitter into test sinks, against the oracles:
+// ffmpeg's copy of the audio, ffprobe's video access units, the generator's
+// caption statements, programme events and broadcast times.
+#include <cstring>
+
+#include "parse/mpeg_splitter_parser.h"
+#include "parse/splitter_events.h"
+#include "splitter_test_support.h"
+#include "testreaders.h"
+
+namespace {
+
+constexpr REFERENCE_TIME kTolerance = 10000;  // 1 ms: the demultiplexer keeps float seconds
+
+class StoredStreamTest : public SplitterGraphTest {
+ protected:
+  void Play(const GeneratedTs& ts) {
+    HRESULT hr = S_OK;
+    auto* source = new CTestFileSource(&hr);
+    source->SetData(ts.bytes, MEDIASUBTYPE_MPEG2_TRANSPORT);
+    Build(source, false);
+    ASSERT_EQ(control_->Run(), S_OK);
+    ASSERT_TRUE(WaitForComplete(kPatienceMs));
+    first_ = splitter_->Parser()->FirstTimeStamp();
+  }
+
+  // A 90 kHz time stamp as a sample time of the run.
+  REFERENCE_TIME SampleTime(int64_t pts) const { return pts * 1000 / 9 - first_; }
+
+  REFERENCE_TIME first_ = 0;
+};
+
+TEST_F(StoredStreamTest, AudioBytesAreFfmpegsAndVideoSamplesAreFfprobesAccessUnits) {
+  const GeneratedTs& ts = Generated("plain", 6);
+  Play(ts);
+
+  ByteVector audio;
+  for (const RecordedSample& s : audioSink_->Samples()) audio.insert(audio.end(), s.bytes.begin(), s.bytes.end());
+  ByteVector expectedAudio = FfmpegAudioBytes(ts.path);
+  ASSERT_FALSE(expectedAudio.empty());
+  EXPECT_EQ(audio.size(), expectedAudio.size());
+  size_t same = 0;
+  while (same < audio.size() && same < expectedAudio.size() && audio[same] == expectedAudio[same]) ++same;
+  EXPECT_EQ(same, expectedAudio.size()) << "first difference at byte " << same;
+
+  // One ADTS frame per sample, each with the time of its PES.
+  std::vector<int64_t> audioPts = FfprobeAudioPts(ts.path);
+  std::vector<RecordedSample> audioSamples = audioSink_->Samples();
+  ASSERT_EQ(audioSamples.size(), audioPts.size());
+  for (size_t i = 0; i < audioPts.size(); ++i) {
+    ASSERT_TRUE(audioSamples[i].hasTime) << i;
+    EXPECT_NEAR(audioSamples[i].start, SampleTime(audioPts[i]), kTolerance) << "audio frame " << i;
+  }
+
+  std::vector<int64_t> videoPts = FfprobeVideoPts(ts.path);
+  std::vector<RecordedSample> video = videoSink_->Samples();
+  ASSERT_EQ(video.size(), videoPts.size());
+  for (size_t i = 0; i < videoPts.size(); ++i) {
+    ASSERT_TRUE(video[i].hasTime) << i;
+    EXPECT_NEAR(video[i].start, SampleTime(videoPts[i]), kTolerance) << "video access unit " << i;
+    EXPECT_FALSE(video[i].preroll) << i;
+    // Each sample is one access unit: it starts with its own slice data,
+    // the delimiter removed, and holds no second delimiter.
+    const ByteVector& b = video[i].bytes;
+    for (size_t k = 0; k + 4 < b.size(); ++k) {
+      ASSERT_FALSE(b[k] == 0 && b[k + 1] == 0 && b[k + 2] == 1 && b[k + 3] == 0x09) << "second unit in " << i;
+    }
+  }
+  EXPECT_TRUE(video.front().syncPoint);
+  EXPECT_EQ(videoSink_->EndOfStreamCount(), 1);
+  EXPECT_EQ(audioSink_->EndOfStreamCount(), 1);
+}
+
+TEST_F(StoredStreamTest, CaptionsAndEpgArriveAsGraphEventsTheBroadcastTimeOnlyLive) {
+  const GeneratedTs& ts = Generated("plain", 6);
+  Play(ts);
+  CollectEvents(0);
+
+  std::vector<SplitterEvent> captions = EventsOf(EC_OLE_EVENT);
+  int count = std::stoi(ts.truth.Get("caption.count"));
+  ASSERT_GT(count, 0);
+  ASSERT_EQ(static_cast<int>(captions.size()), count);
+  for (int i = 0; i < count; ++i) {
+    std::string key = "caption." + std::to_string(i);
+    CaptionEvent caption = DecodeCaption(captions[i]);
+    ByteVector units = FromHex(ts.truth.Get(key + ".units"));
+    units.push_back(0);
+    EXPECT_EQ(caption.units, units) << key;
+    EXPECT_EQ(caption.byteLength, units.size() + 17) << key;
+    EXPECT_NEAR(caption.start, SampleTime(std::stoll(ts.truth.Get(key + ".pts"))), kTolerance) << key;
+    // "Text" and its terminator.
+    ASSERT_EQ(captions[i].param1.size(), 10u);
+    EXPECT_EQ(std::memcmp(captions[i].param1.data(), u"Text", 10), 0);
+  }
+
+  std::vector<SplitterEvent> epg = EventsOf(EC_EPG_EVENT);
+  ASSERT_FALSE(epg.empty());
+  ByteVector title = FromHex(ts.truth.Get("eit.0.title_hex"));
+  const ByteVector& data = epg.front().param2;
+  ASSERT_GE(data.size(), 22u);
+  WORD nameLength = 0;
+  std::memcpy(&nameLength, data.data() + EpgEventData::kNameLength, 2);
+  ASSERT_GE(data.size(), 20u + nameLength);
+  EXPECT_EQ(ByteVector(data.begin() + EpgEventData::kName, data.begin() + EpgEventData::kName + nameLength), title);
+
+  // A recording's clock is not the broadcast's now.
+  EXPECT_TRUE(EventsOf(EC_BROADCAST_TIME).empty());
+
+  // Every run starts with a restart of delivery.
+  EXPECT_EQ(EventsOf(EC_DELIVERY_RESTART).size(), 1u);
+}
+
+TEST_F(StoredStreamTest, ASeekLandsOnTheTargetWithTheFramesBeforeItAsPreroll) {
+  const GeneratedTs& ts = Generated("plain", 6);
+  Play(ts);
+  ASSERT_EQ(control_->Pause(), S_OK);
+  videoSink_->ClearRecord();
+  audioSink_->ClearRecord();
+  completed_ = false;
+
+  const REFERENCE_TIME target = 3 * kSecond + kSecond / 2;
+  LONGLONG position = target;
+  ASSERT_EQ(seeking_->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+  ASSERT_EQ(control_->Run(), S_OK);
+  ASSERT_TRUE(WaitForComplete(kPatienceMs));
+
+  std::vector<REFERENCE_TIME> segments = videoSink_->Segments();
+  ASSERT_FALSE(segments.empty());
+  EXPECT_EQ(segments.back(), target);
+
+  // Video from before the target comes as preroll, so that the decoder
+  // starts from a key frame; what is shown starts at the target.
+  std::vector<RecordedSample> all = videoSink_->Samples();
+  ASSERT_FALSE(all.empty());
+  EXPECT_TRUE(all.front().preroll);
+  EXPECT_TRUE(all.front().syncPoint || all.front().preroll);
+  std::vector<RecordedSample> shown = Payload(videoSink_);
+  size_t expectedShown = 0;
+  for (int64_t pts : FfprobeVideoPts(ts.path)) {
+    if (SampleTime(pts) >= target) ++expectedShown;
+  }
+  ASSERT_EQ(shown.size(), expectedShown);
+  EXPECT_GE(shown.front().start, 0);
+  EXPECT_LT(shown.front().start, 666667 + kTolerance);
+
+  // The reading started about a second ahead of the target.
+  size_t preroll = all.size() - shown.size();
+  EXPECT_GE(preroll, 10u);
+  EXPECT_LE(preroll, 40u);
+}
+
+TEST_F(StoredStreamTest, TheStreamIsCutIntoVideoAndAudioPinsWithTheirTypes) {
+  const GeneratedTs& ts = Generated("plain", 6);
+  HRESULT hr = S_OK;
+  auto* source = new CTestFileSource(&hr);
+  source->SetData(ts.bytes, MEDIASUBTYPE_MPEG2_TRANSPORT);
+  Build(source, false);
+  EXPECT_EQ(splitter_->GetPinCount(), 3);
+  EXPECT_EQ(std::u16string(static_cast<CBasePin*>(splitter_->GetPin(0))->Name()), u"Video");
+  EXPECT_EQ(std::u16string(static_cast<CBasePin*>(splitter_->GetPin(1))->Name()), u"Audio");
+  EXPECT_EQ(std::u16string(static_cast<CBasePin*>(splitter_->GetPin(2))->Name()), u"Input");
+  EXPECT_EQ(splitter_->GetPin(3), nullptr);
+
+  AM_MEDIA_TYPE mt{};
+  IPin* video = SplitterPin(u"Video");
+  ASSERT_EQ(video->ConnectionMediaType(&mt), S_OK);
+  EXPECT_EQ(mt.majortype, MEDIATYPE_Video);
+  EXPECT_EQ(mt.subtype, PelkoGuidFromFourCC(0x34363268));  // 'h264'
+  FreeMediaType(mt);
+  video->Release();
+  IPin* audio = SplitterPin(u"Audio");
+  ASSERT_EQ(audio->ConnectionMediaType(&mt), S_OK);
+  EXPECT_EQ(mt.subtype, MEDIASUBTYPE_RAW_AAC1);
+  FreeMediaType(mt);
+  audio->Release();
+
+  LONGLONG duration = 0;
+  ASSERT_EQ(seeking_->GetDuration(&duration), S_OK);
+  EXPECT_NEAR(static_cast<double>(duration), 6.0 * kSecond, 0.3 * kSecond);
+}
+
+}  // namespace
