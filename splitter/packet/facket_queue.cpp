@@ -92,9 +92,12 @@ void CFacketQueue::WriteHeld() {
   } else {
     m_offsets[size_t(m_write)] = writtenEnd;
   }
-  // The ring holds at most one record per slot.
-  if (m_recordCount < m_slotCount) m_recordCount += 1;
-  if (m_write == m_oldest && m_recordCount == m_slotCount) m_oldest = (m_oldest + 1) % m_slotCount;
+  // A full ring gives up its oldest record as the write index reaches it:
+  // it holds at most one record fewer than it has slots.
+  if (m_write == m_oldest)
+    m_oldest = (m_oldest + 1) % m_slotCount;
+  else
+    m_recordCount += 1;
   // Records of an earlier lap that this one's bytes now cover are gone.
   while (m_recordCount > 1 && m_oldest != written && m_slotLap[size_t(m_oldest)] < m_slotLap[size_t(written)] &&
          m_offsets[size_t(m_oldest)] < writtenEnd) {
