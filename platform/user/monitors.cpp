@@ -107,8 +107,15 @@ extern "C" HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags) {
 
 extern "C" HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags) {
   if (window == GetDesktopWindow()) return HandleOf(0);
+  if (!IsWindow(window)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  // A child window is taken where its top-level window stands: that one's
+  // rectangle is in screen coordinates.
+  HWND topLevel = GetAncestor(window, GA_ROOT);
   RECT rect;
-  if (!GetWindowRect(window, &rect)) return nullptr;  // ERROR_INVALID_WINDOW_HANDLE from GetWindowRect
+  if (!GetWindowRect(topLevel != nullptr ? topLevel : window, &rect)) return nullptr;
   return MonitorFromRect(&rect, flags);
 }
 

@@ -144,6 +144,8 @@ TEST_F(TwoMonitors, PointsAndRectanglesFindTheirMonitor) {
   EXPECT_EQ(MonitorFromWindow(window, MONITOR_DEFAULTTONULL), primary_);
   MoveWindow(window, 2000, 500, 300, 200, FALSE);
   EXPECT_EQ(MonitorFromWindow(window, MONITOR_DEFAULTTONULL), second_);
+  HWND child = MakeTestWindow(window, WS_CHILD | WS_VISIBLE);  // at 0, 0 of its parent
+  EXPECT_EQ(MonitorFromWindow(child, MONITOR_DEFAULTTONULL), second_);
   MoveWindow(window, 4000, 2000, 300, 200, FALSE);
   EXPECT_EQ(MonitorFromWindow(window, MONITOR_DEFAULTTONULL), nullptr);
   EXPECT_EQ(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), second_);
