@@ -6,6 +6,7 @@
 #include "gdi/blit.h"
 #include "gdi/dc.h"
 #include "gdi/fonts.h"
+#include "gdi/frame_controls.h"
 #include "gdi/gdiobj.h"
 #include "gdi/text.h"
 #include "gdi/paths.h"
