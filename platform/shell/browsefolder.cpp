@@ -52,7 +52,8 @@ LRESULT CALLBACK BrowserProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 const WCHAR* BrowserClass() {
   static const bool registered = [] {
-    WNDCLASSEXW wc{sizeof wc};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
     wc.lpfnWndProc = BrowserProc;
     wc.lpszClassName = u"PelkoFolderBrowser";
     return RegisterClassExW(&wc) != 0;

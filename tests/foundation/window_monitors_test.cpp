@@ -18,7 +18,8 @@ LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 HWND MakeWindow(int x, int y) {
   static const bool registered = [] {
-    WNDCLASSEXW wc{sizeof wc};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
     wc.lpfnWndProc = PlainProc;
     wc.lpszClassName = u"FoundationMonitorWindow";
     return RegisterClassExW(&wc) != 0;

@@ -41,7 +41,8 @@ LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 HWND MakeOwner() {
   static const bool registered = [] {
-    WNDCLASSEXW wc{sizeof wc};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
     wc.lpfnWndProc = PlainProc;
     wc.lpszClassName = u"BrowseFolderOwner";
     return RegisterClassExW(&wc) != 0;
