@@ -26,16 +26,18 @@ std::string RunCommand(const std::string& command, bool binary = false) {
   return out;
 }
 
-std::vector<int64_t> FfprobePts(const std::string& path, const char* stream) {
+std::vector<ProbedPacket> FfprobePackets(const std::string& path, const char* stream) {
   std::string text = RunCommand("ffprobe -v error -select_streams " + std::string(stream) +
-                                " -show_entries packet=pts -of csv=p=0 '" + path + "'");
-  std::vector<int64_t> pts;
+                                " -show_entries packet=pts,size -of csv=p=0 '" + path + "'");
+  std::vector<ProbedPacket> packets;
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
-    if (!line.empty() && line != "N/A") pts.push_back(std::stoll(line));
+    size_t comma = line.find(',');
+    if (comma == std::string::npos || line.compare(0, 3, "N/A") == 0) continue;
+    packets.push_back({std::stoll(line.substr(0, comma)), std::stoul(line.substr(comma + 1))});
   }
-  return pts;
+  return packets;
 }
 
 }  // namespace
@@ -63,14 +65,19 @@ ByteVector FfmpegAudioBytes(const std::string& path) {
   return ByteVector(out.begin(), out.end());
 }
 
-std::vector<int64_t> FfprobeVideoPts(const std::string& path) { return FfprobePts(path, "v:0"); }
-std::vector<int64_t> FfprobeAudioPts(const std::string& path) { return FfprobePts(path, "a:0"); }
+std::vector<ProbedPacket> FfprobeVideo(const std::string& path) { return FfprobePackets(path, "v:0"); }
+std::vector<ProbedPacket> FfprobeAudio(const std::string& path) { return FfprobePackets(path, "a:0"); }
 
 ByteVector FromHex(const std::string& hex) {
   ByteVector bytes;
   for (size_t i = 0; i + 1 < hex.size(); i += 2)
     bytes.push_back(static_cast<BYTE>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return bytes;
+}
+
+void ExpectOneAccessUnit(const RecordedSample& sample, const ProbedPacket& unit, size_t index) {
+  EXPECT_GE(sample.bytes.size() + 8, unit.size) << "access unit " << index;
+  EXPECT_LE(sample.bytes.size() + 4, unit.size) << "access unit " << index;
 }
 
 // ------------------------------------------------------------ live source

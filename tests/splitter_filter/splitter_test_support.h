@@ -31,12 +31,21 @@ struct GeneratedTs {
 const GeneratedTs& Generated(const std::string& name, int seconds, void (*tweak)(broadcast::StreamOptions&) = nullptr);
 
 // Oracles: the audio elementary stream as ffmpeg copies it out, and the
-// video packets' time stamps (90 kHz) as ffprobe lists them.
+// packets (access units, ADTS frames) as ffprobe lists them.
+struct ProbedPacket {
+  int64_t pts;  // 90 kHz
+  size_t size;
+};
 ByteVector FfmpegAudioBytes(const std::string& path);
-std::vector<int64_t> FfprobeVideoPts(const std::string& path);
-std::vector<int64_t> FfprobeAudioPts(const std::string& path);
+std::vector<ProbedPacket> FfprobeVideo(const std::string& path);
+std::vector<ProbedPacket> FfprobeAudio(const std::string& path);
 
 ByteVector FromHex(const std::string& hex);
+
+// A video sample is one access unit: ffprobe's unit without its delimiter
+// (and the zero byte that may precede the next start code), never two
+// units merged nor a unit cut short.
+void ExpectOneAccessUnit(const RecordedSample& sample, const ProbedPacket& unit, size_t index);
 
 // An endless stream (the live total) over `bytes`, which arrive at `rate`
 // bytes per second on the layer's clock until `Freeze` holds them back.

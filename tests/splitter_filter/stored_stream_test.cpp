@@ -44,27 +44,23 @@ TEST_F(StoredStreamTest, AudioBytesAreFfmpegsAndVideoSamplesAreFfprobesAccessUni
   EXPECT_EQ(same, expectedAudio.size()) << "first difference at byte " << same;
 
   // One ADTS frame per sample, each with the time of its PES.
-  std::vector<int64_t> audioPts = FfprobeAudioPts(ts.path);
+  std::vector<ProbedPacket> audioFrames = FfprobeAudio(ts.path);
   std::vector<RecordedSample> audioSamples = audioSink_->Samples();
-  ASSERT_EQ(audioSamples.size(), audioPts.size());
-  for (size_t i = 0; i < audioPts.size(); ++i) {
+  ASSERT_EQ(audioSamples.size(), audioFrames.size());
+  for (size_t i = 0; i < audioFrames.size(); ++i) {
     ASSERT_TRUE(audioSamples[i].hasTime) << i;
-    EXPECT_NEAR(audioSamples[i].start, SampleTime(audioPts[i]), kTolerance) << "audio frame " << i;
+    EXPECT_NEAR(audioSamples[i].start, SampleTime(audioFrames[i].pts), kTolerance) << "audio frame " << i;
+    EXPECT_EQ(audioSamples[i].bytes.size(), audioFrames[i].size) << "audio frame " << i;
   }
 
-  std::vector<int64_t> videoPts = FfprobeVideoPts(ts.path);
+  std::vector<ProbedPacket> units = FfprobeVideo(ts.path);
   std::vector<RecordedSample> video = videoSink_->Samples();
-  ASSERT_EQ(video.size(), videoPts.size());
-  for (size_t i = 0; i < videoPts.size(); ++i) {
+  ASSERT_EQ(video.size(), units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
     ASSERT_TRUE(video[i].hasTime) << i;
-    EXPECT_NEAR(video[i].start, SampleTime(videoPts[i]), kTolerance) << "video access unit " << i;
+    EXPECT_NEAR(video[i].start, SampleTime(units[i].pts), kTolerance) << "video access unit " << i;
     EXPECT_FALSE(video[i].preroll) << i;
-    // Each sample is one access unit: it starts with its own slice data,
-    // the delimiter removed, and holds no second delimiter.
-    const ByteVector& b = video[i].bytes;
-    for (size_t k = 0; k + 4 < b.size(); ++k) {
-      ASSERT_FALSE(b[k] == 0 && b[k + 1] == 0 && b[k + 2] == 1 && b[k + 3] == 0x09) << "second unit in " << i;
-    }
+    ExpectOneAccessUnit(video[i], units[i], i);
   }
   EXPECT_TRUE(video.front().syncPoint);
   EXPECT_EQ(videoSink_->EndOfStreamCount(), 1);
@@ -136,8 +132,8 @@ TEST_F(StoredStreamTest, ASeekLandsOnTheTargetWithTheFramesBeforeItAsPreroll) {
   EXPECT_TRUE(all.front().syncPoint || all.front().preroll);
   std::vector<RecordedSample> shown = Payload(videoSink_);
   size_t expectedShown = 0;
-  for (int64_t pts : FfprobeVideoPts(ts.path)) {
-    if (SampleTime(pts) >= target) ++expectedShown;
+  for (const ProbedPacket& unit : FfprobeVideo(ts.path)) {
+    if (SampleTime(unit.pts) >= target) ++expectedShown;
   }
   ASSERT_EQ(shown.size(), expectedShown);
   EXPECT_GE(shown.front().start, 0);
