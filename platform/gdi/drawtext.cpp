@@ -94,7 +94,10 @@ std::u16string Ellipsize(DeviceContext& dc, std::u16string text, int width, bool
 
 }  // namespace
 
-extern "C" int WINAPI DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
+namespace {
+
+// DrawText with tab stops every tabChars average character widths.
+int LayOutText(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format, int tabChars) {
   std::lock_guard<std::recursive_mutex> hold(GdiLock());
   std::shared_ptr<DeviceContext> dc = FindDC(handle);
   if (!dc) return 0;
@@ -107,7 +110,7 @@ extern "C" int WINAPI DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect
   const TEXTMETRICW& m = FaceOf(*dc->state.font)->Metrics();
   const int lineHeight = m.tmHeight + ((format & DT_EXTERNALLEADING) ? m.tmExternalLeading : 0);
   const int width = rect->right - rect->left;
-  const int tabWidth = std::max(1, 8 * m.tmAveCharWidth);
+  const int tabWidth = std::max(1, tabChars * m.tmAveCharWidth);
 
   // Paragraphs at line breaks (a single line shows them as nothing).
   std::vector<std::u16string_view> paragraphs;
@@ -198,4 +201,32 @@ extern "C" int WINAPI DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect
     y += lineHeight;
   }
   return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? top - rect->top + height : height;
+}
+
+}  // namespace
+
+extern "C" int WINAPI DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
+  // With DT_TABSTOP the high byte of the low word is the tab length, not flags.
+  if (format & DT_TABSTOP) return LayOutText(dc, text, count, rect, format & ~0xFF00u, (format >> 8) & 0xFF);
+  return LayOutText(dc, text, count, rect, format, 8);
+}
+
+extern "C" int WINAPI DrawTextExW(HDC dc, LPWSTR text, int count, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params) {
+  if (params == nullptr) return DrawTextW(dc, text, count, rect, format);
+  if (params->cbSize != sizeof(DRAWTEXTPARAMS) || rect == nullptr || text == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // The margins narrow the rectangle the text is laid out in.
+  RECT inner = *rect;
+  inner.left += params->iLeftMargin;
+  inner.right -= params->iRightMargin;
+  const int tabChars = (format & DT_TABSTOP) && params->iTabLength > 0 ? params->iTabLength : 8;
+  const int height = LayOutText(dc, text, count, &inner, format, tabChars);
+  if (format & DT_CALCRECT) {
+    rect->right = inner.right + params->iRightMargin;
+    rect->bottom = inner.bottom;
+  }
+  params->uiLengthDrawn = static_cast<UINT>(count < 0 ? std::char_traits<char16_t>::length(text) : count);
+  return height;
 }

@@ -43,6 +43,14 @@
 #define DT_HIDEPREFIX 0x00100000
 #define DT_PREFIXONLY 0x00200000
 
+typedef struct tagDRAWTEXTPARAMS {
+  UINT cbSize;
+  int iTabLength;  // in average character widths, with DT_TABSTOP
+  int iLeftMargin;
+  int iRightMargin;
+  UINT uiLengthDrawn;
+} DRAWTEXTPARAMS, *LPDRAWTEXTPARAMS;
+
 extern "C" {
 PELKO_API BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 PELKO_API BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
@@ -55,6 +63,7 @@ PELKO_API UINT WINAPI GetTextAlign(HDC dc);
 PELKO_API int WINAPI SetTextCharacterExtra(HDC dc, int extra);
 PELKO_API int WINAPI GetTextCharacterExtra(HDC dc);
 PELKO_API int WINAPI DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
+PELKO_API int WINAPI DrawTextExW(HDC dc, LPWSTR text, int count, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params);
 }
 
 #define TextOut TextOutW
@@ -62,3 +71,4 @@ PELKO_API int WINAPI DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UIN
 #define GetTextExtentPoint32 GetTextExtentPoint32W
 #define GetTextExtentExPoint GetTextExtentExPointW
 #define DrawText DrawTextW
+#define DrawTextEx DrawTextExW

@@ -181,4 +181,49 @@ TEST(Fonts, MemoryFontsResolveByTheirFamilyName) {
   DeleteObject(mono);
 }
 
+TEST(DrawTextW, TabStopsAndDrawTextExMargins) {
+  Canvas c(200, 30);
+  c.Fill(0);
+  HFONT font = Gothic(-14);
+  HGDIOBJ old = SelectObject(c.dc(), font);
+  SetTextColor(c.dc(), RGB(255, 255, 255));
+  SetBkMode(c.dc(), TRANSPARENT);
+  TEXTMETRICW m{};
+  GetTextMetricsW(c.dc(), &m);
+  SIZE b{}, space{};
+  GetTextExtentPoint32W(c.dc(), u"b", 1, &b);
+  GetTextExtentPoint32W(c.dc(), u" ", 1, &space);
+  // Tabs stop every 8 average widths (reached in whole blanks).
+  RECT r{0, 0, 200, 30};
+  DrawTextW(c.dc(), u"\tb", 2, &r, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+  EXPECT_NEAR(r.right, 8 * m.tmAveCharWidth + b.cx, space.cx);
+
+  // DrawTextEx: its own tab length, and margins around the text.
+  DRAWTEXTPARAMS params{sizeof(params), 2, 5, 7, 0};
+  WCHAR text[] = u"\tb";
+  r = RECT{10, 0, 200, 30};
+  EXPECT_EQ(DrawTextExW(c.dc(), text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP, &params),
+            m.tmHeight);
+  EXPECT_NEAR(r.right, 10 + 5 + 2 * m.tmAveCharWidth + b.cx + 7, space.cx);
+  EXPECT_EQ(params.uiLengthDrawn, 2u);
+  WCHAR bar[] = u"|";
+  params.iLeftMargin = 40;
+  r = RECT{0, 0, 200, 30};
+  DrawTextExW(c.dc(), bar, 1, &r, DT_SINGLELINE, &params);
+  EXPECT_EQ(Inked(c, 0, RECT{0, 0, 40, 30}), 0);  // the text starts after the left margin
+  EXPECT_GT(Inked(c, 0, RECT{40, 0, 60, 30}), 0);
+  params.cbSize = 0;
+  EXPECT_EQ(DrawTextExW(c.dc(), bar, 1, &r, DT_SINGLELINE, &params), 0);
+
+  // DT_TABSTOP's high byte is the tab length: "b" lands after 3 average widths.
+  c.Fill(0);
+  r = RECT{0, 0, 200, 30};
+  DrawTextW(c.dc(), u"\tb", 2, &r, DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | (3 << 8));
+  const int stop = 3 * m.tmAveCharWidth;
+  EXPECT_EQ(Inked(c, 0, RECT{0, 0, stop - space.cx, 30}), 0);
+  EXPECT_GT(Inked(c, 0, RECT{stop - space.cx, 0, stop + b.cx + 2, 30}), 0);
+  SelectObject(c.dc(), old);
+  DeleteObject(font);
+}
+
 }  // namespace
