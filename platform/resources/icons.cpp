@@ -14,11 +14,10 @@
 #include "base/errors.h"
 #include "gdi/bitmaps.h"
 #include "kernel/modules.h"
+#include "resources/icon_loading.h"
 #include "resources/resource_table.h"
 
 namespace {
-
-constexpr int kSystemIconSize = 32;
 
 struct IconObject {
   bool cursor = false;
@@ -66,10 +65,10 @@ bool IsStockId(LPCWSTR name, bool cursor) {
 WORD Read16(const uint8_t* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
 DWORD Read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
 
-// The image id of the group's entry nearest 32 x 32, deepest colour first;
-// 0 when the group is malformed or empty. Images are numbered per .rc file,
-// so they are looked up in the group's own compiled image.
-WORD ChooseImage(const pelko::resources::Entry& group, bool cursor) {
+// The image id of the group's entry nearest size x size, deepest colour
+// first; 0 when the group is malformed or empty. Images are numbered per .rc
+// file, so they are looked up in the group's own compiled image.
+WORD ChooseImage(const pelko::resources::Entry& group, bool cursor, int size) {
   const uint8_t* data = group.data;
   if (group.size < 6 || Read16(data) != 0 || Read16(data + 2) != (cursor ? 2 : 1)) return 0;
   const WORD count = Read16(data + 4);
@@ -87,7 +86,7 @@ WORD ChooseImage(const pelko::resources::Entry& group, bool cursor) {
       height = e[1] ? e[1] : 256;
     }
     const int depth = Read16(e + 6);
-    const int distance = std::abs(width - kSystemIconSize) + std::abs(height - kSystemIconSize);
+    const int distance = std::abs(width - size) + std::abs(height - size);
     if (best == 0 || distance < bestDistance || (distance == bestDistance && depth > bestDepth)) {
       best = Read16(e + 12);
       bestDistance = distance;
@@ -97,7 +96,11 @@ WORD ChooseImage(const pelko::resources::Entry& group, bool cursor) {
   return best;
 }
 
-HICON Load(HINSTANCE instance, LPCWSTR name, bool cursor) {
+}  // namespace
+
+namespace pelko::resources {
+
+HICON LoadIconImage(HINSTANCE instance, LPCWSTR name, bool cursor, int wantedSize, bool shared) {
   IconTable& table = Table();
   if (instance == nullptr) {
     // Without a module only the system's icons and cursors exist.
@@ -115,8 +118,10 @@ HICON Load(HINSTANCE instance, LPCWSTR name, bool cursor) {
     }
     return stock;
   }
-  const auto key = std::make_tuple(PelkoModulePath(instance), cursor, NameKey(name));
-  {
+  // Shared handles are kept per resource and size.
+  const auto key = std::make_tuple(PelkoModulePath(instance), cursor,
+                                   NameKey(name) + u"@" + NameKey(MAKEINTRESOURCEW(wantedSize)));
+  if (shared) {
     std::lock_guard<std::mutex> hold(table.lock);
     auto found = table.loaded.find(key);
     if (found != table.loaded.end()) return found->second;
@@ -124,7 +129,7 @@ HICON Load(HINSTANCE instance, LPCWSTR name, bool cursor) {
   const pelko::resources::Entry* group =
       pelko::resources::Find(instance, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON, name);
   if (group == nullptr) return nullptr;
-  const WORD imageId = ChooseImage(*group, cursor);
+  const WORD imageId = ChooseImage(*group, cursor, wantedSize);
   if (imageId == 0) {
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
@@ -134,7 +139,7 @@ HICON Load(HINSTANCE instance, LPCWSTR name, bool cursor) {
   if (image == nullptr) return nullptr;
   auto icon = std::make_unique<IconObject>();
   icon->cursor = cursor;
-  icon->shared = true;
+  icon->shared = shared;
   const uint8_t* bits = image->data;
   size_t size = image->size;
   if (cursor) {
@@ -153,10 +158,15 @@ HICON Load(HINSTANCE instance, LPCWSTR name, bool cursor) {
   }
   icon->image.assign(bits, bits + size);
   std::lock_guard<std::mutex> hold(table.lock);
+  if (!shared) return Register(table, std::move(icon));
   HICON& slot = table.loaded[key];
   if (slot == nullptr) slot = Register(table, std::move(icon));
   return slot;
 }
+
+}  // namespace pelko::resources
+
+namespace {
 
 BOOL Destroy(HICON handle, bool cursor) {
   IconTable& table = Table();
@@ -177,8 +187,12 @@ size_t DibBytes(int width, int height, int bitsPerPixel) {
 
 }  // namespace
 
-extern "C" HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name) { return Load(instance, name, false); }
-extern "C" HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name) { return Load(instance, name, true); }
+extern "C" HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name) {
+  return pelko::resources::LoadIconImage(instance, name, false, pelko::resources::kSystemIconSize, true);
+}
+extern "C" HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+  return pelko::resources::LoadIconImage(instance, name, true, pelko::resources::kSystemIconSize, true);
+}
 extern "C" BOOL WINAPI DestroyIcon(HICON icon) { return Destroy(icon, false); }
 extern "C" BOOL WINAPI DestroyCursor(HCURSOR cursor) { return Destroy(cursor, true); }
 

@@ -5,6 +5,7 @@
 #include "base/base.h"
 #include "resources/accelerators.h"
 #include "resources/icons.h"
+#include "resources/loadimage.h"
 #include "resources/menus.h"
 #include "resources/menutemplate.h"
 #include "resources/resapi.h"

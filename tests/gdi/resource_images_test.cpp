@@ -125,4 +125,71 @@ TEST(ResourceImages, ThePlayerCarriesItsIconAndBlankCursor) {
   DeleteObject(info.hbmMask);
 }
 
+TEST(ResourceImages, LoadImageGivesSectionsStretchedMonochromeAndFileBitmaps) {
+  HBITMAP section =
+      static_cast<HBITMAP>(LoadImageW(Program(), MAKEINTRESOURCEW(9002), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  ASSERT_NE(section, nullptr);
+  DIBSECTION ds{};
+  ASSERT_EQ(GetObjectW(section, sizeof(ds), &ds), static_cast<int>(sizeof(ds)));
+  EXPECT_NE(ds.dsBm.bmBits, nullptr);  // its bits are the caller's to read
+  EXPECT_EQ(ds.dsBm.bmBitsPixel, 24);
+  EXPECT_EQ(PixelOf(section, 0, 1), 0x0000FFu);
+  DeleteObject(section);
+
+  // Stretched by replication: each source pixel becomes a 2 x 3 block.
+  HBITMAP big = static_cast<HBITMAP>(LoadImageW(Program(), MAKEINTRESOURCEW(9002), IMAGE_BITMAP, 6, 6, 0));
+  ASSERT_NE(big, nullptr);
+  BITMAP bm{};
+  GetObjectW(big, sizeof(bm), &bm);
+  EXPECT_EQ(bm.bmWidth, 6);
+  EXPECT_EQ(bm.bmHeight, 6);
+  EXPECT_EQ(PixelOf(big, 1, 2), 0xFF0000u);
+  EXPECT_EQ(PixelOf(big, 2, 2), 0x00FF00u);
+  EXPECT_EQ(PixelOf(big, 5, 3), 0x00FF00u);
+  DeleteObject(big);
+
+  // A .bmp file with the 124-byte header of newer writers.
+  const std::u16string fixtures = PelkoUtf8ToUtf16(PELKO_GDI_FIXTURES);
+  HBITMAP file = static_cast<HBITMAP>(
+      LoadImageW(nullptr, (fixtures + u"/v5header.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(PixelOf(file, 0, 0), 0x102030u);
+  EXPECT_EQ(PixelOf(file, 1, 0), 0xA0B0C0u);
+  DeleteObject(file);
+  // Monochrome: each colour goes to the nearer of black and white.
+  HBITMAP mono = static_cast<HBITMAP>(LoadImageW(nullptr, (fixtures + u"/v5header.bmp").c_str(), IMAGE_BITMAP, 0, 0,
+                                                 LR_LOADFROMFILE | LR_MONOCHROME));
+  ASSERT_NE(mono, nullptr);
+  BITMAP monoBm{};
+  GetObjectW(mono, sizeof(monoBm), &monoBm);
+  EXPECT_EQ(monoBm.bmBitsPixel, 1);
+  EXPECT_EQ(PixelOf(mono, 0, 0), 0u);
+  EXPECT_EQ(PixelOf(mono, 1, 0), 0xFFFFFFu);
+  DeleteObject(mono);
+  EXPECT_EQ(LoadImageW(nullptr, (fixtures + u"/missing.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(LoadImageW(Program(), MAKEINTRESOURCEW(9001), IMAGE_BITMAP, 0, 0, LR_LOADTRANSPARENT), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+}
+
+TEST(ResourceImages, LoadImageIconsAtASizeSharedOrOwned) {
+  HICON small = static_cast<HICON>(LoadImageW(Program(), MAKEINTRESOURCEW(9003), IMAGE_ICON, 16, 16, 0));
+  ASSERT_NE(small, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(small, &info));
+  BITMAP bm{};
+  GetObjectW(info.hbmColor, sizeof(bm), &bm);
+  EXPECT_EQ(bm.bmWidth, 16);  // the 16 x 16 image this time
+  EXPECT_EQ(PixelOf(info.hbmColor, 8, 8), 0xFF0000u);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  EXPECT_NE(LoadImageW(Program(), MAKEINTRESOURCEW(9003), IMAGE_ICON, 16, 16, 0), small);  // owned: a new one
+  EXPECT_TRUE(DestroyIcon(small));
+  EXPECT_FALSE(GetIconInfo(small, &info));  // an owned icon is gone
+
+  HANDLE shared = LoadImageW(Program(), MAKEINTRESOURCEW(9003), IMAGE_ICON, 0, 0, LR_SHARED | LR_DEFAULTSIZE);
+  EXPECT_EQ(shared, LoadIconW(Program(), MAKEINTRESOURCEW(9003)));
+  EXPECT_EQ(LoadImageW(nullptr, IDC_SIZEWE, IMAGE_CURSOR, 0, 0, LR_SHARED), LoadCursorW(nullptr, IDC_SIZEWE));
+}
+
 }  // namespace
