@@ -7,3 +7,4 @@
 #include "mfc/winthread.h"
 #include "mfc/wnd.h"
 #include "mfc/dc.h"
+#include "mfc/menu.h"

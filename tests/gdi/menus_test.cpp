@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <afxwin.h>
+
 #include "canvas.h"
 
 namespace {
@@ -197,6 +199,42 @@ TEST(Menus, TrackingHeadlessClosesWithTheChosenEnabledCommandOrNothing) {
   DestroyMenu(top);
   EXPECT_FALSE(TrackPopupMenu(popup, 0, 0, 0, 0, owner, nullptr));
   DestroyWindow(owner);
+}
+
+TEST(Menus, CMenuOwnsItsMenuAndWrapsSubmenus) {
+  HMENU handle;
+  {
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(131));
+    handle = menu.GetSafeHmenu();
+    EXPECT_FALSE(menu.LoadMenu(131));  // already holds one
+    CMenu* popup = menu.GetSubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup, CMenu::FromHandle(::GetSubMenu(handle, 0)));  // one wrapper per handle
+    CString text;
+    EXPECT_EQ(popup->GetMenuString(8, text, MF_BYPOSITION), 4);
+    EXPECT_EQ(text, CString(u"再生設定"));
+    EXPECT_EQ(popup->GetMenuItemID(1), 32825u);
+    EXPECT_EQ(popup->CheckMenuItem(32825, MF_BYCOMMAND | MF_CHECKED), static_cast<UINT>(MF_UNCHECKED));
+
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"PelkoCMenuOwner";
+    RegisterClassW(&wc);
+    HWND owner = CreateWindowExW(0, u"PelkoCMenuOwner", u"", WS_POPUP, 0, 0, 4, 4, nullptr, nullptr, nullptr, nullptr);
+    PelkoChooseMenuItem(32825);
+    EXPECT_EQ(popup->TrackPopupMenu(TPM_RETURNCMD, 0, 0, CWnd::FromHandle(owner)), 32825);
+    DestroyWindow(owner);
+    AfxDeleteTempWindows();
+
+    CMenu detached;
+    ASSERT_TRUE(detached.CreatePopupMenu());
+    HMENU kept = detached.Detach();
+    EXPECT_TRUE(IsMenu(kept));
+    DestroyMenu(kept);
+  }
+  EXPECT_FALSE(IsMenu(handle));  // destroyed with its owner
+  CMenu::DeleteTempMap();
 }
 
 }  // namespace
