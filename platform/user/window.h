@@ -139,6 +139,7 @@ typedef struct tagCREATESTRUCTW {
 #define SW_SHOWNA 8
 #define SW_RESTORE 9
 #define SW_SHOWDEFAULT 10
+#define SW_FORCEMINIMIZE 11
 
 // SetWindowPos flags.
 #define SWP_NOSIZE 0x0001

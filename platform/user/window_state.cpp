@@ -4,6 +4,7 @@
 #include "base/errors.h"
 #include "display/paint.h"
 #include "user/user_state.h"
+#include "user/monitors.h"
 #include "user/usererrors.h"
 #include "user/window_directory.h"
 
@@ -43,12 +44,15 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
       PelkoWakeQueue(w.threadId);
     });
   }
-  const DWORD sizeState = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE
-                              ? WS_MINIMIZE
-                          : command == SW_MAXIMIZE ? WS_MAXIMIZE
-                                                   : 0;
-  if (show)
+  // SW_SHOW and SW_SHOWNA show the window in the size state it already has.
+  if (show && command != SW_SHOW && command != SW_SHOWNA) {
+    const DWORD sizeState = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE ||
+                                    command == SW_FORCEMINIMIZE
+                                ? WS_MINIMIZE
+                            : command == SW_MAXIMIZE ? WS_MAXIMIZE
+                                                     : 0;
     ReadWindow(hwnd, [&](PelkoWindow& w) { w.style = (w.style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | sizeState; });
+  }
   return wasVisible;
 }
 
@@ -160,6 +164,10 @@ extern "C" BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
   if (rect == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
+  }
+  if (hwnd == GetDesktopWindow()) {
+    *rect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return TRUE;
   }
   return ReadWindow(hwnd, [&](PelkoWindow& w) { *rect = w.rect; });
 }

@@ -60,6 +60,9 @@ TEST(Monitors, DefaultScreenIsOnePrimaryMonitor) {
   EXPECT_EQ(info.dwFlags, (DWORD)MONITORINFOF_PRIMARY);
   EXPECT_EQ(std::u16string(info.szDevice), u"\\\\.\\DISPLAY1");
   EXPECT_EQ(MonitorFromWindow(GetDesktopWindow(), MONITOR_DEFAULTTONULL), visits[0].monitor);
+  RECT desktop{};
+  EXPECT_TRUE(GetWindowRect(GetDesktopWindow(), &desktop));
+  EXPECT_TRUE(desktop == info.rcMonitor);
 
   RECT work{};
   EXPECT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));

@@ -23,7 +23,8 @@ TEST(WindowPlacement, ShowCommandFollowsTheSizeState) {
       {SW_HIDE, SW_SHOWNORMAL},  // hidden, neither minimized nor maximized
       {SW_SHOWNORMAL, SW_SHOWNORMAL},       {SW_MINIMIZE, SW_SHOWMINIMIZED}, {SW_RESTORE, SW_SHOWNORMAL},
       {SW_SHOWMINNOACTIVE, SW_SHOWMINIMIZED}, {SW_SHOWNORMAL, SW_SHOWNORMAL}, {SW_MAXIMIZE, SW_SHOWMAXIMIZED},
-      {SW_SHOWMINIMIZED, SW_SHOWMINIMIZED}, {SW_RESTORE, SW_SHOWNORMAL},
+      {SW_SHOW, SW_SHOWMAXIMIZED},  // plain showing keeps the size state
+      {SW_SHOWMINIMIZED, SW_SHOWMINIMIZED}, {SW_SHOWNA, SW_SHOWMINIMIZED}, {SW_RESTORE, SW_SHOWNORMAL},
   };
   for (const Step& step : steps) {
     ShowWindow(window, step.command);
