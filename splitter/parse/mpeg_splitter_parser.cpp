@@ -74,7 +74,9 @@ HRESULT CMpegSplitterParser::Init() {
   if (!OpenTransportStream()) OpenAudioFile();
   if (!m_demuxer) return E_FAIL;
   m_demuxer->fileFormat = m_demuxer->type;
-  Seek(0);
+  // From the first packet the demultiplexer found: the packet loop does not
+  // search past long leading garbage in one step.
+  Seek(m_demuxer->startPosition);
   m_audioHeader = m_demuxer->audio->header;
   m_videoHeader = m_demuxer->video->header;
   if (!m_audioHeader && !m_videoHeader) return E_FAIL;

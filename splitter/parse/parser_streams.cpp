@@ -120,6 +120,8 @@ REFERENCE_TIME CMpegSplitterParser::NextTimeStamp(DWORD track) {
     headerStart = GetPos();
     TsHeader ts;
     if (!ReadTsHeader(&ts, true)) {
+      // No more bytes come (a live input has no length to stop at).
+      if (CacheRefillFailed()) break;
       // A packet whose header cannot be used, or no sync at all: go on behind it.
       const LONGLONG next = ts.next > headerStart ? ts.next : headerStart + 188;
       if (!Seek(next) || GetPos() <= headerStart) break;

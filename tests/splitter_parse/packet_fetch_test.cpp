@@ -243,3 +243,45 @@ TEST(ParserObject, InputsThatGiveNoStreams) {
 }
 
 }  // namespace
+
+namespace {
+
+// Faulty streams go through the parser object, its probe and its fetch
+// without reading outside their buffers (AddressSanitizer builds watch).
+TEST(PacketFetch, MalformedInputsFetchToTheirEnd) {
+  const std::pair<const char*, void (*)(broadcast::StreamOptions&)> fixtures[] = {
+      {"fixture-p192", [](broadcast::StreamOptions& o) { o.packetSize = 192; }},
+      {"fixture-garbage", [](broadcast::StreamOptions& o) { o.garbagePrefix = 5000; }},
+      {"fixture-errors", [](broadcast::StreamOptions& o) { o.transportErrorEvery = 7; }},
+      {"fixture-truncated", [](broadcast::StreamOptions& o) { o.truncatedSectionsAt = 1; }},
+      {"fixture-audio-drop", [](broadcast::StreamOptions& o) { o.audioPtsDropAt = 2; }},
+  };
+  for (const auto& [name, tweak] : fixtures) {
+    SCOPED_TRACE(name);
+    const GeneratedTs& g = Generated(name, 4, tweak);
+    for (bool live : {false, true}) {
+      ParserRun run(g.bytes, live, live ? 188 * 7 : 0);
+      ASSERT_EQ(run.constructed, S_OK);
+      run.FetchAll();
+      EXPECT_FALSE(run.OfKind(kPacketVideo).empty());
+      EXPECT_FALSE(run.OfKind(kPacketAudio).empty());
+    }
+  }
+  const GeneratedTs& g = Generated("pts", 6);
+  uint32_t seed = 777;
+  auto next = [&]() { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 12; ++round) {
+    ByteVector damaged(g.bytes.begin(), g.bytes.begin() + long(std::min<size_t>(g.bytes.size(), 300000)));
+    for (int i = 0; i < 3000; ++i) damaged[next() % damaged.size()] = uint8_t(next() >> 24);
+    ParserRun run(damaged, round & 1);
+    if (run.constructed != S_OK) continue;
+    for (int list = 0; list < kStreamListCount; ++list)
+      for (const StreamEntry& e : run.parser->StreamList(list)) {
+        run.parser->Seek(LONGLONG(next() % damaged.size()));
+        run.parser->NextTimeStamp(e.TrackNumber());
+      }
+    run.FetchAll();
+  }
+}
+
+}  // namespace

@@ -19,17 +19,19 @@ void ParserRun::FetchAll() {
   parser->ResetFetchState();
   base = live ? 0 : parser->FirstTimeStamp();
   const size_t total = reader.Total();
+  // Nothing ready while the reader stands still and no more data comes: the end.
   int idle = 0;
   while (idle < 3) {
     auto packet = std::make_unique<CPacket>();
     DWORD track = 0;
+    const LONGLONG before = parser->GetPos();
     if (parser->FetchPacket(packet.get(), &track, base) != 0) {
       if (live && arrived < total) {
         arrived = std::min(total, arrived + (chunk ? chunk : total));
         reader.Arrive(arrived);
         idle = 0;
       } else {
-        ++idle;
+        idle = parser->GetPos() == before ? idle + 1 : 0;
       }
       continue;
     }
