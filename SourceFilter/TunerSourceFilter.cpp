@@ -82,7 +82,7 @@ STDMETHODIMP CTunerSourceFilter::Tune(HWND notify, int frequencyKHz, int slot) {
   return S_OK;
 }
 
-STDMETHODIMP CTunerSourceFilter::Stop() {
+HRESULT CTunerSourceFilter::StopTuner() {
   stream_.Close();
   DMB_StopStreaming(slot_);
   return S_OK;

@@ -12,7 +12,20 @@
 #include "ITunerSource.h"
 #include "TunerSourceStream.h"
 
-class CTunerSourceFilter : public CAsyncReader, public IFileSourceFilter, public ITunerSource, public CaptureTarget {
+// ITunerSource and IMediaFilter both have a Stop(): one override would take
+// both slots, so the control interface's goes to StopTuner instead.
+class CTunerSourceControl : public ITunerSource {
+ public:
+  STDMETHODIMP Stop() final { return StopTuner(); }
+
+ protected:
+  virtual HRESULT StopTuner() = 0;
+};
+
+class CTunerSourceFilter : public CAsyncReader,
+                           public IFileSourceFilter,
+                           public CTunerSourceControl,
+                           public CaptureTarget {
  public:
   static constexpr int kMaxTimeShiftMinutes = TimeShiftRing::kMaxMinutes;
 
@@ -31,7 +44,8 @@ class CTunerSourceFilter : public CAsyncReader, public IFileSourceFilter, public
   // ITunerSource
   STDMETHODIMP SetSource(int mode, int slot) override;
   STDMETHODIMP Tune(HWND notify, int frequencyKHz, int slot) override;
-  STDMETHODIMP Stop() override;
+  // Stop: closes the stream (capture ends) and stops the tuner's stream.
+  HRESULT StopTuner() override;
   STDMETHODIMP IsRecording() override;
   STDMETHODIMP StartRecording(LPCWSTR path) override;
   STDMETHODIMP StopRecording() override;

@@ -93,6 +93,12 @@ TEST_F(SourceFilterTest, LiveBytesArePacketForPacketWhatTheBroadcastSent) {
   SourceGraph graph;
   ASSERT_EQ(graph.Tuner()->Tune(nullptr, kStationKHz, 0), S_OK);
   ASSERT_TRUE(graph.Connect());
+  // The filter's own Stop is the base filter's: capture goes on.
+  ASSERT_EQ(graph.Filter()->Pause(), S_OK);
+  ASSERT_EQ(graph.Filter()->Stop(), S_OK);
+  FILTER_STATE state = State_Running;
+  EXPECT_EQ(graph.Filter()->GetState(0, &state), S_OK);
+  EXPECT_EQ(state, State_Stopped);
   std::vector<BYTE> live;
   ASSERT_TRUE(graph.ReadLive(SecondsOfStream(3), live));
   LONGLONG total = 0, available = 0;
