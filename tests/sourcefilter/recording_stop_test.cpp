@@ -1,5 +1,6 @@
 // Nothing lost: recordings stopped, or replaced by the next one, while the
 // capture thread writes are whole runs of the broadcast's packets.
+#include "device/tuner_protocol.h"
 #include "source_fixture.h"
 
 using namespace sf_test;
@@ -30,4 +31,25 @@ TEST_F(SourceFilterTest, RecordingStoppedWhileCaptureWritesIsCompleteAndClosed) 
     ASSERT_GE(first, 0) << i;
     EXPECT_EQ(broadcast.Matching(packets, 0, first), packets.size() / kPacket) << i;
   }
+}
+
+TEST_F(SourceFilterTest, StopEndsACaptureLoopHeldByThePauseEventWithoutCuttingItOff) {
+  SourceGraph graph;
+  ASSERT_EQ(graph.Tuner()->Tune(nullptr, kStationKHz, 0), S_OK);
+  Sleep(1500);
+  // The pause event every stream buffer of the process shares: reset, it
+  // holds the capture loop in a wait of up to 3 s.
+  HANDLE pause = CreateEventW(nullptr, TRUE, TRUE, u"PauseEvent");
+  ASSERT_NE(pause, nullptr);
+  ResetEvent(pause);
+  Sleep(300);
+  PelkoTunerClearCallLog();
+  EXPECT_EQ(graph.Tuner()->Stop(), S_OK);
+  SetEvent(pause);
+  CloseHandle(pause);
+  // The loop ended by itself and stopped the stream, then Stop did so again.
+  int stops = 0;
+  for (const auto& call : PelkoTunerCallLog())
+    if (call.code == pelko_tuner::kIoctlStopStream) ++stops;
+  EXPECT_EQ(stops, 2);
 }
