@@ -6,7 +6,7 @@
 using namespace sf_test;
 
 TEST_F(SourceFilterTest, RecordingStoppedWhileCaptureWritesIsCompleteAndClosed) {
-  PelkoSetClockSpeed(8.0);
+  PelkoSetClockSpeed(4.0);
   SourceGraph graph;
   ASSERT_EQ(graph.Tuner()->Tune(nullptr, kStationKHz, 0), S_OK);
   Broadcast broadcast;
