@@ -148,16 +148,20 @@ HRESULT CSplitterOutputPin::DeliverNewSegment(REFERENCE_TIME start, REFERENCE_TI
 }
 
 void CSplitterOutputPin::FeedScriptCommandRenderer() {
-  IPin* current = this;
+  // The first hop reads this pin's connection without its lock, which is the
+  // state lock: Stop holds that while it waits for the demux thread, which
+  // runs this. Connections change only while stopped.
+  IPin* peer = GetConnected();
+  if (peer != nullptr) peer->AddRef();
   for (;;) {
-    IPin* peer = nullptr;
-    if (FAILED(current->ConnectedTo(&peer)) || peer == nullptr) return;
+    if (peer == nullptr) return;
     IBaseFilter* filter = PinOwnerFilter(peer);
     peer->Release();
     if (filter == nullptr) return;
     if (FilterClassId(filter) == CLSID_ScriptCommandRenderer) break;
-    current = FirstPinOfDirection(filter, PINDIR_OUTPUT);
-    if (current == nullptr) return;
+    IPin* next = FirstPinOfDirection(filter, PINDIR_OUTPUT);
+    peer = nullptr;
+    if (next == nullptr || FAILED(next->ConnectedTo(&peer))) return;
   }
   auto* packet = new CPacket;
   packet->m_trackNumber = 0xFFFFFFFF;
