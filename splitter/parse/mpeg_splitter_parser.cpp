@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "parse/audio_file_demux.h"
-#include "parse/mpeg_headers.h"
 #include "parse/ts_demux.h"
 
 namespace {
@@ -139,15 +138,6 @@ bool CMpegSplitterParser::OpenAudioFile() {
     return false;
   }
   m_kind = kParserAudioFile;
-  if (!IsLiveMode()) {
-    // The first frame header, for the readers that follow; its result is not needed.
-    Seek(0);
-    const LONGLONG span = m_demuxer->startPosition > 0 ? 1024 : 7;
-    const LONGLONG end = m_demuxer->endPosition;
-    const int length = int(std::max<LONGLONG>(0, std::min(span, end)));
-    MpegAudioHeader header;
-    ReadMpegAudioHeader(&header, length, true, nullptr);
-  }
   return true;
 }
 

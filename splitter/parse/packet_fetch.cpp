@@ -61,7 +61,8 @@ int CMpegSplitterParser::FetchCaption(CPacket* packet, DWORD* track) {
   if (!payload) return -1;
   *track = DWORD(m_demuxer->video->id);
   const REFERENCE_TIME t = ToReferenceTime(ds->pts);
-  if (t - m_firstTime < Owner()->SeekStart()) return 1;
+  const REFERENCE_TIME seekStart = Owner() ? Owner()->SeekStart() : 0;
+  if (t - m_firstTime < seekStart) return 1;
   packet->m_start = t;
   packet->m_stop = t + 1;
   packet->m_kind = kPacketCaption;
