@@ -117,6 +117,20 @@ TEST(PacketFetch, StoredStreamAgainstFfmpeg) {
     EXPECT_EQ(statements[size_t(i)], FromHex(g.truth.Get("caption." + std::to_string(i) + ".units"))) << i;
 }
 
+// Captions before the start of the segment are dropped; the rest still come.
+TEST(PacketFetch, CaptionsBeforeTheSeekStartAreDropped) {
+  const GeneratedTs& g = Generated("pts", 6);
+  ParserRun all(g.bytes);
+  all.FetchAll();
+  ParserRun late(g.bytes);
+  late.owner.seekStart = 30000000;  // 3 s
+  late.FetchAll();
+  const std::vector<FetchedPacket> every = all.OfKind(kPacketCaption), kept = late.OfKind(kPacketCaption);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_LT(kept.size(), every.size());
+  for (const FetchedPacket& c : kept) EXPECT_GE(c.start - late.parser->FirstTimeStamp(), 30000000);
+}
+
 // Live input arriving a little at a time: every access unit still leaves as
 // one packet with the bytes and time it has when all data is at hand, and
 // the broadcast time rides on audio packets.
