@@ -72,9 +72,8 @@ extern "C" BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWN
     SendMessageW(owner, WM_EXITMENULOOP, TRUE, 0);
   }
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
-  // Without TPM_RETURNCMD the owner is told of the choice as a menu command;
-  // a popup closed without a choice answers 0 as well.
-  if (chosen == 0) return FALSE;
-  if (notify) PostMessageW(owner, WM_COMMAND, chosen, 0);
+  // Without TPM_RETURNCMD the owner is told of a choice as a menu command,
+  // and a popup closed without one has still been shown: success either way.
+  if (chosen != 0 && notify) PostMessageW(owner, WM_COMMAND, chosen, 0);
   return TRUE;
 }

@@ -125,8 +125,10 @@ PELKO_API BOOL WINAPI CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT
 PELKO_API BOOL WINAPI SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
 PELKO_API UINT WINAPI GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags);
 
-// Sends the owner WM_INITMENUPOPUP, then closes: the command chosen with
-// PelkoChooseMenuItem, else nothing (0).
+// Sends the owner WM_INITMENUPOPUP, then closes with the command chosen with
+// PelkoChooseMenuItem, else with nothing: with TPM_RETURNCMD the answer is
+// that command or 0; without it the owner gets the command as WM_COMMAND and
+// the answer is TRUE.
 PELKO_API BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
                                      const RECT* rect);
 }

@@ -194,6 +194,10 @@ TEST(Menus, TrackingHeadlessClosesWithTheChosenEnabledCommandOrNothing) {
   while (PeekMessageW(&msg, owner, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   ASSERT_FALSE(g_messages.empty());
   EXPECT_EQ(g_messages.back(), std::make_pair(UINT(WM_COMMAND), WPARAM(32825)));
+  g_messages.clear();
+  EXPECT_TRUE(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 5, 5, 0, owner, nullptr));  // shown, nothing chosen
+  while (PeekMessageW(&msg, owner, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  for (const auto& [message, wParam] : g_messages) EXPECT_NE(message, UINT(WM_COMMAND));
 
   EXPECT_FALSE(TrackPopupMenu(popup, 0, 0, 0, 0, nullptr, nullptr));
   DestroyMenu(top);
