@@ -46,7 +46,7 @@ HWND DeepestAt(HWND window, POINT point) {
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     if (!IsWindowVisible(child)) continue;
     RECT r{};
-    GetWindowRect(child, &r);  // relative to the parent
+    PelkoGetWindowRectInParent(child, &r);
     const POINT inner{point.x - r.left, point.y - r.top};
     if (inner.x < 0 || inner.y < 0 || inner.x >= r.right - r.left || inner.y >= r.bottom - r.top) continue;
     bool inside = true;

@@ -62,7 +62,7 @@ POINT OffsetOnFramebuffer(HWND window) {
   POINT at{0, 0};
   for (HWND w = window; w && IsChildWindow(w); w = GetAncestor(w, GA_PARENT)) {
     RECT r{};
-    GetWindowRect(w, &r);
+    PelkoGetWindowRectInParent(w, &r);
     at.x += r.left;
     at.y += r.top;
   }

@@ -222,8 +222,14 @@ PELKO_API int WINAPI GetWindowTextLengthW(HWND window);
 
 PELKO_API BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 PELKO_API BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// In screen coordinates, for child windows too.
 PELKO_API BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 PELKO_API BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
+PELKO_API BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
+PELKO_API BOOL WINAPI ScreenToClient(HWND window, LPPOINT point);
+// The rectangle as the window keeps it: a child's relative to its parent's
+// client area, a top-level window's on the screen.
+PELKO_API BOOL WINAPI PelkoGetWindowRectInParent(HWND window, LPRECT rect);
 PELKO_API BOOL WINAPI BringWindowToTop(HWND window);
 PELKO_API BOOL WINAPI SetForegroundWindow(HWND window);
 

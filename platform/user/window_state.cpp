@@ -169,7 +169,52 @@ extern "C" BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
     *rect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     return TRUE;
   }
+  if (!PelkoGetWindowRectInParent(hwnd, rect)) return FALSE;
+  POINT origin{0, 0};
+  const HWND parent = GetAncestor(hwnd, GA_PARENT);
+  if (parent != nullptr && parent != GetDesktopWindow() && !ClientToScreen(parent, &origin)) return FALSE;
+  rect->left += origin.x;
+  rect->right += origin.x;
+  rect->top += origin.y;
+  rect->bottom += origin.y;
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI PelkoGetWindowRectInParent(HWND hwnd, LPRECT rect) {
+  if (rect == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   return ReadWindow(hwnd, [&](PelkoWindow& w) { *rect = w.rect; });
+}
+
+namespace {
+
+// Where the window's client area starts on the screen. No frames are drawn
+// here, so that is the window's own top-left corner.
+bool ClientOrigin(HWND hwnd, POINT& origin) {
+  RECT rect;
+  if (!GetWindowRect(hwnd, &rect)) return false;
+  origin = POINT{rect.left, rect.top};
+  return true;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
+  POINT origin;
+  if (point == nullptr || !ClientOrigin(hwnd, origin)) return FALSE;
+  point->x += origin.x;
+  point->y += origin.y;
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) {
+  POINT origin;
+  if (point == nullptr || !ClientOrigin(hwnd, origin)) return FALSE;
+  point->x -= origin.x;
+  point->y -= origin.y;
+  return TRUE;
 }
 
 extern "C" BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {

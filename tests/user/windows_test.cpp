@@ -178,6 +178,30 @@ TEST(Windows, ShowEnableAndText) {
   DestroyWindow(parent);
 }
 
+TEST(Windows, ChildRectanglesAreOnTheScreen) {
+  HWND top = MakeTestWindow();
+  HWND child = MakeTestWindow(top, WS_CHILD, 1);
+  HWND grandchild = MakeTestWindow(child, WS_CHILD, 2);
+  MoveWindow(top, 100, 50, 400, 300, FALSE);
+  MoveWindow(child, 10, 20, 200, 100, FALSE);
+  MoveWindow(grandchild, 5, 6, 30, 40, FALSE);
+  RECT r;
+  ASSERT_TRUE(GetWindowRect(grandchild, &r));
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{115, 76, 145, 116}));
+  ASSERT_TRUE(PelkoGetWindowRectInParent(grandchild, &r));
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{5, 6, 35, 46}));
+
+  POINT point{1, 2};
+  ASSERT_TRUE(ClientToScreen(grandchild, &point));
+  EXPECT_EQ(point.x, 116);
+  EXPECT_EQ(point.y, 78);
+  ASSERT_TRUE(ScreenToClient(child, &point));
+  EXPECT_EQ(point.x, 6);
+  EXPECT_EQ(point.y, 8);
+  EXPECT_FALSE(ClientToScreen(nullptr, &point));
+  DestroyWindow(top);
+}
+
 TEST(Windows, PositionChangesSendMoveAndSize) {
   HWND w = MakeTestWindow();
   TestLog().Take();
