@@ -74,8 +74,6 @@ STDMETHODIMP CTunerSourceFilter::Tune(HWND notify, int frequencyKHz, int slot) {
   CAutoLock lock(&m_csFilter);
   CloseSourceFile();
   mode_ = TUNER_SOURCE_LIVE;
-  notifyWindow_ = notify;
-  frequency_ = frequencyKHz;
   slot_ = slot;
   fileSize_ = kLiveFileSize;
   stream_.Open(this, frequencyKHz, INVALID_HANDLE_VALUE, fileSize_, TUNER_SOURCE_LIVE, slot);

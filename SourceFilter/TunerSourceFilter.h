@@ -43,6 +43,7 @@ class CTunerSourceFilter : public CAsyncReader,
 
   // ITunerSource
   STDMETHODIMP SetSource(int mode, int slot) override;
+  // The window is not used: events go through the graph.
   STDMETHODIMP Tune(HWND notify, int frequencyKHz, int slot) override;
   // Stop: closes the stream (capture ends) and stops the tuner's stream.
   HRESULT StopTuner() override;
@@ -68,12 +69,10 @@ class CTunerSourceFilter : public CAsyncReader,
   CTunerSourceStream stream_;
   CaptureFiles files_;
   HMODULE tunerLibrary_ = nullptr;
-  HWND notifyWindow_ = nullptr;
   int mode_ = TUNER_SOURCE_LIVE;
   int slot_ = 0;
   bool configured_ = false;
   HANDLE file_ = INVALID_HANDLE_VALUE;
   LONGLONG fileSize_ = 0;
-  int frequency_ = 0;
   std::u16string fileName_;
 };
