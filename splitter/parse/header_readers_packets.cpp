@@ -75,9 +75,13 @@ bool CSplitterHeaderReader::ReadPesHeader(PesHeader* h, int streamId) {
     *out = To100ns(v);
     return true;
   };
-  if (h->ptsPresent && !timeStamp(h->type == 2 ? (h->dtsPresent ? 3 : 2) : (h->dtsPresent ? 3 : 2), &h->pts))
+  // Through locals: the packed record's fields are not aligned for a pointer.
+  LONGLONG pts = 0, dts = 0;
+  if (h->ptsPresent && !timeStamp(h->type == 2 ? (h->dtsPresent ? 3 : 2) : (h->dtsPresent ? 3 : 2), &pts))
     return false;
-  if (h->dtsPresent && !timeStamp(1, &h->dts)) return false;
+  h->pts = pts;
+  if (h->dtsPresent && !timeStamp(1, &dts)) return false;
+  h->dts = dts;
   if (h->type == 2) {
     if (h->length) h->length = WORD(h->length - (h->headerDataLength + 3));
     int rest = h->headerDataLength - (h->ptsPresent ? 5 : 0) - (h->dtsPresent ? 5 : 0);
