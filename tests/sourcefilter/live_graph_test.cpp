@@ -120,6 +120,26 @@ TEST_F(SourceFilterTest, LiveBytesArePacketForPacketWhatTheBroadcastSent) {
   EXPECT_FALSE(graph.ReadLive(SecondsOfStream(3), more));
 }
 
+TEST_F(SourceFilterTest, ReadsWithoutDataCopyNothing) {
+  SourceGraph graph;
+  ASSERT_EQ(graph.Tuner()->Tune(nullptr, kEmptyKHz, 0), S_OK);
+  ASSERT_TRUE(graph.Connect());
+  std::vector<BYTE> out(kRead, 0xEE);
+  // No signal: nothing yet while the tuner is there, a failure once it is gone.
+  EXPECT_EQ(graph.Reader()->SyncRead(0, kRead, out.data()), S_FALSE);
+  EXPECT_EQ(std::count(out.begin(), out.end(), 0xEE), kRead);
+  DMB_CloseDevice(nullptr, 0);
+  EXPECT_EQ(graph.Reader()->SyncRead(0, kRead, out.data()), E_FAIL);
+  EXPECT_EQ(std::count(out.begin(), out.end(), 0xEE), kRead);
+
+  // After the control interface's Stop, capture stays off: nothing, but no failure.
+  ASSERT_EQ(DMB_OpenDevice(nullptr, 0), 0);
+  ASSERT_EQ(graph.Tuner()->Tune(nullptr, kStationKHz, 0), S_OK);
+  EXPECT_EQ(graph.Tuner()->Stop(), S_OK);
+  EXPECT_EQ(graph.Reader()->SyncRead(0, kRead, out.data()), S_FALSE);
+  EXPECT_EQ(std::count(out.begin(), out.end(), 0xEE), kRead);
+}
+
 TEST_F(SourceFilterTest, RecordingHoldsThePacketsBetweenStartAndStopAndPlaysBack) {
   const std::u16string path = ScratchPath("recording.ksv");
   std::vector<BYTE> live;
