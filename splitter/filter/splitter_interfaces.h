@@ -4,7 +4,10 @@
 
 #include "dshow/strmif.h"
 
+// Also the source filter's code for its own ring (same value).
+#ifndef EC_TIMESHIFT_FULL
 #define EC_TIMESHIFT_FULL 0x8203
+#endif
 #define EC_DELIVERY_RESTART 0x8206
 #define EC_RESYNC_SEEK 0x8300
 

@@ -165,10 +165,19 @@ void SplitterGraphTest::TearDown() {
   if (control_ != nullptr) control_->Stop();
   CollectEvents(0);
   for (IBaseFilter* filter : held_) filter->Release();
+  held_.clear();
   if (seeking_ != nullptr) seeking_->Release();
   if (events_ != nullptr) events_->Release();
   if (control_ != nullptr) control_->Release();
   if (graph_ != nullptr) EXPECT_EQ(graph_->Release(), 0u);
+  seeking_ = nullptr;
+  events_ = nullptr;
+  control_ = nullptr;
+  graph_ = nullptr;
+  splitter_ = nullptr;
+  videoSink_ = audioSink_ = nullptr;
+  collected_.clear();
+  completed_ = false;
   CoUninitialize();
 }
 
