@@ -20,7 +20,9 @@ bool MakePrivateFolder(const std::string& path) {
 }  // namespace
 
 std::string PelkoRuntimeFolder() {
-  static const std::string folder = [] {
+  // Never destroyed: detached watcher threads still ask for it while the
+  // process exits.
+  static const std::string& folder = *new std::string([] {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/') {
       std::string path = std::string(runtime) + "/pelko";
@@ -28,6 +30,6 @@ std::string PelkoRuntimeFolder() {
     }
     std::string path = "/tmp/pelko-" + std::to_string(getuid());
     return MakePrivateFolder(path) ? path : std::string();
-  }();
+  }());
   return folder;
 }
