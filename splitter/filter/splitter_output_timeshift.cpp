@@ -77,7 +77,10 @@ bool CSplitterOutputPin::TakeFromRing(CPacket** packet, int* count) {
   if (!m_timeShiftOn) return false;
   CAutoLock lock(&m_csRing);
   if (m_readHold || m_ring == nullptr) return false;
-  *count = m_ring->GetCount() - m_readPosition;
+  // Records the ring overwrote or dropped pull the read position back with them.
+  int records = m_ring->GetCount();
+  if (m_readPosition > records) m_readPosition = records;
+  *count = records - m_readPosition;
   if (*count < 1) return false;
   CPacket* record = m_ring->Read(m_readPosition);
   // A record that cannot be read back is skipped, never taken for an end of stream.

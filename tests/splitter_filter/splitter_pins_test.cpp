@@ -3,6 +3,7 @@
 // interfaces and the state-lock deadlock of the delivery thread.
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -382,6 +383,42 @@ TEST_F(SplitterPinsTest, TheInputPinTakesOnlyAPullingUpstreamPin) {
   graph_->RemoveFilter(fresh);
   pusher->Release();
   fresh->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SplitterPinsTest, TheDormantTimeShiftQueuesThroughRingFilesAndReadsThemBack) {
+  // The rings live in the installation folder.
+  HKEY key = nullptr;
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Pelko", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
+  std::string home = std::getenv("HOME");
+  std::u16string folder(home.begin(), home.end());
+  RegSetValueExW(key, u"Install_Dir", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                 static_cast<DWORD>((folder.size() + 1) * sizeof(WCHAR)));
+  RegCloseKey(key);
+
+  ASSERT_EQ(scripted_->SetTimeShift(TRUE, 1), S_FALSE);
+  EXPECT_TRUE(scripted_->IsTimeShiftOn());
+  // Nothing was queued: packet times count from 0.
+  EXPECT_EQ(scripted_->TimeShiftFirstTime(), 0);
+  EXPECT_EQ(scripted_->Duration(), 60 * kSecond);
+  for (int i = 1; i <= 5; ++i) scripted_->Deliver(MakePacket(kVideoTrack, i * kSecond, 100 + i));
+  // The newest packet stays in the ring's hand until the next one comes.
+  ASSERT_TRUE(videoSink_->WaitForSamples(4, kPatienceMs));
+  std::vector<RecordedSample> samples = videoSink_->Samples();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(samples[i].start, (i + 1) * kSecond) << i;
+    EXPECT_EQ(samples[i].bytes.size(), static_cast<size_t>(101 + i)) << i;
+  }
+  EXPECT_EQ(std::ifstream(home + "/Video.tmp").good(), true);
+  ASSERT_EQ(scripted_->SetTimeShift(FALSE, 0), S_FALSE);
+  EXPECT_FALSE(scripted_->IsTimeShiftOn());
+  ASSERT_EQ(scripted_->Deliver(MakePacket(kVideoTrack, 9 * kSecond, 50)), S_OK);
+  ASSERT_TRUE(videoSink_->WaitForSamples(5, kPatienceMs));
 }
 
 }  // namespace

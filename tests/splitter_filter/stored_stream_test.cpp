@@ -173,6 +173,38 @@ TEST_F(StoredStreamTest, TheStreamIsCutIntoVideoAndAudioPinsWithTheirTypes) {
   LONGLONG duration = 0;
   ASSERT_EQ(seeking_->GetDuration(&duration), S_OK);
   EXPECT_NEAR(static_cast<double>(duration), 6.0 * kSecond, 0.3 * kSecond);
+
+  // The stream lists behind IAMStreamSelect: one video, one audio entry.
+  IAMStreamSelect* select = nullptr;
+  ASSERT_EQ(splitter_->QueryInterface(IID_IAMStreamSelect, reinterpret_cast<void**>(&select)), S_OK);
+  DWORD count = 0;
+  EXPECT_EQ(select->Count(&count), S_OK);
+  EXPECT_EQ(count, 2u);
+  AM_MEDIA_TYPE* type = nullptr;
+  DWORD flags = 0, group = 9;
+  WCHAR* name = nullptr;
+  ASSERT_EQ(select->Info(1, &type, &flags, nullptr, &group, &name, nullptr, nullptr), S_OK);
+  EXPECT_EQ(type->subtype, MEDIASUBTYPE_RAW_AAC1);
+  EXPECT_EQ(flags, DWORD(AMSTREAMSELECTINFO_ENABLED | AMSTREAMSELECTINFO_EXCLUSIVE));
+  EXPECT_EQ(group, 1u);
+  EXPECT_EQ(std::u16string(name), u"Audio");
+  DeleteMediaType(type);
+  CoTaskMemFree(name);
+  group = 9;
+  EXPECT_EQ(select->Info(2, nullptr, nullptr, nullptr, &group, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(group, 9u);
+  EXPECT_EQ(select->Enable(0, 0), E_NOTIMPL);
+  EXPECT_EQ(select->Enable(0, AMSTREAMSELECTENABLE_ENABLE), S_OK);
+  select->Release();
+
+  ISplitterControl* control = nullptr;
+  ASSERT_EQ(splitter_->QueryInterface(IID_ISplitterControl, reinterpret_cast<void**>(&control)), S_OK);
+  EXPECT_EQ(control->GetLastSampleTime(nullptr), S_FALSE);
+  EXPECT_EQ(control->GetTimeShiftLength(nullptr), E_POINTER);
+  EXPECT_EQ(control->IsTimeShifting(), S_FALSE);
+  EXPECT_EQ(control->RequestStepBack(), S_OK);
+  EXPECT_EQ(control->SetRate(0), E_INVALIDARG);
+  control->Release();
 }
 
 }  // namespace
