@@ -10,6 +10,7 @@
 #include "CaptureFiles.h"
 #include "CaptureTarget.h"
 #include "ITunerSource.h"
+#include "PacedFileStream.h"
 #include "TunerSourceStream.h"
 
 // ITunerSource and IMediaFilter both have a Stop(): one override would take
@@ -67,6 +68,9 @@ class CTunerSourceFilter : public CAsyncReader,
   void CloseSourceFile();
 
   CTunerSourceStream stream_;
+  // Lives with the filter for paced playback of a file; the output pin reads
+  // stream_, so it stays empty.
+  CPacedFileStream pacedStream_{INVALID_HANDLE_VALUE, 0};
   CaptureFiles files_;
   HMODULE tunerLibrary_ = nullptr;
   int mode_ = TUNER_SOURCE_LIVE;
