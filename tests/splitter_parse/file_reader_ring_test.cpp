@@ -72,6 +72,34 @@ TEST(FileAsyncReader, ReadsWithinTheCurrentLength) {
   EXPECT_EQ(total, -1);
 }
 
+// A file error is remembered; the file is opened again, and with a running
+// cancel event the read is tried again and succeeds.
+TEST(FileAsyncReader, FileErrorsReopenAndRetryWhileTheCancelEventAllows) {
+  const std::string path = TempPath("retry.bin");
+  WriteBytes(path, ByteVector(100, 0x42));
+  HRESULT hr = E_FAIL;
+  ReaderRef r(path, &hr);
+  ASSERT_EQ(hr, S_OK);
+  BYTE buffer[10] = {};
+  CloseHandle(r.reader->GetOsHandle());  // the handle goes bad under the reader
+  EXPECT_EQ(r.reader->SyncRead(0, 10, buffer), E_FAIL);
+  EXPECT_TRUE(r.reader->HasReadError());
+  r.reader->ClearReadError();
+  EXPECT_FALSE(r.reader->HasReadError());
+  EXPECT_EQ(r.reader->SyncRead(0, 10, buffer), S_OK);  // reopened
+  EXPECT_EQ(buffer[9], 0x42);
+
+  HANDLE cancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  r.reader->SetCancelEvent(cancel);
+  CloseHandle(r.reader->GetOsHandle());
+  std::memset(buffer, 0, sizeof(buffer));
+  EXPECT_EQ(r.reader->SyncRead(90, 10, buffer), S_OK);
+  EXPECT_EQ(buffer[0], 0x42);
+  EXPECT_TRUE(r.reader->HasReadError());
+  r.reader->SetCancelEvent(nullptr);
+  CloseHandle(cancel);
+}
+
 // Recordings pass 4 GB: lengths and positions are 64-bit.
 TEST(FileAsyncReader, PositionsBeyondFourGigabytes) {
   const std::string path = TempPath("sparse.bin");
