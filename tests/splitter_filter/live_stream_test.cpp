@@ -81,7 +81,7 @@ TEST_F(LiveStreamTest, TheBroadcastTimeCaptionsAndEpgArriveAsGraphEvents) {
     ASSERT_EQ(times[i].param2.size(), 17u);
     SYSTEMTIME time{};
     std::memcpy(&time, times[i].param2.data(), sizeof(time));
-    char text[32];
+    char text[48];
     std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay, time.wHour,
                   time.wMinute, time.wSecond);
     EXPECT_EQ(text, ts.truth.Get("tot." + std::to_string(i) + ".time"));
