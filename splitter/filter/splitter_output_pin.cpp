@@ -193,8 +193,10 @@ HRESULT CSplitterOutputPin::QueuePacket(CPacket* packet) {
   HRESULT result = m_deliveryResult;
   if (result != S_OK) return result;
   if (m_timeShiftOn) return QueueIntoRing(packet);
+  // Taken: a flush that begins now empties the queue with it, and the
+  // next packet hears of the flush.
   m_queue.Add(packet);
-  return m_deliveryResult;
+  return S_OK;
 }
 
 // ------------------------------------------------------------ delivery thread

@@ -70,7 +70,7 @@ HRESULT CSplitterOutputPin::QueueIntoRing(CPacket* packet) {
       delete packet;
     }
   }
-  return m_deliveryResult;
+  return S_OK;
 }
 
 bool CSplitterOutputPin::TakeFromRing(CPacket** packet, int* count) {
