@@ -128,6 +128,8 @@ class CSplitterFilter : public CBaseFilter,
   void SetTimeShiftFirstTime(REFERENCE_TIME time) { m_firstTime = time; }
   bool FirstTimeLatchArmed() const { return m_firstTimeLatch; }
   void DisarmFirstTimeLatch() { m_firstTimeLatch = false; }
+  // Disarms the latch; true for the one caller that found it armed.
+  bool TakeFirstTimeLatch() { return m_firstTimeLatch.exchange(false); }
   REFERENCE_TIME ReadBackBase() const { return m_readBackBase; }
   REFERENCE_TIME TimeShiftSpan() const { return m_timeShiftSpan; }
   REFERENCE_TIME Duration() const { return m_duration; }

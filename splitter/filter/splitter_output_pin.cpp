@@ -282,10 +282,7 @@ HRESULT CSplitterOutputPin::DeliverPacket(CPacket* packet) {
     return S_OK;
   }
 
-  if (timeValid && m_pSplitter->FirstTimeLatchArmed()) {
-    m_pSplitter->SetTimeShiftFirstTime(start);
-    m_pSplitter->DisarmFirstTimeLatch();
-  }
+  if (timeValid && m_pSplitter->TakeFirstTimeLatch()) m_pSplitter->SetTimeShiftFirstTime(start);
   if (packet->m_broadcastTime != nullptr) SendBroadcastTimeEvent(*packet->m_broadcastTime);
 
   BYTE* data = nullptr;

@@ -58,6 +58,11 @@ void CSplitterOutputPin::SetTimeShiftReadHold(bool hold) {
 
 HRESULT CSplitterOutputPin::QueueIntoRing(CPacket* packet) {
   if (packet != nullptr && packet->m_start != CPacket::INVALID_TIME) {
+    // The first timed packet into the rings starts their time line, so that
+    // every record counts from the same first time; left to the first
+    // delivered one, records queued before it would count from 0 and those
+    // after from its time.
+    if (m_pSplitter->TakeFirstTimeLatch()) m_pSplitter->SetTimeShiftFirstTime(packet->m_start);
     REFERENCE_TIME first = m_pSplitter->TimeShiftFirstTime();
     packet->m_start -= first;
     packet->m_stop -= first;

@@ -403,15 +403,17 @@ TEST_F(SplitterPinsTest, TheDormantTimeShiftQueuesThroughRingFilesAndReadsThemBa
 
   ASSERT_EQ(scripted_->SetTimeShift(TRUE, 1), S_FALSE);
   EXPECT_TRUE(scripted_->IsTimeShiftOn());
-  // Nothing was queued: packet times count from 0.
+  // Nothing was queued: no first time yet.
   EXPECT_EQ(scripted_->TimeShiftFirstTime(), 0);
   EXPECT_EQ(scripted_->Duration(), 60 * kSecond);
   for (int i = 1; i <= 5; ++i) scripted_->Deliver(MakePacket(kVideoTrack, i * kSecond, 100 + i));
   // The newest packet stays in the ring's hand until the next one comes.
   ASSERT_TRUE(videoSink_->WaitForSamples(4, kPatienceMs));
   std::vector<RecordedSample> samples = videoSink_->Samples();
+  // Times count from the first packet that went into the rings.
+  EXPECT_EQ(scripted_->TimeShiftFirstTime(), kSecond);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(samples[i].start, (i + 1) * kSecond) << i;
+    EXPECT_EQ(samples[i].start, i * kSecond) << i;
     EXPECT_EQ(samples[i].bytes.size(), static_cast<size_t>(101 + i)) << i;
   }
   EXPECT_EQ(std::ifstream(home + "/Video.tmp").good(), true);
