@@ -24,7 +24,6 @@ int LocalSecond() {
 }  // namespace
 
 CStreamBuffer::CStreamBuffer() {
-  stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   resetLock_ = CreateMutexW(nullptr, FALSE, nullptr);
   ringEvent_ = CreateEventW(nullptr, FALSE, FALSE, u"RingBufferEvent");
   pauseEvent_ = CreateEventW(nullptr, TRUE, TRUE, u"PauseEvent");
@@ -34,7 +33,7 @@ CStreamBuffer::~CStreamBuffer() {
   abort_ = 1;
   run_ = 0;
   Stop();
-  for (HANDLE h : {stopEvent_, resetLock_, ringEvent_, pauseEvent_})
+  for (HANDLE h : {resetLock_, ringEvent_, pauseEvent_})
     if (h) CloseHandle(h);
 }
 
@@ -49,43 +48,23 @@ int CStreamBuffer::Allocate(int bytes) {
   return ring_.Allocate(bytes) ? 1 : 0;
 }
 
-bool CStreamBuffer::IsRunning() const {
-  DWORD code = 0;
-  return thread_ && GetExitCodeThread(thread_, &code) && code == STILL_ACTIVE;
-}
+bool CStreamBuffer::IsRunning() const { return thread_.IsRunning(); }
 
 int CStreamBuffer::Start() {
   if (!ring_.HasStorage()) Allocate(PacketRing::kDefaultSize);
   if (!ring_.HasStorage()) return 0;
-  if (IsRunning()) {
-    run_ = 1;
-    return 0;
-  }
-  if (thread_) {
-    CloseHandle(thread_);
-    thread_ = nullptr;
-  }
-  ResetEvent(stopEvent_);
   run_ = 1;
-  thread_ = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
-  if (!thread_) {
+  if (IsRunning()) return 0;
+  if (!thread_.Start(ThreadProc, this)) {
     run_ = 0;
     return 0;
   }
-  SetThreadPriority(thread_, THREAD_PRIORITY_TIME_CRITICAL);
-  ResumeThread(thread_);
   return 1;
 }
 
 int CStreamBuffer::Stop() {
-  SetEvent(stopEvent_);
   run_ = 0;
-  if (thread_) {
-    SetThreadPriority(thread_, THREAD_PRIORITY_HIGHEST);
-    WaitForSingleObject(thread_, INFINITE);
-    CloseHandle(thread_);
-    thread_ = nullptr;
-  }
+  thread_.Stop();
   return 1;
 }
 
@@ -94,8 +73,6 @@ DWORD WINAPI CStreamBuffer::ThreadProc(LPVOID self) {
   return 0;
 }
 
-bool CStreamBuffer::WaitUnlessStopped(DWORD ms) { return WaitForSingleObject(stopEvent_, ms) == WAIT_TIMEOUT; }
-
 void CStreamBuffer::CaptureLoop() {
   if (!run_) return;
   const int chipType = DMB_GetChipsType(slot_);
@@ -103,16 +80,16 @@ void CStreamBuffer::CaptureLoop() {
   if (!DMB_SetChannel(frequency_, slot_)) {
     // The next Read starts capture again, which tunes again.
     if (owner_) owner_->Notify(EC_TUNER_SIGNAL_LOST, 1, 0);
-    WaitUnlessStopped(kTuneFailurePauseMs);
+    thread_.WaitUnlessStopped(kTuneFailurePauseMs);
     abort_ = 0;
     return;
   }
   DMB_StartStreaming(slot_);
-  WaitUnlessStopped(kStreamSettleMs);
+  thread_.WaitUnlessStopped(kStreamSettleMs);
   const ReadBufferRequest request = {2, 256, 8, 1, 1};
   ReadBufferResult result;
   int readCounter = 0;
-  const HANDLE waits[2] = {stopEvent_, pauseEvent_};
+  const HANDLE waits[2] = {thread_.StopEvent(), pauseEvent_};
   while (run_ && !abort_) {
     // Time-shift start and stop hold every capture loop here.
     WaitForMultipleObjects(2, waits, FALSE, kPauseWaitMs);
@@ -124,7 +101,7 @@ void CStreamBuffer::CaptureLoop() {
       break;
     }
     if (bytes == 0) {
-      WaitUnlessStopped(kPollMs);
+      thread_.WaitUnlessStopped(kPollMs);
       continue;
     }
     if (!StorePackets(result, sync, chipType, readCounter)) {

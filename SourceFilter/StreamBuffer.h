@@ -11,6 +11,7 @@
 
 #include <afx.h>
 
+#include "CaptureThread.h"
 #include "Darv_1Seg.h"
 #include "PacketRing.h"
 #include "TimeShiftRing.h"
@@ -69,8 +70,6 @@ class CStreamBuffer : public CObject {
 
  private:
   static DWORD WINAPI ThreadProc(LPVOID self);
-  // Waits `ms` or until Stop; false when stopped.
-  bool WaitUnlessStopped(DWORD ms);
   // Stores the packets of one read; false when the signal was lost.
   bool StorePackets(const ReadBufferResult& result, TsSyncWatch& sync, int chipType, int& readCounter);
   void StorePacket(const BYTE* packet);
@@ -79,11 +78,10 @@ class CStreamBuffer : public CObject {
   CaptureTarget* owner_ = nullptr;
   int frequency_ = 0;
   int slot_ = 0;
-  HANDLE stopEvent_ = nullptr;
   HANDLE resetLock_ = nullptr;
   HANDLE ringEvent_ = nullptr;
   HANDLE pauseEvent_ = nullptr;
-  HANDLE thread_ = nullptr;
+  CaptureThread thread_;
   // Guards the ring, the time-shift state and the packet writes to both files.
   // Taken before the files' own lock, never after it.
   std::mutex ringLock_;

@@ -12,7 +12,6 @@ constexpr DWORD kPollMs = 10;
 }  // namespace
 
 CStreamBuffer::CStreamBuffer(HWND notifyWindow, int slot) : slot_(slot), notifyWindow_(notifyWindow) {
-  stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   resetLock_ = CreateMutexW(nullptr, FALSE, nullptr);
   ringEvent_ = CreateEventW(nullptr, FALSE, FALSE, u"RingBufferEvent");
   pauseEvent_ = CreateEventW(nullptr, TRUE, TRUE, u"PauseEvent");
@@ -22,7 +21,7 @@ CStreamBuffer::~CStreamBuffer() {
   abort_ = 1;
   run_ = 0;
   Stop();
-  for (HANDLE h : {stopEvent_, resetLock_, ringEvent_, pauseEvent_})
+  for (HANDLE h : {resetLock_, ringEvent_, pauseEvent_})
     if (h) CloseHandle(h);
 }
 
@@ -31,41 +30,23 @@ int CStreamBuffer::Allocate(int bytes) {
   return ring_.Allocate(bytes) ? 1 : 0;
 }
 
-bool CStreamBuffer::IsRunning() const {
-  DWORD code = 0;
-  return thread_ && GetExitCodeThread(thread_, &code) && code == STILL_ACTIVE;
-}
+bool CStreamBuffer::IsRunning() const { return thread_.IsRunning(); }
 
 int CStreamBuffer::Start() {
   if (!ring_.HasStorage()) Allocate(PacketRing::kDefaultSize);
   if (!ring_.HasStorage() || IsRunning()) return 0;
-  if (thread_) {
-    CloseHandle(thread_);
-    thread_ = nullptr;
-  }
-  ResetEvent(stopEvent_);
   run_ = 1;
-  thread_ = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
-  if (!thread_) {
+  if (!thread_.Start(ThreadProc, this)) {
     run_ = 0;
     return 0;
   }
-  SetThreadPriority(thread_, THREAD_PRIORITY_TIME_CRITICAL);
-  ResumeThread(thread_);
   return 1;
 }
 
 int CStreamBuffer::Stop() {
-  if (thread_) {
-    // The loop ends at its next turn once the run flag is clear: wait for it
-    // to end instead of cutting it off in the middle of a driver call.
-    SetEvent(stopEvent_);
-    run_ = 0;
-    SetThreadPriority(thread_, THREAD_PRIORITY_HIGHEST);
-    WaitForSingleObject(thread_, INFINITE);
-    CloseHandle(thread_);
-    thread_ = nullptr;
-  }
+  // The loop ends at its next turn once the run flag is clear.
+  run_ = 0;
+  thread_.Stop();
   return 1;
 }
 

@@ -8,6 +8,7 @@
 
 #include <afx.h>
 
+#include "CaptureThread.h"
 #include "Darv_1Seg.h"
 #include "PacketRing.h"
 #include "TsSync.h"
@@ -46,11 +47,10 @@ class CStreamBuffer : public CObject {
 
   int slot_;
   HWND notifyWindow_;
-  HANDLE stopEvent_ = nullptr;
   HANDLE resetLock_ = nullptr;
   HANDLE ringEvent_ = nullptr;
   HANDLE pauseEvent_ = nullptr;
-  HANDLE thread_ = nullptr;
+  CaptureThread thread_;
   PacketRing ring_;
   TsSyncWatch sync_;
   std::atomic<int> run_{0};
