@@ -18,6 +18,9 @@ const int kDelimiterLength = 5;            // 00 00 01 09 and primary_pic_type
 
 REFERENCE_TIME ToReferenceTime(float seconds) { return REFERENCE_TIME(double(seconds) * 10000000.0); }
 
+// A delimiter written with a four-byte start code counts as well: the
+// start-code reader leaves every zero_byte behind, so each unit begins
+// with a three-byte start code.
 bool BeginsWithDelimiter(const BYTE* unit, int length) {
   return length >= 4 && unit[0] == 0 && unit[1] == 0 && unit[2] == 1 && unit[3] == 9;
 }

@@ -19,7 +19,7 @@ LONGLONG TsDetectStreamsLive(TsParser* parser, Demuxer* demuxer, TsDetectParams*
 void TsResetEsStreams(TsDemuxer* ts);
 
 // Packet loop (ts_packet_loop.cpp, ts_es_packets.cpp)
-int TsSync(TsParser* parser);
+int TsSync(TsParser* parser, TsDemuxer* ts);
 int TsParse(TsParser* parser, Demuxer* demuxer, TsEsStream* out, BYTE* packet, int probe);
 
 // Sections and PSI (ts_sections.cpp, ts_psi.cpp, ts_pid_lookup.cpp)

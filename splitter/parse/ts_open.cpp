@@ -96,9 +96,15 @@ TsDemuxer::~TsDemuxer() {
 
 Demuxer* DemuxOpenTs(TsParser* parser, Demuxer* demuxer) {
   demuxer->type = DEMUXER_TYPE_TS;
-  TsCheckFile(parser, demuxer);
+  const int packetSize = TsCheckFile(parser, demuxer);
   TsDemuxer* ts = NewTsDemuxer(demuxer, parser);
   if (!ts) return nullptr;
+  // The packets are read at the size they were written with: searching for
+  // the next sync byte through a time code or parity bytes finds false ones.
+  if (packetSize) {
+    ts->packetSize = packetSize;
+    ts->syncAnchor = parser->GetPos();
+  }
   InitDetectParams(demuxer, &parser->m_detect);
   LONGLONG start = TsDetectStreams(parser, demuxer, &parser->m_detect);
   return FinishOpen(parser, demuxer, ts, start, false);

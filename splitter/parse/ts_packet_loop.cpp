@@ -16,29 +16,45 @@ const int PID_NULL = 0x1FFF;
 bool IsElementaryPid(Demuxer* d, int pid) {
   return pid == d->video->id || pid == d->audio->id || pid == d->caption->id;
 }
+
+// Packets longer than 188 bytes lie on a grid through the last sync byte
+// taken: the read moves to the next point of the grid, passing over time
+// codes and parity bytes, which may hold 0x47. 188-byte packets follow each
+// other directly.
+void TsMoveToPacketGrid(TsParser* parser, TsDemuxer* ts) {
+  if (ts->packetSize == TS_PACKET_LENGTH || ts->syncAnchor < 0) return;
+  LONGLONG offset = (parser->GetPos() - ts->syncAnchor) % ts->packetSize;
+  if (offset < 0) offset += ts->packetSize;
+  if (offset != 0) parser->Skip(ts->packetSize - offset);
+}
 }  // namespace
 
-int TsSync(TsParser* parser) {
+// Reads the sync byte, searching one packet's length for it when the next
+// byte is not one (damaged input).
+int TsSync(TsParser* parser, TsDemuxer* ts) {
   BYTE b = 0;
   if (parser->ByteRead(&b, 1) != S_OK) return 0;
-  for (int i = 0; b != 0x47 && i < 188; ++i)
+  for (int i = 0; b != 0x47 && i < ts->packetSize; ++i)
     if (parser->ByteRead(&b, 1) != S_OK) return 0;
-  return b == 0x47 ? 0x47 : 0;
+  if (b != 0x47) return 0;
+  if (ts->packetSize != TS_PACKET_LENGTH) ts->syncAnchor = parser->GetPos() - 1;
+  return 0x47;
 }
 
 int TsParse(TsParser* parser, Demuxer* demuxer, TsEsStream* out, BYTE* packet, int probe) {
   TsDemuxer* ts = static_cast<TsDemuxer*>(demuxer->priv);
   while (true) {
+    TsMoveToPacketGrid(parser, ts);
     if (parser->IsEnd()) {
       if (probe) return 0;
       TsFlushPendingPackets(ts);
       demuxer->filePosition = parser->GetPos();
       return 0;
     }
-    if (!TsSync(parser)) return 0;
+    if (!TsSync(parser, ts)) return 0;
     BYTE header[3];
     if (parser->ByteRead(header, 3) != S_OK) return 0;
-    int remaining = ts->packetSize - 4;
+    int remaining = TS_PACKET_LENGTH - 4;
     const bool transportError = header[0] & 0x80;
     const bool unitStart = header[0] & 0x40;
     const int pid = ((header[0] & 0x1F) << 8) | header[1];
@@ -76,7 +92,7 @@ int TsParse(TsParser* parser, Demuxer* demuxer, TsEsStream* out, BYTE* packet, i
 
     Mp4DecoderConfig* mp4 = nullptr;
     TsPmt* pmt = TsFindMp4EsConfig(parser, ts, pid, &mp4);
-    const int payloadOffset = ts->packetSize - remaining;
+    const int payloadOffset = TS_PACKET_LENGTH - remaining;
     BYTE* payload = packet + payloadOffset;
     auto readPayload = [&]() {
       if (parser->ByteRead(payload, remaining) != S_OK) return false;

@@ -38,6 +38,7 @@ const int TS_PID_COUNT = 8192;
 const int TS_NO_PID = 8192;
 const int TS_SECTION_BUFFER = 4096 + 256;
 const int TS_PACKET_BUFFER = 204;
+const int TS_PACKET_LENGTH = 188;  // a transport packet without time code or parity bytes
 
 // Per-PID state; the same record carries the data of one packet out of TsParse.
 struct TsEsStream {
@@ -147,7 +148,8 @@ struct TsTableHeader {
 };
 
 struct TsDemuxer {
-  int packetSize = 188;
+  int packetSize = 188;  // 192 and 204 add a time code before or parity bytes behind each packet
+  LONGLONG syncAnchor = -1;  // a sync byte through which the grid of packets runs; -1 none yet
   std::unique_ptr<TsEsStream>* pids = nullptr;  // TS_PID_COUNT entries
   int lastPid = TS_NO_PID;
   TsPendingSlot pending[3];

@@ -9,18 +9,19 @@ namespace {
 struct Fixture {
   const char* name;
   void (*tweak)(broadcast::StreamOptions&);
-  int videoUnitsDropped;  // at most: units the splitter may not start a picture with
   bool captionsDelivered;
 };
 
 const Fixture kFixtures[] = {
-    {"stereo", [](broadcast::StreamOptions& o) { o.audioChannels = 2; }, 0, true},
-    {"four-byte-aud", [](broadcast::StreamOptions& o) { o.fourByteAudPictures = 3; }, 3, true},
-    {"repeated-video-pts", [](broadcast::StreamOptions& o) { o.repeatedVideoPts = 3; }, 0, true},
-    {"audio-pts-drop", [](broadcast::StreamOptions& o) { o.audioPtsDropAt = 2; }, 0, true},
-    {"caption-group-b", [](broadcast::StreamOptions& o) { o.captionStyle.groupSet = 1; }, 0, true},
-    {"caption-with-time", [](broadcast::StreamOptions& o) { o.captionStyle.withTime = true; }, 0, true},
-    {"caption-overlong-loop", [](broadcast::StreamOptions& o) { o.captionStyle.overlongLoop = true; }, 0, false},
+    {"stereo", [](broadcast::StreamOptions& o) { o.audioChannels = 2; }, true},
+    {"packets-192", [](broadcast::StreamOptions& o) { o.packetSize = 192; }, true},
+    {"packets-204", [](broadcast::StreamOptions& o) { o.packetSize = 204; }, true},
+    {"four-byte-aud", [](broadcast::StreamOptions& o) { o.fourByteAudPictures = 3; }, true},
+    {"repeated-video-pts", [](broadcast::StreamOptions& o) { o.repeatedVideoPts = 3; }, true},
+    {"audio-pts-drop", [](broadcast::StreamOptions& o) { o.audioPtsDropAt = 2; }, true},
+    {"caption-group-b", [](broadcast::StreamOptions& o) { o.captionStyle.groupSet = 1; }, true},
+    {"caption-with-time", [](broadcast::StreamOptions& o) { o.captionStyle.withTime = true; }, true},
+    {"caption-overlong-loop", [](broadcast::StreamOptions& o) { o.captionStyle.overlongLoop = true; }, false},
 };
 
 class FixtureStreamTest : public SplitterGraphTest, public ::testing::WithParamInterface<Fixture> {};
@@ -46,8 +47,8 @@ TEST_P(FixtureStreamTest, ComesOutAsTheOraclesAndTheTruthSay) {
 
   std::vector<ProbedPacket> units = FfprobeVideo(ts.path);
   std::vector<RecordedSample> video = videoSink_->Samples();
-  EXPECT_LE(video.size(), units.size());
-  EXPECT_GE(video.size() + fixture.videoUnitsDropped, units.size());
+  ASSERT_EQ(video.size(), units.size());
+  for (size_t i = 0; i < video.size(); ++i) ExpectOneAccessUnit(video[i], units[i], i);
   for (size_t i = 1; i < video.size(); ++i) EXPECT_GT(video[i].start, video[i - 1].start) << "access unit " << i;
 
   size_t statements = std::stoul(ts.truth.Get("caption.count"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "generated_streams.h"
@@ -176,20 +177,31 @@ TEST(PacketFetch, LiveEdgeNeitherMergesNorLosesFrames) {
   }
 }
 
-// A recording whose first access units use four-byte start codes keeps its
-// first key frame.
-TEST(PacketFetch, FirstKeyFrameOfARecordingIsKept) {
+// Access unit delimiters written with a four-byte start code are
+// delimiters too: the recording keeps its first key frame, and each unit
+// loses its whole delimiter, zero_byte included, and nothing else. The
+// units are those of the same stream with three-byte delimiters.
+TEST(PacketFetch, FourByteDelimitersGoWholeAndTheFirstKeyFrameStays) {
+  const GeneratedTs& plain = Generated("three-byte-aud", 4);
   const GeneratedTs& g = Generated("four-byte-aud", 4, [](broadcast::StreamOptions& o) { o.fourByteAudPictures = 3; });
+  ASSERT_EQ(g.truth.Get("fault.four_byte_aud_pictures"), "3");
+  ParserRun reference(plain.bytes);
   ParserRun run(g.bytes);
   ASSERT_EQ(run.constructed, S_OK);
+  reference.FetchAll();
   run.FetchAll();
+  const std::vector<FetchedPacket> expected = reference.OfKind(kPacketVideo);
   const std::vector<FetchedPacket> video = run.OfKind(kPacketVideo);
   ASSERT_EQ(video.size(), FfprobeVideoPts(g.path).size());
-  bool idr = false;
+  ASSERT_EQ(video.size(), expected.size());
+  for (size_t i = 0; i < video.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(video[i].start, expected[i].start);
+    EXPECT_TRUE(video[i].data == expected[i].data);
+  }
   const ByteVector& first = video.front().data;
-  for (size_t i = 0; i + 3 < first.size(); ++i)
-    if (first[i] == 0 && first[i + 1] == 0 && first[i + 2] == 1 && (first[i + 3] & 0x1F) == 5) idr = true;
-  EXPECT_TRUE(idr);
+  ASSERT_GE(first.size(), 4u);
+  EXPECT_EQ(ByteVector(first.begin(), first.begin() + 4), (ByteVector{0, 0, 1, 0x67}));  // the key frame's SPS
 }
 
 // Time stamps that do not advance: one frame after the last; a jump back
@@ -217,6 +229,79 @@ TEST(PacketFetch, VideoTimeRepairAndBreakMark) {
   ASSERT_GT(back, 0u);
   EXPECT_NEAR(double(v[back - 1].start - v[back].start), 12e7, 1e6);
   EXPECT_EQ(v[back].timeStampBreak, 1);
+}
+
+std::vector<ByteVector> DataOf(const std::vector<FetchedPacket>& packets) {
+  std::vector<ByteVector> data;
+  for (const FetchedPacket& p : packets) data.push_back(p.data);
+  return data;
+}
+
+std::vector<REFERENCE_TIME> StartsOf(const std::vector<FetchedPacket>& packets) {
+  std::vector<REFERENCE_TIME> starts;
+  for (const FetchedPacket& p : packets) starts.push_back(p.start);
+  return starts;
+}
+
+const std::pair<const char*, void (*)(broadcast::StreamOptions&)> kLongerPackets[] = {
+    {"framing-192", [](broadcast::StreamOptions& o) { o.packetSize = 192; }},
+    {"framing-204", [](broadcast::StreamOptions& o) { o.packetSize = 204; }},
+};
+
+// Packets with a time code before them (192 bytes) or parity bytes behind
+// them (204 bytes) give all that the same stream in 188-byte packets gives,
+// its last access unit included, though some of the time codes hold 0x47.
+TEST(PacketFetch, TimeCodedAndParityPacketsGiveWhatPlainPacketsGive) {
+  const GeneratedTs& plain = Generated("pts", 6);
+  ParserRun reference(plain.bytes);
+  ASSERT_EQ(reference.constructed, S_OK);
+  reference.FetchAll();
+  for (const auto& [name, tweak] : kLongerPackets) {
+    SCOPED_TRACE(name);
+    const GeneratedTs& g = Generated(name, 6, tweak);
+    if (std::string(name) == "framing-192") {
+      int falseSyncs = 0;
+      for (size_t at = 0; at + 4 <= g.bytes.size(); at += 192)
+        falseSyncs += std::count(g.bytes.begin() + long(at), g.bytes.begin() + long(at + 4), 0x47);
+      ASSERT_GT(falseSyncs, 0);
+    }
+    ParserRun run(g.bytes);
+    ASSERT_EQ(run.constructed, S_OK);
+    run.FetchAll();
+    EXPECT_TRUE(run.AudioSamples() == reference.AudioSamples());
+    EXPECT_TRUE(Concat(run.AudioSamples(), 0) == FfmpegAudioBytes(g.path));
+    for (DWORD kind : {kPacketVideo, kPacketCaption}) {
+      EXPECT_TRUE(DataOf(run.OfKind(kind)) == DataOf(reference.OfKind(kind))) << "kind " << kind;
+      EXPECT_EQ(StartsOf(run.OfKind(kind)), StartsOf(reference.OfKind(kind))) << "kind " << kind;
+    }
+  }
+}
+
+// A stretch cut out of the middle of the input moves the packets off their
+// grid; the sync byte is found again behind the cut and the rest comes whole.
+TEST(PacketFetch, LongerPacketsRegainTheirGridBehindACut) {
+  const GeneratedTs& plain = Generated("pts", 6);
+  ParserRun reference(plain.bytes);
+  reference.FetchAll();
+  const std::vector<ByteVector> expectedAudio = reference.AudioSamples();
+  const std::vector<ByteVector> expectedVideo = DataOf(reference.OfKind(kPacketVideo));
+  for (const auto& [name, tweak] : kLongerPackets) {
+    SCOPED_TRACE(name);
+    ByteVector cut = Generated(name, 6, tweak).bytes;
+    const size_t middle = cut.size() / 2 + 77;
+    cut.erase(cut.begin() + long(middle), cut.begin() + long(middle + 1000));
+    ParserRun run(cut);
+    ASSERT_EQ(run.constructed, S_OK);
+    run.FetchAll();
+    const std::vector<ByteVector> audio = run.AudioSamples();
+    const std::vector<ByteVector> video = DataOf(run.OfKind(kPacketVideo));
+    ASSERT_GT(audio.size(), expectedAudio.size() / 2 + 10);
+    ASSERT_GT(video.size(), expectedVideo.size() / 2 + 10);
+    EXPECT_TRUE(std::equal(audio.end() - long(expectedAudio.size() / 2 - 10), audio.end(),
+                           expectedAudio.end() - long(expectedAudio.size() / 2 - 10)));
+    EXPECT_TRUE(std::equal(video.end() - long(expectedVideo.size() / 2 - 10), video.end(),
+                           expectedVideo.end() - long(expectedVideo.size() / 2 - 10)));
+  }
 }
 
 TEST(ParserObject, NextTimeStampAndAddStream) {
