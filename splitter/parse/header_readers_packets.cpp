@@ -93,25 +93,28 @@ bool CSplitterHeaderReader::ReadPesHeader(PesHeader* h, int streamId) {
 bool CSplitterHeaderReader::ReadTsHeader(TsHeader* h, bool resync) {
   std::memset(h, 0, sizeof(*h));
   ByteAlign();
-  m_transportPacketLength = 188;
+  // A transport-stream parser sets the size its input was written with:
+  // 192- and 204-byte packets lie that far apart.
+  if (m_transportPacketLength == 0) m_transportPacketLength = 188;
+  const int spacing = m_transportPacketLength;
   if (resync) {
     const LONGLONG start = GetPos();
     bool found = false;
-    for (int i = 0; i < 188 && !found; ++i) {
+    for (int i = 0; i < spacing && !found; ++i) {
       Seek(start + i);
       if (BitRead(8, true) != 0x47) continue;
       if (i == 0) {
         found = true;
         break;
       }
-      Seek(start + i + 188);
+      Seek(start + i + spacing);
       if (BitRead(8, true) == 0x47) found = true;
       Seek(start + i);
     }
     if (!found) return false;
   }
   if (BitRead(8, true) != 0x47) return false;
-  h->next = GetPos() + 188;
+  h->next = GetPos() + spacing;
   h->sync = BYTE(BitRead(8));
   h->transportError = BYTE(BitRead(1));
   h->payloadUnitStart = BYTE(BitRead(1));

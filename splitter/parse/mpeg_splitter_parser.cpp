@@ -124,8 +124,10 @@ bool CMpegSplitterParser::OpenTransportStream() {
     FreeDemuxer(this, m_demuxer);
     m_demuxer = nullptr;
     m_kind = kParserNone;
+    return false;
   }
-  return m_demuxer != nullptr;
+  m_transportPacketLength = static_cast<TsDemuxer*>(m_demuxer->priv)->packetSize;
+  return true;
 }
 
 bool CMpegSplitterParser::OpenAudioFile() {

@@ -3,6 +3,7 @@
 // which the seek search of the demux loop relies on.
 #include "parse/mpeg_headers.h"
 #include "parse/mpeg_splitter_parser.h"
+#include "parse/ts_demux.h"
 
 namespace {
 const int kFirstElementaryPid = 16;
@@ -114,26 +115,29 @@ int CMpegSplitterParser::ClassifyPrivateStream(StreamEntry* entry, int length, L
 
 REFERENCE_TIME CMpegSplitterParser::NextTimeStamp(DWORD track) {
   if (m_kind != kParserTransportStream) return -1;
+  TsDemuxer* demux = static_cast<TsDemuxer*>(m_demuxer->priv);
+  const int spacing = m_transportPacketLength ? m_transportPacketLength : TS_PACKET_LENGTH;
   REFERENCE_TIME found = -1;
   LONGLONG headerStart = GetPos();
   while (GetPos() < GetLength() && !IsEnd()) {
+    TsMoveToPacketGrid(this, demux);
     headerStart = GetPos();
     TsHeader ts;
     if (!ReadTsHeader(&ts, true)) {
       // No more bytes come (a live input has no length to stop at).
       if (CacheRefillFailed()) break;
       // A packet whose header cannot be used, or no sync at all: go on behind it.
-      const LONGLONG next = ts.next > headerStart ? ts.next : headerStart + 188;
+      const LONGLONG next = ts.next > headerStart ? ts.next : headerStart + spacing;
       if (!Seek(next) || GetPos() <= headerStart) break;
       continue;
     }
-    headerStart = ts.next - 188;
+    headerStart = ts.next - spacing;
     BYTE code = 0;
     if (ts.payloadUnitStart && ts.pid >= kFirstElementaryPid && ts.pid <= kLastElementaryPid &&
         ScanStartCode(&code, 4)) {
       PesHeader pes;
       if (ReadPesHeader(&pes, code) && pes.ptsPresent) {
-        const int left = int(ts.next - GetPos());
+        const int left = int(headerStart + TS_PACKET_LENGTH - GetPos());
         if (AddStream(ts.pid, code, left) == track) {
           found = pes.pts;
           break;

@@ -19,6 +19,7 @@ LONGLONG TsDetectStreamsLive(TsParser* parser, Demuxer* demuxer, TsDetectParams*
 void TsResetEsStreams(TsDemuxer* ts);
 
 // Packet loop (ts_packet_loop.cpp, ts_es_packets.cpp)
+void TsMoveToPacketGrid(TsParser* parser, TsDemuxer* ts);
 int TsSync(TsParser* parser, TsDemuxer* ts);
 int TsParse(TsParser* parser, Demuxer* demuxer, TsEsStream* out, BYTE* packet, int probe);
 

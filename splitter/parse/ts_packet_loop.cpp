@@ -16,6 +16,7 @@ const int PID_NULL = 0x1FFF;
 bool IsElementaryPid(Demuxer* d, int pid) {
   return pid == d->video->id || pid == d->audio->id || pid == d->caption->id;
 }
+}  // namespace
 
 // Packets longer than 188 bytes lie on a grid through the last sync byte
 // taken: the read moves to the next point of the grid, passing over time
@@ -27,7 +28,6 @@ void TsMoveToPacketGrid(TsParser* parser, TsDemuxer* ts) {
   if (offset < 0) offset += ts->packetSize;
   if (offset != 0) parser->Skip(ts->packetSize - offset);
 }
-}  // namespace
 
 // Reads the sync byte, searching one packet's length for it when the next
 // byte is not one (damaged input).

@@ -304,6 +304,36 @@ TEST(PacketFetch, LongerPacketsRegainTheirGridBehindACut) {
   }
 }
 
+// The seek probe finds in longer packets the time stamps, and the packets,
+// that it finds in the same stream of 188-byte packets; a time code before
+// each packet puts its sync byte 4 bytes in.
+TEST(ParserObject, NextTimeStampInLongerPackets) {
+  const GeneratedTs& plain = Generated("pts", 6);
+  ParserRun reference(plain.bytes);
+  ASSERT_EQ(reference.constructed, S_OK);
+  for (const auto& [name, tweak] : kLongerPackets) {
+    SCOPED_TRACE(name);
+    const GeneratedTs& g = Generated(name, 6, tweak);
+    const LONGLONG size = std::string(name) == "framing-192" ? 192 : 204;
+    const LONGLONG syncOffset = size == 192 ? 4 : 0;
+    ParserRun run(g.bytes);
+    ASSERT_EQ(run.constructed, S_OK);
+    for (LONGLONG packet : {0, 100, 777, 1500}) {
+      for (DWORD track : {0x1081u, 0x1083u}) {
+        SCOPED_TRACE(packet);
+        reference.parser->Seek(packet * 188 + 50);
+        run.parser->Seek(packet * size + 50);
+        const REFERENCE_TIME expected = reference.parser->NextTimeStamp(track);
+        ASSERT_GE(expected, 0);
+        EXPECT_EQ(run.parser->NextTimeStamp(track), expected);
+        const LONGLONG at = run.parser->GetPos();
+        EXPECT_EQ((at - syncOffset) % size, 0);
+        EXPECT_EQ((at - syncOffset) / size, reference.parser->GetPos() / 188);
+      }
+    }
+  }
+}
+
 TEST(ParserObject, NextTimeStampAndAddStream) {
   const GeneratedTs& g = Generated("pts", 6);
   ParserRun run(g.bytes);
