@@ -1,5 +1,7 @@
 // Visibility, enabled state, text, position and the update flag of windows.
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "base/errors.h"
 #include "display/paint.h"
@@ -129,7 +131,32 @@ extern "C" int WINAPI GetWindowTextLengthW(HWND hwnd) {
   return (int)SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
 }
 
-extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+namespace {
+
+// A child's place among its siblings, topmost first. Top-level windows each
+// paint into a framebuffer of their own, so their order is not kept.
+// True when the order changed.
+bool PlaceAmongSiblings(HWND hwnd, HWND insertAfter) {
+  std::lock_guard<std::mutex> g(PelkoUserLock());
+  PelkoWindow* w = PelkoFindWindowLocked(hwnd);
+  if (w == nullptr || w->parent == nullptr || insertAfter == hwnd) return false;
+  std::vector<HWND>& siblings = PelkoFindWindowLocked(w->parent)->children;
+  const std::vector<HWND> before = siblings;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), hwnd));
+  auto at = siblings.begin();  // HWND_TOP; for children the topmost forms mean the same
+  if (insertAfter == HWND_BOTTOM) {
+    at = siblings.end();
+  } else if (insertAfter != HWND_TOP && insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST) {
+    auto sibling = std::find(siblings.begin(), siblings.end(), insertAfter);
+    if (sibling != siblings.end()) at = sibling + 1;
+  }
+  siblings.insert(at, hwnd);
+  return siblings != before;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   RECT before{}, after{};
   if (!ReadWindow(hwnd, [&](PelkoWindow& w) {
         before = w.rect;
@@ -151,6 +178,9 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int c
   const int width = after.right - after.left, height = after.bottom - after.top;
   if (width != before.right - before.left || height != before.bottom - before.top)
     PelkoCallWindow(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+  // A window raised over its siblings paints what it now covers.
+  if (!(flags & SWP_NOZORDER) && PlaceAmongSiblings(hwnd, insertAfter) && !(flags & SWP_NOREDRAW))
+    InvalidateRect(hwnd, nullptr, TRUE);
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, SW_SHOWNA);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
   return TRUE;
@@ -228,7 +258,9 @@ extern "C" BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
   });
 }
 
-extern "C" BOOL WINAPI BringWindowToTop(HWND hwnd) { return ReadWindow(hwnd, [](PelkoWindow&) {}); }
+extern "C" BOOL WINAPI BringWindowToTop(HWND hwnd) {
+  return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
 extern "C" BOOL WINAPI SetForegroundWindow(HWND hwnd) { return ReadWindow(hwnd, [](PelkoWindow&) {}); }
 
 extern "C" BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {

@@ -132,6 +132,35 @@ TEST(PaintCycle, ChildrenPaintIntoTheTopLevelFramebufferAndParentsClipThem) {
   EXPECT_FALSE(PelkoFramebufferPixel(parent, 0, 0, &v));
 }
 
+TEST(PaintCycle, SiblingsPaintInTheirZOrder) {
+  HWND parent = MakeWindow(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 40, 30, nullptr, RGB(0, 0, 255));
+  HWND first = MakeWindow(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 20, 20, parent, RGB(255, 0, 0));
+  HWND second = MakeWindow(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 10, 10, 20, 20, parent, RGB(0, 255, 0));
+  auto order = [&] {
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    return children;
+  };
+  UpdateWindow(parent);
+  UpdateWindow(first);
+  UpdateWindow(second);
+  EXPECT_EQ(Pixel(parent, 15, 15), 0xFF0000u);  // the first child lies above the second
+
+  ASSERT_TRUE(BringWindowToTop(second));
+  EXPECT_EQ(order(), (std::vector<HWND>{second, first}));
+  UpdateWindow(second);
+  EXPECT_EQ(Pixel(parent, 15, 15), 0x00FF00u);
+  EXPECT_EQ(Pixel(parent, 5, 5), 0xFF0000u);
+
+  SetWindowPos(second, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(order(), (std::vector<HWND>{first, second}));
+  SetWindowPos(first, second, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // below the given sibling
+  EXPECT_EQ(order(), (std::vector<HWND>{second, first}));
+  SetWindowPos(first, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(order(), (std::vector<HWND>{second, first}));
+  DestroyWindow(parent);
+}
+
 TEST(PaintCycle, EraseBackgroundUsesTheClassBrush) {
   HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 8, 8, nullptr, RGB(0, 0, 0));
   HDC dc = GetDC(hwnd);
