@@ -190,7 +190,9 @@ TEST(AvcSps, TruncatedSetsKeepOnlyWhatTheyHold) {
     v.width = -1;
     unsigned end = ParseAvcSps(&v, cut.data(), unsigned(cut.size()));
     EXPECT_LE(end, n * 8);
-    if (n < 3) EXPECT_EQ(end, 0u);
+    if (n < 3) {
+      EXPECT_EQ(end, 0u);
+    }
     EXPECT_TRUE(v.frameRate == 0 || v.frameRate == 299700) << n;
     EXPECT_TRUE(v.width == -1 || v.width == 320) << n;
   }
