@@ -98,18 +98,24 @@ TEST(TsLoop, SeamContinuesCountersPcrAndTimeStamps) {
       loop.Packet(i, p);
       const int pid = Pid(p);
       if (pid != 0x1FFF && (p[3] & 0x10)) {
-        if (cc.count(pid)) EXPECT_EQ((cc[pid] + 1) & 15, p[3] & 15) << "pid " << pid << " at " << i;
+        if (cc.count(pid)) {
+          EXPECT_EQ((cc[pid] + 1) & 15, p[3] & 15) << "pid " << pid << " at " << i;
+        }
         cc[pid] = p[3] & 15;
       }
       if (const int64_t pcr = Pcr(p); pcr >= 0) {
-        if (lastPcr >= 0) EXPECT_EQ(pcr - lastPcr, int64_t(i - lastPcrAt) * 100000) << "at " << i;
+        if (lastPcr >= 0) {
+          EXPECT_EQ(pcr - lastPcr, int64_t(i - lastPcrAt) * 100000) << "at " << i;
+        }
         lastPcr = pcr;
         lastPcrAt = i;
       }
       if (const int64_t pts = Pts(p); pts >= 0) {
         // Pictures every 6000 ticks, sound frames every 3840.
         const int64_t step = pid == 0x1081 ? 6000 : pid == 0x1083 ? 3840 : 0;
-        if (step && lastPts.count(pid)) EXPECT_EQ(pts - lastPts[pid], step) << "pid " << pid << " at " << i;
+        if (step && lastPts.count(pid)) {
+          EXPECT_EQ(pts - lastPts[pid], step) << "pid " << pid << " at " << i;
+        }
         lastPts[pid] = pts;
       }
     }

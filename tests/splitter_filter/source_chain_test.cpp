@@ -107,7 +107,9 @@ TEST_F(SourceChainTest, LiveTelevisionComesApartIntoWholeFramesOnAnUnbrokenTimeL
   EXPECT_TRUE(video.front().syncPoint);
   for (size_t i = 0; i < video.size(); ++i) {
     EXPECT_EQ(SliceCount(video[i].bytes), 1) << "access unit " << i;
-    if (i > 0) EXPECT_NEAR(video[i].start - video[i - 1].start, kFrame, kTolerance) << "access unit " << i;
+    if (i > 0) {
+      EXPECT_NEAR(video[i].start - video[i - 1].start, kFrame, kTolerance) << "access unit " << i;
+    }
   }
   std::vector<RecordedSample> audio = audioSink_->Samples();
   ASSERT_GE(audio.size(), 60u);

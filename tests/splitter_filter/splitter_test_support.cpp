@@ -169,7 +169,9 @@ void SplitterGraphTest::TearDown() {
   if (seeking_ != nullptr) seeking_->Release();
   if (events_ != nullptr) events_->Release();
   if (control_ != nullptr) control_->Release();
-  if (graph_ != nullptr) EXPECT_EQ(graph_->Release(), 0u);
+  if (graph_ != nullptr) {
+    EXPECT_EQ(graph_->Release(), 0u);
+  }
   seeking_ = nullptr;
   events_ = nullptr;
   control_ = nullptr;

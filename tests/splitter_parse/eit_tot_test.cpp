@@ -142,8 +142,6 @@ TEST_F(EitFixture, NameAndTextLengthsAreCutToTheDescriptor) {
   }
 }
 
-int64_t Seconds(const std::string& hms) { return std::stoll(hms); }
-
 // EC_EPG_EVENT blobs and TOT times of a generated stream, live mode.
 TEST(EitTot, GeneratedStreamMatchesTheTruth) {
   const GeneratedTs& g = Generated("live", 12);
@@ -200,7 +198,7 @@ TEST(EitTot, GeneratedStreamMatchesTheTruth) {
   std::vector<std::string> times;
   for (const QueuedPacket& q : audio) {
     if (!q.broadcastTime) continue;
-    char text[32];
+    char text[40];
     snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", q.time.wYear, q.time.wMonth, q.time.wDay,
              q.time.wHour, q.time.wMinute, q.time.wSecond);
     times.push_back(text);
