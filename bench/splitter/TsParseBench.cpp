@@ -5,42 +5,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 
+#include "fuzz_support.h"
 #include "jst_time.h"
 #include "parse/ts_demux.h"
 #include "sample_stations.h"
 #include "stream_generator.h"
 
 namespace {
-
-class MemoryReader : public IAsyncReader {
- public:
-  explicit MemoryReader(const std::string& data) : m_data(data) {}
-  STDMETHODIMP QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP RequestAllocator(IMemAllocator*, ALLOCATOR_PROPERTIES*, IMemAllocator**) override { return E_NOTIMPL; }
-  STDMETHODIMP Request(IMediaSample*, DWORD_PTR) override { return E_NOTIMPL; }
-  STDMETHODIMP WaitForNext(DWORD, IMediaSample**, DWORD_PTR*) override { return E_NOTIMPL; }
-  STDMETHODIMP SyncReadAligned(IMediaSample*) override { return E_NOTIMPL; }
-  STDMETHODIMP SyncRead(LONGLONG position, LONG length, BYTE* buffer) override {
-    if (position < 0 || position + length > LONGLONG(m_data.size())) return E_FAIL;
-    std::memcpy(buffer, m_data.data() + position, size_t(length));
-    return S_OK;
-  }
-  STDMETHODIMP Length(LONGLONG* total, LONGLONG* available) override {
-    *total = *available = LONGLONG(m_data.size());
-    return S_OK;
-  }
-  STDMETHODIMP BeginFlush() override { return E_NOTIMPL; }
-  STDMETHODIMP EndFlush() override { return E_NOTIMPL; }
-
- private:
-  const std::string& m_data;
-};
 
 // A minute of the sample broadcast, written once to a file for ffmpeg.
 const std::string& Stream(std::string* path = nullptr) {
@@ -62,7 +36,7 @@ const std::string& Stream(std::string* path = nullptr) {
 void BM_ParseStoredStream(benchmark::State& state) {
   const std::string& bytes = Stream();
   for (auto _ : state) {
-    MemoryReader reader(bytes);
+    fuzz_support::MemoryReader reader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), false);
     HRESULT hr;
     CSplitterParserBase parser(nullptr, &reader, &hr, 0, 0, false);
     Demuxer* d = NewDemuxer(&parser, DEMUXER_TYPE_TS, -1, -1, -1);

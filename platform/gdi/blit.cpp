@@ -266,23 +266,6 @@ bool DibView(const void* bits, const BITMAPINFO* info, Bitmap& view) {
 
 }  // namespace
 
-extern "C" BOOL WINAPI BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX, int srcY,
-                              DWORD rop) {
-  std::lock_guard<std::recursive_mutex> hold(GdiLock());
-  std::shared_ptr<DeviceContext> dst = FindDC(dstHandle);
-  if (!dst) return FALSE;
-  Source source;
-  std::shared_ptr<DeviceContext> keep;
-  if (RopUsesSource(rop & 0x00FFFFFF)) {
-    if (!SourceOf(srcHandle, source, keep)) return FALSE;
-    source.x = keep->SurfaceX(srcX);
-    source.y = keep->SurfaceY(srcY);
-    source.width = width;
-    source.height = height;
-  }
-  return Transfer(*dst, x, y, width, height, &source, rop);
-}
-
 extern "C" BOOL WINAPI StretchBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX,
                                   int srcY, int srcWidth, int srcHeight, DWORD rop) {
   std::lock_guard<std::recursive_mutex> hold(GdiLock());
@@ -298,6 +281,11 @@ extern "C" BOOL WINAPI StretchBlt(HDC dstHandle, int x, int y, int width, int he
     source.height = srcHeight;
   }
   return Transfer(*dst, x, y, width, height, &source, rop);
+}
+
+extern "C" BOOL WINAPI BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX, int srcY,
+                              DWORD rop) {
+  return StretchBlt(dstHandle, x, y, width, height, srcHandle, srcX, srcY, width, height, rop);
 }
 
 extern "C" BOOL WINAPI PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {

@@ -98,27 +98,8 @@ typedef struct tagENUMLOGFONTEXW {
   WCHAR elfScript[LF_FACESIZE];
 } ENUMLOGFONTEXW, *LPENUMLOGFONTEXW;
 
-typedef struct tagNEWTEXTMETRICW {
-  LONG tmHeight;
-  LONG tmAscent;
-  LONG tmDescent;
-  LONG tmInternalLeading;
-  LONG tmExternalLeading;
-  LONG tmAveCharWidth;
-  LONG tmMaxCharWidth;
-  LONG tmWeight;
-  LONG tmOverhang;
-  LONG tmDigitizedAspectX;
-  LONG tmDigitizedAspectY;
-  WCHAR tmFirstChar;
-  WCHAR tmLastChar;
-  WCHAR tmDefaultChar;
-  WCHAR tmBreakChar;
-  BYTE tmItalic;
-  BYTE tmUnderlined;
-  BYTE tmStruckOut;
-  BYTE tmPitchAndFamily;
-  BYTE tmCharSet;
+// TEXTMETRICW followed by the fields of the enumeration.
+typedef struct tagNEWTEXTMETRICW : TEXTMETRICW {
   DWORD ntmFlags;
   UINT ntmSizeEM;
   UINT ntmCellHeight;

@@ -50,6 +50,21 @@ void DropTrailingMove(PathState& path) {
   }
 }
 
+// Runs `change` on the path the DC is recording; fails when it records none.
+template <typename Fn>
+BOOL WithRecordingPath(HDC handle, Fn change) {
+  std::lock_guard<std::recursive_mutex> hold(GdiLock());
+  std::shared_ptr<DeviceContext> dc = FindDC(handle);
+  if (!dc) return FALSE;
+  PathState* path = RecordingPath(*dc);
+  if (path == nullptr) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return FALSE;
+  }
+  change(*path);
+  return TRUE;
+}
+
 }  // namespace
 
 extern "C" BOOL WINAPI BeginPath(HDC handle) {
@@ -62,30 +77,14 @@ extern "C" BOOL WINAPI BeginPath(HDC handle) {
 }
 
 extern "C" BOOL WINAPI EndPath(HDC handle) {
-  std::lock_guard<std::recursive_mutex> hold(GdiLock());
-  std::shared_ptr<DeviceContext> dc = FindDC(handle);
-  if (!dc) return FALSE;
-  PathState* path = RecordingPath(*dc);
-  if (path == nullptr) {
-    SetLastError(ERROR_CAN_NOT_COMPLETE);
-    return FALSE;
-  }
-  DropTrailingMove(*path);
-  path->open = false;
-  return TRUE;
+  return WithRecordingPath(handle, [](PathState& path) {
+    DropTrailingMove(path);
+    path.open = false;
+  });
 }
 
 extern "C" BOOL WINAPI CloseFigure(HDC handle) {
-  std::lock_guard<std::recursive_mutex> hold(GdiLock());
-  std::shared_ptr<DeviceContext> dc = FindDC(handle);
-  if (!dc) return FALSE;
-  PathState* path = RecordingPath(*dc);
-  if (path == nullptr) {
-    SetLastError(ERROR_CAN_NOT_COMPLETE);
-    return FALSE;
-  }
-  path->CloseFigure();
-  return TRUE;
+  return WithRecordingPath(handle, [](PathState& path) { path.CloseFigure(); });
 }
 
 extern "C" BOOL WINAPI AbortPath(HDC handle) {
