@@ -7,12 +7,13 @@ function(pelko_sources out dir)
 endfunction()
 
 # Each test program gets a home of its own: its registry, documents and
-# runtime folders never touch the developer's, nor another test's.
+# runtime folders never touch the developer's, nor another test's. Windows
+# stay headless unless a test starts a display of its own.
 function(pelko_test_environment name)
   set(_home ${CMAKE_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${_home}/config ${_home}/data ${_home}/runtime ${_home}/Documents)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "TZ=Asia/Tokyo;HOME=${_home};XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data;XDG_RUNTIME_DIR=${_home}/runtime;XDG_DOCUMENTS_DIR=${_home}/Documents;PELKO_PROGRAM_DIR=${PELKO_PROGRAM_DIR}")
+    "TZ=Asia/Tokyo;HOME=${_home};XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data;XDG_RUNTIME_DIR=${_home}/runtime;XDG_DOCUMENTS_DIR=${_home}/Documents;PELKO_PROGRAM_DIR=${PELKO_PROGRAM_DIR};PELKO_DISPLAY=headless")
 endfunction()
 
 # pelko_test(NAME name SOURCES ... LIBS ...): a GoogleTest program run by CTest.

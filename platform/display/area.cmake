@@ -1,3 +1,4 @@
-# The headless display saves framebuffers as PNG through libpng.
-pkg_check_modules(PELKO_DISPLAY REQUIRED IMPORTED_TARGET libpng)
+# The headless display saves framebuffers as PNG through libpng; the
+# interactive one shows windows through SDL2, with X11's shape extension.
+pkg_check_modules(PELKO_DISPLAY REQUIRED IMPORTED_TARGET libpng sdl2 x11 xext xscrnsaver)
 target_link_libraries(platform PRIVATE PkgConfig::PELKO_DISPLAY)

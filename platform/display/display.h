@@ -4,4 +4,6 @@
 
 #include "base/base.h"
 #include "display/framebuffer.h"
+#include "display/display_backend.h"
 #include "display/paint.h"
+#include "display/taskbar_tabs.h"

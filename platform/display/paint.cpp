@@ -3,6 +3,8 @@
 #include "display/paint.h"
 
 #include "base/errors.h"
+#include "display/display_backend.h"
+#include "display/taskbar_tabs.h"
 #include "display/window_surfaces.h"
 #include "gdi/dc_object.h"
 #include "gdi/gdi.h"
@@ -67,6 +69,7 @@ void PelkoForgetWindowDrawing(HWND window) {
   State().framebuffers.erase(window);
   State().windowRegions.erase(window);
   State().updates.erase(window);
+  PelkoForgetTaskbarTab(window);
 }
 
 LRESULT PelkoEraseBackground(HWND window, HDC dc) {
@@ -107,12 +110,13 @@ extern "C" HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
   return dc;
 }
 
-extern "C" BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT* paint) {
+extern "C" BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
   if (paint == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   if (paint->hdc) DeleteDC(paint->hdc);
+  PelkoDisplayNoteDamage(window);
   return TRUE;
 }
 
@@ -135,7 +139,11 @@ extern "C" HDC WINAPI GetWindowDC(HWND window) {
   return MakeWindowDC(window, nullptr);
 }
 
-extern "C" int WINAPI ReleaseDC(HWND, HDC dc) { return DeleteDC(dc) ? 1 : 0; }
+extern "C" int WINAPI ReleaseDC(HWND window, HDC dc) {
+  const bool released = DeleteDC(dc);
+  if (released && window != nullptr) PelkoDisplayNoteDamage(window);
+  return released ? 1 : 0;
+}
 
 extern "C" BOOL WINAPI InvalidateRgn(HWND window, HRGN region, BOOL erase) {
   if (region == nullptr) return InvalidateRect(window, nullptr, erase);

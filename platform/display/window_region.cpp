@@ -1,5 +1,6 @@
 // Window regions: a window shows, paints and is hit only inside its region.
 #include "base/errors.h"
+#include "display/display_backend.h"
 #include "display/paint.h"
 #include "display/window_surfaces.h"
 #include "gdi/gdi.h"
@@ -26,6 +27,7 @@ extern "C" int WINAPI SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
       DeleteObject(region);
     }
   }
+  PelkoDisplayNoteChange();  // the desktop window takes the new shape
   if (redraw) InvalidateRect(window, nullptr, TRUE);
   return 1;
 }

@@ -4,3 +4,5 @@
 #include "base/base.h"
 #include "shell/browsefolder.h"
 #include "shell/itemidlist.h"
+#include "shell/notify_icon.h"
+#include "shell/taskbar_list.h"

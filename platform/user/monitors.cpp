@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "display/display_backend.h"
+#include "user/screen_saver.h"
 #include "user/window.h"
 
 namespace {
@@ -35,12 +37,22 @@ bool ParseScreens(const char* setting, std::vector<RECT>& monitors) {
   }
 }
 
-// Monitor rectangles, the primary first.
-std::vector<RECT> Monitors() {
+// Monitors and their work areas, the primary first: the real display's, or
+// the headless ones, whose work area is the whole monitor.
+std::vector<PelkoMonitorArea> Areas() {
+  std::vector<PelkoMonitorArea> areas;
+  if (PelkoDisplayMonitors(areas)) return areas;
   std::vector<RECT> monitors;
   const char* setting = std::getenv("PELKO_SCREEN");
   if (setting == nullptr || !ParseScreens(setting, monitors))
     monitors.assign(1, RECT{0, 0, kDefaultWidth, kDefaultHeight});
+  for (const RECT& m : monitors) areas.push_back(PelkoMonitorArea{m, m});
+  return areas;
+}
+
+std::vector<RECT> Monitors() {
+  std::vector<RECT> monitors;
+  for (const PelkoMonitorArea& area : Areas()) monitors.push_back(area.monitor);
   return monitors;
 }
 
@@ -124,14 +136,15 @@ extern "C" BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  const std::vector<PelkoMonitorArea> areas = Areas();
   const std::vector<RECT> monitors = Monitors();
   size_t index = 0;
-  if (!IndexOf(monitor, monitors, index)) {
+  if (!IndexOf(monitor, monitors, index) || index >= areas.size()) {
     SetLastError(ERROR_INVALID_MONITOR_HANDLE);
     return FALSE;
   }
-  info->rcMonitor = monitors[index];
-  info->rcWork = monitors[index];
+  info->rcMonitor = areas[index].monitor;
+  info->rcWork = areas[index].work;
   info->dwFlags = index == 0 ? MONITORINFOF_PRIMARY : 0;
   if (info->cbSize == sizeof(MONITORINFOEXW)) {
     std::u16string device = u"\\\\.\\DISPLAY";
@@ -170,28 +183,30 @@ extern "C" BOOL WINAPI EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC
 extern "C" int WINAPI GetSystemMetrics(int index) {
   const std::vector<RECT> monitors = Monitors();
   const RECT& primary = monitors.front();
+  RECT all = primary;
+  for (const RECT& m : monitors)
+    all = RECT{std::min(all.left, m.left), std::min(all.top, m.top), std::max(all.right, m.right),
+               std::max(all.bottom, m.bottom)};
   switch (index) {
     case SM_CXSCREEN: return primary.right - primary.left;
     case SM_CYSCREEN: return primary.bottom - primary.top;
-    case SM_XVIRTUALSCREEN: return 0;
-    case SM_YVIRTUALSCREEN: return 0;
-    case SM_CXVIRTUALSCREEN: return monitors.back().right;
-    case SM_CYVIRTUALSCREEN: {
-      LONG bottom = 0;
-      for (const RECT& m : monitors) bottom = std::max(bottom, m.bottom);
-      return bottom;
-    }
+    case SM_XVIRTUALSCREEN: return all.left;
+    case SM_YVIRTUALSCREEN: return all.top;
+    case SM_CXVIRTUALSCREEN: return all.right - all.left;
+    case SM_CYVIRTUALSCREEN: return all.bottom - all.top;
     case SM_CMONITORS: return (int)monitors.size();
     case SM_SAMEDISPLAYFORMAT: return TRUE;
   }
   return 0;
 }
 
-extern "C" BOOL WINAPI SystemParametersInfoW(UINT action, UINT, PVOID param, UINT) {
+extern "C" BOOL WINAPI SystemParametersInfoW(UINT action, UINT uiParam, PVOID param, UINT) {
+  BOOL result = FALSE;
+  if (PelkoScreenSaverParameter(action, uiParam, param, result)) return result;
   if (action != SPI_GETWORKAREA || param == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  *static_cast<RECT*>(param) = Monitors().front();
+  *static_cast<RECT*>(param) = Areas().front().work;
   return TRUE;
 }

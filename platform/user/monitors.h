@@ -1,5 +1,6 @@
-// The monitors of the headless display and the screen metrics they give.
-// There is one primary monitor at (0, 0), 1920x1080 unless PELKO_SCREEN
+// The monitors of the display and the screen metrics they give. With real
+// windows they are the desktop's, with their work areas. Headless:
+// there is one primary monitor at (0, 0), 1920x1080 unless PELKO_SCREEN
 // says otherwise ("WxH" or "WxH,WxH,..."); further monitors stand to the
 // right of it, top edges aligned. Without a taskbar the work area of each
 // monitor is the whole monitor.
@@ -41,6 +42,9 @@ typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR monitor, HDC dc, LPRECT rect, L
 
 #define SPI_GETWORKAREA 0x0030
 
+// Sent to top-level windows when the desktop's monitors change.
+#define WM_DISPLAYCHANGE 0x007E
+
 extern "C" {
 PELKO_API HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
 // The monitor sharing the largest area with the rectangle.
@@ -54,7 +58,8 @@ PELKO_API BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info);
 PELKO_API BOOL WINAPI EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);
 // 0 for an index the layer does not know, as for an unknown index on Windows.
 PELKO_API int WINAPI GetSystemMetrics(int index);
-// Only SPI_GETWORKAREA (the primary monitor's work area into the RECT at param).
+// SPI_GETWORKAREA (the primary monitor's work area into the RECT at param)
+// and the screen-saver flags of user/screen_saver.h.
 PELKO_API BOOL WINAPI SystemParametersInfoW(UINT action, UINT uiParam, PVOID param, UINT winIni);
 }
 

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "base/unicode.h"
+#include "display/display_backend.h"
 #include "user/remote_messages.h"
 #include "user/user_state.h"
 
@@ -49,6 +50,7 @@ bool ProcessAlive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 }  // namespace
 
 void PelkoPublishTopLevelWindows() {
+  PelkoDisplayNoteChange();
   if (PelkoRuntimeFolder().empty()) return;
   std::ostringstream lines;
   size_t count = 0;

@@ -1,0 +1,106 @@
+#include "display/presented_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/x11_window_state.h"
+
+namespace pelko::display {
+
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool SameShape(const std::optional<std::vector<RECT>>& a, const std::optional<std::vector<RECT>>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  return std::equal(a->begin(), a->end(), b->begin(), b->end(), SameRect);
+}
+
+}  // namespace
+
+bool TopLevelState::operator==(const TopLevelState& other) const {
+  return SameRect(rect, other.rect) && minimized == other.minimized && topmost == other.topmost &&
+         taskbarTab == other.taskbarTab && title == other.title && SameShape(shape, other.shape);
+}
+
+std::unique_ptr<PresentedWindow> PresentedWindow::Create(const TopLevelState& state) {
+  std::unique_ptr<PresentedWindow> made(new PresentedWindow);
+  const int width = std::max<int>(1, state.rect.right - state.rect.left);
+  const int height = std::max<int>(1, state.rect.bottom - state.rect.top);
+  Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+  if (!state.taskbarTab) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  if (state.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  made->m_window = SDL_CreateWindow(state.title.c_str(), state.rect.left, state.rect.top, width, height, flags);
+  if (made->m_window == nullptr) return nullptr;
+  made->m_renderer = SDL_CreateRenderer(made->m_window, -1, 0);
+  if (made->m_renderer == nullptr) return nullptr;
+  made->m_applied = state;
+  made->ApplyShape(state.shape);
+  SDL_ShowWindow(made->m_window);
+  if (state.minimized) SDL_MinimizeWindow(made->m_window);
+  return made;
+}
+
+PresentedWindow::~PresentedWindow() {
+  if (m_texture) SDL_DestroyTexture(m_texture);
+  if (m_renderer) SDL_DestroyRenderer(m_renderer);
+  if (m_window) SDL_DestroyWindow(m_window);
+}
+
+void PresentedWindow::Apply(const TopLevelState& state) {
+  if (state == m_applied) return;
+  const RECT& was = m_applied.rect;
+  if (state.rect.left != was.left || state.rect.top != was.top)
+    SDL_SetWindowPosition(m_window, state.rect.left, state.rect.top);
+  if (state.rect.right - state.rect.left != was.right - was.left ||
+      state.rect.bottom - state.rect.top != was.bottom - was.top)
+    SDL_SetWindowSize(m_window, std::max<int>(1, state.rect.right - state.rect.left),
+                      std::max<int>(1, state.rect.bottom - state.rect.top));
+  if (state.title != m_applied.title) SDL_SetWindowTitle(m_window, state.title.c_str());
+  if (state.topmost != m_applied.topmost) SDL_SetWindowAlwaysOnTop(m_window, state.topmost ? SDL_TRUE : SDL_FALSE);
+  if (state.taskbarTab != m_applied.taskbarTab) ApplyTaskbarTab(state.taskbarTab);
+  if (!SameShape(state.shape, m_applied.shape)) ApplyShape(state.shape);
+  if (state.minimized != m_applied.minimized) {
+    if (state.minimized)
+      SDL_MinimizeWindow(m_window);
+    else
+      SDL_RestoreWindow(m_window);
+  }
+  m_applied = state;
+}
+
+void PresentedWindow::ApplyShape(const std::optional<std::vector<RECT>>& shape) { X11SetShape(m_window, shape); }
+
+void PresentedWindow::ApplyTaskbarTab(bool tab) { X11SetSkipTaskbar(m_window, !tab); }
+
+void PresentedWindow::Upload(const gdi::Bitmap& frame) {
+  if (frame.bitsPerPixel != 32) return;
+  if (m_texture == nullptr || m_textureWidth != frame.width || m_textureHeight != frame.height) {
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width,
+                                  frame.height);
+    if (m_texture == nullptr) return;
+    m_textureWidth = frame.width;
+    m_textureHeight = frame.height;
+  }
+  // Framebuffers are top-down B,G,R,A rows: ARGB8888 in memory order.
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0) return;
+  const int bytes = frame.width * 4;
+  for (int y = 0; y < frame.height; ++y)
+    std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, frame.Row(y), bytes);
+  SDL_UnlockTexture(m_texture);
+  m_uploaded = true;
+}
+
+void PresentedWindow::Show() {
+  if (!m_uploaded) return;
+  SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+  SDL_RenderPresent(m_renderer);
+}
+
+}  // namespace pelko::display

@@ -1,0 +1,58 @@
+// One top-level window as the desktop sees it: a borderless SDL window at the
+// window's screen rectangle, its framebuffer in a streaming texture, its
+// window region as the X shape. Used on the display thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/wintypes.h"
+#include "gdi/surface.h"
+
+namespace pelko::display {
+
+// What the layer says a top-level window should look like on the desktop.
+struct TopLevelState {
+  RECT rect{};
+  bool minimized = false;
+  bool topmost = false;
+  bool taskbarTab = true;
+  std::string title;                        // UTF-8
+  std::optional<std::vector<RECT>> shape;   // window coordinates; none: the whole rectangle
+  bool operator==(const TopLevelState&) const;
+};
+
+class PresentedWindow {
+ public:
+  static std::unique_ptr<PresentedWindow> Create(const TopLevelState& state);
+  ~PresentedWindow();
+  PresentedWindow(const PresentedWindow&) = delete;
+  PresentedWindow& operator=(const PresentedWindow&) = delete;
+
+  uint32_t Id() const { return SDL_GetWindowID(m_window); }
+  // Brings the desktop window to the layer's state.
+  void Apply(const TopLevelState& state);
+  // The desktop minimised or restored the window itself.
+  void NoteDesktopMinimized(bool minimized) { m_applied.minimized = minimized; }
+  // Copies the framebuffer into the texture (caller holds the GDI lock) ...
+  void Upload(const gdi::Bitmap& frame);
+  // ... and shows it.
+  void Show();
+
+ private:
+  PresentedWindow() = default;
+  void ApplyShape(const std::optional<std::vector<RECT>>& shape);
+  void ApplyTaskbarTab(bool tab);
+
+  SDL_Window* m_window = nullptr;
+  SDL_Renderer* m_renderer = nullptr;
+  SDL_Texture* m_texture = nullptr;
+  int m_textureWidth = 0, m_textureHeight = 0;
+  bool m_uploaded = false;
+  TopLevelState m_applied;
+};
+
+}  // namespace pelko::display

@@ -1,0 +1,274 @@
+#include "display/sdl_display.h"
+
+#include <future>
+
+#include "base/unicode.h"
+#include "display/taskbar_tabs.h"
+#include "display/x11_window_state.h"
+#include "display/window_surfaces.h"
+#include "gdi/object_table.h"
+#include "resources/icons.h"
+#include "user/monitors.h"
+#include "user/user_state.h"
+
+namespace pelko::display {
+
+namespace {
+
+// Idle wake-up of the display thread: window moves and shows need no hook.
+constexpr Uint32 kIdleTickMs = 16;
+constexpr int kDefaultRefreshHz = 60;
+
+// WM_SYSCOMMAND codes the desktop's own minimise and restore become.
+constexpr WPARAM kCommandMinimize = 0xF020;
+constexpr WPARAM kCommandRestore = 0xF120;
+
+RECT ToRect(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
+
+struct Collected {
+  HWND hwnd;
+  TopLevelState state;
+};
+
+// The visible top-level windows of this process and how they should look.
+std::vector<Collected> CollectTopLevels() {
+  std::vector<Collected> found;
+  {
+    std::lock_guard<std::mutex> hold(PelkoUserLock());
+    for (auto& [hwnd, w] : PelkoWindowsLocked()) {
+      if ((w->style & WS_CHILD) || !(w->style & WS_VISIBLE) || w->destroying || w->parent != nullptr) continue;
+      Collected c{hwnd, {}};
+      c.state.rect = w->rect;
+      c.state.minimized = (w->style & WS_MINIMIZE) != 0;
+      c.state.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+      c.state.title = PelkoUtf16ToUtf8(w->title);
+      found.push_back(std::move(c));
+    }
+  }
+  for (Collected& c : found) c.state.taskbarTab = PelkoHasTaskbarTab(c.hwnd);
+  std::lock_guard<std::recursive_mutex> hold(gdi::GdiLock());
+  for (Collected& c : found) {
+    auto region = State().windowRegions.find(c.hwnd);
+    if (region != State().windowRegions.end()) c.state.shape = region->second.Rects();
+  }
+  return found;
+}
+
+}  // namespace
+
+SdlDisplay* SdlDisplay::Start() {
+  static SdlDisplay* display = new SdlDisplay;  // lives as long as the process
+  std::promise<bool> started;
+  std::future<bool> ready = started.get_future();
+  display->m_thread = std::thread([&started] { display->Run(started); });
+  if (!ready.get()) {
+    display->m_thread.join();
+    return nullptr;
+  }
+  display->m_thread.detach();
+  return display;
+}
+
+void SdlDisplay::Run(std::promise<bool>& started) {
+  // X11 first, XWayland included; SDL's own signal handlers turn Ctrl+C and
+  // SIGTERM into SDL_QUIT, which closes the main window.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
+  // Plain blits to the window: no GL context behind the software renderer.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    started.set_value(false);
+    return;
+  }
+  m_wakeEvent = SDL_RegisterEvents(1);
+  // A window of the display's own, never shown: what asks need a window of SDL's connection.
+  m_helper = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  ReadMonitors();
+  started.set_value(true);
+
+  for (;;) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kIdleTickMs)) {
+      Handle(event);
+      while (SDL_PollEvent(&event)) Handle(event);
+    }
+    const int allow = m_screenSaverAllowed.exchange(-1);
+    if (allow == 1) {
+      SDL_EnableScreenSaver();
+      X11ResumeScreenSaver(m_helper);
+    }
+    if (allow == 0) SDL_DisableScreenSaver();
+    Reconcile();
+    PresentDamaged();
+    m_cursors.Show(GetCursor());
+  }
+}
+
+void SdlDisplay::NoteDamage(HWND topLevel) {
+  {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_damaged.insert(topLevel);
+  }
+  Wake();
+}
+
+void SdlDisplay::Wake() {
+  // One wake event in the queue is enough.
+  if (m_wakePending.exchange(true)) return;
+  SDL_Event event{};
+  event.type = m_wakeEvent;
+  SDL_PushEvent(&event);
+}
+
+std::vector<PelkoMonitorArea> SdlDisplay::Monitors() {
+  std::lock_guard<std::mutex> hold(m_mutex);
+  return m_monitors;
+}
+
+void SdlDisplay::AllowScreenSaver(bool allow) {
+  m_screenSaverAllowed = allow ? 1 : 0;
+  Wake();
+}
+
+uint32_t SdlDisplay::WindowIdOf(HWND topLevel) {
+  std::lock_guard<std::mutex> hold(m_mutex);
+  auto found = m_windowIds.find(topLevel);
+  return found == m_windowIds.end() ? 0 : found->second;
+}
+
+void SdlDisplay::ReadMonitors() {
+  std::vector<PelkoMonitorArea> monitors;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect bounds{}, usable{};
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    if (SDL_GetDisplayUsableBounds(i, &usable) != 0) usable = bounds;
+    monitors.push_back(PelkoMonitorArea{ToRect(bounds), ToRect(usable)});
+  }
+  SDL_DisplayMode mode{};
+  m_refreshMs = 1000 / (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                          : kDefaultRefreshHz);
+  std::lock_guard<std::mutex> hold(m_mutex);
+  m_monitors = std::move(monitors);
+}
+
+HWND SdlDisplay::WindowOf(uint32_t sdlWindowId) const {
+  for (const auto& [hwnd, window] : m_windows)
+    if (window->Id() == sdlWindowId) return hwnd;
+  return nullptr;
+}
+
+HWND SdlDisplay::MainWindow() const {
+  // The first top-level window without owner that the process made; handles
+  // grow with creation.
+  std::lock_guard<std::mutex> hold(PelkoUserLock());
+  HWND hidden = nullptr;
+  for (auto& [hwnd, w] : PelkoWindowsLocked()) {
+    if ((w->style & WS_CHILD) || w->parent != nullptr || w->owner != nullptr || w->destroying) continue;
+    if (w->style & WS_VISIBLE) return hwnd;
+    if (hidden == nullptr) hidden = hwnd;
+  }
+  return hidden;
+}
+
+void SdlDisplay::Handle(const SDL_Event& event) {
+  if (event.type == m_wakeEvent) {
+    m_wakePending = false;
+    return;
+  }
+  switch (event.type) {
+    case SDL_QUIT:
+      if (HWND main = MainWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      break;
+    case SDL_DISPLAYEVENT: {
+      ReadMonitors();
+      const std::vector<PelkoMonitorArea> monitors = Monitors();
+      if (monitors.empty()) break;
+      const RECT& primary = monitors.front().monitor;
+      const LPARAM size = MAKELPARAM(primary.right - primary.left, primary.bottom - primary.top);
+      for (const auto& [hwnd, window] : m_windows) PostMessageW(hwnd, WM_DISPLAYCHANGE, 32, size);
+      break;
+    }
+  }
+}
+
+void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
+  HWND hwnd = WindowOf(event.windowID);
+  if (hwnd == nullptr) return;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED: {
+      std::lock_guard<std::mutex> hold(m_mutex);
+      m_damaged.insert(hwnd);
+      break;
+    }
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (!IsIconic(hwnd)) {
+        m_windows[hwnd]->NoteDesktopMinimized(true);
+        PostMessageW(hwnd, WM_SYSCOMMAND, kCommandMinimize, 0);
+      }
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      if (IsIconic(hwnd)) {
+        m_windows[hwnd]->NoteDesktopMinimized(false);
+        PostMessageW(hwnd, WM_SYSCOMMAND, kCommandRestore, 0);
+      }
+      break;
+  }
+}
+
+void SdlDisplay::Reconcile() {
+  std::vector<Collected> wanted = CollectTopLevels();
+  std::map<HWND, std::unique_ptr<PresentedWindow>> kept;
+  for (Collected& c : wanted) {
+    auto found = m_windows.find(c.hwnd);
+    if (found != m_windows.end()) {
+      found->second->Apply(c.state);
+      kept[c.hwnd] = std::move(found->second);
+      continue;
+    }
+    if (auto made = PresentedWindow::Create(c.state)) {
+      kept[c.hwnd] = std::move(made);
+      std::lock_guard<std::mutex> hold(m_mutex);
+      m_damaged.insert(c.hwnd);
+    }
+  }
+  m_windows = std::move(kept);  // hidden and destroyed windows go away here
+  std::lock_guard<std::mutex> hold(m_mutex);
+  m_windowIds.clear();
+  for (const auto& [hwnd, window] : m_windows) m_windowIds[hwnd] = window->Id();
+}
+
+void SdlDisplay::PresentDamaged() {
+  const Uint32 now = SDL_GetTicks();
+  if (now - m_lastPresent < m_refreshMs) return;  // at most once per refresh
+  std::set<HWND> damaged;
+  {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    damaged.swap(m_damaged);
+  }
+  std::vector<PresentedWindow*> shown;
+  {
+    std::lock_guard<std::recursive_mutex> hold(gdi::GdiLock());
+    for (HWND hwnd : damaged) {
+      auto window = m_windows.find(hwnd);
+      auto frame = State().framebuffers.find(hwnd);
+      if (window == m_windows.end() || frame == State().framebuffers.end() || !frame->second) continue;
+      window->second->Upload(*frame->second);
+      shown.push_back(window->second.get());
+    }
+  }
+  for (PresentedWindow* window : shown) window->Show();
+  if (!shown.empty()) m_lastPresent = now;
+}
+
+}  // namespace pelko::display

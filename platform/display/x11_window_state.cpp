@@ -1,0 +1,102 @@
+#include "display/x11_window_state.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
+#include <X11/extensions/shape.h>
+
+namespace pelko::display {
+
+namespace {
+
+bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  display = info.info.x11.display;
+  xwindow = info.info.x11.window;
+  return true;
+}
+
+}  // namespace
+
+bool X11SetShape(SDL_Window* window, const std::optional<std::vector<RECT>>& rects) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, display, xwindow)) return false;
+  int eventBase = 0, errorBase = 0;
+  if (!XShapeQueryExtension(display, &eventBase, &errorBase)) return false;
+  if (!rects) {
+    XShapeCombineMask(display, xwindow, ShapeBounding, 0, 0, None, ShapeSet);
+  } else {
+    std::vector<XRectangle> shape;
+    shape.reserve(rects->size());
+    for (const RECT& r : *rects)
+      shape.push_back(XRectangle{(short)r.left, (short)r.top, (unsigned short)(r.right - r.left),
+                                 (unsigned short)(r.bottom - r.top)});
+    XShapeCombineRectangles(display, xwindow, ShapeBounding, 0, 0, shape.data(), (int)shape.size(), ShapeSet,
+                            Unsorted);
+  }
+  XFlush(display);
+  return true;
+}
+
+bool X11SetSkipTaskbar(SDL_Window* window, bool skip) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, display, xwindow)) return false;
+  const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+  const Atom skipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+  const Atom skipPager = XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, xwindow, &attributes);
+  if (attributes.map_state == IsUnmapped) {
+    // Before mapping the property is the window's own to set.
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> atoms;
+    if (XGetWindowProperty(display, xwindow, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr) {
+      const Atom* held = reinterpret_cast<const Atom*>(data);
+      for (unsigned long i = 0; i < count; ++i)
+        if (held[i] != skipTaskbar && held[i] != skipPager) atoms.push_back(held[i]);
+      XFree(data);
+    }
+    if (skip) {
+      atoms.push_back(skipTaskbar);
+      atoms.push_back(skipPager);
+    }
+    XChangeProperty(display, xwindow, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.data()), (int)atoms.size());
+  } else {
+    // A mapped window asks the window manager.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = state;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = skip ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    event.xclient.data.l[1] = (long)skipTaskbar;
+    event.xclient.data.l[2] = (long)skipPager;
+    event.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+  }
+  XFlush(display);
+  return true;
+}
+
+void X11ResumeScreenSaver(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  int eventBase = 0, errorBase = 0;
+  if (!X11Of(window, display, xwindow) || !XScreenSaverQueryExtension(display, &eventBase, &errorBase)) return;
+  XScreenSaverSuspend(display, False);
+  XFlush(display);
+}
+
+}  // namespace pelko::display

@@ -1,0 +1,193 @@
+#include "shell/notify_icon.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <mutex>
+
+#include "base/errors.h"
+#include "display/display_backend.h"
+#include "display/paint.h"
+#include "gdi/shapes.h"
+#include "gdi/bitmaps.h"
+#include "gdi/blit.h"
+#include "gdi/dc.h"
+#include "gdi/gdiobj.h"
+#include "resources/icons.h"
+#include "user/monitors.h"
+#include "user/window.h"
+
+namespace {
+
+constexpr int kIconWindowSize = 24;
+constexpr size_t kTipChars = 127;
+const WCHAR kIconWindowClass[] = u"PelkoNotifyIconWindow";
+
+std::mutex g_mutex;
+std::vector<PelkoTrayIcon> g_icons;
+
+std::vector<PelkoTrayIcon>::iterator Find(HWND window, UINT id) {
+  return std::find_if(g_icons.begin(), g_icons.end(),
+                      [&](const PelkoTrayIcon& i) { return i.window == window && i.id == id; });
+}
+
+// The icon's own window forwards clicks as the icon's callback message.
+LRESULT CALLBACK IconWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_LBUTTONDBLCLK: {
+      HWND target = nullptr;
+      UINT id = 0;
+      {
+        std::lock_guard<std::mutex> hold(g_mutex);
+        for (const PelkoTrayIcon& icon : g_icons)
+          if (icon.shownAs == hwnd) {
+            target = icon.window;
+            id = icon.id;
+          }
+      }
+      if (target != nullptr) PelkoClickTrayIcon(target, id, message);
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(hwnd, &paint);
+      HICON icon = reinterpret_cast<HICON>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+      ICONINFO info{};
+      RECT all{0, 0, kIconWindowSize, kIconWindowSize};
+      FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      if (icon != nullptr && GetIconInfo(icon, &info)) {
+        BITMAP shape{};
+        GetObjectW(info.hbmColor, sizeof shape, &shape);
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(source, info.hbmMask);
+        StretchBlt(dc, 0, 0, kIconWindowSize, kIconWindowSize, source, 0, 0, shape.bmWidth, shape.bmHeight, SRCAND);
+        SelectObject(source, info.hbmColor);
+        StretchBlt(dc, 0, 0, kIconWindowSize, kIconWindowSize, source, 0, 0, shape.bmWidth, shape.bmHeight,
+                   SRCINVERT);
+        SelectObject(source, old);
+        DeleteDC(source);
+        DeleteObject(info.hbmMask);
+        DeleteObject(info.hbmColor);
+      }
+      EndPaint(hwnd, &paint);
+      return 0;
+    }
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND ShowIconWindow(size_t place, HICON icon, const std::u16string& tip) {
+  static const bool registered = [] {
+    WNDCLASSEXW wc{sizeof wc};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = IconWindowProc;
+    wc.lpszClassName = kIconWindowClass;
+    return RegisterClassExW(&wc) != 0;
+  }();
+  if (!registered) return nullptr;
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int x = work.right - kIconWindowSize * static_cast<int>(place + 1);
+  HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kIconWindowClass, tip.c_str(), WS_POPUP, x,
+                              work.bottom - kIconWindowSize, kIconWindowSize, kIconWindowSize, nullptr, nullptr,
+                              nullptr, nullptr);
+  if (hwnd == nullptr) return nullptr;
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(icon));
+  ShowWindow(hwnd, SW_SHOWNA);
+  return hwnd;
+}
+
+std::u16string TipOf(const NOTIFYICONDATAW& data) {
+  const size_t length = std::find(data.szTip, data.szTip + kTipChars, u'\0') - data.szTip;
+  return std::u16string(data.szTip, length);
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data) {
+  // Every record size carries the fields up to the tip.
+  if (data == nullptr || data->cbSize < offsetof(NOTIFYICONDATAW, dwState) || !IsWindow(data->hWnd)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  HWND toDestroy = nullptr, toRepaint = nullptr;
+  BOOL done = TRUE;
+  {
+    std::unique_lock<std::mutex> hold(g_mutex);
+    auto found = Find(data->hWnd, data->uID);
+    switch (message) {
+      case NIM_ADD: {
+        if (found != g_icons.end()) {
+          done = FALSE;
+          break;
+        }
+        PelkoTrayIcon icon{data->hWnd, data->uID, 0, nullptr, u"", nullptr};
+        if (data->uFlags & NIF_MESSAGE) icon.callbackMessage = data->uCallbackMessage;
+        if (data->uFlags & NIF_ICON) icon.icon = data->hIcon;
+        if (data->uFlags & NIF_TIP) icon.tip = TipOf(*data);
+        const size_t place = g_icons.size();
+        g_icons.push_back(icon);
+        if (PelkoDisplayIsInteractive()) {
+          hold.unlock();
+          HWND shown = ShowIconWindow(place, icon.icon, icon.tip);
+          hold.lock();
+          auto added = Find(data->hWnd, data->uID);
+          if (added != g_icons.end()) added->shownAs = shown;
+        }
+        break;
+      }
+      case NIM_MODIFY:
+        if (found == g_icons.end()) {
+          done = FALSE;
+          break;
+        }
+        if (data->uFlags & NIF_MESSAGE) found->callbackMessage = data->uCallbackMessage;
+        if (data->uFlags & NIF_ICON) found->icon = data->hIcon;
+        if (data->uFlags & NIF_TIP) found->tip = TipOf(*data);
+        toRepaint = found->shownAs;
+        break;
+      case NIM_DELETE:
+        if (found == g_icons.end()) {
+          done = FALSE;
+          break;
+        }
+        toDestroy = found->shownAs;
+        g_icons.erase(found);
+        break;
+      default:
+        done = FALSE;
+    }
+  }
+  if (toRepaint != nullptr) {
+    PelkoTrayIcon now{};
+    {
+      std::lock_guard<std::mutex> hold(g_mutex);
+      auto found = Find(data->hWnd, data->uID);
+      if (found != g_icons.end()) now = *found;
+    }
+    SetWindowLongPtrW(toRepaint, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(now.icon));
+    SetWindowTextW(toRepaint, now.tip.c_str());
+    InvalidateRect(toRepaint, nullptr, TRUE);
+  }
+  if (toDestroy != nullptr) DestroyWindow(toDestroy);
+  if (!done) SetLastError(ERROR_INVALID_PARAMETER);
+  return done;
+}
+
+std::vector<PelkoTrayIcon> PelkoTrayIcons() {
+  std::lock_guard<std::mutex> hold(g_mutex);
+  return g_icons;
+}
+
+bool PelkoClickTrayIcon(HWND window, UINT id, UINT mouseMessage) {
+  UINT callback = 0;
+  {
+    std::lock_guard<std::mutex> hold(g_mutex);
+    auto found = Find(window, id);
+    if (found == g_icons.end()) return false;
+    callback = found->callbackMessage;
+  }
+  if (callback != 0) PostMessageW(window, callback, id, mouseMessage);
+  return true;
+}

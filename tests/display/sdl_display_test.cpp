@@ -1,0 +1,331 @@
+// The interactive display on an X server of the test's own: shaped windows
+// on the screen, the clipboard shared with xclip, the screen saver held off,
+// close requests from the desktop and the terminal.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "display/framebuffer.h"
+#include "screen_capture.h"
+#include "x_probe.h"
+#include "user/clipboard.h"
+#include "user/screen_saver.h"
+#include "xvfb_session.h"
+
+namespace {
+
+constexpr int kScreenWidth = 800, kScreenHeight = 600;
+constexpr COLORREF kTransparent = RGB(255, 0, 255);
+
+XvfbSession* g_xvfb = nullptr;
+
+// Starts the X server before any window exists, so that the layer chooses the
+// SDL display for this process.
+class XvfbEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    g_xvfb = new XvfbSession;
+    if (!g_xvfb->Start(kScreenWidth, kScreenHeight)) return;
+    setenv("DISPLAY", g_xvfb->Display().c_str(), 1);
+    setenv("PELKO_DISPLAY", "sdl", 1);
+  }
+  // The server stays until the process ends: the layer's connections to it
+  // live as long as the process.
+};
+const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+#define NEED_XVFB()                                                                          \
+  do {                                                                                       \
+    if (g_xvfb == nullptr || g_xvfb->Display().empty())                                      \
+      GTEST_SKIP() << "no X server for the test: " << (g_xvfb ? g_xvfb->Failure() : "");     \
+    if (!PelkoDisplayIsInteractive()) GTEST_SKIP() << "SDL did not start on the X server"; \
+  } while (0)
+
+struct Seen {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<Seen> g_seen;
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_seen.push_back({hwnd, message, wParam, lParam});
+  if (message == WM_CLOSE) return 0;  // the test decides when windows go
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND MakeWindow(int x, int y, int width, int height, const WCHAR* title, DWORD style = WS_POPUP | WS_VISIBLE) {
+  static const bool registered = [] {
+    WNDCLASSEXW wc{sizeof wc};
+    wc.lpfnWndProc = RecordingProc;
+    wc.lpszClassName = u"PelkoSdlTestWindow";
+    return RegisterClassExW(&wc) != 0;
+  }();
+  (void)registered;
+  return CreateWindowExW(0, u"PelkoSdlTestWindow", title, style, x, y, width, height, nullptr, nullptr, nullptr,
+                         nullptr);
+}
+
+// Handles this thread's messages until `done` holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+bool Received(HWND hwnd, UINT message) {
+  for (const Seen& s : g_seen)
+    if (s.hwnd == hwnd && s.message == message) return true;
+  return false;
+}
+
+// A picture with magenta outside a rounded shape and two holes, painted into
+// the window; the region is made from its non-magenta runs.
+HRGN PaintShapedPicture(HWND hwnd, int width, int height) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  for (int y = 0; y < height; ++y) {
+    int runStart = -1;
+    for (int x = 0; x <= width; ++x) {
+      bool inside = false;
+      if (x < width) {
+        const int dx = std::max({0, 20 - x, x - (width - 21)}), dy = std::max({0, 20 - y, y - (height - 21)});
+        const bool hole = (x / 30 == 2 && y / 30 == 2) || (x > width - 50 && x < width - 35 && y > 60 && y < 100);
+        inside = dx * dx + dy * dy <= 400 && !hole;
+        const uint32_t colour = inside ? ((x * 255 / width) << 16 | (y * 255 / height) << 8 | ((x ^ y) & 0xFF))
+                                       : 0xFF00FF;
+        pixels[static_cast<size_t>(y) * width + x] = colour;
+      }
+      if (inside && runStart < 0) runStart = x;
+      if (!inside && runStart >= 0) {
+        HRGN run = CreateRectRgn(runStart, y, x, y + 1);
+        CombineRgn(region, region, run, RGN_OR);
+        DeleteObject(run);
+        runStart = -1;
+      }
+    }
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  HDC dc = GetDC(hwnd);
+  SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(hwnd, dc);
+  return region;
+}
+
+ScreenPicture Screen() { return CaptureScreen(g_xvfb->Display(), kScreenWidth, kScreenHeight); }
+
+std::string HomeFile(const char* name) { return std::string(std::getenv("HOME")) + "/" + name; }
+
+TEST(SdlDisplay, ShapedWindowShowsItsFramebufferInsideTheRegionAndTheRootOutside) {
+  NEED_XVFB();
+  const ScreenPicture root = Screen();
+  ASSERT_EQ(root.width, kScreenWidth) << "xwd could not read the screen";
+  const RECT at{60, 40, 60 + 240, 40 + 180};
+  HWND hwnd = MakeWindow(at.left, at.top, at.right - at.left, at.bottom - at.top, u"shaped");
+  ASSERT_NE(hwnd, nullptr);
+  HRGN region = PaintShapedPicture(hwnd, at.right - at.left, at.bottom - at.top);
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(shape, region, nullptr, RGN_COPY);
+  ASSERT_TRUE(SetWindowRgn(hwnd, region, FALSE));
+  PaintShapedPicture(hwnd, at.right - at.left, at.bottom - at.top);
+
+  // The screen matches once the window is mapped, shaped and presented.
+  ScreenPicture screen;
+  int wrong = 0;
+  auto compare = [&] {
+    ScreenPicture now = Screen();
+    if (now.width != kScreenWidth) return false;
+    screen = std::move(now);
+    wrong = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) {
+        uint32_t expected = root.At(x, y);
+        const bool inWindow = x >= at.left && x < at.right && y >= at.top && y < at.bottom;
+        if (inWindow && PtInRegion(shape, x - at.left, y - at.top)) {
+          DWORD argb = 0;
+          PelkoFramebufferPixel(hwnd, x - at.left, y - at.top, &argb);
+          expected = argb & 0xFFFFFF;
+        }
+        if (screen.At(x, y) != expected) ++wrong;
+      }
+    return wrong == 0;
+  };
+  const bool matched = PumpUntil(compare, 8000);
+  SavePng(screen, HomeFile("shaped_window_screen.png"));
+  EXPECT_TRUE(matched) << wrong << " pixels differ; the screen is in " << HomeFile("shaped_window_screen.png");
+  DeleteObject(shape);
+
+  // A new region reshapes the window on the screen.
+  ASSERT_TRUE(SetWindowRgn(hwnd, CreateRectRgn(0, 0, 50, 50), FALSE));
+  EXPECT_TRUE(PumpUntil([&] {
+    const ScreenPicture now = Screen();
+    DWORD argb = 0;
+    PelkoFramebufferPixel(hwnd, 25, 25, &argb);
+    return now.width == kScreenWidth && now.At(at.left + 100, at.top + 100) == root.At(at.left + 100, at.top + 100) &&
+           now.At(at.left + 25, at.top + 25) == (argb & 0xFFFFFF);
+  }));
+  DestroyWindow(hwnd);
+  EXPECT_TRUE(PumpUntil([&] { return Screen().pixels == root.pixels; }));
+}
+
+TEST(SdlDisplay, MonitorsAreTheXScreens) {
+  NEED_XVFB();
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), kScreenWidth);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), kScreenHeight);
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(work.right - work.left, kScreenWidth);  // no panel on the bare server
+}
+
+TEST(SdlDisplay, DesktopCloseRequestAndTerminationBecomeWmClose) {
+  NEED_XVFB();
+  HWND main = MakeWindow(10, 10, 120, 80, u"pelko-main");
+  HWND other = MakeWindow(200, 10, 120, 80, u"pelko-other");
+  g_seen.clear();
+  ASSERT_TRUE(PumpUntil([] { return RunTool({"xdotool", "search", "--name", "pelko-other"}).exitCode == 0; }));
+  ASSERT_TRUE(AskToClose(g_xvfb->Display(), "pelko-other"));
+  EXPECT_TRUE(PumpUntil([&] { return Received(other, WM_CLOSE); }));
+  EXPECT_FALSE(Received(main, WM_CLOSE));
+
+  // SIGTERM (and Ctrl+C) close the main window, so that it saves what it keeps.
+  g_seen.clear();
+  raise(SIGTERM);
+  EXPECT_TRUE(PumpUntil([&] { return Received(main, WM_CLOSE); }));
+  EXPECT_FALSE(Received(other, WM_CLOSE));
+  DestroyWindow(other);
+  DestroyWindow(main);
+}
+
+TEST(SdlDisplay, TextCrossesTheClipboardBothWays) {
+  NEED_XVFB();
+  const std::u16string text = u"ワンセグ 録画 – one segment";
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
+  std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * 2);
+  GlobalUnlock(memory);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  ASSERT_EQ(SetClipboardData(CF_UNICODETEXT, memory), memory);
+  ASSERT_TRUE(CloseClipboard());
+  const ToolResult pasted = RunTool({"xclip", "-selection", "clipboard", "-o", "-target", "UTF8_STRING"});
+  EXPECT_EQ(pasted.out, "ワンセグ 録画 – one segment");
+
+  const pid_t serving = StartTool({"xclip", "-quiet", "-selection", "clipboard", "-i"}, "チャンネル 27ch");
+  std::u16string read;
+  std::string ansi;
+  EXPECT_TRUE(PumpUntil([&] {
+    if (!OpenClipboard(nullptr)) return false;
+    const auto* wide = static_cast<const char16_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
+    const auto* narrow = static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT)));
+    read = wide ? wide : u"";
+    ansi = narrow ? narrow : "";
+    CloseClipboard();
+    return read == u"チャンネル 27ch";
+  }));
+  EXPECT_EQ(ansi, "\x83\x60\x83\x83\x83\x93\x83\x6c\x83\x8b 27ch");  // code page 932
+  StopTool(serving);
+}
+
+struct Decoded {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB
+};
+
+Decoded DecodePng(const std::string& bytes) {
+  Decoded out;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return out;
+  png.format = PNG_FORMAT_BGRA;
+  out.pixels.resize(static_cast<size_t>(png.width) * png.height);
+  if (!png_image_finish_read(&png, nullptr, out.pixels.data(), 0, nullptr)) return out;
+  out.width = static_cast<int>(png.width);
+  out.height = static_cast<int>(png.height);
+  for (uint32_t& p : out.pixels) p &= 0xFFFFFF;
+  return out;
+}
+
+TEST(SdlDisplay, PicturesCrossTheClipboardAsPng) {
+  NEED_XVFB();
+  // A snapshot as the picture export makes it: a screen-compatible bitmap.
+  constexpr int kWidth = 64, kHeight = 48;
+  std::vector<uint32_t> pixels(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) pixels[y * kWidth + x] = (x * 4) << 16 | (y * 5) << 8 | ((x + y) * 2);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kWidth;
+  info.bmiHeader.biHeight = -kHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+  SetDIBits(screen, bitmap, 0, kHeight, pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  HWND owner = MakeWindow(0, 0, 10, 10, u"", WS_POPUP);
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  ASSERT_EQ(SetClipboardData(CF_BITMAP, bitmap), bitmap);
+  CloseClipboard();
+  EXPECT_EQ(GetClipboardOwner(), owner);
+
+  const ToolResult png = RunTool({"xclip", "-selection", "clipboard", "-t", "image/png", "-o"});
+  const Decoded decoded = DecodePng(png.out);
+  ASSERT_EQ(decoded.width, kWidth);
+  ASSERT_EQ(decoded.height, kHeight);
+  EXPECT_EQ(decoded.pixels, pixels);
+
+  // Another program's PNG reads back as CF_DIB and CF_BITMAP.
+  const pid_t serving = StartTool({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i"}, png.out);
+  ASSERT_TRUE(PumpUntil([] { return GetClipboardOwner() == nullptr && IsClipboardFormatAvailable(CF_DIB); }));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE dib = GetClipboardData(CF_DIB);
+  ASSERT_NE(dib, nullptr);
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+  EXPECT_EQ(header->biWidth, kWidth);
+  EXPECT_EQ(header->biHeight, kHeight);
+  EXPECT_EQ(header->biBitCount, 32);
+  const auto* bottomUp = reinterpret_cast<const uint32_t*>(header + 1);
+  EXPECT_EQ(bottomUp[0] & 0xFFFFFF, pixels[(kHeight - 1) * kWidth]);
+  GlobalUnlock(dib);
+  BITMAP shape{};
+  ASSERT_TRUE(GetObjectW(GetClipboardData(CF_BITMAP), sizeof shape, &shape));
+  EXPECT_EQ(shape.bmWidth, kWidth);
+  CloseClipboard();
+  StopTool(serving);
+  DestroyWindow(owner);
+}
+
+TEST(SdlDisplay, ScreenSaverStaysOffWhileAnyFlagIsOff) {
+  NEED_XVFB();
+  ASSERT_EQ(RunTool({"xset", "-display", g_xvfb->Display(), "s", "1", "1"}).exitCode, 0);
+  RunTool({"xset", "-display", g_xvfb->Display(), "s", "reset"});
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETPOWEROFFACTIVE, FALSE, nullptr, 0));
+  // Well past the saver's one-second time-out it has not come on.
+  const auto held = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+  while (std::chrono::steady_clock::now() < held) {
+    EXPECT_NE(SaverState(g_xvfb->Display()), SaverOn);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETPOWEROFFACTIVE, TRUE, nullptr, 0));
+  EXPECT_TRUE(PumpUntil([] { return SaverState(g_xvfb->Display()) == SaverOn; }, 8000));
+  RunTool({"xset", "-display", g_xvfb->Display(), "s", "off"});
+}
+
+}  // namespace
