@@ -230,7 +230,8 @@ void PelkoMessageListener::Serve(Connection& c, short revents) {
   if (revents & (POLLERR | POLLHUP | POLLNVAL)) return Close(c);
   switch (c.state) {
     case Connection::State::ReadingRequest:
-      if (revents & (POLLIN | POLLRDHUP)) ReadRequest(c);
+      if (revents & POLLIN) return ReadRequest(c);
+      if (revents & POLLRDHUP) Close(c);  // stopped writing while its request waits for room
       break;
     case Connection::State::WaitingForWindow:
       if (revents & POLLRDHUP) Close(c);

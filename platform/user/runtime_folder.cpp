@@ -39,17 +39,13 @@ std::string Environment(const char* name) {
   return value != nullptr && value[0] == '/' ? value : "";
 }
 
-// $XDG_CACHE_HOME/pelko/runtime (or ~/.cache/...): in the user's own files,
-// where no other user can come first.
-std::string CacheFallback() {
-  std::string cache = Environment("XDG_CACHE_HOME");
-  if (cache.empty()) {
-    const std::string home = Environment("HOME");
-    if (home.empty()) return "";
-    cache = home + "/.cache";
-  }
-  mkdir(cache.c_str(), 0700);
-  return cache + "/pelko/runtime";
+// $XDG_CACHE_HOME (or ~/.cache): the user's own files, where no other user
+// can come first.
+std::string CacheFolder() {
+  const std::string cache = Environment("XDG_CACHE_HOME");
+  if (!cache.empty()) return cache;
+  const std::string home = Environment("HOME");
+  return home.empty() ? "" : home + "/.cache";
 }
 
 std::string ChooseFolder() {
@@ -58,13 +54,17 @@ std::string ChooseFolder() {
   if (!runtime.empty()) candidates.push_back(runtime + "/pelko");
   const std::string temp = Environment("TMPDIR");
   candidates.push_back((temp.empty() ? "/tmp" : temp) + "/pelko-" + std::to_string(getuid()));
-  const std::string cache = CacheFallback();
-  if (!cache.empty()) candidates.push_back(cache);
+  const std::string cache = CacheFolder();
+  const std::string fallback = cache.empty() ? "" : cache + "/pelko/runtime";
+  if (!fallback.empty()) candidates.push_back(fallback);
 
   std::string passedOver;
   for (const std::string& path : candidates) {
     const std::string parent = path.substr(0, path.rfind('/'));
-    if (path == cache) mkdir(parent.c_str(), 0700);
+    if (path == fallback) {
+      mkdir(cache.c_str(), 0700);
+      mkdir(parent.c_str(), 0700);
+    }
     const char* fault = SafeParent(parent) ? PrivateFolderFault(path) : "others may write the folder it is in";
     if (fault == nullptr) {
       if (!passedOver.empty())
