@@ -275,8 +275,11 @@ extern "C" HANDLE WINAPI OpenProcess(DWORD desiredAccess, BOOL, DWORD processId)
   process = std::make_shared<PelkoProcessObject>();
   process->pid = pid;
   process->pidfd = pidfd;
+  if (!PelkoProcessWatch::Instance().Start(process)) {
+    SetLastError(PelkoErrorFromErrno(errno));
+    return nullptr;
+  }
   known.byPid[pid] = process;
-  PelkoProcessWatch::Instance().Start(process);
   return PelkoInsertHandle(std::move(process), desiredAccess);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <system_error>
 #include <thread>
 
 PelkoProcessWatch& PelkoProcessWatch::Instance() {
@@ -17,17 +18,24 @@ PelkoProcessWatch& PelkoProcessWatch::Instance() {
 
 PelkoProcessWatch::PelkoProcessWatch() = default;
 
-void PelkoProcessWatch::Start(const std::shared_ptr<PelkoProcessObject>& process) {
+bool PelkoProcessWatch::Start(const std::shared_ptr<PelkoProcessObject>& process) {
   std::lock_guard<std::mutex> g(lock_);
   if (!running_) {
-    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    std::thread([this] { Run(); }).detach();
+    if (wakeFd_ < 0) wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ < 0) return false;
+    try {
+      std::thread([this] { Run(); }).detach();
+    } catch (const std::system_error&) {
+      errno = EAGAIN;
+      return false;
+    }
     running_ = true;
   }
   const int fd = fcntl(process->pidfd, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   watched_[process.get()] = Watched{process, fd};
   Wake();
+  return true;
 }
 
 void PelkoProcessWatch::Stop(const PelkoProcessObject* process) {

@@ -15,8 +15,9 @@ class PelkoProcessWatch {
   static PelkoProcessWatch& Instance();
 
   // Watches the process behind process->pidfd until it ends (then it is
-  // marked ended) or until Stop.
-  void Start(const std::shared_ptr<PelkoProcessObject>& process);
+  // marked ended) or until Stop. False, with errno set, when no descriptor
+  // or thread could be had for it.
+  bool Start(const std::shared_ptr<PelkoProcessObject>& process);
   // Ends the watch of a process object being destroyed.
   void Stop(const PelkoProcessObject* process);
 
