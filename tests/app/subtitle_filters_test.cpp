@@ -108,3 +108,28 @@ TEST_F(OtherFilters, SwitchedOffInTheSettingsTouchesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A user without rights to the machine's settings: its hive file is read-only.
+TEST_F(OtherFilters, WithoutRightsToTheMachineTheUserFiltersAreStillHandled) {
+  Write(kFilters[3], 7);
+  const std::string machine = RegistryFolder() + "machine.reg";
+  ASSERT_EQ(chmod(machine.c_str(), 0444), 0);
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kFilters[3].key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_ACCESS_DENIED);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFilters[3].key, 0, KEY_READ, &key), ERROR_SUCCESS) << "reading still works";
+  RegCloseKey(key);
+
+  CMenuWndSettings window;
+  window.SetOtherSubtitleFilters(0);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Read(kFilters[i]), kOffValues[i]) << i;
+  EXPECT_EQ(Read(kFilters[3]), 7);
+  window.SetOtherSubtitleFilters(1);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Read(kFilters[i]), -2) << i;
+  EXPECT_EQ(Read(kFilters[3]), 7);
+  chmod(machine.c_str(), 0600);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "MenuWndSettings.h"
+#include "UpdateInfo.h"
 #include "lists_test_support.h"
 
 using namespace app_test;
@@ -107,6 +108,20 @@ TEST(UpdateCheck, Table) {
   unsetenv("PELKO_OPENER");
 }
 
+// A Windows updater in the program folder cannot run here: the site is offered instead.
+TEST(UpdateCheck, AnUpdaterThatCannotStartOffersTheSite) {
+  ScratchFolder folder;
+  WriteBytes(folder.NativePath("Vintrels.exe"), "MZ");
+  WriteBytes(folder.NativePath("Pelko.ini"), "[server]\nurl=https://example.com/\n[Pelko]\nversion=9.0.0.0\npath=C:\\x y\\\n");
+  setenv("PELKO_OPENER", "/bin/true", 1);
+  UpdateWindow window(folder);
+  window.questionAnswer = IDNO;
+  window.OnCheckUpdate(1, 0);
+  EXPECT_EQ(window.prompts.size(), 1u);
+  EXPECT_EQ(window.questions.size(), 1u);
+  unsetenv("PELKO_OPENER");
+}
+
 TEST(UpdateCheck, TheSiteIsNotOpenedWhenTheUserSaysNo) {
   ScratchFolder folder;
   WriteBytes(folder.NativePath("Pelko.ini"), "[server]\nurl=https://example.com/\n[Pelko]\nversion=9.0.0.0\n");
@@ -121,6 +136,25 @@ TEST(UpdateCheck, TheSiteIsNotOpenedWhenTheUserSaysNo) {
   EXPECT_EQ(window.prompts.size(), 2u);
   EXPECT_EQ(window.questions.size(), 1u) << "a declined update asks nothing more";
   unsetenv("PELKO_OPENER");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UpdateCheck, TheUpdaterPathIsOneArgument) {
+  struct Row {
+    int line;
+    const WCHAR* path;
+    const WCHAR* argument;
+  };
+  const Row rows[] = {
+      {__LINE__, u"C:\\Program Files\\Pelko", u"\"C:\\Program Files\\Pelko\""},
+      {__LINE__, u"C:\\new\\", u"\"C:\\new\\\\\""},  // the closing quote is not escaped
+      {__LINE__, u"a\" && rm -rf ~ \"", u""},          // cannot be one argument
+      {__LINE__, u"", u"\"\""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(AsOneArgument(row.path), CString(row.argument)) << "line " << row.line;
 }
 
 }  // namespace
