@@ -175,9 +175,10 @@ DWORD RegHive::LockFile() {
     close(lockFd_);
     lockFd_ = -1;
   }
+  // Checked (and made again, if someone removed it) at every write.
+  DWORD error = CheckFolder(folder, true);
+  if (error != ERROR_SUCCESS) return error;
   if (lockFd_ < 0) {
-    DWORD error = CheckFolder(folder, true);
-    if (error != ERROR_SUCCESS) return error;
     lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd_ < 0) return PelkoErrorFromErrno(errno);
     lockPath_ = lockPath;
