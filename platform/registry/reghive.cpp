@@ -143,7 +143,7 @@ LONG RegHive::Write(const std::function<LONG(RegKeyNode&, bool&)>& fn) {
     bool changed = false;
     result = fn(*root_, changed);
     if (changed) {
-      error = Save();
+      error = ReadOnly() ? ERROR_ACCESS_DENIED : Save();
       if (error != ERROR_SUCCESS) {
         Forget();  // the keys in memory are ahead of the file: reload them
         result = error;
@@ -152,6 +152,12 @@ LONG RegHive::Write(const std::function<LONG(RegKeyNode&, bool&)>& fn) {
   }
   UnlockFile();
   return result;
+}
+
+// Checked by its mode, not by access(), which answers yes to root for any file.
+bool RegHive::ReadOnly() const {
+  struct stat st;
+  return stat(FilePath().c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
 }
 
 ULONGLONG RegHive::LastWriteTime() {

@@ -43,6 +43,8 @@ class RegHive {
   // changed, the file is replaced before the lock is released. Returns fn's
   // result, or the error that kept the file from being written.
   LONG Write(const std::function<LONG(RegKeyNode& root, bool& changed)>& fn);
+  // The file is there but its owner may not write it: the hive of a user without rights.
+  bool ReadOnly() const;
   // When the file was last replaced, in FILETIME units (0 when it does not exist).
   ULONGLONG LastWriteTime();
 
