@@ -1,5 +1,6 @@
 #include "ConversionKernel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -271,7 +272,9 @@ void ConversionKernel::run(const HotKernels& hot, const SrcPlanes& src, const Ds
       return;
     case KernelKind::Planar410ToYuy2:
       for (int r = 0; r < rows; ++r) {
-        const int c = r < 2 ? 0 : (r - 2) / 4 + 1;
+        // Chroma row 0 serves rows 0 and 1, each further one the next four:
+        // the last rows would reach past the plane, so they keep its last row.
+        const int c = std::min(r < 2 ? 0 : (r - 2) / 4 + 1, std::max((rows >> 2) - 1, 0));
         const uint8_t* y = src.p[0] + src.s[0] * r;
         const uint8_t* u = src.p[1] + src.s[1] * c;
         const uint8_t* v = src.p[2] + src.s[2] * c;

@@ -5,8 +5,11 @@
 
 #include <streams.h>
 
+#include <filesystem>
+
 #include "ColorSpace.h"
 #include "OutputFormat.h"
+#include "TcolorConverter.h"
 #include "TglobalSettingsVideo.h"
 #include "TvideoSource.h"
 #include "TvideoSourceLibavcodec.h"
@@ -75,6 +78,15 @@ TEST(VideoSource, PicturesEqualFfmpegsBitForBit) {
     EXPECT_EQ(last.rectFull.dy, s->height);
     EXPECT_EQ(last.fieldType, FIELD_TYPE_PROGRESSIVE);
     EXPECT_TRUE(last.readOnly[0]);
+    // For a look: the last picture as the viewer would get it.
+    std::vector<uint8_t> rgb(size_t(s->width) * s->height * 4);
+    const PictureAdjustCoeffs neutral = PictureAdjustCoeffs::neutral();
+    TcolorConverter converter(nullptr, s->width, s->height, &neutral);
+    const uint8_t* planes[3] = {last.data[0], last.data[1], last.data[2]};
+    uint8_t* out[3] = {rgb.data(), nullptr, nullptr};
+    const ptrdiff_t outStride[3] = {s->width * 4, 0, 0};
+    converter.convert(last.csp, planes, last.stride, s->height, CSP_RGB32, out, outStride);
+    SaveRgb32Png(ArtifactPath(std::filesystem::path(s->path).stem().string() + ".png"), rgb.data(), s->width, s->height);
   }
 }
 
