@@ -1,5 +1,6 @@
 #include "Fractions.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 int64_t greatestCommonDivisor(int64_t a, int64_t b) {
@@ -22,8 +23,9 @@ bool reduceFraction(int64_t* num, int64_t* den, int64_t maximum) {
   while (maximum > 0 && (n > maximum || d > maximum)) {
     const int64_t larger = n > d ? n : d;
     const int64_t t = (larger + maximum - 1) / maximum;
-    n = (n + t / 2) / t;
-    d = (d + t / 2) / t;
+    // A term never rounds down to zero: a zero denominator would follow.
+    n = n ? std::max<int64_t>((n + t / 2) / t, 1) : 0;
+    d = std::max<int64_t>((d + t / 2) / t, 1);
     exact = false;
     g = greatestCommonDivisor(n, d);
     if (g > 1) n /= g, d /= g;
