@@ -19,6 +19,7 @@ class TcolorConverter {
   int convert(uint32_t srcCsp, const uint8_t* const srcPlanes[3], const ptrdiff_t srcStrides[3], int rows,
               uint32_t dstCsp, uint8_t* const dstPlanes[3], const ptrdiff_t dstStrides[3]);
 
+  void* owner() const { return m_owner; }
   int width() const { return m_dx; }
   int height() const { return m_dy; }
 
