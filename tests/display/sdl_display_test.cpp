@@ -6,9 +6,11 @@
 #include <signal.h>
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "display/framebuffer.h"
@@ -53,10 +55,19 @@ struct Seen {
   WPARAM wParam;
   LPARAM lParam;
 };
+std::mutex g_seenLock;
 std::vector<Seen> g_seen;
 
+void ForgetSeen() {
+  std::lock_guard<std::mutex> hold(g_seenLock);
+  g_seen.clear();
+}
+
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  g_seen.push_back({hwnd, message, wParam, lParam});
+  {
+    std::lock_guard<std::mutex> hold(g_seenLock);
+    g_seen.push_back({hwnd, message, wParam, lParam});
+  }
   if (message == WM_CLOSE) return 0;  // the test decides when windows go
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -86,6 +97,7 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
 }
 
 bool Received(HWND hwnd, UINT message) {
+  std::lock_guard<std::mutex> hold(g_seenLock);
   for (const Seen& s : g_seen)
     if (s.hwnd == hwnd && s.message == message) return true;
   return false;
@@ -198,14 +210,14 @@ TEST(SdlDisplay, DesktopCloseRequestAndTerminationBecomeWmClose) {
   NEED_XVFB();
   HWND main = MakeWindow(10, 10, 120, 80, u"pelko-main");
   HWND other = MakeWindow(200, 10, 120, 80, u"pelko-other");
-  g_seen.clear();
+  ForgetSeen();
   ASSERT_TRUE(PumpUntil([] { return RunTool({"xdotool", "search", "--name", "pelko-other"}).exitCode == 0; }));
   ASSERT_TRUE(AskToClose(g_xvfb->Display(), "pelko-other"));
   EXPECT_TRUE(PumpUntil([&] { return Received(other, WM_CLOSE); }));
   EXPECT_FALSE(Received(main, WM_CLOSE));
 
   // SIGTERM (and Ctrl+C) close the main window, so that it saves what it keeps.
-  g_seen.clear();
+  ForgetSeen();
   raise(SIGTERM);
   EXPECT_TRUE(PumpUntil([&] { return Received(main, WM_CLOSE); }));
   EXPECT_FALSE(Received(other, WM_CLOSE));
@@ -326,6 +338,46 @@ TEST(SdlDisplay, ScreenSaverStaysOffWhileAnyFlagIsOff) {
   ASSERT_TRUE(SystemParametersInfoW(SPI_SETPOWEROFFACTIVE, TRUE, nullptr, 0));
   EXPECT_TRUE(PumpUntil([] { return SaverState(g_xvfb->Display()) == SaverOn; }, 8000));
   RunTool({"xset", "-display", g_xvfb->Display(), "s", "off"});
+}
+
+}  // namespace
+
+namespace {
+
+// Threads that each own a window paint, move, reshape and hide it while the
+// display thread presents them (run under ThreadSanitizer too).
+TEST(SdlDisplay, WindowsOfManyThreadsPresentWhileTheyChange) {
+  NEED_XVFB();
+  constexpr int kThreads = 4, kRounds = 40;
+  std::vector<std::thread> threads;
+  std::atomic<int> painted{0};
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &painted] {
+      HWND hwnd = MakeWindow(20 + 150 * t, 300, 120, 90, u"busy");
+      HBRUSH brush = CreateSolidBrush(RGB(40 * t, 255 - 40 * t, 128));
+      for (int round = 0; round < kRounds; ++round) {
+        HDC dc = GetDC(hwnd);
+        RECT all{0, 0, 120, 90};
+        FillRect(dc, &all, brush);
+        ReleaseDC(hwnd, dc);
+        SetWindowPos(hwnd, nullptr, 20 + 150 * t + round % 7, 300 + round % 5, 120 - round % 9, 90, SWP_NOZORDER);
+        if (round % 10 == 3) SetWindowRgn(hwnd, CreateRectRgn(0, 0, 60 + round, 80), FALSE);
+        if (round % 10 == 6) ShowWindow(hwnd, SW_HIDE);
+        if (round % 10 == 8) ShowWindow(hwnd, SW_SHOWNA);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ++painted;
+      }
+      DeleteObject(brush);
+      DestroyWindow(hwnd);
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(painted, kThreads * kRounds);
+  // The display is still there and shows the next window.
+  HWND last = MakeWindow(0, 0, 10, 10, u"after");
+  EXPECT_TRUE(PumpUntil([] { return RunTool({"xdotool", "search", "--name", "after"}).exitCode == 0; }));
+  DestroyWindow(last);
 }
 
 }  // namespace
