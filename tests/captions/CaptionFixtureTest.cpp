@@ -78,13 +78,7 @@ std::u16string ParsePrefix(CCaptionParser& parser, const Bytes& loop, size_t len
   return U16(text);
 }
 
-class CaptionFixture : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    std::ifstream probe(std::string(PELKO_CAPTION_FIXTURES) + "/" + GetParam());
-    if (!probe) GTEST_SKIP() << "no caption fixtures at " << PELKO_CAPTION_FIXTURES;
-  }
-};
+class CaptionFixture : public ::testing::TestWithParam<const char*> {};
 
 }  // namespace
 
@@ -116,13 +110,11 @@ TEST_P(CaptionFixture, EveryCutOfEveryLoopReadsOnlyWholeUnits) {
   EXPECT_GT(statements, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(RealCaptions, CaptionFixture, ::testing::Values("aibou.es", "toriko_subs.es"));
+INSTANTIATE_TEST_SUITE_P(RealCaptions, CaptionFixture, ::testing::Values("broadcast-a.es", "broadcast-b.es"));
 
 TEST(CaptionFixtureDrcs, AMultiLevelDrcsOfTheBroadcastIsReadAsOneBitPerPixel) {
-  std::ifstream probe(std::string(PELKO_CAPTION_FIXTURES) + "/aibou.es");
-  if (!probe) GTEST_SKIP() << "no caption fixtures";
   size_t withDrcs = 0;
-  for (const Bytes& loop : StatementLoops("aibou.es")) {
+  for (const Bytes& loop : StatementLoops("broadcast-a.es")) {
     CCaptionParser parser;
     ASSERT_TRUE(parser.ParseDataUnits(loop.data(), static_cast<int>(loop.size())));
     if (parser.GetGlyphStore().IsEmpty()) continue;
@@ -142,7 +134,7 @@ TEST(CaptionFixtureDrcs, AMultiLevelDrcsOfTheBroadcastIsReadAsOneBitPerPixel) {
 namespace {
 
 Bytes ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(PELKO_TEST_FIXTURES) + "/" + name, std::ios::binary);
+  std::ifstream in(std::string(PELKO_CAPTION_FIXTURES) + "/" + name, std::ios::binary);
   EXPECT_TRUE(in) << name;
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -174,7 +166,7 @@ TEST(CaptionFixtureDamage, ALoneLeadByteLeavesTheTagBehindItWhole) {
     COLORREF colour = 0xFFFFFF;
     for (const std::u16string& markup : markupLines) {
       CMarkupLine line(CMarkupLine::FromMarkup{}, markup.c_str());
-      texts.push_back(U16(line.m_text));
+      texts.push_back(line.m_text);
       if (texts.size() == 1 && !line.m_marks.empty() && line.m_marks[0]->position == 0 && line.m_marks[0]->record)
         colour = line.m_marks[0]->record->colour;
     }
