@@ -3,6 +3,7 @@
 // as a WAV file (also for every audio renderer through PELKO_AUDIO_CAPTURE=<file>).
 #pragma once
 
+#include "base/bitmapinfo.h"
 #include "dshow/strmif.h"
 
 struct PelkoDrawnFrame {
@@ -23,3 +24,9 @@ PELKO_API BOOL PelkoSaveCurrentFrame(IBaseFilter* videoRenderer, const char* png
 // Writes what the audio renderer plays from now on into a WAV file (null or
 // empty: stops and finishes the file).
 PELKO_API BOOL PelkoCaptureAudio(IBaseFilter* audioRenderer, const char* wavPath);
+
+// Used by the renderers.
+bool PelkoDrawnFrameHookSet();
+void PelkoReportDrawnFrame(const PelkoDrawnFrame& frame);
+// Writes RGB32 or RGB24 DIB pixels (either row order) as a PNG file.
+bool PelkoWriteFramePng(const char* path, const BYTE* pixels, const BITMAPINFOHEADER& header);

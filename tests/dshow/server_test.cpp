@@ -146,9 +146,14 @@ TEST_F(ServerTest, RegisteredFilterIsFoundByTheMapperAndTheDeviceEnumerator) {
   ASSERT_EQ(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
                              reinterpret_cast<void**>(&devices)),
             S_OK);
+  // The audio renderer category holds only the layer's own sound device.
   IEnumMoniker* audio = nullptr;
-  EXPECT_EQ(devices->CreateClassEnumerator(CLSID_AudioRendererCategory, &audio, 0), S_FALSE);
-  EXPECT_EQ(audio, nullptr);
+  ASSERT_EQ(devices->CreateClassEnumerator(CLSID_AudioRendererCategory, &audio, 0), S_OK);
+  IMoniker* device = nullptr;
+  EXPECT_EQ(audio->Next(1, &device, nullptr), S_OK);
+  if (device != nullptr) device->Release();
+  EXPECT_EQ(audio->Next(1, &device, nullptr), S_FALSE);
+  audio->Release();
   IEnumMoniker* legacy = nullptr;
   ASSERT_EQ(devices->CreateClassEnumerator(CLSID_LegacyAmFilterCategory, &legacy, 0), S_OK);
   IMoniker* moniker = nullptr;
