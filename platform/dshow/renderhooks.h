@@ -13,6 +13,7 @@ struct PelkoDrawnFrame {
   int stride;                    // bytes per row
   REFERENCE_TIME sampleStart;    // stream time; -1 for an untimed sample
   REFERENCE_TIME drawnAt;        // reference clock time when it reached the window
+  REFERENCE_TIME dueAt;          // reference clock time it was due; -1 when shown paused or untimed
 };
 typedef void (*PelkoDrawnFrameHook)(const PelkoDrawnFrame& frame, void* context);
 

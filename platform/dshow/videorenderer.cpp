@@ -97,7 +97,8 @@ void CVideoRenderer::SetFormat(const CMediaType* type) {
 
 STDMETHODIMP CVideoRenderer::Stop() {
   {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_changed.wait(guard, [this] { return !m_drawing; });
     m_accepting = false;
     m_haveWaiting = false;
     m_cued = false;
@@ -254,7 +255,7 @@ HRESULT CVideoRenderer::OnReceive(IMediaSample* sample) {
       WaitUntil(lock, due);
       continue;
     }
-    DrawWaiting(lock);
+    DrawWaiting(lock, due);
     break;
   }
   if (m_waiting.timed) m_lastStop = m_waiting.stop;
@@ -262,7 +263,7 @@ HRESULT CVideoRenderer::OnReceive(IMediaSample* sample) {
   return S_OK;
 }
 
-void CVideoRenderer::DrawWaiting(std::unique_lock<std::mutex>& lock) {
+void CVideoRenderer::DrawWaiting(std::unique_lock<std::mutex>& lock, REFERENCE_TIME due) {
   Frame frame = std::move(m_waiting);
   m_waiting.pixels.clear();
   m_waiting.header = frame.header;
@@ -270,6 +271,7 @@ void CVideoRenderer::DrawWaiting(std::unique_lock<std::mutex>& lock) {
   m_waiting.stop = frame.stop;
   m_waiting.timed = frame.timed;
   m_waitingDrawn = true;
+  m_drawing = true;
   lock.unlock();
   REFERENCE_TIME drawnAt = 0;
   {
@@ -282,14 +284,16 @@ void CVideoRenderer::DrawWaiting(std::unique_lock<std::mutex>& lock) {
     ReleaseDC(window, dc);
     bool haveClock = false;
     drawnAt = ClockNow(&haveClock);
-    ReportDrawn(drawnAt);
+    ReportDrawn(drawnAt, due);
   }
   lock.lock();
+  m_drawing = false;
   m_lastDrawnAt = drawnAt;
   m_drewAny = true;
+  m_changed.notify_all();
 }
 
-void CVideoRenderer::ReportDrawn(REFERENCE_TIME drawnAt) {
+void CVideoRenderer::ReportDrawn(REFERENCE_TIME drawnAt, REFERENCE_TIME due) {
   if (!PelkoDrawnFrameHookSet()) return;
   const BITMAPINFOHEADER& h = m_shown.header;
   int height = std::abs(h.biHeight);
@@ -306,7 +310,7 @@ void CVideoRenderer::ReportDrawn(REFERENCE_TIME drawnAt) {
       out[x * 4 + 3] = 0xFF;
     }
   }
-  PelkoDrawnFrame frame{top.data(), h.biWidth, height, h.biWidth * 4, m_shown.timed ? m_shown.start : -1, drawnAt};
+  PelkoDrawnFrame frame{top.data(), h.biWidth, height, h.biWidth * 4, m_shown.timed ? m_shown.start : -1, drawnAt, due};
   PelkoReportDrawnFrame(frame);
 }
 
@@ -369,7 +373,9 @@ void CVideoRenderer::OnEndOfStream() {
 
 void CVideoRenderer::OnBeginFlush() {
   {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::mutex> guard(m_lock);
+    // A frame on its way to the window gets there first: none arrives after the flush.
+    m_changed.wait(guard, [this] { return !m_drawing; });
     m_accepting = false;
     m_haveWaiting = false;  // the held sample goes; the picture stays
     m_cued = false;         // a paused renderer cues again

@@ -141,10 +141,10 @@ class CVideoRenderer : public CBaseFilter, public IBasicVideo, public IVideoWind
   void OnBeginFlush();
   void OnEndFlush();
   // Makes the waiting sample the shown frame and draws it (m_lock is let go meanwhile).
-  void DrawWaiting(std::unique_lock<std::mutex>& lock);
+  void DrawWaiting(std::unique_lock<std::mutex>& lock, REFERENCE_TIME due = -1);
   // Draws the shown frame into the window DC (m_frameLock held).
   void PaintShown(HDC dc);
-  void ReportDrawn(REFERENCE_TIME drawnAt);
+  void ReportDrawn(REFERENCE_TIME drawnAt, REFERENCE_TIME due);
   REFERENCE_TIME ClockNow(bool* haveClock);
   // Waits until the clock reaches `due` or something changes; m_lock held.
   void WaitUntil(std::unique_lock<std::mutex>& lock, REFERENCE_TIME due);
@@ -161,6 +161,7 @@ class CVideoRenderer : public CBaseFilter, public IBasicVideo, public IVideoWind
   Frame m_waiting;               // the sample being scheduled or held
   bool m_haveWaiting = false;
   bool m_waitingDrawn = false;   // it is on screen already (cued or stepped)
+  bool m_drawing = false;        // a frame is going to the window right now
   bool m_accepting = false;      // paused or running, not flushing
   bool m_cued = false;
   bool m_endOfStream = false;

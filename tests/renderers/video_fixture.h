@@ -43,6 +43,7 @@ struct DrawnRecord {
   int number;  // the frame's first byte
   REFERENCE_TIME start;
   REFERENCE_TIME drawnAt;
+  REFERENCE_TIME dueAt;
 };
 
 class DrawnFrames {
@@ -62,7 +63,7 @@ class DrawnFrames {
   static void Hook(const PelkoDrawnFrame& frame, void* self) {
     auto* me = static_cast<DrawnFrames*>(self);
     std::lock_guard<std::mutex> guard(me->m_lock);
-    me->m_frames.push_back({frame.pixels[0], frame.sampleStart, frame.drawnAt});
+    me->m_frames.push_back({frame.pixels[0], frame.sampleStart, frame.drawnAt, frame.dueAt});
   }
   std::mutex m_lock;
   std::vector<DrawnRecord> m_frames;

@@ -139,15 +139,13 @@ TEST(VideoRendererTiming, DrawsEveryFrameAtItsTime) {
   ASSERT_EQ(frames.size(), 25u);
   for (size_t i = 0; i < frames.size(); ++i) {
     EXPECT_EQ(frames[i].number, static_cast<int>(i));
-    if (i > 0) {
-      // Spacing follows the sample times; generous bounds for a loaded machine.
-      REFERENCE_TIME gap = frames[i].drawnAt - frames[i - 1].drawnAt;
-      EXPECT_GT(gap, kFrameTime / 4) << "frame " << i;
+    // Never before its time (the first may be shown as the graph cues).
+    if (frames[i].dueAt >= 0) {
+      EXPECT_GE(frames[i].drawnAt, frames[i].dueAt) << "frame " << i;
     }
   }
-  // The first frame may be shown as the graph cues, before it is due.
-  REFERENCE_TIME span = frames.back().drawnAt - frames[1].drawnAt;
-  EXPECT_GE(span, 23 * kFrameTime - 20000);
+  // Each due one frame time after the one before.
+  for (size_t i = 2; i < frames.size(); ++i) EXPECT_EQ(frames[i].dueAt - frames[i - 1].dueAt, kFrameTime);
 }
 
 // The window: a top-level "ActiveMovie Window" until it has an owner, then
