@@ -228,7 +228,7 @@ TEST(Captions, DataGroupVariantsForTheSplitter) {
 }
 
 TEST(Captions, CaptionFileRecordsAreCarriedAsTheyAre) {
-  const std::string file = std::string(PELKO_CAPTION_FIXTURES_DIR) + "/toriko_subs.es";
+  const std::string file = std::string(PELKO_CAPTION_FIXTURES_DIR) + "/broadcast-b.es";
   tsscan::Bytes records = tsscan::ReadFile(file);
   broadcast::StreamOptions o = ShortOptions();
   o.durationSeconds = 6;
@@ -272,7 +272,7 @@ TEST(Captions, OverlongDataUnitLoopClaimsMoreThanTheGroupHolds) {
 }
 
 TEST(Captions, AMalformedCaptionFileIsRefused) {
-  tsscan::Bytes records = tsscan::ReadFile(std::string(PELKO_CAPTION_FIXTURES_DIR) + "/toriko_subs.es");
+  tsscan::Bytes records = tsscan::ReadFile(std::string(PELKO_CAPTION_FIXTURES_DIR) + "/broadcast-b.es");
   const std::string scratch = ::testing::TempDir() + "/pelko-broadcast-bad-captions.es";
   struct Case {
     const char* name;

@@ -76,13 +76,7 @@ std::u16string ParsePrefix(CCaptionParser& parser, const Bytes& loop, size_t len
   return U16(text);
 }
 
-class CaptionFixture : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    std::ifstream probe(std::string(PELKO_CAPTION_FIXTURES) + "/" + GetParam());
-    if (!probe) GTEST_SKIP() << "no caption fixtures at " << PELKO_CAPTION_FIXTURES;
-  }
-};
+class CaptionFixture : public ::testing::TestWithParam<const char*> {};
 
 }  // namespace
 
@@ -114,13 +108,11 @@ TEST_P(CaptionFixture, EveryCutOfEveryLoopReadsOnlyWholeUnits) {
   EXPECT_GT(statements, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(RealCaptions, CaptionFixture, ::testing::Values("aibou.es", "toriko_subs.es"));
+INSTANTIATE_TEST_SUITE_P(RealCaptions, CaptionFixture, ::testing::Values("broadcast-a.es", "broadcast-b.es"));
 
 TEST(CaptionFixtureDrcs, AMultiLevelDrcsOfTheBroadcastIsReadAsOneBitPerPixel) {
-  std::ifstream probe(std::string(PELKO_CAPTION_FIXTURES) + "/aibou.es");
-  if (!probe) GTEST_SKIP() << "no caption fixtures";
   size_t withDrcs = 0;
-  for (const Bytes& loop : StatementLoops("aibou.es")) {
+  for (const Bytes& loop : StatementLoops("broadcast-a.es")) {
     CCaptionParser parser;
     ASSERT_TRUE(parser.ParseDataUnits(loop.data(), static_cast<int>(loop.size())));
     if (parser.GetGlyphStore().IsEmpty()) continue;
