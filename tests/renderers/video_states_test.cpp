@@ -119,12 +119,16 @@ TEST(VideoRendererStates, SeekWhileRunningShowsNoStaleFrame) {
   std::vector<long> events = chain.g.EventsUntil(EC_COMPLETE, 10000);
   EXPECT_EQ(std::count(events.begin(), events.end(), EC_COMPLETE), 1);
   std::vector<DrawnRecord> all = drawn.All();
+  // Nothing from before the seek once it returned (the new first frame may
+  // already be shown, cued, while the seek runs).
+  for (size_t i = atSeek; i < all.size(); ++i) EXPECT_GE(all[i].number, 10) << "drawn " << i;
+  auto first = std::find_if(all.begin(), all.end(), [](const DrawnRecord& d) { return d.number >= 10; });
   std::vector<int> after;
-  for (size_t i = atSeek; i < all.size(); ++i) after.push_back(all[i].number);
+  for (auto it = first; it != all.end(); ++it) after.push_back(it->number);
   EXPECT_EQ(after, std::vector<int>({10, 11, 12, 13, 14}));
   // After the seek stream time starts again from 0.
-  ASSERT_FALSE(all.empty());
-  EXPECT_EQ(all[atSeek].start, 0);
+  ASSERT_NE(first, all.end());
+  EXPECT_EQ(first->start, 0);
 }
 
 // After a step, Run goes on from the stepped frame: the next frame comes one

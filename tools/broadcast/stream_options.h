@@ -17,6 +17,9 @@ struct StreamOptions {
   int videoBitRate = 160000;
   int audioBitRate = 48000;
   int packetsPerSecond = 270;  // 406080 bit/s, about the one-segment rate
+  // Every that many seconds (from then on) a white picture and a 1 kHz burst presented together;
+  // black pictures and silence between them.
+  double syncMarks = 0;
 
   std::string captionsFrom;       // caption file in the fixtures' format, instead of the sample statements
   double captionInterval = 1.0;   // seconds between records of that file

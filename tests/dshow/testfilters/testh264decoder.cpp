@@ -33,8 +33,8 @@ HRESULT CTestH264Decoder::CheckInputType(const CMediaType* in) {
 HRESULT CTestH264Decoder::SetMediaType(PIN_DIRECTION direction, const CMediaType* pmt) {
   if (direction == PINDIR_INPUT) {
     const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(pmt->Format());
-    m_width = info->bmiHeader.biWidth;
-    m_height = std::abs(info->bmiHeader.biHeight);
+    m_width = m_outWidth = info->bmiHeader.biWidth;
+    m_height = m_outHeight = std::abs(info->bmiHeader.biHeight);
     m_frameTime = info->AvgTimePerFrame;
   }
   return S_OK;
@@ -46,8 +46,8 @@ HRESULT CTestH264Decoder::GetMediaType(int position, CMediaType* pmt) {
   if (m_width == 0) return E_UNEXPECTED;
   VIDEOINFOHEADER info{};
   info.AvgTimePerFrame = m_frameTime;
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), m_width, -m_height, 1, 32, BI_RGB,
-                    static_cast<DWORD>(m_width * m_height * 4), 0, 0, 0, 0};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), m_outWidth, -m_outHeight, 1, 32, BI_RGB,
+                    static_cast<DWORD>(m_outWidth * m_outHeight * 4), 0, 0, 0, 0};
   pmt->InitMediaType();
   pmt->SetType(&MEDIATYPE_Video);
   pmt->SetSubtype(&MEDIASUBTYPE_RGB32);
@@ -111,19 +111,27 @@ HRESULT CTestH264Decoder::Transform(IMediaSample* in, IMediaSample* out) {
   m_packet->size = in->GetActualDataLength();
   if (avcodec_send_packet(m_context, m_packet) < 0) return S_FALSE;
   if (avcodec_receive_frame(m_context, m_frame) < 0) return S_FALSE;
-  if (m_frame->width != m_width || m_frame->height != m_height || m_frame->format != AV_PIX_FMT_YUV420P) {
+  if (m_frame->format != AV_PIX_FMT_YUV420P || m_frame->width > m_width || m_frame->height > m_height) {
     av_frame_unref(m_frame);
     return S_FALSE;
+  }
+  if (m_frame->width != m_outWidth || m_frame->height != m_outHeight) {
+    // The picture's own size (the stream may announce its coded size): a new type on the sample.
+    m_outWidth = m_frame->width;
+    m_outHeight = m_frame->height;
+    CMediaType type;
+    GetMediaType(0, &type);
+    out->SetMediaType(&type);
   }
   BYTE* rgb = nullptr;
   out->GetPointer(&rgb);
   // BT.601 limited range to RGB.
-  for (int y = 0; y < m_height; ++y) {
+  for (int y = 0; y < m_outHeight; ++y) {
     const BYTE* luma = m_frame->data[0] + y * m_frame->linesize[0];
     const BYTE* cb = m_frame->data[1] + (y / 2) * m_frame->linesize[1];
     const BYTE* cr = m_frame->data[2] + (y / 2) * m_frame->linesize[2];
-    BYTE* row = rgb + static_cast<size_t>(y) * m_width * 4;
-    for (int x = 0; x < m_width; ++x) {
+    BYTE* row = rgb + static_cast<size_t>(y) * m_outWidth * 4;
+    for (int x = 0; x < m_outWidth; ++x) {
       int c = 298 * (luma[x] - 16), d = cb[x / 2] - 128, e = cr[x / 2] - 128;
       row[x * 4] = Clamp((c + 516 * d + 128) >> 8);
       row[x * 4 + 1] = Clamp((c - 100 * d - 208 * e + 128) >> 8);
@@ -132,6 +140,6 @@ HRESULT CTestH264Decoder::Transform(IMediaSample* in, IMediaSample* out) {
     }
   }
   av_frame_unref(m_frame);
-  out->SetActualDataLength(m_width * m_height * 4);
+  out->SetActualDataLength(m_outWidth * m_outHeight * 4);
   return S_OK;
 }

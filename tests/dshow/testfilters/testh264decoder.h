@@ -27,8 +27,10 @@ class CTestH264Decoder : public CTransformFilter {
  private:
   void Close();
 
-  int m_width = 0;
+  int m_width = 0;  // as the input type says: the buffers' size
   int m_height = 0;
+  int m_outWidth = 0;  // as the pictures come out
+  int m_outHeight = 0;
   REFERENCE_TIME m_frameTime = 0;
   AVCodecContext* m_context = nullptr;
   AVFrame* m_frame = nullptr;
