@@ -5,8 +5,12 @@
 
 namespace {
 
-// About 10 ms at 48 kHz: small enough for volume changes to be heard soon.
-constexpr Uint16 kDeviceFrames = 512;
+// The device's period: at most 10 ms, so that volume changes are heard within 20 ms.
+Uint16 DeviceFrames(DWORD rate) {
+  Uint16 frames = 64;
+  while (frames * 2u <= rate / 100) frames = static_cast<Uint16>(frames * 2);
+  return frames;
+}
 
 std::once_flag g_initOnce;
 bool g_initialised = false;
@@ -31,7 +35,7 @@ std::unique_ptr<CAudioOutput> CSdlAudioOutput::Open(const WAVEFORMATEX& format, 
   wanted.freq = static_cast<int>(format.nSamplesPerSec);
   wanted.format = format.wBitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
   wanted.channels = static_cast<Uint8>(format.nChannels);
-  wanted.samples = kDeviceFrames;
+  wanted.samples = DeviceFrames(format.nSamplesPerSec);
   wanted.callback = &CSdlAudioOutput::Callback;
   wanted.userdata = output.get();
   SDL_AudioSpec obtained{};
