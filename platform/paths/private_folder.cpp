@@ -1,5 +1,7 @@
 #include "paths/private_folder.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,19 @@ void MakeFolders(const std::string& path) {
   }
 }
 
+// A group of this user alone (the user-private groups of many systems,
+// whose umask 002 makes folders group-writable): its write bit lets no one in.
+bool IsOwnPrivateGroup(gid_t gid) {
+  if (gid != getegid()) return false;
+  const group* g = getgrgid(gid);
+  const passwd* user = getpwuid(geteuid());
+  return g != nullptr && user != nullptr && std::strcmp(g->gr_name, user->pw_name) == 0 &&
+         (g->gr_mem == nullptr || g->gr_mem[0] == nullptr);
+}
+
+// The permission bits that let someone other than this user in.
+mode_t OthersBits(const struct stat& st) { return st.st_mode & (IsOwnPrivateGroup(st.st_gid) ? 0007 : 0077); }
+
 }  // namespace
 
 std::string PelkoPrivateFolderProblem(const std::string& path, mode_t forbidden, bool make) {
@@ -23,10 +38,18 @@ std::string PelkoPrivateFolderProblem(const std::string& path, mode_t forbidden,
   if (lstat(path.c_str(), &st) != 0) return std::string("it cannot be used (") + std::strerror(errno) + ")";
   if (!S_ISDIR(st.st_mode)) return "it is not a folder";
   if (st.st_uid != geteuid()) return "it belongs to another user";
-  if ((st.st_mode & forbidden) != 0) {
+  if ((OthersBits(st) & forbidden) != 0) {
     char mode[16];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
     return std::string("other users have access to it (mode ") + mode + ")";
+  }
+  // Whoever may write the folder it is in could swap it for another.
+  const size_t slash = path.rfind('/');
+  const std::string parent = slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+  struct stat up {};
+  if (!parent.empty() && stat(parent.c_str(), &up) == 0 && (OthersBits(up) & 0022) != 0 &&
+      (up.st_mode & S_ISVTX) == 0) {
+    return "other users may write the folder it is in";
   }
   return std::string();
 }

@@ -30,22 +30,29 @@ TEST_F(RegistryTest, AFolderSomeoneElseCouldWriteIsRefusedWithAMessage) {
     int line;
     const char* what;
     std::function<void(const std::string& config)> make;  // makes <config>/pelko
-    bool onlyAsRoot = false;  // only root can give a folder away
+    bool onlyAsRoot = false;  // only root can give a folder away to anyone
   } rows[] = {
       {__LINE__, "writable by everyone",
        [this](const std::string& config) {
          ReplaceFile(config + "/pelko/user.reg", kPlanted);
          chmod((config + "/pelko").c_str(), 0777);
        }},
-      {__LINE__, "writable by the group",
+      {__LINE__, "writable by a group of other users",
        [this](const std::string& config) {
          ReplaceFile(config + "/pelko/user.reg", kPlanted);
+         EXPECT_EQ(chown((config + "/pelko").c_str(), -1, 65534), 0);
          chmod((config + "/pelko").c_str(), 0770);
-       }},
+       },
+       true},
       {__LINE__, "a link to a folder elsewhere",
        [this](const std::string& config) {
          ReplaceFile(config + "/elsewhere/user.reg", kPlanted);
          symlink((config + "/elsewhere").c_str(), (config + "/pelko").c_str());
+       }},
+      {__LINE__, "in a folder everyone can write",
+       [this](const std::string& config) {
+         ReplaceFile(config + "/pelko/user.reg", kPlanted);
+         chmod(config.c_str(), 0777);
        }},
       {__LINE__, "a file in the folder's place",
        [](const std::string& config) { std::ofstream(config + "/pelko") << kPlanted; }},
