@@ -40,9 +40,10 @@ size_t FrameBytes(const BITMAPINFOHEADER& h) {
 CVideoRenderer::CVideoRenderer(LPUNKNOWN outer, HRESULT* phr)
     : CBaseFilter(u"Video Renderer", outer, &m_filterLock, CLSID_VideoRenderer, phr),
       m_pin(this, &m_filterLock, phr),
-      m_window(std::make_unique<CVideoWindow>([this](HDC dc) {
+      // The window's own handle: m_window is not to be read while it is being reset.
+      m_window(std::make_unique<CVideoWindow>([this](HWND window, HDC dc) {
         std::lock_guard<std::mutex> guard(m_frameLock);
-        PaintShown(dc);
+        PaintShown(window, dc);
       })) {
   if (m_window->Handle() == nullptr && phr != nullptr) *phr = E_FAIL;
 }
@@ -280,7 +281,7 @@ void CVideoRenderer::DrawWaiting(std::unique_lock<std::mutex>& lock, REFERENCE_T
     m_haveShown = true;
     HWND window = m_window->Handle();
     HDC dc = GetDC(window);
-    PaintShown(dc);
+    PaintShown(window, dc);
     ReleaseDC(window, dc);
     bool haveClock = false;
     drawnAt = ClockNow(&haveClock);
@@ -314,10 +315,10 @@ void CVideoRenderer::ReportDrawn(REFERENCE_TIME drawnAt, REFERENCE_TIME due) {
   PelkoReportDrawnFrame(frame);
 }
 
-void CVideoRenderer::PaintShown(HDC dc) {
+void CVideoRenderer::PaintShown(HWND window, HDC dc) {
   if (dc == nullptr) return;
   RECT client{};
-  GetClientRect(m_window->Handle(), &client);
+  GetClientRect(window, &client);
   RECT target = m_defaultDestination ? client : m_destination;
   if (!m_haveShown) {
     HBRUSH black = CreateSolidBrush(0);

@@ -142,8 +142,8 @@ class CVideoRenderer : public CBaseFilter, public IBasicVideo, public IVideoWind
   void OnEndFlush();
   // Makes the waiting sample the shown frame and draws it (m_lock is let go meanwhile).
   void DrawWaiting(std::unique_lock<std::mutex>& lock, REFERENCE_TIME due = -1);
-  // Draws the shown frame into the window DC (m_frameLock held).
-  void PaintShown(HDC dc);
+  // Draws the shown frame into the window's DC (m_frameLock held).
+  void PaintShown(HWND window, HDC dc);
   void ReportDrawn(REFERENCE_TIME drawnAt, REFERENCE_TIME due);
   REFERENCE_TIME ClockNow(bool* haveClock);
   // Waits until the clock reaches `due` or something changes; m_lock held.

@@ -12,7 +12,7 @@ constexpr UINT kKeyLast = 0x0109;
 
 }  // namespace
 
-CVideoWindow::CVideoWindow(std::function<void(HDC)> paint) : m_paint(std::move(paint)) {
+CVideoWindow::CVideoWindow(std::function<void(HWND, HDC)> paint) : m_paint(std::move(paint)) {
   HANDLE created = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   m_thread = std::thread(&CVideoWindow::Serve, this, created);
   WaitForSingleObject(created, INFINITE);
@@ -60,7 +60,7 @@ LRESULT CALLBACK CVideoWindow::WindowProc(HWND window, UINT message, WPARAM wPar
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
-      self->m_paint(dc);
+      self->m_paint(window, dc);
       EndPaint(window, &paint);
       return 0;
     }

@@ -13,7 +13,7 @@
 class CVideoWindow {
  public:
   // `paint` draws the current picture into the window's DC (on the window's thread).
-  explicit CVideoWindow(std::function<void(HDC)> paint);
+  explicit CVideoWindow(std::function<void(HWND, HDC)> paint);
   ~CVideoWindow();
   CVideoWindow(const CVideoWindow&) = delete;
   CVideoWindow& operator=(const CVideoWindow&) = delete;
@@ -26,7 +26,7 @@ class CVideoWindow {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Serve(HANDLE created);
 
-  std::function<void(HDC)> m_paint;
+  std::function<void(HWND, HDC)> m_paint;
   std::atomic<HWND> m_drain{nullptr};
   HWND m_window = nullptr;
   std::thread m_thread;

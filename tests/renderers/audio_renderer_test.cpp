@@ -271,8 +271,10 @@ TEST_F(AudioRenderer, DeviceEnumeratorListsTheSoundDevice) {
       VARIANT name, clsid;
       VariantInit(&name);
       VariantInit(&clsid);
-      bag->Read(u"FriendlyName", &name, nullptr);
-      bag->Read(u"CLSID", &clsid, nullptr);
+      if (bag->Read(u"FriendlyName", &name, nullptr) != S_OK || bag->Read(u"CLSID", &clsid, nullptr) != S_OK) {
+        ADD_FAILURE() << "a device without its values";
+        continue;
+      }
       found.push_back(std::u16string(name.bstrVal) + u"|" + clsid.bstrVal);
       if (found.size() == 1) {
         ComRef<IBaseFilter> filter;
