@@ -143,7 +143,7 @@ LONG RegHive::Write(const std::function<LONG(RegKeyNode&, bool&)>& fn) {
     bool changed = false;
     result = fn(*root_, changed);
     if (changed) {
-      error = Save();
+      error = ReadOnly() ? ERROR_ACCESS_DENIED : Save();
       if (error != ERROR_SUCCESS) {
         Forget();  // the keys in memory are ahead of the file: reload them
         result = error;
@@ -152,6 +152,12 @@ LONG RegHive::Write(const std::function<LONG(RegKeyNode&, bool&)>& fn) {
   }
   UnlockFile();
   return result;
+}
+
+// Checked by its mode, not by access(), which answers yes to root for any file.
+bool RegHive::ReadOnly() const {
+  struct stat st;
+  return stat(FilePath().c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
 }
 
 ULONGLONG RegHive::LastWriteTime() {
@@ -169,9 +175,10 @@ DWORD RegHive::LockFile() {
     close(lockFd_);
     lockFd_ = -1;
   }
+  // Checked (and made again, if someone removed it) at every write.
+  DWORD error = CheckFolder(folder, true);
+  if (error != ERROR_SUCCESS) return error;
   if (lockFd_ < 0) {
-    DWORD error = CheckFolder(folder, true);
-    if (error != ERROR_SUCCESS) return error;
     lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd_ < 0) return PelkoErrorFromErrno(errno);
     lockPath_ = lockPath;

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 #include "base/errors.h"
@@ -54,10 +54,35 @@ struct CopyData {
 
 }  // namespace
 
-// Set on the window's thread as its handler returns.
+// Filled on the window's thread as its handler returns. The reply is written
+// there and then, so that a process ending right after its handler still
+// answers; the loop writes what is left and owns the socket, which it takes
+// back (fd -1) before closing it.
 struct PelkoMessageListener::Answer {
-  std::atomic<bool> ready{false};
+  std::mutex lock;
+  int fd = -1;
+  bool ready = false;
   int64_t result = 0;
+  size_t bytesWritten = 0;
+
+  void Give(LRESULT value) {
+    std::lock_guard<std::mutex> g(lock);
+    ready = true;
+    result = value;
+    if (fd < 0) return;
+    const PelkoMessageReply reply{kPelkoMessageMagic, 1, result, 0, 0};
+    const ssize_t n = send(fd, &reply, sizeof reply, MSG_NOSIGNAL | MSG_DONTWAIT);
+    bytesWritten = n > 0 ? (size_t)n : 0;
+  }
+  // Whether the answer came; once it has, or when the loop gives up on it,
+  // the window's thread writes no more.
+  bool Collect(bool givingUp, int64_t& value, size_t& written) {
+    std::lock_guard<std::mutex> g(lock);
+    if (ready || givingUp) fd = -1;
+    value = result;
+    written = bytesWritten;
+    return ready;
+  }
 };
 
 struct PelkoMessageListener::Connection {
@@ -322,11 +347,11 @@ void PelkoMessageListener::Dispatch(Connection& c) {
   m_bytesInFlight -= c.copyDataHeld;
   c.copyDataHeld = 0;
   auto answer = std::make_shared<Answer>();
+  answer->fd = c.fd;
   const LPARAM lParam = r.message == WM_COPYDATA ? (LPARAM)&data->header : (LPARAM)r.lParam;
   const int wakeFd = m_wakeFd;
   c.sent = PelkoQueueSentMessage(hwnd, r.message, (WPARAM)r.wParam, lParam, [answer, data, wakeFd](LRESULT result) {
-    answer->result = result;
-    answer->ready.store(true, std::memory_order_release);
+    answer->Give(result);
     const uint64_t one = 1;
     (void)!write(wakeFd, &one, sizeof one);
   });
@@ -339,20 +364,25 @@ void PelkoMessageListener::Dispatch(Connection& c) {
 void PelkoMessageListener::CollectAnswers() {
   for (auto& c : m_connections) {
     if (c->state != Connection::State::WaitingForWindow) continue;
-    if (c->answer->ready.load(std::memory_order_acquire)) {
-      c->sent.reset();
-      Reply(*c, true, c->answer->result, 0);
-    } else if (PelkoNow() >= c->answerDeadline) {
-      PelkoWithdrawSentMessage(c->sent);
-      c->sent.reset();
+    const bool late = PelkoNow() >= c->answerDeadline;
+    if (late) PelkoWithdrawSentMessage(c->sent);
+    int64_t result = 0;
+    size_t written = 0;
+    const bool ready = c->answer->Collect(late, result, written);
+    if (!ready && !late) continue;
+    c->sent.reset();
+    c->answer.reset();
+    if (ready)
+      Reply(*c, true, result, 0, written);
+    else
       Reply(*c, false, 0, ERROR_TIMEOUT);
-    }
   }
 }
 
-void PelkoMessageListener::Reply(Connection& c, bool delivered, int64_t result, uint32_t error) {
+void PelkoMessageListener::Reply(Connection& c, bool delivered, int64_t result, uint32_t error,
+                                 size_t alreadyWritten) {
   c.reply = PelkoMessageReply{kPelkoMessageMagic, delivered ? 1u : 0u, result, error, 0};
-  c.replyBytes = 0;
+  c.replyBytes = alreadyWritten;
   c.deadline = RealNowMs() + kReplyMs;
   c.state = Connection::State::WritingReply;
   WriteReply(c);
@@ -374,6 +404,12 @@ void PelkoMessageListener::Close(Connection& c) {
   if (c.state == Connection::State::Closed) return;
   if (c.sent != nullptr) PelkoWithdrawSentMessage(c.sent);
   c.sent.reset();
+  if (c.answer != nullptr) {
+    int64_t ignored;
+    size_t written;
+    c.answer->Collect(true, ignored, written);
+  }
+  c.answer.reset();
   m_bytesInFlight -= c.copyDataHeld;
   c.copyDataHeld = 0;
   c.copyData = {};

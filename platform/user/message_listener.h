@@ -34,7 +34,7 @@ class PelkoMessageListener {
   bool CopyDataGrowthFits(const Connection& c) const;
   bool GrowCopyData(Connection& c);
   void Dispatch(Connection& c);
-  void Reply(Connection& c, bool delivered, int64_t result, uint32_t error);
+  void Reply(Connection& c, bool delivered, int64_t result, uint32_t error, size_t alreadyWritten = 0);
   void WriteReply(Connection& c);
   void CollectAnswers();
   void Close(Connection& c);

@@ -1,6 +1,6 @@
 // Publishing this process's top-level windows and reading the other processes'.
-// One file per process, "<pid>.windows", replaced whole on each change; one
-// line per window: handle, thread, class and title (UTF-8, hex-coded).
+// One file per process, "<pid>.windows", replaced whole on each change, one
+// line per window (window_list_line.h).
 #include "user/window_directory.h"
 
 #include <dirent.h>
@@ -14,60 +14,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/unicode.h"
 #include "user/remote_messages.h"
 #include "user/user_state.h"
+#include "user/window_list_line.h"
 
 namespace {
-
-std::string Hex(const std::u16string& text) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : PelkoUtf16ToUtf8(text)) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out.empty() ? "-" : out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// False when the field is not whole lowercase hex pairs (or "-" for empty).
-bool Unhex(const std::string& hex, std::u16string& out) {
-  out.clear();
-  if (hex == "-") return true;
-  if (hex.size() % 2 != 0) return false;
-  std::string bytes;
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
-    if (high < 0 || low < 0) return false;
-    bytes += (char)(high << 4 | low);
-  }
-  out = PelkoUtf8ToUtf16(bytes);
-  return true;
-}
-
-template <typename Number>
-bool ParseNumber(const std::string& text, int base, Number& out) {
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, out, base);
-  return error == std::errc() && stop == end;
-}
-
-// One line of a window list; false when any field does not parse.
-bool ParseLine(const std::string& line, PelkoPublishedWindow& w) {
-  std::istringstream fields(line);
-  std::string hwnd, thread, cls, title, extra;
-  if (!(fields >> hwnd >> thread >> cls >> title) || (fields >> extra)) return false;
-  uint64_t handle = 0;
-  if (!ParseNumber(hwnd, 16, handle) || !ParseNumber(thread, 10, w.threadId)) return false;
-  w.hwnd = (HWND)(uintptr_t)handle;
-  return Unhex(cls, w.className) && Unhex(title, w.title);
-}
 
 std::string ListPath(pid_t pid) { return PelkoRuntimeFolder() + "/" + std::to_string(pid) + ".windows"; }
 
@@ -86,7 +37,8 @@ pid_t OwnerOfFile(const std::string& name) {
   const std::string suffix = dot == std::string::npos ? "" : name.substr(dot);
   if (suffix != ".windows" && suffix != ".sock" && suffix != ".windows.new") return 0;
   pid_t pid = 0;
-  return ParseNumber(name.substr(0, dot), 10, pid) && pid > 0 ? pid : 0;
+  const auto [stop, error] = std::from_chars(name.data(), name.data() + dot, pid);
+  return error == std::errc() && stop == name.data() + dot && pid > 0 ? pid : 0;
 }
 
 // A window list is a few lines: no more than this is read of one.
@@ -114,8 +66,7 @@ void PelkoPublishTopLevelWindows() {
     std::lock_guard<std::mutex> g(PelkoUserLock());
     for (auto& [hwnd, w] : PelkoWindowsLocked()) {
       if ((w->style & WS_CHILD) || w->destroying) continue;
-      lines << std::hex << (uintptr_t)hwnd << std::dec << ' ' << w->threadId << ' ' << Hex(w->windowClass->name)
-            << ' ' << Hex(w->title) << '\n';
+      lines << PelkoFormatWindowLine(hwnd, w->threadId, w->windowClass->name, w->title) << '\n';
       ++count;
     }
   }
@@ -151,7 +102,7 @@ std::vector<PelkoPublishedWindow> PelkoReadOtherProcessesWindows() {
     while (std::getline(lines, line)) {
       PelkoPublishedWindow w;
       // Damaged lines are skipped; a file may speak only for its own process.
-      if (!ParseLine(line, w) || PelkoWindowProcess(w.hwnd) != pid) continue;
+      if (!PelkoParseWindowLine(line, w) || PelkoWindowProcess(w.hwnd) != pid) continue;
       w.pid = pid;
       found.push_back(std::move(w));
     }

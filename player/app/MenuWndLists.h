@@ -39,7 +39,7 @@ class CMenuWndLists {
 
   CList<CChannelItem> m_reservations;
   CList<CListItem> m_playlist;
-  int m_nPlaylistIndex = -1;
+  int m_nPlaylistIndex = 0;
   CList<CBroadItem> m_channels;
 
   CString m_strDataFolder;

@@ -247,7 +247,7 @@ TEST(PlaylistFile, WritesTheGoldenBytesAndReadsThemBack) {
 }
 
 TEST(PlaylistFile, StoredIndexIsClampedAndDamageSetAside) {
-  CWinApp& app = foundation_test::ProfileApp();
+  CWinApp& app = App();
   struct Row {
     int line;
     int storedIndex;

@@ -7,8 +7,27 @@
 
 namespace app_test {
 
+TestApp::TestApp() : CWinApp(u"Pelko") { SetRegistryKey(u""); }
+
+BOOL TestApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) {
+  if (recording) writes.push_back(PelkoUtf16ToUtf8(section) + "\\" + PelkoUtf16ToUtf8(entry) + " int");
+  return CWinApp::WriteProfileInt(section, entry, value);
+}
+
+BOOL TestApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) {
+  if (recording && entry != nullptr) writes.push_back(PelkoUtf16ToUtf8(section) + "\\" + PelkoUtf16ToUtf8(entry) + " string");
+  return CWinApp::WriteProfileString(section, entry, value);
+}
+
+TestApp& App() {
+  static TestApp& app = *new TestApp();
+  return app;
+}
+
+void ClearSection(const WCHAR* section) { App().WriteProfileString(section, nullptr, nullptr); }
+
 RecordingLists::RecordingLists(const foundation_test::ScratchFolder& folder) {
-  foundation_test::ProfileApp();  // the profile the lists read and write
+  App();  // the profile the lists read and write
   m_strDataFolder = folder.WinPath("");
   m_strProgramFolder = folder.WinPath("");
 }

@@ -12,6 +12,22 @@
 
 namespace app_test {
 
+// The program's application object: its profile is HKCU\Software\Pelko of
+// the test's private home, as the player's is. It records the profile
+// writes while asked to.
+class TestApp : public CWinApp {
+ public:
+  TestApp();
+  BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) override;
+  BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) override;
+
+  bool recording = false;
+  std::vector<std::string> writes;  // "section\key int|string"
+};
+TestApp& App();
+// Empties a profile section.
+void ClearSection(const WCHAR* section);
+
 class RecordingLists : public CMenuWndLists {
  public:
   explicit RecordingLists(const foundation_test::ScratchFolder& folder);

@@ -74,7 +74,7 @@ TEST(PlaylistCursor, PathsAreFoundExactly) {
   EXPECT_EQ(lists.LookUpItemByPath(u"C:\\a.ksv"), 0);
   EXPECT_EQ(lists.LookUpItemByPath(u"C:\\B.ksv"), -1) << "letter case counts";
   EXPECT_EQ(lists.LookUpItemByPath(nullptr), -1);
-  EXPECT_EQ(lists.m_nPlaylistIndex, -1) << "looking up moves nothing";
+  EXPECT_EQ(lists.m_nPlaylistIndex, 0) << "looking up moves nothing";
 
   EXPECT_TRUE(lists.SelectItemByPath(u"C:\\b.ksv"));
   EXPECT_EQ(lists.m_nPlaylistIndex, 1);

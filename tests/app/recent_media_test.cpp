@@ -4,7 +4,6 @@
 #include "lists_test_support.h"
 
 using namespace app_test;
-using foundation_test::ProfileApp;
 using foundation_test::ScratchFolder;
 
 namespace {
@@ -23,14 +22,14 @@ void PrintTo(const Recent& recent, std::ostream* os) {
 }
 
 void Store(const std::vector<Recent>& entries) {
-  ProfileApp().WriteProfileString(kSection, nullptr, nullptr);
+  App().WriteProfileString(kSection, nullptr, nullptr);
   for (size_t j = 0; j < entries.size(); ++j) {
     CString name, pos;
     name.Format(u"name%02d", (int)j);
     pos.Format(u"pos%02d", (int)j);
-    ProfileApp().WriteProfileString(kSection, name, entries[j].name);
+    App().WriteProfileString(kSection, name, entries[j].name);
     LONGLONG value = entries[j].position;
-    ProfileApp().WriteProfileBinary(kSection, pos, reinterpret_cast<LPBYTE>(&value), 8);
+    App().WriteProfileBinary(kSection, pos, reinterpret_cast<LPBYTE>(&value), 8);
   }
 }
 
@@ -40,12 +39,12 @@ std::vector<Recent> Stored() {
     CString name, pos;
     name.Format(u"name%02d", j);
     pos.Format(u"pos%02d", j);
-    const CString stored = ProfileApp().GetProfileString(kSection, name, u"");
+    const CString stored = App().GetProfileString(kSection, name, u"");
     if (stored.IsEmpty()) continue;
     LPBYTE data = nullptr;
     UINT size = 0;
     LONGLONG value = -1;
-    if (ProfileApp().GetProfileBinary(kSection, pos, &data, &size) && size == 8) memcpy(&value, data, 8);
+    if (App().GetProfileBinary(kSection, pos, &data, &size) && size == 8) memcpy(&value, data, 8);
     delete[] data;
     entries.push_back({stored, value});
   }
@@ -102,7 +101,7 @@ TEST(RecentMedia, StopsUpdateTheList) {
 TEST(RecentMedia, APositionOfAnotherSizeIsNeverUsed) {
   Store(Numbered(2));
   BYTE fourBytes[4] = {1, 2, 3, 4};
-  ProfileApp().WriteProfileBinary(kSection, u"pos01", fourBytes, 4);
+  App().WriteProfileBinary(kSection, u"pos01", fourBytes, 4);
   ScratchFolder folder;
   RecordingLists lists(folder);
   lists.m_bPlayAtLatest = TRUE;

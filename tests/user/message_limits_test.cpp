@@ -183,7 +183,9 @@ TEST(MessageLimits, SlowHugeAnnouncementsLeaveTheReceiverBoundedAndEndInTime) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   const long during = first.ResidentKiB();
-  EXPECT_LT(during - before, 64 * 1024) << "KiB held for " << kPeers << " announcements";
+  if (!kSanitized) {  // a sanitizer's shadow memory grows with what the receiver touches
+    EXPECT_LT(during - before, 64 * 1024) << "KiB held for " << kPeers << " announcements";
+  }
   EXPECT_TRUE(Ping(main));
 
   // Then one byte now and then: each request still ends by its deadline.
