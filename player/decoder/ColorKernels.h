@@ -25,9 +25,10 @@ struct HotKernels {
   // `groups` groups of 8 pixels of one 4:2:0 row pair member into packed 4:2:2.
   void (*row420ToPacked)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int groups,
                          colormath::PackedOrder order, const AdjustValues& a);
-  // `groups` groups of 8 pixels of planar YUV (chroma at half width) into RGB.
-  void (*row420ToRgb)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int groups,
-                      RgbLayout layout, const AdjustValues& a);
+  // `groups` groups of 8 pixels of planar YUV (chroma at half width) into
+  // RGB, for one row or two rows sharing their chroma (y1 and dst1 null for one).
+  void (*rows420ToRgb)(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint8_t* dst0,
+                       uint8_t* dst1, int groups, RgbLayout layout, const AdjustValues& a);
   void (*copyRow)(uint8_t* dst, const uint8_t* src, size_t bytes);
 };
 
@@ -46,6 +47,8 @@ void row420ToPacked(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_
                     colormath::PackedOrder order, const AdjustValues& a);
 void row420ToRgb(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* dst, int groups, RgbLayout layout,
                  const AdjustValues& a);
+void rows420ToRgb(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint8_t* dst0,
+                  uint8_t* dst1, int groups, RgbLayout layout, const AdjustValues& a);
 void copyRow(uint8_t* dst, const uint8_t* src, size_t bytes);
 void storeRgb(uint8_t* dst, int pixel, RgbLayout layout, colormath::Rgb c);
 }  // namespace portable

@@ -55,6 +55,12 @@ void row420ToRgb(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* 
   }
 }
 
+void rows420ToRgb(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint8_t* dst0,
+                  uint8_t* dst1, int groups, RgbLayout layout, const AdjustValues& a) {
+  row420ToRgb(y0, u, v, dst0, groups, layout, a);
+  if (y1) row420ToRgb(y1, u, v, dst1, groups, layout, a);
+}
+
 void copyRow(uint8_t* dst, const uint8_t* src, size_t bytes) { std::memcpy(dst, src, bytes); }
 
 }  // namespace portable

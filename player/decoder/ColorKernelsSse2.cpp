@@ -45,6 +45,15 @@ __m128i adjustChromaBytes8(const uint8_t* p, const AdjustValues& a) {
   return _mm_packus_epi16(c, c);
 }
 
+int bytesPerRgbPixel(RgbLayout layout) {
+  switch (layout) {
+    case RgbLayout::Bgrx32: return 4;
+    case RgbLayout::Bgr24:
+    case RgbLayout::Rgb24: return 3;
+    default: return 2;
+  }
+}
+
 enum class Packing { Yuy2, Uyvy, Yvyu };
 
 Packing packingOf(PackedOrder o) {
@@ -139,6 +148,53 @@ void row420ToRgb(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* 
   }
 }
 
+// Sixteen pixels of one row into B, G, R, X with the pair's chroma terms.
+void storeBgrx16(const uint8_t* y, uint8_t* dst, __m128i rLo, __m128i rHi, __m128i gLo, __m128i gHi, __m128i bLo,
+                 __m128i bHi, bool neutral, const AdjustValues& a) {
+  const __m128i z = _mm_setzero_si128();
+  const __m128i yy = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
+  __m128i yLo = _mm_unpacklo_epi8(yy, z), yHi = _mm_unpackhi_epi8(yy, z);
+  if (!neutral) yLo = adjustLuma8(yLo, a), yHi = adjustLuma8(yHi, a);
+  const __m128i y8Lo = _mm_mullo_epi16(_mm_sub_epi16(yLo, set16(16)), set16(74));
+  const __m128i y8Hi = _mm_mullo_epi16(_mm_sub_epi16(yHi, set16(16)), set16(74));
+  // Red and green cannot leave the 16-bit range here; blue can, and saturates.
+  const __m128i r = _mm_packus_epi16(_mm_srai_epi16(_mm_add_epi16(y8Lo, rLo), 6), _mm_srai_epi16(_mm_add_epi16(y8Hi, rHi), 6));
+  const __m128i g = _mm_packus_epi16(_mm_srai_epi16(_mm_sub_epi16(y8Lo, gLo), 6), _mm_srai_epi16(_mm_sub_epi16(y8Hi, gHi), 6));
+  const __m128i b = _mm_packus_epi16(_mm_srai_epi16(_mm_adds_epi16(y8Lo, bLo), 6), _mm_srai_epi16(_mm_adds_epi16(y8Hi, bHi), 6));
+  const __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
+  const __m128i rxLo = _mm_unpacklo_epi8(r, z), rxHi = _mm_unpackhi_epi8(r, z);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi16(bgLo, rxLo));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_unpackhi_epi16(bgLo, rxLo));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32), _mm_unpacklo_epi16(bgHi, rxHi));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 48), _mm_unpackhi_epi16(bgHi, rxHi));
+}
+
+void rows420ToRgb(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint8_t* dst0,
+                  uint8_t* dst1, int groups, RgbLayout layout, const AdjustValues& a) {
+  int g = 0;
+  if (layout == RgbLayout::Bgrx32) {
+    const bool neutral = a.neutral();
+    for (; g + 2 <= groups; g += 2) {
+      __m128i uu = load8(u + 4 * g), vv = load8(v + 4 * g);
+      if (!neutral) uu = adjustChroma8(uu, a), vv = adjustChroma8(vv, a);
+      const __m128i cu = _mm_sub_epi16(uu, set16(128)), cv = _mm_sub_epi16(vv, set16(128));
+      const __m128i rTerm = _mm_mullo_epi16(cv, set16(102));
+      const __m128i gTerm = _mm_add_epi16(_mm_mullo_epi16(cu, set16(25)), _mm_mullo_epi16(cv, set16(52)));
+      const __m128i bTerm = _mm_mullo_epi16(cu, set16(129));
+      // Each chroma sample serves two neighbouring pixels.
+      const __m128i rLo = _mm_unpacklo_epi16(rTerm, rTerm), rHi = _mm_unpackhi_epi16(rTerm, rTerm);
+      const __m128i gLo = _mm_unpacklo_epi16(gTerm, gTerm), gHi = _mm_unpackhi_epi16(gTerm, gTerm);
+      const __m128i bLo = _mm_unpacklo_epi16(bTerm, bTerm), bHi = _mm_unpackhi_epi16(bTerm, bTerm);
+      storeBgrx16(y0 + 8 * g, dst0 + 32 * g, rLo, rHi, gLo, gHi, bLo, bHi, neutral, a);
+      if (y1) storeBgrx16(y1 + 8 * g, dst1 + 32 * g, rLo, rHi, gLo, gHi, bLo, bHi, neutral, a);
+    }
+  }
+  if (g == groups) return;
+  const int done = 8 * g;
+  row420ToRgb(y0 + done, u + done / 2, v + done / 2, dst0 + done * bytesPerRgbPixel(layout), groups - g, layout, a);
+  if (y1) row420ToRgb(y1 + done, u + done / 2, v + done / 2, dst1 + done * bytesPerRgbPixel(layout), groups - g, layout, a);
+}
+
 void copyRow(uint8_t* dst, const uint8_t* src, size_t bytes) {
   size_t i = 0;
   for (; i + 64 <= bytes; i += 64) {
@@ -157,5 +213,5 @@ void copyRow(uint8_t* dst, const uint8_t* src, size_t bytes) {
 }  // namespace
 
 namespace sse2 {
-const HotKernels kKernels = {row420ToPacked, row420ToRgb, copyRow};
+const HotKernels kKernels = {row420ToPacked, rows420ToRgb, copyRow};
 }

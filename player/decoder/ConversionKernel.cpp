@@ -264,10 +264,13 @@ void ConversionKernel::run(const HotKernels& hot, const SrcPlanes& src, const Ds
       }
       return;
     case KernelKind::PlanarToRgb:
-      for (int r = 0; r < rows; ++r) {
+      // 4:2:0 rows go in pairs that share their chroma row.
+      for (int r = 0; r < rows; r += chromaRowsPerLumaRow) {
         const int c = r / chromaRowsPerLumaRow;
-        hot.row420ToRgb(src.p[0] + src.s[0] * r, src.p[1] + src.s[1] * c, src.p[2] + src.s[2] * c,
-                        dst.p[0] + dst.s[0] * r, dx >> 3, dstRgb, a);
+        const bool pair = chromaRowsPerLumaRow == 2 && r + 1 < rows;
+        hot.rows420ToRgb(src.p[0] + src.s[0] * r, pair ? src.p[0] + src.s[0] * (r + 1) : nullptr,
+                         src.p[1] + src.s[1] * c, src.p[2] + src.s[2] * c, dst.p[0] + dst.s[0] * r,
+                         pair ? dst.p[0] + dst.s[0] * (r + 1) : nullptr, dx >> 3, dstRgb, a);
       }
       return;
     case KernelKind::Planar410ToYuy2:

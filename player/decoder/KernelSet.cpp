@@ -4,7 +4,7 @@
 
 namespace {
 
-const HotKernels kPortable = {portable::row420ToPacked, portable::row420ToRgb, portable::copyRow};
+const HotKernels kPortable = {portable::row420ToPacked, portable::rows420ToRgb, portable::copyRow};
 
 // -1: no override.
 std::atomic<int> g_forced{-1};

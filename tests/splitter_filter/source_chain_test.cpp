@@ -79,6 +79,19 @@ class SourceChainTest : public SplitterGraphTest {
     if (source != nullptr) source->QueryInterface(IID_ITunerSource, reinterpret_cast<void**>(&tuner_));
     return source;
   }
+  // The source filter playing a recording, as the file player makes it.
+  IBaseFilter* MakeFileSource(const std::u16string& path) {
+    IBaseFilter* source = MakeSource();
+    IFileSourceFilter* file = nullptr;
+    if (source == nullptr || tuner_->SetSource(TUNER_SOURCE_FILE, 0) != S_OK ||
+        source->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&file)) != S_OK) {
+      ADD_FAILURE() << "no file source";
+      return source;
+    }
+    EXPECT_EQ(file->Load(path.c_str(), nullptr), S_OK);
+    file->Release();
+    return source;
+  }
   CMpegSplitterFilter* MakeSplitter() {
     IBaseFilter* splitter = nullptr;
     EXPECT_EQ(CoCreateInstance(CLSID_OneSegSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
@@ -160,12 +173,8 @@ TEST_F(SourceChainTest, ARecordingPlaysBackFromItsFirstKeyFrameWithEveryAccessUn
   std::ofstream(packetsOnly, std::ios::binary)
       .write(reinterpret_cast<const char*>(recording.data() + 400), recording.size() - 400);
 
-  IBaseFilter* source = MakeSource();
-  ASSERT_EQ(tuner_->SetSource(TUNER_SOURCE_FILE, 0), S_OK);
-  IFileSourceFilter* file = nullptr;
-  ASSERT_EQ(source->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&file)), S_OK);
-  ASSERT_EQ(file->Load(widePath.c_str(), nullptr), S_OK);
-  file->Release();
+  IBaseFilter* source = MakeFileSource(widePath);
+  ASSERT_NE(source, nullptr);
   Build(source, false, MakeSplitter());
   source->Release();
   splitter_->Release();
@@ -258,12 +267,8 @@ TEST_F(SourceChainTest, AStoredBroadcastsEventsReachTheMainWindow) {
   std::ofstream(path, std::ios::binary).write(std::string(400, '\0').data(), 400).write(
       reinterpret_cast<const char*>(packets.data()), (std::streamsize)packets.size());
 
-  IBaseFilter* source = MakeSource();
-  ASSERT_EQ(tuner_->SetSource(TUNER_SOURCE_FILE, 0), S_OK);
-  IFileSourceFilter* file = nullptr;
-  ASSERT_EQ(source->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&file)), S_OK);
-  ASSERT_EQ(file->Load(widePath.c_str(), nullptr), S_OK);
-  file->Release();
+  IBaseFilter* source = MakeFileSource(widePath);
+  ASSERT_NE(source, nullptr);
   Build(source, false, MakeSplitter());
   source->Release();
   splitter_->Release();
