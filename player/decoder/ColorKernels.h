@@ -1,6 +1,6 @@
 // Conversion kernels of the colour-space converter. The hot rows (4:2:0 into
-// packed YUV and RGB, and row copies) come in a portable set and an SSE2 set
-// that give the same bytes; the set is chosen at run time.
+// packed YUV and RGB, and row copies) come in a portable, an SSE2 and an
+// AVX2 set that give the same bytes; the set is chosen at run time.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +32,7 @@ struct HotKernels {
   void (*copyRow)(uint8_t* dst, const uint8_t* src, size_t bytes);
 };
 
-enum class KernelSet { Portable, Sse2 };
+enum class KernelSet { Portable, Sse2, Avx2 };
 
 const HotKernels& hotKernels(KernelSet set);
 // The fastest set this processor runs, or the one a test forced.
@@ -56,3 +56,8 @@ void storeRgb(uint8_t* dst, int pixel, RgbLayout layout, colormath::Rgb c);
 namespace sse2 {
 extern const HotKernels kKernels;
 }
+namespace avx2 {
+extern const HotKernels kKernels;
+}
+// Whether this processor runs a set.
+bool kernelSetSupported(KernelSet set);

@@ -10,15 +10,28 @@ const HotKernels kPortable = {portable::row420ToPacked, portable::rows420ToRgb, 
 std::atomic<int> g_forced{-1};
 
 KernelSet probe() {
-#if defined(__x86_64__) || defined(__i386__)
-  if (__builtin_cpu_supports("sse2")) return KernelSet::Sse2;
-#endif
+  if (kernelSetSupported(KernelSet::Avx2)) return KernelSet::Avx2;
+  if (kernelSetSupported(KernelSet::Sse2)) return KernelSet::Sse2;
   return KernelSet::Portable;
 }
 
 }  // namespace
 
-const HotKernels& hotKernels(KernelSet set) { return set == KernelSet::Sse2 ? sse2::kKernels : kPortable; }
+bool kernelSetSupported(KernelSet set) {
+  switch (set) {
+    case KernelSet::Avx2: return __builtin_cpu_supports("avx2");
+    case KernelSet::Sse2: return __builtin_cpu_supports("sse2");
+    default: return true;
+  }
+}
+
+const HotKernels& hotKernels(KernelSet set) {
+  switch (set) {
+    case KernelSet::Avx2: return avx2::kKernels;
+    case KernelSet::Sse2: return sse2::kKernels;
+    default: return kPortable;
+  }
+}
 
 KernelSet activeKernelSet() {
   static const KernelSet probed = probe();

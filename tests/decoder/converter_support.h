@@ -52,7 +52,8 @@ inline int Convert(const TestPicture& src, TestPicture& dst, const PictureAdjust
 // Runs a body once per kernel set and restores the product's choice.
 template <typename Body>
 void ForEachKernelSet(Body body) {
-  for (KernelSet set : {KernelSet::Portable, KernelSet::Sse2}) {
+  for (KernelSet set : {KernelSet::Portable, KernelSet::Sse2, KernelSet::Avx2}) {
+    if (!kernelSetSupported(set)) continue;
     forceKernelSet(set);
     body(set);
   }

@@ -11,7 +11,7 @@ namespace {
 
 const PictureAdjustCoeffs kNeutral = PictureAdjustCoeffs::neutral();
 
-std::string SetName(KernelSet s) { return s == KernelSet::Sse2 ? "sse2" : "portable"; }
+std::string SetName(KernelSet s) { return s == KernelSet::Avx2 ? "avx2" : s == KernelSet::Sse2 ? "sse2" : "portable"; }
 
 TEST(ColorConverter, Neutral420ToPackedReproducesLumaAndChroma) {
   std::mt19937 rng(1);
@@ -330,13 +330,17 @@ TEST(ColorConverter, KernelSetsGiveTheSameBytes) {
                      std::to_string(height));
         TestPicture src(s, width, height, 3 + int(rng() % 11));
         src.fillRandom(rng);
-        TestPicture a(d, width, height, 5), b(d, width, height, 5);
+        TestPicture a(d, width, height, 5);
         forceKernelSet(KernelSet::Portable);
         Convert(src, a, adjust);
-        forceKernelSet(KernelSet::Sse2);
-        Convert(src, b, adjust);
+        for (KernelSet set : {KernelSet::Sse2, KernelSet::Avx2}) {
+          if (!kernelSetSupported(set)) continue;
+          TestPicture b(d, width, height, 5);
+          forceKernelSet(set);
+          Convert(src, b, adjust);
+          for (int i = 0; i < 3; ++i) ASSERT_TRUE(a.planes[i] == b.planes[i]) << SetName(set) << " plane " << i;
+        }
         clearKernelSetOverride();
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(a.planes[i] == b.planes[i]) << "plane " << i;
       }
   }
 }
