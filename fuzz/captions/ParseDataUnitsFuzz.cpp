@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SplitMarkupLines(markup, lines, newlineBreaks);
     for (const std::u16string& text : lines) {
       CMarkupLine line(CMarkupLine::FromMarkup{}, text.c_str());
-      for (const TagMark* mark : line.m_marks) {
+      for (const auto& mark : line.m_marks) {
         if (mark->record && mark->record->kind == TagRecord::kImage) {
           const BITMAP* glyph = parser.FindGlyph(mark->record->src);
           // A resolved glyph's bits are whole: touch the last byte.

@@ -14,6 +14,7 @@
 #include "mfc/collections.h"
 #include "mfc/memfile.h"
 #include "mfc/stdiofile.h"
+#include "mfc/filefind.h"
 #include "afxtempl.h"
 #include "mfc/sync.h"
 #include "mfc/winapp.h"

@@ -1,5 +1,6 @@
 // Temp folder and temp names, full and long path names, the current folder,
 // drives and free space.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "kernel/files.h"
 #include "kernel/handles.h"
 #include "paths/pathmap.h"
+#include "paths/temp_folder.h"
 
 namespace {
 
@@ -72,9 +74,11 @@ std::u16string FullPath(const std::u16string& name) {
 }  // namespace
 
 extern "C" DWORD WINAPI GetTempPathW(DWORD bufferLength, LPWSTR buffer) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string folder = PelkoPrivateTempFolder();
+  if (folder.empty()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return 0;
+  }
   std::u16string path = PelkoFromNativePath(folder);
   if (path.empty() || path.back() != u'\\') path += u'\\';
   return CopyOut(path, buffer, bufferLength);
@@ -117,15 +121,16 @@ extern "C" UINT WINAPI GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, 
       SetLastError(ERROR_FILENAME_EXCED_RANGE);
       return 0;
     }
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      CloseHandle(file);
+    // Readable by this user alone, wherever it is made.
+    const int fd = open(PelkoToNativePath(name.c_str()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      close(fd);
       store(name);
       SetLastError(ERROR_SUCCESS);
       return number;
     }
-    if (GetLastError() != ERROR_FILE_EXISTS) {
-      if (GetLastError() == ERROR_PATH_NOT_FOUND) SetLastError(ERROR_DIRECTORY);
+    if (errno != EEXIST) {
+      SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_DIRECTORY : PelkoErrorFromErrno(errno));
       return 0;
     }
   }

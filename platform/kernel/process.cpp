@@ -1,7 +1,6 @@
 // Starting programs with an argument vector, and process handles.
 #include "kernel/process.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -20,6 +19,7 @@
 #include "kernel/commandline.h"
 #include "kernel/handles.h"
 #include "kernel/process_object.h"
+#include "kernel/process_watch.h"
 #include "kernel/wait.h"
 #include "paths/knownfolders.h"
 #include "paths/pathmap.h"
@@ -28,23 +28,19 @@ extern char** environ;
 
 namespace {
 
-// Children started here, by pid, so that OpenProcess finds their object.
-struct Children {
+// Process objects by pid, children started here and processes opened by id,
+// so that one process has one object (and one watch) while it is known.
+struct KnownProcesses {
   std::mutex lock;
   std::map<pid_t, std::weak_ptr<PelkoProcessObject>> byPid;
 };
 
-Children& Started() {
-  static Children& children = *new Children();
-  return children;
+KnownProcesses& Known() {
+  static KnownProcesses& known = *new KnownProcesses();
+  return known;
 }
 
-void Exited(const std::shared_ptr<PelkoProcessObject>& process, DWORD code) {
-  std::lock_guard<std::mutex> g(PelkoDispatcherLock());
-  process->exited = true;
-  process->exitCode = process->terminated ? process->terminateCode : code;
-  process->WakeWaiters();
-}
+int OpenPidfd(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
 // A child is reaped by a thread of its own, which records its exit code.
 void WatchChild(std::shared_ptr<PelkoProcessObject> process) {
@@ -54,23 +50,7 @@ void WatchChild(std::shared_ptr<PelkoProcessObject> process) {
     }
     const DWORD code = WIFEXITED(status) ? static_cast<DWORD>(WEXITSTATUS(status))
                                          : static_cast<DWORD>(128 + WTERMSIG(status));
-    Exited(process, code);
-  }).detach();
-}
-
-// Another process cannot be reaped here; its end is seen through a pidfd.
-void WatchOther(std::shared_ptr<PelkoProcessObject> process) {
-  std::thread([process] {
-    const int fd = static_cast<int>(syscall(SYS_pidfd_open, process->pid, 0));
-    if (fd >= 0) {
-      pollfd p{fd, POLLIN, 0};
-      while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-      }
-      close(fd);
-    } else {
-      while (kill(process->pid, 0) == 0 || errno == EPERM) usleep(50000);
-    }
-    Exited(process, 0);
+    PelkoProcessEnded(*process, code);
   }).detach();
 }
 
@@ -125,10 +105,11 @@ std::shared_ptr<PelkoProcessObject> Spawn(const std::string& program, const std:
   }
   auto process = std::make_shared<PelkoProcessObject>();
   process->pid = pid;
+  process->pidfd = OpenPidfd(pid);  // not reaped yet, so surely this child
   {
-    Children& c = Started();
-    std::lock_guard<std::mutex> g(c.lock);
-    c.byPid[pid] = process;
+    KnownProcesses& known = Known();
+    std::lock_guard<std::mutex> g(known.lock);
+    known.byPid[pid] = process;
   }
   WatchChild(process);
   return process;
@@ -267,21 +248,38 @@ extern "C" BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLin
 extern "C" HANDLE WINAPI OpenProcess(DWORD desiredAccess, BOOL, DWORD processId) {
   const pid_t pid = static_cast<pid_t>(processId);
   if (pid == getpid()) return PelkoInsertHandle(PelkoLookupHandle(GetCurrentProcess()), desiredAccess);
-  {
-    Children& c = Started();
-    std::lock_guard<std::mutex> g(c.lock);
-    auto it = c.byPid.find(pid);
-    if (it != c.byPid.end()) {
-      if (auto child = it->second.lock()) return PelkoInsertHandle(std::move(child), desiredAccess);
-    }
-  }
-  if (pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH)) {
+  if (pid <= 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto process = std::make_shared<PelkoProcessObject>();
+  KnownProcesses& known = Known();
+  std::lock_guard<std::mutex> g(known.lock);
+  std::shared_ptr<PelkoProcessObject> process;
+  if (auto it = known.byPid.find(pid); it != known.byPid.end()) process = it->second.lock();
+  bool ended = false;
+  if (process) {
+    std::lock_guard<std::mutex> d(PelkoDispatcherLock());
+    ended = process->exited;
+  }
+  if (process && !ended) return PelkoInsertHandle(std::move(process), desiredAccess);
+
+  const int pidfd = OpenPidfd(pid);
+  if (pidfd < 0) {
+    // An ended process is still open while handles to it are.
+    if (process) return PelkoInsertHandle(std::move(process), desiredAccess);
+    SetLastError(errno == ESRCH ? ERROR_INVALID_PARAMETER : PelkoErrorFromErrno(errno));
+    return nullptr;
+  }
+  // The pid names a process not known yet (or a new one that took an ended one's pid).
+  std::erase_if(known.byPid, [](const auto& entry) { return entry.second.expired(); });
+  process = std::make_shared<PelkoProcessObject>();
   process->pid = pid;
-  WatchOther(process);
+  process->pidfd = pidfd;
+  if (!PelkoProcessWatch::Instance().Start(process)) {
+    SetLastError(PelkoErrorFromErrno(errno));
+    return nullptr;
+  }
+  known.byPid[pid] = process;
   return PelkoInsertHandle(std::move(process), desiredAccess);
 }
 
@@ -298,8 +296,15 @@ extern "C" BOOL WINAPI TerminateProcess(HANDLE process, UINT exitCode) {
     p->terminated = true;
     p->terminateCode = exitCode;
   }
-  if (kill(p->pid, SIGKILL) != 0) {
-    SetLastError(PelkoErrorFromErrno(errno));
+  // Through the pidfd: a process that has ended cannot be mistaken for a
+  // later one given the same pid.
+  const int result = p->pidfd >= 0 ? static_cast<int>(syscall(SYS_pidfd_send_signal, p->pidfd, SIGKILL, nullptr, 0))
+                                   : kill(p->pid, SIGKILL);
+  if (result != 0) {
+    const DWORD error = errno == ESRCH ? ERROR_ACCESS_DENIED : PelkoErrorFromErrno(errno);
+    std::lock_guard<std::mutex> g(PelkoDispatcherLock());
+    p->terminated = false;
+    SetLastError(error);
     return FALSE;
   }
   return TRUE;

@@ -2,8 +2,23 @@
 
 #include <unistd.h>
 
+#include "kernel/process_watch.h"
+
+PelkoProcessObject::~PelkoProcessObject() {
+  if (pidfd < 0) return;
+  PelkoProcessWatch::Instance().Stop(this);
+  close(pidfd);
+}
+
 std::shared_ptr<PelkoObject> PelkoMakeCurrentProcessObject() {
   auto self = std::make_shared<PelkoProcessObject>();
   self->pid = getpid();
   return self;
+}
+
+void PelkoProcessEnded(PelkoProcessObject& process, DWORD code) {
+  std::lock_guard<std::mutex> g(PelkoDispatcherLock());
+  process.exited = true;
+  process.exitCode = process.terminated ? process.terminateCode : code;
+  process.WakeWaiters();
 }

@@ -63,3 +63,8 @@ std::string PelkoXdgDocumentsFolder() {
   if (!dir.empty()) return dir;
   return PelkoHomeFolder() + "/Documents";
 }
+
+std::string PelkoXdgCacheHome() {
+  std::string dir = AbsoluteEnv("XDG_CACHE_HOME");
+  return dir.empty() ? PelkoHomeFolder() + "/.cache" : dir;
+}

@@ -16,3 +16,5 @@ PELKO_API std::string PelkoXdgDataHome();
 // $XDG_DOCUMENTS_DIR; else XDG_DOCUMENTS_DIR in $XDG_CONFIG_HOME/user-dirs.dirs;
 // else ~/Documents. No program is run to find it.
 PELKO_API std::string PelkoXdgDocumentsFolder();
+// $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
+PELKO_API std::string PelkoXdgCacheHome();

@@ -1,6 +1,8 @@
 #include "registry/reghive.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <ctime>
 
 #include "base/errors.h"
+#include "paths/private_folder.h"
 #include "paths/xdg.h"
 #include "registry/regfile.h"
 
@@ -17,12 +20,44 @@ namespace {
 
 std::string RegistryFolder() { return PelkoXdgConfigHome() + "/pelko"; }
 
-DWORD MakeFolders(const std::string& path) {
-  for (size_t pos = 1; pos <= path.size(); ++pos) {
-    if (pos != path.size() && path[pos] != '/') continue;
-    if (mkdir(path.substr(0, pos).c_str(), 0700) != 0 && errno != EEXIST) return PelkoErrorFromErrno(errno);
+// The registry folder may be used only when no one else can have planted a
+// hive there (HKCR names the libraries COM loads). A folder that does not
+// exist yet holds nothing to read; a write makes it.
+DWORD CheckFolder(const std::string& folder, bool make) {
+  struct stat st;
+  if (!make && lstat(folder.c_str(), &st) != 0 && errno == ENOENT) return ERROR_SUCCESS;
+  const std::string problem = PelkoPrivateFolderProblem(folder, 022, make);
+  if (problem.empty()) return ERROR_SUCCESS;
+  // Said once for each folder, not at every call.
+  static std::mutex lock;
+  static std::string& reported = *new std::string();
+  std::lock_guard<std::mutex> guard(lock);
+  if (reported != folder) {
+    reported = folder;
+    std::fprintf(stderr, "pelko: the registry folder %s is not used: %s. Settings are neither read nor saved.\n",
+                 folder.c_str(), problem.c_str());
   }
-  return ERROR_SUCCESS;
+  return ERROR_ACCESS_DENIED;
+}
+
+// A writer killed inside a save leaves its "<file>.tmp-<pid>". No save runs
+// while the lock is held, so such a file of a process that is gone is stale.
+void RemoveStaleTempFiles(const std::string& folder, const std::string& fileName) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::string prefix = fileName + ".tmp-";
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix) || name.size() == prefix.size() || name.size() > prefix.size() + 9) continue;
+    pid_t pid = 0;
+    bool digits = true;
+    for (char c : name.substr(prefix.size())) {
+      digits = digits && c >= '0' && c <= '9';
+      pid = pid * 10 + (c - '0');
+    }
+    if (digits && pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
 }
 
 bool ReadAll(int fd, std::string& out) {
@@ -61,16 +96,20 @@ std::string DamagedCopyName(const std::string& path) {
   return name;
 }
 
-void ReportDamage(const std::string& path, const std::string& copy, bool copied,
-                  const std::vector<RegFileDamage>& damage) {
+void ReportDamage(const std::string& path, const std::string& copy, bool copied, const RegFileDamage& damage) {
   std::fprintf(stderr, "pelko: registry file %s is damaged; %zu line(s) skipped, the rest was loaded.\n", path.c_str(),
-               damage.size());
+               damage.count);
   if (copied) {
     std::fprintf(stderr, "pelko: the damaged file was kept as %s\n", copy.c_str());
   } else {
     std::fprintf(stderr, "pelko: could not keep a copy of the damaged file as %s\n", copy.c_str());
   }
-  for (const auto& d : damage) std::fprintf(stderr, "pelko:   line %d (%s): %s\n", d.line, d.reason.c_str(), d.text.c_str());
+  for (const auto& d : damage.lines) {
+    std::fprintf(stderr, "pelko:   line %d (%s): %s\n", d.line, d.reason.c_str(), RegDamageText(d).c_str());
+  }
+  if (damage.count > damage.lines.size()) {
+    std::fprintf(stderr, "pelko:   and %zu more line(s)\n", damage.count - damage.lines.size());
+  }
 }
 
 }  // namespace
@@ -104,7 +143,7 @@ LONG RegHive::Write(const std::function<LONG(RegKeyNode&, bool&)>& fn) {
     bool changed = false;
     result = fn(*root_, changed);
     if (changed) {
-      error = Save();
+      error = ReadOnly() ? ERROR_ACCESS_DENIED : Save();
       if (error != ERROR_SUCCESS) {
         Forget();  // the keys in memory are ahead of the file: reload them
         result = error;
@@ -113,6 +152,12 @@ LONG RegHive::Write(const std::function<LONG(RegKeyNode&, bool&)>& fn) {
   }
   UnlockFile();
   return result;
+}
+
+// Checked by its mode, not by access(), which answers yes to root for any file.
+bool RegHive::ReadOnly() const {
+  struct stat st;
+  return stat(FilePath().c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
 }
 
 ULONGLONG RegHive::LastWriteTime() {
@@ -130,9 +175,10 @@ DWORD RegHive::LockFile() {
     close(lockFd_);
     lockFd_ = -1;
   }
+  // Checked (and made again, if someone removed it) at every write.
+  DWORD error = CheckFolder(folder, true);
+  if (error != ERROR_SUCCESS) return error;
   if (lockFd_ < 0) {
-    DWORD error = MakeFolders(folder);
-    if (error != ERROR_SUCCESS) return error;
     lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd_ < 0) return PelkoErrorFromErrno(errno);
     lockPath_ = lockPath;
@@ -148,6 +194,11 @@ void RegHive::UnlockFile() { flock(lockFd_, LOCK_UN); }
 
 DWORD RegHive::Refresh(bool holdingLock) {
   std::string path = FilePath();
+  DWORD folderError = CheckFolder(RegistryFolder(), false);
+  if (folderError != ERROR_SUCCESS) {
+    Forget();
+    return folderError;
+  }
   while (true) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
@@ -181,7 +232,7 @@ DWORD RegHive::Load(const std::string& path, bool holdingLock, bool& retry) {
     return error;
   }
   auto root = std::make_unique<RegKeyNode>(rootName_);
-  std::vector<RegFileDamage> damage = RegParseText(text, rootName_, *root);
+  RegFileDamage damage = RegParseText(text, rootName_, *root);
 
   Forget();
   root_ = std::move(root);
@@ -218,15 +269,14 @@ DWORD RegHive::Load(const std::string& path, bool holdingLock, bool& retry) {
 
 DWORD RegHive::Save() {
   std::string path = FilePath();
-  DWORD error = MakeFolders(RegistryFolder());
-  if (error != ERROR_SUCCESS) return error;
+  RemoveStaleTempFiles(RegistryFolder(), fileName_);
   std::string temp = path + ".tmp-" + std::to_string(getpid());
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return PelkoErrorFromErrno(errno);
   struct stat st;
   if (!WriteAll(fd, RegFormatText(*root_, rootName_)) || fsync(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0 ||
       fstat(fd, &st) != 0) {
-    error = PelkoErrorFromErrno(errno);
+    DWORD error = PelkoErrorFromErrno(errno);
     close(fd);
     unlink(temp.c_str());
     return error;

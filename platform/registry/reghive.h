@@ -8,7 +8,15 @@
 //
 // Every write is a read-modify-write under an exclusive flock on
 // "<file>.lock": reload when changed, change, write a temporary file, fsync,
-// rename it over the file. No process's write is lost to another's.
+// rename it over the file. No process's write is lost to another's; the
+// temporary file of a writer killed inside a save is removed by the next one.
+//
+// The folder is used only while no other user can have put files in it
+// (paths/private_folder.h); otherwise every call fails with
+// ERROR_ACCESS_DENIED and the reason is told once on standard error. A file
+// with lines that cannot be used (bytes that are not UTF-8 among them) is
+// kept aside as "<file>.damaged-<time>" and reported before what did load
+// is written back.
 #pragma once
 
 #include <sys/types.h>
@@ -35,6 +43,8 @@ class RegHive {
   // changed, the file is replaced before the lock is released. Returns fn's
   // result, or the error that kept the file from being written.
   LONG Write(const std::function<LONG(RegKeyNode& root, bool& changed)>& fn);
+  // The file is there but its owner may not write it: the hive of a user without rights.
+  bool ReadOnly() const;
   // When the file was last replaced, in FILETIME units (0 when it does not exist).
   ULONGLONG LastWriteTime();
 

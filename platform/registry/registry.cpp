@@ -93,6 +93,7 @@ LONG OpenOrCreate(HKEY key, LPCWSTR subKey, REGSAM access, HKEY* result, LPDWORD
   if (error != ERROR_SUCCESS) return error;
   RegOpenKey opened{parent.hive, parent.path, KeyRights(access), false};
   opened.path.insert(opened.path.end(), names.begin(), names.end());
+  if ((opened.access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) != 0 && parent.hive->ReadOnly()) return ERROR_ACCESS_DENIED;
 
   bool created = false;
   if (create) {

@@ -210,10 +210,30 @@ bool SendLocal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags
 
 }  // namespace
 
-bool PelkoSendWithReplyHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT timeout,
-                            std::function<void(LRESULT)> onReply) {
-  LRESULT ignored = 0;
-  return SendLocal(hwnd, message, wParam, lParam, SMTO_BLOCK, timeout, ignored, std::move(onReply));
+std::shared_ptr<PelkoSentMessage> PelkoQueueSentMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                                        std::function<void(LRESULT)> onReply) {
+  auto sent = std::make_shared<PelkoSentMessage>();
+  sent->onReply = std::move(onReply);
+  sent->msg = Stamp(hwnd, message, wParam, lParam);
+  {
+    std::lock_guard<std::mutex> g(PelkoUserLock());
+    PelkoWindow* w = PelkoFindWindowLocked(hwnd);
+    PelkoThreadQueue* queue = w != nullptr ? PelkoQueueOfThreadLocked(w->threadId) : nullptr;
+    if (queue == nullptr || w->threadId == GetCurrentThreadId()) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    sent->receiverThread = w->threadId;
+    queue->sent.push_back(sent);
+  }
+  PelkoWakeQueue(sent->receiverThread);
+  return sent;
+}
+
+void PelkoWithdrawSentMessage(const std::shared_ptr<PelkoSentMessage>& sent) {
+  std::lock_guard<std::mutex> g(PelkoUserLock());
+  if (PelkoThreadQueue* queue = PelkoQueueOfThreadLocked(sent->receiverThread)) std::erase(queue->sent, sent);
+  sent->done = true;  // an answer on its way is dropped
 }
 
 extern "C" BOOL WINAPI PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {

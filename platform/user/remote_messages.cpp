@@ -1,8 +1,8 @@
 // Messages between processes of one user: each process listens on
-// "<runtime folder>/<pid>.sock"; a sender connects, writes one request and,
-// for a send, reads one answer. Only plain-value messages cross; WM_COPYDATA
-// carries a copy of its bytes. The receiver refuses peers of another user and
-// delivers on the window's own thread, as a send from another thread would.
+// "<runtime folder>/<pid>.sock"; a sender connects, writes one request and
+// reads one answer, every step within its time-out. Only plain-value messages
+// cross; WM_COPYDATA carries a copy of its bytes. The receiving side is
+// PelkoMessageListener.
 #include "user/remote_messages.h"
 
 #include <poll.h>
@@ -10,64 +10,62 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 #include "base/errors.h"
 #include "kernel/clock.h"
-#include "user/peercheck.h"
+#include "user/message_listener.h"
+#include "user/message_wire.h"
 #include "user/user_state.h"
 #include "user/usererrors.h"
 #include "user/window_directory.h"
 
 namespace {
 
-constexpr uint32_t kMagic = 0x534D4B50;  // "PKMS"
-constexpr uint32_t kMaxCopyData = 16u << 20;
-// How long a peer may take to deliver its request once connected (real time).
-constexpr int kRequestReadMs = 5000;
+// How long a post may take to be taken in, on the layer's clock.
+constexpr uint64_t kPostAnswerMs = 5000;
+// A full backlog is tried again after this long (real time).
+constexpr int kConnectRetryMs = 10;
+constexpr uint64_t kNoDeadline = UINT64_MAX;
+// Connections waiting to be taken in; past it, senders wait in Connect.
+constexpr int kListenBacklog = 64;
 
-enum class Kind : uint32_t { Post = 1, Send = 2 };
+uint64_t DeadlineAfter(UINT timeoutMs) { return timeoutMs == INFINITE ? kNoDeadline : PelkoNow() + timeoutMs; }
 
-struct Request {
-  uint32_t magic;
-  uint32_t kind;
-  uint64_t hwnd;
-  uint32_t message;
-  uint32_t timeout;
-  uint64_t wParam;
-  int64_t lParam;
-  uint64_t copyDataTag;
-  uint32_t copyDataBytes;
-  uint32_t reserved;
-};
+// Real milliseconds to wait before looking at a deadline on the layer's clock
+// again: slices short enough to follow a sped-up clock. 0 once it has passed.
+int SliceBefore(uint64_t deadline) {
+  const uint64_t now = PelkoNow();
+  if (now >= deadline) return 0;
+  const double real = (double)(deadline - now) / PelkoClockSpeed();
+  return (int)std::clamp(real, 1.0, 50.0);
+}
 
-struct Reply {
-  uint32_t magic;
-  uint32_t delivered;
-  int64_t result;
-  uint32_t error;
-  uint32_t reserved;
-};
-
-// Waits for the socket to be ready, in real milliseconds; false on time-out.
-bool WaitReady(int fd, short events, int realMs) {
-  pollfd p{fd, events, 0};
+// Waits for the socket to be ready before the deadline; false when it passes.
+bool WaitReady(int fd, short events, uint64_t deadline) {
   for (;;) {
-    const int r = poll(&p, 1, realMs);
+    const int slice = SliceBefore(deadline);
+    if (slice == 0) return false;
+    pollfd p{fd, events, 0};
+    const int r = poll(&p, 1, slice);
     if (r > 0) return true;
-    if (r == 0 || errno != EINTR) return false;
+    if (r < 0 && errno != EINTR) return false;
   }
 }
 
-bool WriteAll(int fd, const void* data, size_t size) {
+bool WriteAll(int fd, const void* data, size_t size, uint64_t deadline) {
   auto* p = (const char*)data;
   while (size > 0) {
-    const ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
+    const ssize_t n = send(fd, p, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitReady(fd, POLLOUT, deadline)) return false;
+      continue;
+    }
     if (n <= 0) return false;
     p += n;
     size -= (size_t)n;
@@ -75,13 +73,15 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
-// Reads exactly `size` bytes unless the real-time limit passes first.
-bool ReadAll(int fd, void* data, size_t size, int realMs) {
+bool ReadAll(int fd, void* data, size_t size, uint64_t deadline) {
   auto* p = (char*)data;
   while (size > 0) {
-    if (!WaitReady(fd, POLLIN, realMs)) return false;
-    const ssize_t n = recv(fd, p, size, 0);
+    const ssize_t n = recv(fd, p, size, MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitReady(fd, POLLIN, deadline)) return false;
+      continue;
+    }
     if (n <= 0) return false;
     p += n;
     size -= (size_t)n;
@@ -89,137 +89,98 @@ bool ReadAll(int fd, void* data, size_t size, int realMs) {
   return true;
 }
 
-int Connect(pid_t pid) {
-  const std::string path = PelkoProcessSocketPath(pid);
-  sockaddr_un address{};
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+  address = sockaddr_un{};
   address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return -1;
+  if (path.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, (sockaddr*)&address, sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  return true;
 }
 
-// Sends a request with its WM_COPYDATA bytes; the connected socket or -1 with the error set.
-int SendRequest(HWND hwnd, Kind kind, UINT message, WPARAM wParam, LPARAM lParam, UINT timeout) {
+struct Socket {
+  int fd = -1;
+  ~Socket() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// Connects without blocking: a listener whose backlog is full (a stopped or
+// stalled process) is tried again until the deadline. False with the error set.
+bool Connect(pid_t pid, uint64_t deadline, Socket& socketOut) {
+  sockaddr_un address;
+  if (!SocketAddress(PelkoProcessSocketPath(pid), address)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  socketOut.fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (socketOut.fd < 0) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  for (;;) {
+    if (connect(socketOut.fd, (sockaddr*)&address, sizeof address) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN) {
+      const int slice = SliceBefore(deadline);
+      if (slice == 0) break;
+      poll(nullptr, 0, std::min(slice, kConnectRetryMs));
+      continue;
+    }
+    if (errno == EINPROGRESS) {
+      int error = 0;
+      socklen_t length = sizeof error;
+      if (!WaitReady(socketOut.fd, POLLOUT, deadline)) break;
+      if (getsockopt(socketOut.fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) return true;
+    }
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);  // no process listens there any more
+    return false;
+  }
+  SetLastError(ERROR_TIMEOUT);
+  return false;
+}
+
+// Connects and writes a request with its WM_COPYDATA bytes before the
+// deadline; false with the error set.
+bool SendRequest(HWND hwnd, PelkoMessageKind kind, UINT message, WPARAM wParam, LPARAM lParam, UINT timeout,
+                 uint64_t deadline, Socket& connection) {
   if (!PelkoMessageCrossesProcesses(message)) {
     SetLastError(ERROR_ACCESS_DENIED);  // its parameters would not mean anything over there
-    return -1;
+    return false;
   }
-  Request request{kMagic, (uint32_t)kind, (uint64_t)(uintptr_t)hwnd, message, timeout, wParam, lParam, 0, 0, 0};
+  PelkoMessageRequest request{kPelkoMessageMagic, (uint32_t)kind, (uint64_t)(uintptr_t)hwnd, message, timeout,
+                              wParam, lParam, 0, 0, 0};
   const void* bytes = nullptr;
   if (message == WM_COPYDATA) {
     auto* data = (const COPYDATASTRUCT*)lParam;
-    if (data == nullptr || data->cbData > kMaxCopyData || (data->cbData > 0 && data->lpData == nullptr)) {
+    if (data == nullptr || data->cbData > kPelkoMaxCopyData || (data->cbData > 0 && data->lpData == nullptr)) {
       SetLastError(ERROR_INVALID_PARAMETER);
-      return -1;
+      return false;
     }
     request.lParam = 0;
     request.copyDataTag = data->dwData;
     request.copyDataBytes = data->cbData;
     bytes = data->lpData;
   }
-  const int fd = Connect(PelkoWindowProcess(hwnd));
-  if (fd < 0) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return -1;
+  if (!Connect(PelkoWindowProcess(hwnd), deadline, connection)) return false;
+  if (!WriteAll(connection.fd, &request, sizeof request, deadline) ||
+      (bytes && !WriteAll(connection.fd, bytes, request.copyDataBytes, deadline))) {
+    SetLastError(PelkoNow() >= deadline ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
+    return false;
   }
-  if (!WriteAll(fd, &request, sizeof request) || (bytes && !WriteAll(fd, bytes, request.copyDataBytes))) {
-    close(fd);
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return -1;
-  }
-  return fd;
+  return true;
 }
 
-// Waits for the answer on the layer's clock.
-bool ReadReply(int fd, UINT timeout, Reply& reply) {
-  const uint64_t deadline = timeout == INFINITE ? UINT64_MAX : PelkoNow() + timeout;
-  for (;;) {
-    const uint64_t now = PelkoNow();
-    if (now >= deadline) return false;
-    // Slices of real time short enough to follow a sped-up clock.
-    const uint64_t left = deadline - now;
-    const int slice = (int)std::min<uint64_t>(std::max<uint64_t>(1, (uint64_t)(left / PelkoClockSpeed())), 50);
-    if (WaitReady(fd, POLLIN, slice)) return ReadAll(fd, &reply, sizeof reply, kRequestReadMs) && reply.magic == kMagic;
+// Reads the answer before the deadline; false with the error set.
+bool ReadReply(const Socket& connection, uint64_t deadline, PelkoMessageReply& reply) {
+  if (!ReadAll(connection.fd, &reply, sizeof reply, deadline) || reply.magic != kPelkoMessageMagic) {
+    SetLastError(PelkoNow() >= deadline ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
+    return false;
   }
-}
-
-struct Connection {
-  int fd = -1;
-  ~Connection() { close(fd); }
-};
-
-void Answer(int fd, bool delivered, LRESULT result, DWORD error) {
-  Reply reply{kMagic, delivered ? 1u : 0u, result, error, 0};
-  WriteAll(fd, &reply, sizeof reply);
-}
-
-// Serves one connection of a peer already known to be of this user.
-void Serve(int fd) {
-  Request request{};
-  std::vector<BYTE> bytes;
-  const bool readOk = ReadAll(fd, &request, sizeof request, kRequestReadMs) && request.magic == kMagic &&
-                      request.copyDataBytes <= kMaxCopyData &&
-                      (request.message == WM_COPYDATA || request.copyDataBytes == 0);
-  if (readOk) bytes.resize(request.copyDataBytes);
-  if (!readOk || (!bytes.empty() && !ReadAll(fd, bytes.data(), bytes.size(), kRequestReadMs))) {
-    close(fd);
-    return;
+  if (!reply.delivered) {
+    SetLastError(reply.error ? reply.error : ERROR_INVALID_WINDOW_HANDLE);
+    return false;
   }
-  const HWND hwnd = (HWND)(uintptr_t)request.hwnd;
-  bool known;
-  {
-    std::lock_guard<std::mutex> g(PelkoUserLock());
-    PelkoWindow* w = PelkoFindWindowLocked(hwnd);
-    known = w != nullptr && !(w->style & WS_CHILD) && !PelkoIsRemoteWindow(hwnd);
-  }
-  if (!known || !PelkoMessageCrossesProcesses(request.message)) {
-    Answer(fd, false, 0, known ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
-    close(fd);
-    return;
-  }
-  if (request.kind == (uint32_t)Kind::Post) {
-    const bool ok = request.message != WM_COPYDATA &&
-                    PostMessageW(hwnd, request.message, (WPARAM)request.wParam, (LPARAM)request.lParam);
-    Answer(fd, ok, 0, ok ? 0 : ERROR_MESSAGE_SYNC_ONLY);
-  } else {
-    // The answer is written on the window's thread as its handler returns;
-    // the copied bytes live as long as the message does.
-    auto data = std::make_shared<std::pair<COPYDATASTRUCT, std::vector<BYTE>>>();
-    data->second = std::move(bytes);
-    data->first = COPYDATASTRUCT{(ULONG_PTR)request.copyDataTag, request.copyDataBytes,
-                                 data->second.empty() ? nullptr : data->second.data()};
-    const LPARAM lParam = request.message == WM_COPYDATA ? (LPARAM)&data->first : (LPARAM)request.lParam;
-    // Closed when both this thread and the pending message let go of it.
-    auto connection = std::make_shared<Connection>();
-    connection->fd = fd;
-    const bool ok =
-        PelkoSendWithReplyHook(hwnd, request.message, (WPARAM)request.wParam, lParam, request.timeout,
-                               [connection, data](LRESULT result) { Answer(connection->fd, true, result, 0); });
-    if (!ok) Answer(fd, false, 0, GetLastError());
-    return;
-  }
-  close(fd);
-}
-
-void Listen(int listener) {
-  for (;;) {
-    const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;
-    }
-    if (!PelkoSocketPeerIsSameUser(fd)) {
-      close(fd);  // another user's process gets nothing, not even an answer
-      continue;
-    }
-    std::thread(Serve, fd).detach();
-  }
+  return true;
 }
 
 }  // namespace
@@ -244,18 +205,23 @@ bool PelkoStartMessageListener() {
   std::call_once(once, [] {
     if (PelkoRuntimeFolder().empty()) return;
     const std::string path = PelkoProcessSocketPath(getpid());
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    unlink(path.c_str());  // a previous process with this id is gone
-    if (bind(fd, (sockaddr*)&address, sizeof address) != 0 || listen(fd, 16) != 0) {
-      close(fd);
+    sockaddr_un address;
+    if (!SocketAddress(path, address)) {
+      std::fprintf(stderr,
+                   "pelko: the message socket path %s is %zu bytes, longer than the %zu a socket may have; other "
+                   "processes cannot send to this one\n",
+                   path.c_str(), path.size(), sizeof address.sun_path - 1);
       return;
     }
-    std::thread(Listen, fd).detach();
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return;
+    unlink(path.c_str());  // a previous process with this id is gone
+    if (bind(fd, (sockaddr*)&address, sizeof address) != 0 || listen(fd, kListenBacklog) != 0 ||
+        !PelkoMessageListener::Start(fd)) {
+      close(fd);
+      unlink(path.c_str());
+      return;
+    }
     listening = true;
   });
   return listening;
@@ -266,29 +232,20 @@ bool PelkoRemotePost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_MESSAGE_SYNC_ONLY);
     return false;
   }
-  const int fd = SendRequest(hwnd, Kind::Post, message, wParam, lParam, 0);
-  if (fd < 0) return false;
-  Reply reply{};
-  const bool ok = ReadAll(fd, &reply, sizeof reply, kRequestReadMs) && reply.magic == kMagic && reply.delivered;
-  close(fd);
-  if (!ok) SetLastError(reply.error ? reply.error : ERROR_INVALID_WINDOW_HANDLE);
-  return ok;
+  const uint64_t deadline = PelkoNow() + kPostAnswerMs;
+  Socket connection;
+  PelkoMessageReply reply{};
+  return SendRequest(hwnd, PelkoMessageKind::Post, message, wParam, lParam, 0, deadline, connection) &&
+         ReadReply(connection, deadline, reply);
 }
 
 bool PelkoRemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs, LRESULT& result) {
-  const int fd = SendRequest(hwnd, Kind::Send, message, wParam, lParam, timeoutMs);
-  if (fd < 0) return false;
-  Reply reply{};
-  const bool answered = ReadReply(fd, timeoutMs, reply);
-  close(fd);
-  if (!answered) {
-    SetLastError(ERROR_TIMEOUT);
+  const uint64_t deadline = DeadlineAfter(timeoutMs);
+  Socket connection;
+  PelkoMessageReply reply{};
+  if (!SendRequest(hwnd, PelkoMessageKind::Send, message, wParam, lParam, timeoutMs, deadline, connection) ||
+      !ReadReply(connection, deadline, reply))
     return false;
-  }
-  if (!reply.delivered) {
-    SetLastError(reply.error ? reply.error : ERROR_INVALID_WINDOW_HANDLE);
-    return false;
-  }
   result = (LRESULT)reply.result;
   return true;
 }

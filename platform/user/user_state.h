@@ -46,6 +46,7 @@ struct PelkoWindow {
 struct PelkoSentMessage {
   MSG msg{};
   DWORD senderThread = 0;
+  DWORD receiverThread = 0;
   bool done = false;
   LRESULT result = 0;
   // Called with the answer on the receiving thread, before its handler's
@@ -86,10 +87,14 @@ bool PelkoIsRemoteWindow(HWND hwnd);
 pid_t PelkoWindowProcess(HWND hwnd);
 // Calls a window procedure on the calling thread (which must own the window).
 LRESULT PelkoCallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Sends to a window of this process from a thread without windows; `onReply`
-// gets the answer on the window's thread. False on time-out or a vanished window.
-bool PelkoSendWithReplyHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT timeout,
-                            std::function<void(LRESULT)> onReply);
+// Sends to a window of another thread of this process without waiting:
+// `onReply` gets the answer on the window's thread. Null with the error set
+// when the window is gone.
+std::shared_ptr<PelkoSentMessage> PelkoQueueSentMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                                        std::function<void(LRESULT)> onReply);
+// Takes back a message queued above that is no longer awaited; its answer,
+// if it comes, is dropped.
+void PelkoWithdrawSentMessage(const std::shared_ptr<PelkoSentMessage>& sent);
 // Removes queued messages and timers of a window being destroyed. Lock held.
 void PelkoPurgeWindowLocked(HWND hwnd);
 // Wakes a thread's message wait.

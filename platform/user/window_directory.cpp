@@ -1,6 +1,6 @@
 // Publishing this process's top-level windows and reading the other processes'.
-// One file per process, "<pid>.windows", replaced whole on each change; one
-// line per window: handle, thread, class and title (UTF-8, hex-coded).
+// One file per process, "<pid>.windows", replaced whole on each change, one
+// line per window (window_list_line.h).
 #include "user/window_directory.h"
 
 #include <dirent.h>
@@ -8,33 +8,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "base/unicode.h"
 #include "user/remote_messages.h"
 #include "user/user_state.h"
+#include "user/window_list_line.h"
 
 namespace {
-
-std::string Hex(const std::u16string& text) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : PelkoUtf16ToUtf8(text)) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out.empty() ? "-" : out;
-}
-
-std::u16string Unhex(const std::string& hex) {
-  if (hex == "-") return {};
-  std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += (char)std::stoi(hex.substr(i, 2), nullptr, 16);
-  return PelkoUtf8ToUtf16(bytes);
-}
 
 std::string ListPath(pid_t pid) { return PelkoRuntimeFolder() + "/" + std::to_string(pid) + ".windows"; }
 
@@ -46,6 +30,32 @@ void RemoveOwnFiles() {
 
 bool ProcessAlive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
+// The process a file of the folder belongs to ("<pid>.windows", "<pid>.sock",
+// "<pid>.windows.new"), or 0 for other files.
+pid_t OwnerOfFile(const std::string& name) {
+  const size_t dot = name.find('.');
+  const std::string suffix = dot == std::string::npos ? "" : name.substr(dot);
+  if (suffix != ".windows" && suffix != ".sock" && suffix != ".windows.new") return 0;
+  pid_t pid = 0;
+  const auto [stop, error] = std::from_chars(name.data(), name.data() + dot, pid);
+  return error == std::errc() && stop == name.data() + dot && pid > 0 ? pid : 0;
+}
+
+// A window list is a few lines: no more than this is read of one.
+constexpr size_t kMaxListBytes = 1 << 20;
+
+std::string ReadListFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  char chunk[4096];
+  while (text.size() < kMaxListBytes) {
+    in.read(chunk, sizeof chunk);
+    if (in.gcount() <= 0) break;
+    text.append(chunk, (size_t)in.gcount());
+  }
+  return text;
+}
+
 }  // namespace
 
 void PelkoPublishTopLevelWindows() {
@@ -56,8 +66,7 @@ void PelkoPublishTopLevelWindows() {
     std::lock_guard<std::mutex> g(PelkoUserLock());
     for (auto& [hwnd, w] : PelkoWindowsLocked()) {
       if ((w->style & WS_CHILD) || w->destroying) continue;
-      lines << std::hex << (uintptr_t)hwnd << std::dec << ' ' << w->threadId << ' ' << Hex(w->windowClass->name)
-            << ' ' << Hex(w->title) << '\n';
+      lines << PelkoFormatWindowLine(hwnd, w->threadId, w->windowClass->name, w->title) << '\n';
       ++count;
     }
   }
@@ -81,26 +90,20 @@ std::vector<PelkoPublishedWindow> PelkoReadOtherProcessesWindows() {
   if (dir == nullptr) return found;
   while (dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    const size_t dot = name.find(".windows");
-    if (dot == std::string::npos || dot + 8 != name.size()) continue;
-    const pid_t pid = (pid_t)std::atoi(name.substr(0, dot).c_str());
-    if (pid <= 0 || pid == getpid()) continue;
+    const pid_t pid = OwnerOfFile(name);
+    if (pid == 0 || pid == getpid()) continue;
     if (!ProcessAlive(pid)) {
       unlink((folder + "/" + name).c_str());  // left by a process that did not end cleanly
       continue;
     }
-    std::ifstream in(folder + "/" + name);
+    if (!name.ends_with(".windows")) continue;
+    std::istringstream lines(ReadListFile(folder + "/" + name));
     std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream fields(line);
-      std::string hwnd, cls, title;
+    while (std::getline(lines, line)) {
       PelkoPublishedWindow w;
-      if (!(fields >> hwnd >> w.threadId >> cls >> title)) continue;
-      w.hwnd = (HWND)(uintptr_t)std::stoull(hwnd, nullptr, 16);
-      if (PelkoWindowProcess(w.hwnd) != pid) continue;  // a file may speak only for its own process
+      // Damaged lines are skipped; a file may speak only for its own process.
+      if (!PelkoParseWindowLine(line, w) || PelkoWindowProcess(w.hwnd) != pid) continue;
       w.pid = pid;
-      w.className = Unhex(cls);
-      w.title = Unhex(title);
       found.push_back(std::move(w));
     }
   }

@@ -22,5 +22,6 @@ std::vector<PelkoPublishedWindow> PelkoReadOtherProcessesWindows();
 // One window of another process, when its process still publishes it.
 bool PelkoFindRemoteWindow(HWND hwnd, PelkoPublishedWindow& out);
 // The folder of sockets, window lists and name locks: $XDG_RUNTIME_DIR/pelko,
-// else /tmp/pelko-<uid>; created 0700. Empty when it cannot be made.
+// else ${TMPDIR:-/tmp}/pelko-<uid>, else $XDG_CACHE_HOME/pelko/runtime; the
+// first that is this user's own, 0700. Empty (reported) when none is.
 std::string PelkoRuntimeFolder();

@@ -1,7 +1,6 @@
 // DRCS units (downloadable glyphs) into the parser's glyph store. Every count
 // and size is checked against the unit: a glyph whose data would run past the
 // unit ends the unit.
-#include <cstring>
 #include <memory>
 
 #include "CaptionParser.h"
@@ -38,20 +37,21 @@ class UnitReader {
   size_t m_pos = 0;
 };
 
-BITMAP* NewGlyph(BYTE width, BYTE height, const BYTE* pattern) {
+std::unique_ptr<DrcsGlyph> NewGlyph(BYTE width, BYTE height, const BYTE* pattern) {
   const int widthBytes = width / 8;
   const size_t bytes = static_cast<size_t>(widthBytes) * height;
-  auto bits = std::make_unique<BYTE[]>(bytes > 0 ? bytes : 1);
-  if (bytes > 0) std::memcpy(bits.get(), pattern, bytes);
-  auto glyph = std::make_unique<BITMAP>();
-  glyph->bmType = 0;
-  glyph->bmWidth = widthBytes * 8;
-  glyph->bmHeight = height;
-  glyph->bmWidthBytes = widthBytes;
-  glyph->bmPlanes = 1;
-  glyph->bmBitsPixel = 1;
-  glyph->bmBits = bits.release();
-  return glyph.release();
+  auto glyph = std::make_unique<DrcsGlyph>();
+  glyph->bits.assign(pattern, pattern + bytes);
+  if (glyph->bits.empty()) glyph->bits.push_back(0);  // bmBits is never null
+  BITMAP& bitmap = glyph->bitmap;
+  bitmap.bmType = 0;
+  bitmap.bmWidth = widthBytes * 8;
+  bitmap.bmHeight = height;
+  bitmap.bmWidthBytes = widthBytes;
+  bitmap.bmPlanes = 1;
+  bitmap.bmBitsPixel = 1;
+  bitmap.bmBits = glyph->bits.data();
+  return glyph;
 }
 
 }  // namespace

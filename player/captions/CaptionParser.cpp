@@ -13,37 +13,27 @@ constexpr BYTE kUnitDrcsOneByte = 0x30;
 constexpr BYTE kUnitDrcsTwoByte = 0x31;
 constexpr size_t kUnitHeaderSize = 5;
 
-void DeleteGlyph(BITMAP* glyph) {
-  if (!glyph) return;
-  delete[] static_cast<BYTE*>(glyph->bmBits);
-  delete glyph;
-}
-
 }  // namespace
 
 CCaptionParser::CCaptionParser() = default;
 
-CCaptionParser::~CCaptionParser() { ClearGlyphStore(); }
+CCaptionParser::~CCaptionParser() = default;
 
 void CCaptionParser::ClearGlyphStore() {
-  for (POSITION pos = m_glyphStore.GetHeadPosition(); pos != nullptr;) DeleteGlyph(m_glyphStore.GetNext(pos).glyph);
   m_glyphStore.RemoveAll();
+  m_glyphs.clear();
   m_firstGlyphOfCode.fill(FirstGlyph{});
 }
 
-void CCaptionParser::AddGlyph(DWORD code, BITMAP* glyph) {
+void CCaptionParser::AddGlyph(DWORD code, std::unique_ptr<DrcsGlyph> glyph) {
   CDRCSItem item;
   item.code = code;
-  item.glyph = glyph;
+  item.glyph = &glyph->bitmap;
+  m_glyphs.push_back(std::move(glyph));
   const unsigned index = static_cast<unsigned>(m_glyphStore.GetCount());
-  try {
-    m_glyphStore.AddTail(item);
-  } catch (...) {
-    DeleteGlyph(glyph);
-    throw;
-  }
+  m_glyphStore.AddTail(item);
   FirstGlyph& first = m_firstGlyphOfCode[code & 0xFF];
-  if (!first.glyph) first = {glyph, index};
+  if (!first.glyph) first = {item.glyph, index};
 }
 
 BOOL CCaptionParser::ParseDataUnits(const BYTE* units, int length) {

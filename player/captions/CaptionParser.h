@@ -3,17 +3,25 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/wintypes.h"
 #include "gdi/bitmaps.h"
 #include "mfc/list.h"
 
-// One DRCS glyph of the statement, held by value in the glyph store, which
-// owns the glyph record and its bits.
+// One DRCS glyph of the statement, held by value in the glyph store. The
+// parser owns the glyph record and its bits until the next parse.
 struct CDRCSItem {
-  DWORD code = 0;            // low byte of the DRCS character code
-  BITMAP* glyph = nullptr;   // 1 bit per pixel, rows top to bottom, MSB = leftmost
+  DWORD code = 0;                 // low byte of the DRCS character code
+  const BITMAP* glyph = nullptr;  // 1 bit per pixel, rows top to bottom, MSB = leftmost
+};
+
+// A glyph record with the bits it points to.
+struct DrcsGlyph {
+  BITMAP bitmap{};
+  std::vector<BYTE> bits;
 };
 
 class CCaptionParser {
@@ -45,11 +53,12 @@ class CCaptionParser {
   void StatementToMarkup(const BYTE* body, size_t size, std::string& markup);
   // One DRCS unit body into the glyph store; reads nothing beyond size.
   void ParseDrcs(const BYTE* body, size_t size);
-  void AddGlyph(DWORD code, BITMAP* glyph);
+  void AddGlyph(DWORD code, std::unique_ptr<DrcsGlyph> glyph);
   void ClearGlyphStore();
   void AppendDrcsReference(BYTE code, std::string& markup) const;
 
   CList<CDRCSItem, CDRCSItem&> m_glyphStore{10};
+  std::vector<std::unique_ptr<DrcsGlyph>> m_glyphs;  // what the store's items point at
   // The first glyph of each code and its index in the store, so that a
   // reference costs the same however many glyphs the statement brings.
   struct FirstGlyph {

@@ -1,6 +1,5 @@
 #include "MarkupLine.h"
 
-#include <cstring>
 #include <iterator>
 
 #include "ColorNames.h"
@@ -18,14 +17,6 @@ size_t TextLength(const WCHAR* text) {
     while (text[n]) ++n;
   }
   return n;
-}
-
-WCHAR* CopyText(const WCHAR* text) {
-  const size_t n = TextLength(text);
-  WCHAR* copy = new WCHAR[n + 1];
-  if (n) std::memcpy(copy, text, n * sizeof(WCHAR));
-  copy[n] = 0;
-  return copy;
 }
 
 // Leading hexadecimal digits; reading stops at the first other character.
@@ -67,24 +58,20 @@ void ApplyColourValue(const WCHAR* value, TagRecord& record) {
 }  // namespace
 
 CMarkupLine::CMarkupLine(FromMarkup, const WCHAR* markup) {
-  m_text = new WCHAR[TextLength(markup) + 1];
-  ParseTags(markup, m_text);
+  m_text.resize(TextLength(markup) + 1);
+  ParseTags(markup, m_text.data());
+  m_text.resize(TextLength(m_text.c_str()));
 }
 
-CMarkupLine::CMarkupLine(const WCHAR* text) : m_text(CopyText(text)) {}
+CMarkupLine::CMarkupLine(const WCHAR* text) : m_text(text ? text : u"") {}
 
-CMarkupLine::~CMarkupLine() {
-  ClearTagMarks(m_marks);
-  delete[] m_text;
-}
-
-CMarkupLine* CMarkupLine::Clone() const {
-  CMarkupLine* copy = new CMarkupLine(m_text);
+std::unique_ptr<CMarkupLine> CMarkupLine::Clone() const {
+  auto copy = std::make_unique<CMarkupLine>(m_text.c_str());
   CopyTagMarks(copy->m_marks, m_marks);
   return copy;
 }
 
-void CMarkupLine::AddMark(TagMark* mark) { m_marks.push_back(mark); }
+void CMarkupLine::AddMark(std::unique_ptr<TagMark> mark) { m_marks.push_back(std::move(mark)); }
 
 void CMarkupLine::ParseTags(const WCHAR* markup, WCHAR* text) {
   int length = 0;
@@ -96,12 +83,12 @@ void CMarkupLine::ParseTags(const WCHAR* markup, WCHAR* text) {
       }
       const WCHAR* tag = markup + i;
       if (StartsWithNoCase(tag, "<img")) {
-        AddMark(new TagMark(length, nullptr));
-        AddMark(new TagMark(length, ParseImgTag(tag)));
+        AddMark(std::make_unique<TagMark>(length, nullptr));
+        AddMark(std::make_unique<TagMark>(length, ParseImgTag(tag)));
       } else if (StartsWithNoCase(tag, "<font")) {
-        AddMark(new TagMark(length, ParseFontTag(tag)));
+        AddMark(std::make_unique<TagMark>(length, ParseFontTag(tag)));
       } else if (StartsWithNoCase(tag, "</font")) {
-        AddMark(new TagMark(length, nullptr));
+        AddMark(std::make_unique<TagMark>(length, nullptr));
       }
       i = FindTagEnd(markup, i);
       if (markup[i] == u'>') ++i;
@@ -110,8 +97,8 @@ void CMarkupLine::ParseTags(const WCHAR* markup, WCHAR* text) {
   text[length] = 0;
 }
 
-TagRecord* CMarkupLine::ParseFontTag(const WCHAR* tag) {
-  TagRecord* record = new TagRecord;
+std::unique_ptr<TagRecord> CMarkupLine::ParseFontTag(const WCHAR* tag) {
+  auto record = std::make_unique<TagRecord>();
   record->colour = m_currentColour;
   for (int i = 0; tag[i] != 0 && tag[i] != u'>';) {
     if (StartsWithNoCase(tag + i, "color")) {
@@ -135,8 +122,8 @@ TagRecord* CMarkupLine::ParseFontTag(const WCHAR* tag) {
   return record;
 }
 
-TagRecord* CMarkupLine::ParseImgTag(const WCHAR* tag) {
-  TagRecord* record = new TagRecord;
+std::unique_ptr<TagRecord> CMarkupLine::ParseImgTag(const WCHAR* tag) {
+  auto record = std::make_unique<TagRecord>();
   record->kind = TagRecord::kImage;
   record->colour = m_currentColour;
   for (int i = 0; tag[i] != 0 && tag[i] != u'>';) {

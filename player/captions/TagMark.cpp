@@ -1,16 +1,13 @@
 #include "TagMark.h"
 
 TagMark::TagMark(const TagMark& other)
-    : position(other.position), record(other.record ? new TagRecord(*other.record) : nullptr) {}
+    : position(other.position), record(other.record ? std::make_unique<TagRecord>(*other.record) : nullptr) {}
 
-void ClearTagMarks(TagMarkList& marks) {
-  for (TagMark* mark : marks) delete mark;
-  marks.clear();
-}
+void ClearTagMarks(TagMarkList& marks) { marks.clear(); }
 
 void CopyTagMarks(TagMarkList& to, const TagMarkList& from) {
   if (&to == &from) return;
   ClearTagMarks(to);
   to.reserve(from.size());
-  for (const TagMark* mark : from) to.push_back(new TagMark(*mark));
+  for (const auto& mark : from) to.push_back(std::make_unique<TagMark>(*mark));
 }

@@ -3,6 +3,7 @@
 // the skinned statics.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "base/wintypes.h"
@@ -22,17 +23,16 @@ struct TagRecord {
 // A mark owns its record; a mark without a record stands for "</font>" (and
 // precedes every image).
 struct TagMark {
-  TagMark(int position, TagRecord* record) : position(position), record(record) {}
+  TagMark(int position, std::unique_ptr<TagRecord> record) : position(position), record(std::move(record)) {}
   TagMark(const TagMark& other);
   TagMark& operator=(const TagMark&) = delete;
-  ~TagMark() { delete record; }
 
-  int position;        // index of the character before which the tag takes effect
-  TagRecord* record;   // owned, or null
+  int position;                       // index of the character before which the tag takes effect
+  std::unique_ptr<TagRecord> record;  // or null
 };
 
 // Owned marks in the order of the tags in the text.
-using TagMarkList = std::vector<TagMark*>;
+using TagMarkList = std::vector<std::unique_ptr<TagMark>>;
 
 // Deletes every mark with its record and empties the list.
 void ClearTagMarks(TagMarkList& marks);

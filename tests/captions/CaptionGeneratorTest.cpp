@@ -64,7 +64,7 @@ TEST(CaptionGenerator, EveryStatementReadsAsLibaribb24AndTheGeneratorSay) {
         CMarkupLine line(CMarkupLine::FromMarkup{}, text.c_str());
         ours += Comparable(line);
         marks.push_back(ColourMarks(line));
-        for (const TagMark* mark : line.m_marks) {
+        for (const auto& mark : line.m_marks) {
           if (mark->record && mark->record->kind == TagRecord::kImage) {
             EXPECT_EQ(mark->record->width, sampleGlyph.width);
             EXPECT_NE(parser.FindGlyph(mark->record->src), nullptr);

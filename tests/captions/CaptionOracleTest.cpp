@@ -125,7 +125,7 @@ TEST(CaptionOracle, StatementTextColoursAndBreaksMatchLibaribb24) {
       CMarkupLine line(CMarkupLine::FromMarkup{}, lines[i].c_str());
       EXPECT_EQ(Comparable(line), Expected(s.lineBytes[i])) << "statement " << n << " line " << i;
       EXPECT_EQ(ColourMarks(line), s.marks[i]) << "statement " << n << " line " << i;
-      for (const TagMark* mark : line.m_marks) {
+      for (const auto& mark : line.m_marks) {
         if (mark->record && mark->record->kind == TagRecord::kImage) {
           EXPECT_EQ(parser.FindGlyph(mark->record->src), GlyphItem(parser, 0).glyph);
           EXPECT_EQ(mark->record->width, 16);

@@ -28,7 +28,7 @@ struct ExpectedMark {
 // This system's line text in libaribb24's terms (the differences listed above).
 inline std::u16string Comparable(const CMarkupLine& line) {
   std::u16string text(line.m_text);
-  for (const TagMark* mark : line.m_marks) {
+  for (const auto& mark : line.m_marks) {
     if (mark->record && mark->record->kind == TagRecord::kImage) {
       EXPECT_EQ(text.at(mark->position), u' ') << "the blank after an image";
       text[mark->position] = kGeta;
@@ -47,7 +47,7 @@ inline std::u16string Comparable(const CMarkupLine& line) {
 inline std::vector<ExpectedMark> ColourMarks(const CMarkupLine& line) {
   std::vector<ExpectedMark> marks;
   for (size_t i = 0; i < line.m_marks.size(); ++i) {
-    const TagMark* mark = line.m_marks[i];
+    const TagMark* mark = line.m_marks[i].get();
     const bool imageFollows = i + 1 < line.m_marks.size() && line.m_marks[i + 1]->record &&
                               line.m_marks[i + 1]->record->kind == TagRecord::kImage;
     if (!mark->record && imageFollows) continue;

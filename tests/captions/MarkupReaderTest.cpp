@@ -128,7 +128,7 @@ TEST(MarkupLine, ColourValuesAndTheInheritedColour) {
 
 TEST(MarkupLine, FaceAndStyleValuesFitTheirFields) {
   auto line = Line(u"<font face=\"DARVOLT ISDB-T\" style=\"bold; x\">");
-  const TagRecord* record = line->m_marks[0]->record;
+  const TagRecord* record = line->m_marks[0]->record.get();
   EXPECT_EQ(std::u16string(record->face), u"DARVOLT ISDB-T");
   EXPECT_EQ(std::u16string(record->style), u"bold; x");
 
@@ -158,7 +158,7 @@ TEST(MarkupLine, ClonesAndCopiesAreDeep) {
     }
   }
   TagMarkList copy;
-  copy.push_back(new TagMark(9, nullptr));
+  copy.push_back(std::make_unique<TagMark>(9, nullptr));
   CopyTagMarks(copy, line->m_marks);
   ASSERT_EQ(copy.size(), line->m_marks.size());
   EXPECT_EQ(copy[0]->record->colour, 0x0000FFu);
@@ -170,7 +170,7 @@ TEST(MarkupLine, ClonesAndCopiesAreDeep) {
   CMarkupLine plain(u"on screen");
   EXPECT_EQ(std::u16string(plain.m_text), u"on screen");
   EXPECT_TRUE(plain.m_marks.empty());
-  plain.AddMark(new TagMark(2, new TagRecord));
+  plain.AddMark(std::make_unique<TagMark>(2, std::make_unique<TagRecord>()));
   EXPECT_EQ(plain.m_marks.size(), 1u);
 }
 

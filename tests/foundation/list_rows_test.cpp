@@ -3,6 +3,7 @@
 
 #include <afxtempl.h>
 
+#include "BroadItem.h"
 #include "BrowseFolder.h"
 #include "ListItem.h"
 #include "paths/pathmap.h"
@@ -11,6 +12,26 @@
 using namespace foundation_test;
 
 namespace {
+
+TEST(CBroadItem, AssignmentReplacesTheSubListWithACopy) {
+  CBroadItem source(u"ＮＨＫ総合", 3);
+  for (const WCHAR* text : {u"a", u"b", u"c"}) source.items.AddTail(CListItem(text, 1));
+  CBroadItem target((const WCHAR*)nullptr, 0);
+  EXPECT_TRUE(target.name.IsEmpty());
+  for (int i = 0; i < 5; ++i) target.items.AddTail(CListItem(u"old", 0));
+
+  target = source;
+  source.items.GetHead().text = u"changed";  // the copy is deep
+  EXPECT_EQ(target.name, CString(u"ＮＨＫ総合"));
+  EXPECT_EQ(target.number, 3);
+  ASSERT_EQ(target.items.GetCount(), 3);
+  EXPECT_EQ(target.items.GetHead().text, CString(u"a"));
+  EXPECT_EQ(target.items.GetTail().text, CString(u"c"));
+
+  CList<CBroadItem> channels(10);
+  channels.AddTail(target);
+  EXPECT_EQ(channels.GetHead().items.GetCount(), 3);
+}
 
 TEST(CListItem, ConstructionAndCopies) {
   const CListItem empty;

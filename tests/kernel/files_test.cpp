@@ -234,6 +234,62 @@ TEST_F(Files, FindMatchesWildcardsWithoutCase) {
   FindClose(h);
 }
 
+TEST_F(Files, TheTempFolderIsTheUsersOwnAndItsFilesTooEvenWhenItsNameIsTaken) {
+  const char* oldTmp = std::getenv("TMPDIR");
+  const char* oldCache = std::getenv("XDG_CACHE_HOME");
+  const std::string savedTmp = oldTmp ? oldTmp : "", savedCache = oldCache ? oldCache : "";
+  setenv("TMPDIR", native_.c_str(), 1);
+  setenv("XDG_CACHE_HOME", (native_ + "/cache").c_str(), 1);
+  const std::string own = native_ + "/pelko-temp-" + std::to_string(geteuid());
+
+  auto tempFolder = [] {
+    WCHAR temp[MAX_PATH];
+    const DWORD n = GetTempPathW(MAX_PATH, temp);
+    return n == 0 ? std::string("<failed>") : PelkoToNativePath(std::u16string(temp, n).c_str());
+  };
+  auto expectPrivate = [](const std::string& folder) {
+    struct stat st {};
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0) << folder;
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    WCHAR name[MAX_PATH];
+    ASSERT_NE(GetTempFileNameW(PelkoFromNativePath(folder).c_str(), u"rec", 0, name), 0u);
+    ASSERT_EQ(stat(PelkoToNativePath(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  };
+
+  EXPECT_EQ(fs::path(tempFolder()), fs::path(own + "/"));
+  expectPrivate(own);
+
+  // Someone else took the name first: the folder in the user's cache serves.
+  fs::remove_all(own);
+  ASSERT_EQ(mkdir(own.c_str(), 0777), 0);
+  chmod(own.c_str(), 0777);
+  if (geteuid() == 0) {
+    EXPECT_EQ(chown(own.c_str(), 65534, 65534), 0);
+  }
+  testing::internal::CaptureStderr();
+  const std::string fallback = native_ + "/cache/pelko/temp";
+  EXPECT_EQ(fs::path(tempFolder()), fs::path(fallback + "/"));
+  EXPECT_EQ(fs::path(tempFolder()), fs::path(fallback + "/"));
+  const std::string told = testing::internal::GetCapturedStderr();
+  expectPrivate(fallback);
+  EXPECT_NE(told.find("the temp folder " + own + " is not used"), std::string::npos) << told;
+  EXPECT_EQ(told.find("pelko:", 1), std::string::npos) << "told more than once:\n" << told;
+
+  if (oldTmp) {
+    setenv("TMPDIR", savedTmp.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  if (oldCache) {
+    setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
+  } else {
+    unsetenv("XDG_CACHE_HOME");
+  }
+}
+
 TEST_F(Files, TempNamesAndPathNames) {
   WCHAR temp[MAX_PATH];
   const DWORD n = GetTempPathW(MAX_PATH, temp);

@@ -1,11 +1,15 @@
 // Starting programs, process handles, the command line and the environment.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "kernel/commandline.h"
 #include "paths/pathmap.h"
@@ -31,6 +35,28 @@ class Processes : public ::testing::Test {
   std::u16string Native16(const std::string& name) const { return PelkoUtf8ToUtf16(folder_ + "/" + name); }
   std::string folder_;
 };
+
+size_t Entries(const char* folder) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// Open descriptors once at most target, or after two seconds: the watch
+// thread closes its copies of pidfds on its own time.
+size_t SettledDescriptors(size_t target) {
+  for (int i = 0; i < 200 && Entries("/proc/self/fd") > target; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return Entries("/proc/self/fd");
+}
+
+// A process not started through the layer: forked, it waits to be killed.
+pid_t ForkSleeper() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (;;) pause();
+  }
+  return pid;
+}
 
 DWORD RunToEnd(HANDLE process) {
   EXPECT_EQ(WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
@@ -108,6 +134,70 @@ TEST_F(Processes, ExitCodesWaitsAndTermination) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(OpenProcess(PROCESS_TERMINATE, FALSE, 0x7FFFFFF0), nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(Processes, OpeningAProcessByIdKeepsOneWatchThatEndsWithItsLastHandle) {
+  const pid_t other = ForkSleeper();
+  ASSERT_GT(other, 0);
+  // The first opening may start the one thread that watches every process.
+  const size_t before = Entries("/proc/self/fd");
+  CloseHandle(OpenProcess(SYNCHRONIZE, FALSE, other));
+  const size_t threads = Entries("/proc/self/task"), fds = SettledDescriptors(before + 1);
+
+  for (int i = 0; i < 500; ++i) {
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, other);
+    ASSERT_NE(h, nullptr);
+    CloseHandle(h);
+  }
+  EXPECT_EQ(Entries("/proc/self/task"), threads);
+  EXPECT_EQ(SettledDescriptors(fds), fds);
+  std::vector<HANDLE> open;
+  for (int i = 0; i < 500; ++i) open.push_back(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, other));
+  EXPECT_EQ(Entries("/proc/self/task"), threads);
+  EXPECT_LE(SettledDescriptors(fds + 2), fds + 2);  // one pidfd and the watch's copy of it
+
+  // Every handle sees the end.
+  EXPECT_TRUE(TerminateProcess(open[250], 9));
+  for (HANDLE h : open) EXPECT_EQ(WaitForSingleObject(h, 10000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(open[0], &code));
+  EXPECT_EQ(code, 9u);
+  for (HANDLE h : open) CloseHandle(h);
+  waitpid(other, nullptr, 0);
+  EXPECT_EQ(SettledDescriptors(fds), fds);
+  EXPECT_EQ(Entries("/proc/self/task"), threads);
+}
+
+TEST_F(Processes, TerminateNeverHitsALaterProcessGivenTheSamePid) {
+  const pid_t first = ForkSleeper();
+  HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, first);
+  ASSERT_NE(h, nullptr);
+  kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
+  // Hand the pid out again: root can set the last pid the kernel gave.
+  pid_t second = -1;
+  for (int attempt = 0; attempt < 50 && second != first; ++attempt) {
+    if (second > 0) {
+      kill(second, SIGKILL);
+      waitpid(second, nullptr, 0);
+    }
+    std::ofstream last("/proc/sys/kernel/ns_last_pid");
+    if (!(last << first - 1).flush()) break;
+    last.close();
+    second = ForkSleeper();
+  }
+  if (second != first) {
+    if (second > 0) kill(second, SIGKILL), waitpid(second, nullptr, 0);
+    CloseHandle(h);
+    GTEST_SKIP() << "the pid could not be handed out again here";
+  }
+  EXPECT_FALSE(TerminateProcess(h, 1));
+  EXPECT_EQ(WaitForSingleObject(h, 10000), WAIT_OBJECT_0);  // the first one did end
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(waitpid(second, nullptr, WNOHANG), 0) << "the later process was killed";
+  kill(second, SIGKILL);
+  waitpid(second, nullptr, 0);
+  CloseHandle(h);
 }
 
 TEST_F(Processes, ShellExecuteStartsProgramsWithSplitParameters) {

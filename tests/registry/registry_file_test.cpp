@@ -259,3 +259,145 @@ TEST_F(RegistryTest, ThreadsOfOneProcessLoseNothingEither) {
   std::string dump = DumpKey("HKCU", "Software\\Pelko\\Threads");
   EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), kThreads * kWrites) << dump;
 }
+
+TEST_F(RegistryTest, KeyAndValueNamesThatAPlainLineCannotCarryRoundTrip) {
+  const std::u16string kNames[] = {
+      u"two\nlines",
+      u"x]\n\"Injected\"=dword:1\n[y",
+      u"carriage\rreturn",
+      std::u16string(u"lone ") + char16_t(0xD800) + u" high",
+      std::u16string(u"lone ") + char16_t(0xDC00) + u" low",
+      u"pair \U0001F4FA kept",
+  };
+  HKEY names = Create(HKEY_CURRENT_USER, u"Software\\Pelko\\Names");
+  for (const auto& name : kNames) {
+    HKEY key = Create(names, name.c_str());
+    ASSERT_EQ(SetString(key, name.c_str(), u"set"), ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  RegCloseKey(names);
+
+  // No line of the file is one nobody wrote.
+  const std::string text = ReadFile(HiveFile("user.reg"));
+  EXPECT_EQ(text.find("\n\"Injected\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("\n[y"), std::string::npos) << text;
+
+  // Loaded afresh from the file, every name comes back as it was.
+  testing::internal::CaptureStderr();
+  ReplaceFile(HiveFile("user.reg"), text);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Names", 0, KEY_READ, &names), ERROR_SUCCESS);
+  std::vector<std::u16string> found;
+  WCHAR name[64];
+  for (DWORD i = 0;; ++i) {
+    DWORD chars = 64;
+    if (RegEnumKeyExW(names, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    found.emplace_back(name, chars);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(names, found.back().c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD values = 0;
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                     nullptr);
+    EXPECT_EQ(values, 1u);
+    EXPECT_EQ(GetString(key, found.back().c_str()), "set");
+    RegCloseKey(key);
+  }
+  RegCloseKey(names);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  std::vector<std::u16string> expected(std::begin(kNames), std::end(kNames));
+  std::sort(expected.begin(), expected.end());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, expected);
+
+  // A process that starts now reads the same.
+  std::string err;
+  EXPECT_EQ(DumpKey("HKCU", "Software\\Pelko\\Names\\x]\n\"Injected\"=dword:1\n[y", &err),
+            "x]\n\"Injected\"=dword:1\n[y|1|7300650074000000\n");
+  EXPECT_EQ(err, "");
+  EXPECT_TRUE(Glob(HiveFile("user.reg.damaged-*")).empty());
+}
+
+TEST_F(RegistryTest, BytesThatAreNotTextAreDamageKeptAsideAndReported) {
+  auto utf16 = [](std::u16string_view text, std::string tail = "") {
+    std::string bytes = "\xFF\xFE";
+    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    return bytes + tail;
+  };
+  const std::u16string kHead =
+      u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Pelko]\r\n\"Good\"=\"kept\"\r\n";
+  struct Row {
+    int line;
+    const char* what;
+    std::string file;
+    int damagedLine;
+  } rows[] = {
+      {__LINE__, "Latin-1 in UTF-8",
+       "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Pelko]\n\"Good\"=\"kept\"\n"
+       "\"Folder\"=\"C:\\\\caf\xE9\"\n",
+       5},
+      {__LINE__, "overlong UTF-8",
+       "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Pelko]\n\"Good\"=\"kept\"\n"
+       "\"Folder\"=\"\xC0\xAF\"\n",
+       5},
+      {__LINE__, "UTF-8 of a surrogate",
+       "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Pelko]\n\"Good\"=\"kept\"\n"
+       "\"Folder\"=\"\xED\xA0\x80\"\n",
+       5},
+      {__LINE__, "lone surrogate in UTF-16", utf16(kHead + u"\"Folder\"=\"a" + char16_t(0xD800) + u"b\"\r\n"), 5},
+      {__LINE__, "odd byte after UTF-16", utf16(kHead + u"\"Folder\"=\"x\"\r\n", "\x41"), 6},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line << ": " << row.what);
+    const std::string folder = dir_ + "/row" + std::to_string(row.line);
+    mkdir(folder.c_str(), 0700);
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    const std::string hive = folder + "/pelko/user.reg";
+    ReplaceFile(hive, row.file);
+
+    testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(GetString(key, u"Good"), "kept");
+    if (row.damagedLine == 5) EXPECT_EQ(GetString(key, u"Folder"), "<error 2>");  // not a guess with U+FFFD
+    EXPECT_NE(report.find("line " + std::to_string(row.damagedLine) + " "), std::string::npos) << report;
+
+    // The user's bytes are kept as they were, and a later write loses nothing.
+    ASSERT_EQ(SetString(key, u"Later", u"write"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    auto copies = Glob(hive + ".damaged-*");
+    ASSERT_EQ(copies.size(), 1u) << report;
+    EXPECT_EQ(ReadFile(copies[0]), row.file);
+    EXPECT_NE(report.find(copies[0]), std::string::npos) << report;
+  }
+}
+
+TEST_F(RegistryTest, TheReportOfAHugeGarbageFileIsShortAndPrintable) {
+  // 50 MB of random bytes, lines of every length among them.
+  std::string garbage = "Windows Registry Editor Version 5.00\n";
+  garbage.reserve(50u << 20);
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  while (garbage.size() < (50u << 20)) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    garbage.push_back(static_cast<char>(state >> 56));
+  }
+  garbage += "\n[HKEY_CURRENT_USER\\Software\\Pelko]\n\"After\"=dword:00000001\n";
+  ReplaceFile(HiveFile("user.reg"), garbage);
+
+  testing::internal::CaptureStderr();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko", 0, KEY_READ, &key), ERROR_SUCCESS);
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(GetDword(key, u"After"), 1u);
+  RegCloseKey(key);
+
+  EXPECT_LT(report.size(), 8000u) << report.substr(0, 8000);
+  EXPECT_NE(report.find("more line(s)"), std::string::npos) << report.substr(0, 8000);
+  const bool printable = std::all_of(report.begin(), report.end(), [](char c) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    return b == '\n' || (b >= 0x20 && b != 0x7F);
+  });
+  EXPECT_TRUE(printable);
+  auto copies = Glob(HiveFile("user.reg.damaged-*"));
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(ReadFile(copies[0]) == garbage);
+}

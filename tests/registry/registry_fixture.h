@@ -3,11 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,7 +40,7 @@ class RegistryTest : public ::testing::Test {
 
   // Writes a hive file the way another process would: a new file renamed over the old.
   void ReplaceFile(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    mkdir(std::filesystem::path(path).parent_path().c_str(), 0700);
     std::string temp = path + ".new";
     std::ofstream(temp, std::ios::binary) << text;
     std::filesystem::rename(temp, path);

@@ -1,47 +1,22 @@
 // Two real processes: single instance, FindWindow, ping and WM_COPYDATA.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "base/unicode.h"
+#include "first_instance.h"
 #include "test_window.h"
-
-extern char** environ;
 
 namespace {
 
 constexpr UINT WM_PING_INSTANCE = WM_USER + 5000;
-
-pid_t StartFirstInstance(const std::string& output, bool hang = false) {
-  std::vector<std::string> args{USER_FIRST_INSTANCE, output};
-  if (hang) args.push_back("hang");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 0;
-  return pid;
-}
-
-// Waits (bounded) for the first instance's window to be published.
-HWND WaitForWindow(pid_t pid) {
-  for (int i = 0; i < 1000; ++i) {
-    HWND w = FindWindowW(u"Pelko_1Seg", nullptr);
-    DWORD owner = 0;
-    if (w && GetWindowThreadProcessId(w, &owner) && (pid_t)owner == pid) return w;
-    Sleep(10);
-  }
-  return nullptr;
-}
 
 int ExitCodeOf(pid_t pid) {
   int status = 0;
@@ -56,9 +31,9 @@ std::string TempPath(const char* name) {
 TEST(CrossProcess, SecondInstancePingsTheFirstAndHandsItAFileName) {
   const std::string output = TempPath("iepg-received.txt");
   std::remove(output.c_str());
-  const pid_t first = StartFirstInstance(output);
-  ASSERT_GT(first, 0);
-  HWND main = WaitForWindow(first);
+  FirstInstance first({}, {}, "", output);
+  ASSERT_GT(first.Pid(), 0);
+  HWND main = first.WaitForWindow();
   ASSERT_NE(main, nullptr);
 
   HANDLE mutex = CreateMutexW(nullptr, TRUE, u"Pelko_DARVOLT");
@@ -86,7 +61,7 @@ TEST(CrossProcess, SecondInstancePingsTheFirstAndHandsItAFileName) {
   ASSERT_TRUE(SendMessageTimeoutW(main, WM_COPYDATA, 0, (LPARAM)&data, SMTO_BLOCK, 5000, &answer));
   EXPECT_EQ(answer, (DWORD_PTR)TRUE);
 
-  EXPECT_EQ(ExitCodeOf(first), 0);
+  EXPECT_EQ(first.ExitCodeWithin(10000), 0);
   std::ifstream in(output, std::ios::binary);
   std::stringstream received;
   received << in.rdbuf();
@@ -102,24 +77,22 @@ TEST(CrossProcess, SecondInstancePingsTheFirstAndHandsItAFileName) {
 }
 
 TEST(CrossProcess, PingToAHungInstanceTimesOut) {
-  const pid_t first = StartFirstInstance(TempPath("unused.txt"), true);
-  ASSERT_GT(first, 0);
-  HWND main = WaitForWindow(first);
+  FirstInstance first({"hang"});
+  HWND main = first.WaitForWindow();
   ASSERT_NE(main, nullptr);
   DWORD_PTR answer = 7;
   EXPECT_FALSE(SendMessageTimeoutW(main, WM_PING_INSTANCE, 0, 0, SMTO_BLOCK, 300, &answer));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_TIMEOUT);
-  kill(first, SIGKILL);
-  waitpid(first, nullptr, 0);
+  first.Kill();
   EXPECT_FALSE(IsWindow(main));  // a dead process's windows are not found
 }
 
 TEST(CrossProcess, AnotherProcessCannotTakeAHeldSingleInstanceMutex) {
   HANDLE mine = CreateMutexW(nullptr, TRUE, u"Pelko_DARVOLT");
   ASSERT_NE(mine, nullptr);
-  const pid_t other = StartFirstInstance(TempPath("unused.txt"));
-  ASSERT_GT(other, 0);
-  EXPECT_EQ(ExitCodeOf(other), 3);  // it saw ERROR_ALREADY_EXISTS and gave up
+  FirstInstance other;
+  ASSERT_GT(other.Pid(), 0);
+  EXPECT_EQ(other.ExitCodeWithin(10000), 3);  // it saw ERROR_ALREADY_EXISTS and gave up
   ReleaseMutex(mine);
   CloseHandle(mine);
 }

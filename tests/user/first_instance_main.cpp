@@ -1,12 +1,21 @@
 // A first player instance for the cross-process tests: holds "Pelko_DARVOLT",
 // shows a "Pelko_1Seg" window, answers WM_PING_INSTANCE, writes the file name
 // WM_COPYDATA brings to the path given as first argument, then ends.
-// With "hang" as second argument it never pumps its queue.
+// Options after it:
+//   hang             never pumps its queue
+//   descriptors=N    runs with at most N open descriptors
+//   memory-margin=M  once its window is up, may map only M MiB more, too
+//                    little for another thread; its title then becomes
+//                    "Pelko (no room for threads)"
+#include <sys/resource.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
-#include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/unicode.h"
 
@@ -36,11 +45,53 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+bool LimitDescriptors(rlim_t count) {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = count;
+  return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+// Leaves `marginMiB` of address space; true once a new thread can no longer be made.
+bool LimitAddressSpace(rlim_t marginMiB) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  rlim_t sizeKiB = 0;
+  while (status >> key)
+    if (key == "VmSize:" && status >> sizeKiB) break;
+  if (sizeKiB == 0) return false;
+  rlimit limit{(sizeKiB << 10) + (marginMiB << 20), RLIM_INFINITY};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) return false;
+  // Stacks of ended threads may be kept for reuse: only a few threads alive
+  // at once show whether a new one can be made.
+  std::atomic<bool> release{false};
+  std::vector<std::thread> threads;
+  bool refused = false;
+  try {
+    for (int i = 0; i < 8; ++i) threads.emplace_back([&release] {
+        while (!release) std::this_thread::yield();
+      });
+  } catch (const std::exception&) {
+    refused = true;
+  }
+  release = true;
+  for (auto& t : threads) t.join();
+  return refused;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   g_output = argv[1];
+  bool hang = false;
+  rlim_t memoryMargin = 0;
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "hang") hang = true;
+    if (option.starts_with("descriptors=") && !LimitDescriptors(std::stoul(option.substr(12)))) return 6;
+    if (option.starts_with("memory-margin=")) memoryMargin = std::stoul(option.substr(14));
+  }
   HANDLE mutex = CreateMutexW(nullptr, TRUE, u"Pelko_DARVOLT");
   if (mutex == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) return 3;
   WNDCLASSEXW wc{sizeof wc};
@@ -50,7 +101,8 @@ int main(int argc, char** argv) {
   HWND main = CreateWindowExW(0, u"Pelko_1Seg", u"Pelko", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr);
   if (main == nullptr) return 5;
   ShowWindow(main, SW_SHOW);
-  if (argc > 2 && std::strcmp(argv[2], "hang") == 0) {
+  if (memoryMargin > 0 && LimitAddressSpace(memoryMargin)) SetWindowTextW(main, u"Pelko (no room for threads)");
+  if (hang) {
     for (;;) Sleep(1000);
   }
   MSG msg;

@@ -1,0 +1,131 @@
+#include "ListFileText.h"
+
+#include <string>
+
+namespace {
+
+constexpr UINT kAnsiCodePage = 932;
+
+bool ReadAllBytes(LPCTSTR path, std::string& bytes) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char chunk[64 * 1024];
+  DWORD got = 0;
+  bool ok = true;
+  while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0) bytes.append(chunk, got);
+  CloseHandle(file);
+  return ok;
+}
+
+// UTF-16LE after the mark: an odd last byte or a lone surrogate is damage.
+std::u16string DecodeUtf16(const std::string& bytes, BOOL& undecodable) {
+  std::u16string text;
+  text.reserve(bytes.size() / 2);
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back((char16_t)((BYTE)bytes[i] | ((BYTE)bytes[i + 1] << 8)));
+  if (bytes.size() % 2 != 0) undecodable = TRUE;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      undecodable = TRUE;
+      text[i] = 0xFFFD;
+    }
+  }
+  return text;
+}
+
+std::u16string DecodeAnsi(const std::string& bytes, BOOL& undecodable) {
+  if (bytes.empty()) return {};
+  const int length = (int)bytes.size();
+  if (MultiByteToWideChar(kAnsiCodePage, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0) <= 0) undecodable = TRUE;
+  const int needed = MultiByteToWideChar(kAnsiCodePage, 0, bytes.data(), length, nullptr, 0);
+  std::u16string text(needed > 0 ? (size_t)needed : 0, u'\0');
+  if (needed > 0) MultiByteToWideChar(kAnsiCodePage, 0, bytes.data(), length, text.data(), needed);
+  return text;
+}
+
+bool WriteAll(HANDLE file, const void* data, size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    DWORD written = 0;
+    if (!WriteFile(file, at, (DWORD)size, &written, nullptr) || written == 0) return false;
+    at += written;
+    size -= written;
+  }
+  return true;
+}
+
+}  // namespace
+
+ListFileLines ReadListFileLines(LPCTSTR path) {
+  std::string bytes;
+  if (path == nullptr || !ReadAllBytes(path, bytes)) return ListFileLines();
+  return DecodeListFileBytes(bytes);
+}
+
+ListFileLines DecodeListFileBytes(const std::string& bytes) {
+  ListFileLines result;
+  result.found = TRUE;
+  const bool utf16 = bytes.size() >= 2 && (BYTE)bytes[0] == 0xFF && (BYTE)bytes[1] == 0xFE;
+  const std::u16string text = utf16 ? DecodeUtf16(bytes, result.undecodable) : DecodeAnsi(bytes, result.undecodable);
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t end = text.find(u'\n', begin);
+    const bool lastLine = end == std::u16string::npos;
+    if (lastLine) end = text.size();
+    size_t length = end - begin;
+    if (length > 0 && text[begin + length - 1] == u'\r') --length;
+    result.lines.emplace_back(text.data() + begin, (int)length);
+    begin = lastLine ? end : end + 1;
+  }
+  return result;
+}
+
+std::string ListFileBytes(const CString& text) {
+  std::string bytes{'\xFF', '\xFE'};
+  bytes.reserve(2 + (size_t)text.GetLength() * 2);
+  for (int i = 0; i < text.GetLength(); ++i) {
+    bytes.push_back((char)(text[i] & 0xFF));
+    bytes.push_back((char)(text[i] >> 8));
+  }
+  return bytes;
+}
+
+BOOL SaveListFileText(LPCTSTR path, const CString& text) {
+  if (path == nullptr) return FALSE;
+  const CString temporary = CString(path) + u".saving";
+  HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return FALSE;
+  const std::string bytes = ListFileBytes(text);
+  const bool written = WriteAll(file, bytes.data(), bytes.size()) && FlushFileBuffers(file);
+  const bool closed = CloseHandle(file) != FALSE;
+  if (written && closed && MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING)) return TRUE;
+  DeleteFileW(temporary);
+  return FALSE;
+}
+
+CString KeepDamagedListFile(LPCTSTR path) {
+  if (path == nullptr) return CString();
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  CString base;
+  base.Format(u"%s.damaged-%04d%02d%02d-%02d%02d%02d", path, now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+              now.wSecond);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    CString candidate = base;
+    if (attempt > 0) candidate.AppendFormat(u"-%d", attempt);
+    if (CopyFileW(path, candidate, TRUE)) return candidate;
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  return CString();
+}
+
+CString WithoutLineEnds(const CString& text) {
+  CString cleaned = text;
+  cleaned.Replace(u'\r', u' ');
+  cleaned.Replace(u'\n', u' ');
+  return cleaned;
+}
+
+BOOL HasLineEnd(const CString& text) { return text.FindOneOf(u"\r\n") >= 0; }
