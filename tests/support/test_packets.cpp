@@ -18,7 +18,7 @@ std::vector<uint8_t> TsPacket(int pid, bool unitStart, const std::vector<uint8_t
     const size_t fieldLength = 183 - n;
     p[4] = uint8_t(fieldLength);
     if (fieldLength > 0) p[5] = 0x00;
-    std::memcpy(p.data() + 188 - n, payload.data(), n);
+    if (n > 0) std::memcpy(p.data() + 188 - n, payload.data(), n);
   }
   return p;
 }
