@@ -5,3 +5,4 @@
 #include "paths/knownfolders.h"
 #include "paths/pathmap.h"
 #include "paths/shellpath.h"
+#include "paths/systemdir.h"

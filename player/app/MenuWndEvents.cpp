@@ -197,15 +197,7 @@ void CMenuWndEvents::ShowDueCaption() {
 void CMenuWndEvents::SetBroadcastClock(const SYSTEMTIME* time) {
   if (time == nullptr || m_pPlayer == nullptr || !m_pPlayer->IsLive() || m_pPlayer->IsTimeShiftPaused()) return;
   if (time->wMonth > 12 || time->wDay > 31 || time->wHour > 23 || time->wMinute > 59 || time->wSecond > 59) return;
-  struct tm local{};
-  local.tm_year = time->wYear - 1900;
-  local.tm_mon = time->wMonth - 1;
-  local.tm_mday = time->wDay;
-  local.tm_hour = time->wHour;
-  local.tm_min = time->wMinute;
-  local.tm_sec = time->wSecond;
-  local.tm_isdst = -1;
-  const __time64_t broadcast = _mktime64(&local);
+  const __time64_t broadcast = LocalTimeOf(*time);
   if (broadcast != -1 && _time64(nullptr) - broadcast > kClockBehindLimitSeconds) return;
   if (m_hMainWnd != nullptr) KillTimer(m_hMainWnd, kTimerBroadcastClock);
   m_broadcastTime = *time;

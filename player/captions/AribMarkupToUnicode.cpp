@@ -7,6 +7,7 @@ namespace {
 bool IsKanjiLead(BYTE c) { return c >= 0xA1 && c <= 0xF4; }
 bool IsAdditionalKanjiLead(BYTE c) { return c >= 0xF5 && c <= 0xF9; }
 bool IsAdditionalSymbolLead(BYTE c) { return c >= 0xFA && c <= 0xFE; }
+bool IsPartnerByte(BYTE c) { return c >= 0xA1 && c <= 0xFE; }
 
 }  // namespace
 
@@ -34,15 +35,18 @@ std::u16string AribMarkupToUnicode(const BYTE* markup, size_t n) {
       out.push_back(AsciiToUnicode(c));
       i += 1;
     } else if (IsKanjiLead(c)) {
-      // Both bytes go, whether or not the pair maps; a lead byte at the very
-      // end goes alone.
-      if (hasNext && next >= 0xA1 && next <= 0xFE) {
+      // A pair goes whole whether or not it maps. A lead byte without its
+      // partner (damaged reception) goes alone, so that a tag written
+      // behind it keeps its "<".
+      if (hasNext && IsPartnerByte(next)) {
         const WCHAR u = Jisx0208ToUnicode(c - 0x80, next - 0x80);
         if (u != 0) out.push_back(u);
+        i += 2;
+      } else {
+        i += 1;
       }
-      i += hasNext ? 2 : 1;
     } else if (IsAdditionalKanjiLead(c)) {
-      i += hasNext ? 2 : 1;
+      i += hasNext && IsPartnerByte(next) ? 2 : 1;
     } else if (IsAdditionalSymbolLead(c)) {
       if (hasNext && next >= 0xA0 && next <= 0xFE) {
         if (!symbolFontOpen) {

@@ -1,8 +1,11 @@
 #include "MarkupLine.h"
 
+#include <windows.h>
+
 #include <iterator>
 
 #include "ColorNames.h"
+#include "MarkupLines.h"
 #include "MarkupText.h"
 #include "TagValue.h"
 
@@ -140,4 +143,15 @@ std::unique_ptr<TagRecord> CMarkupLine::ParseImgTag(const WCHAR* tag) {
     }
   }
   return record;
+}
+
+int CMarkupLine::GetWidth(HDC dc) const {
+  const float scale = GetImageScale(dc);
+  int width = 0;
+  for (const auto& mark : m_marks) {
+    if (mark->record && mark->record->kind == TagRecord::kImage) width = static_cast<int>(mark->record->width * scale + width);
+  }
+  RECT box{0, 0, 0, 0};
+  DrawTextW(dc, m_text.c_str(), static_cast<int>(m_text.size()), &box, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  return width + (box.right - box.left);
 }

@@ -7,6 +7,7 @@
 
 #include "TagMark.h"
 #include "base/wintypes.h"
+#include "gdi/gdi.h"
 
 class CMarkupLine {
  public:
@@ -26,6 +27,9 @@ class CMarkupLine {
   std::unique_ptr<CMarkupLine> Clone() const;
   // Appends a mark at the tail of the list.
   void AddMark(std::unique_ptr<TagMark> mark);
+  // The width of the line in the font selected into dc: its text laid out on
+  // one line plus the widths of its images at the font's scale.
+  int GetWidth(HDC dc) const;
 
   // Writes the plain text of markup into text (room for the markup's length
   // plus one) and appends the marks.

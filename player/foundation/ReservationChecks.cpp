@@ -62,6 +62,18 @@ int CompareReservationStartAsc(const void* a, const void* b) {
 
 int CompareReservationStartDesc(const void* a, const void* b) { return CompareReservationStartAsc(b, a); }
 
+__time64_t LocalTimeOf(const SYSTEMTIME& time) {
+  struct tm parts{};
+  parts.tm_year = time.wYear - 1900;
+  parts.tm_mon = time.wMonth - 1;
+  parts.tm_mday = time.wDay;
+  parts.tm_hour = time.wHour;
+  parts.tm_min = time.wMinute;
+  parts.tm_sec = time.wSecond;
+  parts.tm_isdst = -1;
+  return _mktime64(&parts);
+}
+
 void SortReservations(CList<CChannelItem>* list, BOOL descending) {
   if (list == nullptr || list->GetCount() < 2) return;
   std::vector<CChannelItem> entries;

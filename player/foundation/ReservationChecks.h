@@ -6,6 +6,7 @@
 #include <afxtempl.h>
 
 #include "ChannelItem.h"
+#include "crt/time64.h"
 
 // Why a time range cannot be reserved.
 enum ReservationProblem {
@@ -16,6 +17,8 @@ enum ReservationProblem {
 };
 
 int DaysInMonth(int year, int month);
+// The moment a local calendar time names (daylight saving decided by the zone); -1 when none.
+__time64_t LocalTimeOf(const SYSTEMTIME& time);
 
 // TRUE when [start, end] may be reserved; otherwise FALSE with a ReservationProblem in *code.
 // The entry at list position skipIndex (the one being edited) is not tested.

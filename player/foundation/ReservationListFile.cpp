@@ -37,18 +37,6 @@ bool ParseTime(const CString& text, SYSTEMTIME& time) {
   return true;
 }
 
-__time64_t LocalTimeOf(const SYSTEMTIME& time) {
-  struct tm parts{};
-  parts.tm_year = time.wYear - 1900;
-  parts.tm_mon = time.wMonth - 1;
-  parts.tm_mday = time.wDay;
-  parts.tm_hour = time.wHour;
-  parts.tm_min = time.wMinute;
-  parts.tm_sec = time.wSecond;
-  parts.tm_isdst = -1;
-  return _mktime64(&parts);
-}
-
 }  // namespace
 
 CString FormatReservationList(const CList<CChannelItem>& list) {

@@ -9,6 +9,15 @@ bool IsSyncAt(const BYTE* data, int size, int i) {
   return i + 1 < size && data[i] == 0xFF && (data[i + 1] & 0xF6) == 0xF0;
 }
 
+// The first sync from `from` on, a lone 0xFF at the very end counting as the
+// first half of one; -1 when there is none.
+int FindSync(const BYTE* data, int size, int from) {
+  for (int i = from; i < size; ++i) {
+    if (IsSyncAt(data, size, i) || (i == size - 1 && data[i] == 0xFF)) return i;
+  }
+  return -1;
+}
+
 SYSTEMTIME* CopyRecord(const SYSTEMTIME* record) {
   auto* copy = static_cast<SYSTEMTIME*>(std::malloc(sizeof(SYSTEMTIME)));
   if (copy != nullptr) *copy = *record;
@@ -46,10 +55,7 @@ HRESULT CAdtsFramer::Push(CPacket* packet, const FrameSink& sink, const PrerollC
 bool CAdtsFramer::StartPending(CPacket* packet) {
   const BYTE* data = packet->m_data;
   int size = packet->GetDataSize();
-  int sync = -1;
-  for (int i = 0; i < size && sync < 0; ++i) {
-    if (IsSyncAt(data, size, i) || (i == size - 1 && data[i] == 0xFF)) sync = i;
-  }
+  const int sync = FindSync(data, size, 0);
   if (sync < 0) return false;
   auto pending = std::make_unique<CPacket>();
   if (!pending->SetSize(size - sync)) return false;
@@ -96,9 +102,10 @@ HRESULT CAdtsFramer::CutFrames(const FrameSink& sink, const PrerollCleared& prer
     int length = ((data[3] & 3) << 11) | (data[4] << 3) | (data[5] >> 5);
     if (held < length) break;
     if (length < 1 || (held >= length + 2 && !IsSyncAt(data, held, length))) {
-      // Out of step: look for the next sync from the next packet on.
-      DropPending();
-      break;
+      // Out of step (bytes of this frame were lost): the frame goes, and
+      // cutting resumes at the next sync held, else in a later packet.
+      if (!Resync()) break;
+      continue;
     }
     CPacket frame;
     frame.m_trackNumber = m_pending->m_trackNumber;
@@ -134,6 +141,24 @@ HRESULT CAdtsFramer::CutFrames(const FrameSink& sink, const PrerollCleared& prer
     if (hr != S_OK) return hr;
   }
   return S_OK;
+}
+
+bool CAdtsFramer::Resync() {
+  const int sync = FindSync(m_pending->m_data, m_pending->GetDataSize(), 1);
+  if (sync < 0) {
+    DropPending();
+    return false;
+  }
+  DropFront(m_pending.get(), sync);
+  // A time stamp whose frame went goes with it.
+  if (m_timeOffset < sync) {
+    m_pending->m_start = CPacket::INVALID_TIME;
+    m_pending->m_stop = CPacket::INVALID_TIME;
+    m_timeOffset = 0;
+  } else {
+    m_timeOffset -= sync;
+  }
+  return true;
 }
 
 void CAdtsFramer::DropPending() {

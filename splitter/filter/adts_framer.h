@@ -33,6 +33,9 @@ class CAdtsFramer {
   bool StartPending(CPacket* packet);
   void Append(CPacket* packet);
   HRESULT CutFrames(const FrameSink& sink, const PrerollCleared& prerollCleared);
+  // Drops the held bytes up to the next sync behind the first byte; false
+  // when there is none and everything held went (see DropPending).
+  bool Resync();
   // Drops the held bytes but keeps their broadcast time for the next frame.
   void DropPending();
 

@@ -1,6 +1,6 @@
 #include "parse/bit_mem_file.h"
 
-#include <cstdio>
+#include "parse/splitter_trace.h"
 
 // The memory file only reads the buffer: it is never written through.
 CBitMemFile::CBitMemFile(const BYTE* buffer, int size, int growBytes)
@@ -26,7 +26,7 @@ int AdtsFindSync(const BYTE* data, int length) {
   if (!data || length < 2) return -1;
   for (int i = 0; i < length - 1; ++i) {
     if (data[i] == 0xFF && (data[i + 1] & 0xF0) == 0xF0) {
-      std::printf("FindSync= %02x%02x\n", data[i], data[i + 1]);
+      SplitterTrace("FindSync= %02x%02x\n", data[i], data[i + 1]);
       return i;
     }
   }

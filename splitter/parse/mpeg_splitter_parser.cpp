@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dshow/vfwmsgs.h"
 #include "parse/audio_file_demux.h"
+#include "parse/input_patience.h"
 #include "parse/ts_demux.h"
 
 namespace {
@@ -15,6 +17,7 @@ const REFERENCE_TIME kNoTime = 0x7FFFFFFFFFFFFFFFLL;
 const LONGLONG kFirstScanWindow = 4194304;
 const LONGLONG kLaterScanWindow = 131072;
 const REFERENCE_TIME kFrameTime15Fps = 666666;
+const LONGLONG kProbeBytes = 16 * 204;  // what the transport-stream probe reads
 
 constexpr DWORD FourCC(char a, char b, char c, char d) {
   return DWORD(BYTE(a)) | DWORD(BYTE(b)) << 8 | DWORD(BYTE(c)) << 16 | DWORD(BYTE(d)) << 24;
@@ -70,6 +73,9 @@ HRESULT CMpegSplitterParser::Init() {
   for (auto& list : m_streams) list.clear();
   Seek(0);
 
+  // An input of the live length read as a stored one may not have the
+  // bytes of the probe yet.
+  if (IsLive() && !IsLiveMode() && !CInputPatience(this).WaitForBytes(kProbeBytes)) return VFW_E_TIMEOUT;
   if (!OpenTransportStream()) OpenAudioFile();
   if (!m_demuxer) return E_FAIL;
   m_demuxer->fileFormat = m_demuxer->type;
@@ -78,7 +84,7 @@ HRESULT CMpegSplitterParser::Init() {
   Seek(m_demuxer->startPosition);
   m_audioHeader = m_demuxer->audio->header;
   m_videoHeader = m_demuxer->video->header;
-  if (!m_audioHeader && !m_videoHeader) return E_FAIL;
+  if (!m_audioHeader && !m_videoHeader) return m_detect.inputStalled ? VFW_E_TIMEOUT : E_FAIL;
   if (!AllocateAccessUnitBuffer()) return E_OUTOFMEMORY;
 
   if (m_videoHeader) {

@@ -66,6 +66,8 @@ class CMpegSplitterParser : public CSplitterParserBase {
     REFERENCE_TIME lastVideoStart = 0;
     REFERENCE_TIME lastAudioStart = 0;
     REFERENCE_TIME lastRawAudioTime = -1;
+    REFERENCE_TIME lastRawVideoTime = -1;    // the stream's own stamp of the last access unit
+    REFERENCE_TIME steadyRawVideoTime = -1;  // the last own stamp that followed on from the one before
   };
 
   // Where the access-unit assembly stands between calls, so that a unit

@@ -13,6 +13,9 @@ namespace {
 
 const REFERENCE_TIME kTenSeconds = 100000000;
 const REFERENCE_TIME kFrameTime = 666667;  // one frame at 15 frames a second
+// The most a stream's own video stamps advance from one access unit to the
+// next and still count as following on (lost pictures included).
+const REFERENCE_TIME kSteadyStep = 10000000;
 const int kAccessUnitLimit = 819196;
 const int kDelimiterLength = 5;            // 00 00 01 09 and primary_pic_type
 
@@ -23,6 +26,10 @@ REFERENCE_TIME ToReferenceTime(float seconds) { return REFERENCE_TIME(double(sec
 // with a three-byte start code.
 bool BeginsWithDelimiter(const BYTE* unit, int length) {
   return length >= 4 && unit[0] == 0 && unit[1] == 0 && unit[2] == 1 && unit[3] == 9;
+}
+
+bool FollowsOn(REFERENCE_TIME earlier, REFERENCE_TIME t) {
+  return earlier > 0 && t > earlier && t - earlier <= kSteadyStep;
 }
 
 bool IsSlice(int nalType) { return nalType == 1 || nalType == 2 || nalType == 5; }
@@ -40,6 +47,8 @@ void CMpegSplitterParser::ResetFetchState() {
   m_fetch.firstAudio = TRUE;
   m_fetch.firstVideo = TRUE;
   m_fetch.lastVideoTime = -1;
+  m_fetch.lastRawVideoTime = -1;
+  m_fetch.steadyRawVideoTime = -1;
   // A unit begun before a seek belongs to data that the seek discarded.
   ResetAccessUnit();
   m_unit = AccessUnitState();
@@ -143,8 +152,14 @@ int CMpegSplitterParser::FetchVideo(CPacket* packet, DWORD* track, const REFEREN
     start = m_fetch.lastVideoTime != -1 ? m_fetch.lastVideoTime + kFrameTime : 0;
   } else {
     start = t;
-    // A time stamp that did not advance: one frame after the last.
-    if (m_fetch.lastVideoTime >= start && m_fetch.lastVideoTime <= start + kTenSeconds)
+    // A stamp that follows on from the stream's own earlier stamps keeps its
+    // time even behind the repaired chain, so that one stamp far ahead does
+    // not carry into every later frame.
+    const bool followsOn = FollowsOn(m_fetch.lastRawVideoTime, t) || FollowsOn(m_fetch.steadyRawVideoTime, t);
+    m_fetch.lastRawVideoTime = t;
+    if (followsOn) m_fetch.steadyRawVideoTime = t;
+    // A time stamp that repeats or steps back a little: one frame after the last.
+    if (!followsOn && m_fetch.lastVideoTime >= start && m_fetch.lastVideoTime <= start + kTenSeconds)
       start = m_fetch.lastVideoTime + kFrameTime;
     else
       packet->m_timeStampBreak = 1;

@@ -25,6 +25,9 @@ int TsParse(TsParser* parser, Demuxer* demuxer, TsEsStream* out, BYTE* packet, i
 
 // Sections and PSI (ts_sections.cpp, ts_psi.cpp, ts_pid_lookup.cpp)
 int TsCollectSection(TsParser* parser, TsSectionCollector* collector, int start, const BYTE* bytes, int length);
+// CRC_32 of the `length` bytes of a section (table id to the end of its CRC
+// field): 0 when the section came through whole.
+DWORD TsSectionCrc32(const BYTE* section, int length);
 int TsParsePat(TsParser* parser, TsDemuxer* ts, int start, const BYTE* bytes, int length);
 int TsParseNit(TsParser* parser, TsDemuxer* ts, int start, const BYTE* bytes, int length);
 int TsParsePmt(TsParser* parser, TsDemuxer* ts, int programNumber, int pid, int start, const BYTE* bytes,

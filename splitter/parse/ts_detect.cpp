@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "parse/input_patience.h"
 #include "parse/splitter_trace.h"
 #include "parse/ts_demux.h"
 
@@ -54,10 +55,21 @@ LONGLONG TsDetectStreams(TsParser* parser, Demuxer* demuxer, TsDetectParams* par
   LONGLONG start = init;
   bool startSet = false, videoFound = false, audioFound = false;
   int audioPackets = 0;
+  CInputPatience patience(parser);
 
   while (!parser->IsEnd() && parser->GetPos() <= init + params->probeSize) {
     TsEsStream es = {};
-    if (!TsParse(parser, demuxer, &es, ts->packetBuffer, 1)) continue;
+    const LONGLONG before = parser->GetPos();
+    const int parsed = TsParse(parser, demuxer, &es, ts->packetBuffer, 1);
+    if (parser->GetPos() != before) {
+      patience.Progress();
+    } else if (!parsed) {
+      if (patience.WaitForMore()) continue;
+      params->inputStalled = true;
+      SplitterTrace("no input: stream detection ends\n");
+      break;
+    }
+    if (!parsed) continue;
     if (es.type == TS_PES_PRIVATE1 && !audioFound) SniffPrivateStream(parser, privateBuffers, &es, params);
 
     const TsStreamType kind = KindOf(es);

@@ -62,7 +62,10 @@ int Continuation(TsParser* parser, Demuxer* demuxer, TsEsPacket* p, TsEsStream* 
   if (es->payloadSize != 0) {
     n = es->payloadSize < p->remaining ? es->payloadSize : p->remaining;
     es->payloadSize = WORD(es->payloadSize - n);
-  } else if (isVideo) {
+  } else if (isVideo || (slot == &ts->pending[TS_SLOT_AUDIO] && es->synced)) {
+    // Video PES may be unbounded. Audio past its PES's announced length
+    // follows a PES start that was lost: its frames are whole again from
+    // their next sync on, which the audio pin's framing finds.
     n = p->remaining;
   } else {
     parser->Skip(p->remaining);

@@ -29,6 +29,20 @@ int SectionEnd(const TsSectionCollector& c, int offset) {
   return end < c.collected ? end : c.collected;
 }
 
+// A section is used only when its CRC_32 holds: weak reception damages
+// tables as it damages everything else.
+bool SectionIsWhole(const BYTE* section, int end) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // Fuzzed input would almost never reach the table parsers past a CRC.
+  (void)section;
+  (void)end;
+  return true;
+#else
+  const int length = 3 + Bits12(section + 1);
+  return length == end && length >= 12 && TsSectionCrc32(section, length) == 0;
+#endif
+}
+
 void AddProgram(TsDemuxer* ts, int programNumber, int pmtPid) {
   int i = TsFindProgram(ts, programNumber);
   if (i >= 0)
@@ -46,7 +60,7 @@ int TsParsePat(TsParser* parser, TsDemuxer* ts, int start, const BYTE* bytes, in
   if (!offset) return 0;
   const BYTE* s = ts->patCollector.buffer.get() + offset;
   const int end = SectionEnd(ts->patCollector, offset) - offset;
-  if (s[0] != 0x00 || end < 8) return 0;
+  if (s[0] != 0x00 || end < 8 || !SectionIsWhole(s, end)) return 0;
   ReadTableHeader(s, &ts->pat);
   const int entries = (ts->pat.sectionLength - 9) / 4;
   for (int i = 0; i < entries && 8 + 4 * i + 4 <= end; ++i) {
@@ -61,7 +75,7 @@ int TsParseNit(TsParser* parser, TsDemuxer* ts, int start, const BYTE* bytes, in
   if (!offset) return 0;
   const BYTE* s = ts->nitCollector.buffer.get() + offset;
   const int end = SectionEnd(ts->nitCollector, offset) - offset;
-  if (s[0] != 0x40 || end < 10) return 0;
+  if (s[0] != 0x40 || end < 10 || !SectionIsWhole(s, end)) return 0;
   ReadTableHeader(s, &ts->nit);
   int pos = 10 + Bits12(s + 8);  // behind the network descriptors
   if (pos + 2 > end) return 1;
@@ -185,8 +199,15 @@ int TsParsePmt(TsParser* parser, TsDemuxer* ts, int programNumber, int pid, int 
   const BYTE* s = pmt->collector.buffer.get() + offset;
   const int end = SectionEnd(pmt->collector, offset) - offset;
   if (s[0] != 0x02 || end < 12) return -1;
+  if (!SectionIsWhole(s, end)) return 0;
   const BYTE version = (s[5] >> 1) & 0x1F;
-  if (version == pmt->version) return 1;
+  // A new copy of the PMT PID's table is read again when its content
+  // changed, even where the version did not; the sections of other PMT
+  // PIDs that share this record replace it only with a new version.
+  const DWORD crc = DWORD(Word(s + end - 4)) << 16 | DWORD(Word(s + end - 2));
+  if (version == pmt->version && (pid != pmt->sectionPid || crc == pmt->crc)) return 1;
+  pmt->sectionPid = WORD(pid);
+  pmt->crc = crc;
 
   pmt->tableId = s[0];
   pmt->sectionSyntax = s[1] >> 7;

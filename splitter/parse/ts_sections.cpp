@@ -8,8 +8,29 @@
 #include "parse/ts_demux.h"
 
 namespace {
+
 int SectionLength(const BYTE* s) { return ((s[1] & 0x0F) << 8) | s[2]; }
+
+// CRC-32/MPEG-2: polynomial 0x04C11DB7, all ones at the start, no reflection.
+struct Crc32Table {
+  DWORD entry[256];
+  Crc32Table() {
+    for (DWORD i = 0; i < 256; ++i) {
+      DWORD crc = i << 24;
+      for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000) ? (crc << 1) ^ 0x04C11DB7 : crc << 1;
+      entry[i] = crc;
+    }
+  }
+};
+
 }  // namespace
+
+DWORD TsSectionCrc32(const BYTE* section, int length) {
+  static const Crc32Table table;
+  DWORD crc = 0xFFFFFFFF;
+  for (int i = 0; i < length; ++i) crc = (crc << 8) ^ table.entry[((crc >> 24) ^ section[i]) & 0xFF];
+  return crc;
+}
 
 int TsCollectSection(TsParser*, TsSectionCollector* c, int start, const BYTE* bytes, int length) {
   if (length <= 0) return 0;

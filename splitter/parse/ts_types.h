@@ -107,6 +107,8 @@ struct TsPmt {
   BYTE sectionSyntax = 0;
   WORD sectionLength = 0;
   BYTE version = 255;
+  WORD sectionPid = 0;  // PMT PID of the section last read
+  DWORD crc = 0;        // its CRC_32
   BYTE currentNext = 0;
   BYTE sectionNumber = 0;
   BYTE lastSectionNumber = 0;
@@ -191,4 +193,5 @@ struct TsDetectParams {
   char audioLanguage[4] = {};
   int programNumber = 0;
   LONGLONG probeSize = 4000000;
+  bool inputStalled = false;  // the input gave no bytes for the whole patience
 };

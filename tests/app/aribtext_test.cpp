@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "AribText.h"
@@ -98,6 +100,38 @@ TEST(AribText, KanjiAsIconvReadsThem) {
   for (size_t i = 0; i + 1 < utf16.size(); i += 2) expected += (char16_t)((BYTE)utf16[i] | ((BYTE)utf16[i + 1] << 8));
   TagMarkList marks;
   EXPECT_EQ(Decode(gl, marks), CString(expected.c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += (char)std::stoi(hex.substr(i, 2), nullptr, 16);
+  return bytes;
+}
+
+// The sample broadcast's programme titles and texts decode to what its generator wrote them from.
+TEST(AribText, TheSampleBroadcastsProgrammesReadAsWritten) {
+  int checked = 0;
+  for (const char* name : {"uhf21.truth", "uhf25.truth", "uhf27.truth"}) {
+    std::map<std::string, std::string> truth;
+    std::istringstream lines(foundation_test::ReadBytes(std::string(SAMPLE_BROADCAST) + "/" + name));
+    for (std::string line; std::getline(lines, line);) {
+      const size_t equals = line.find('=');
+      if (equals != std::string::npos) truth[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    for (int n = 0; truth.count("eit." + std::to_string(n) + ".title_hex") != 0; ++n) {
+      for (const char* field : {"title", "text"}) {
+        const std::string key = "eit." + std::to_string(n) + "." + field;
+        TagMarkList marks;
+        EXPECT_EQ(PelkoUtf16ToUtf8(Decode(FromHex(truth[key + "_hex"]), marks).GetString()), truth[key]) << name << " " << key;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GE(checked, 6);
 }
 
 }  // namespace

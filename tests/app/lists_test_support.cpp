@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "ReservationChecks.h"
 #include "kernel/clock.h"
 
 namespace app_test {
@@ -39,15 +40,14 @@ BOOL RecordingLists::GetPlayerMedia(CString& name, LONGLONG& at) {
 }
 
 FakeNow::FakeNow(int year, int month, int day, int hour, int minute, int second) {
-  struct tm parts{};
-  parts.tm_year = year - 1900;
-  parts.tm_mon = month - 1;
-  parts.tm_mday = day;
-  parts.tm_hour = hour;
-  parts.tm_min = minute;
-  parts.tm_sec = second;
-  parts.tm_isdst = -1;
-  m_time = _mktime64(&parts);
+  SYSTEMTIME local{};
+  local.wYear = (WORD)year;
+  local.wMonth = (WORD)month;
+  local.wDay = (WORD)day;
+  local.wHour = (WORD)hour;
+  local.wMinute = (WORD)minute;
+  local.wSecond = (WORD)second;
+  m_time = LocalTimeOf(local);
   PelkoSetClockEpoch((int64_t)m_time * 1000);
 }
 

@@ -12,6 +12,8 @@
 
 #include "CaptionParser.h"
 #include "CaptionUnits.h"
+#include "MarkupLine.h"
+#include "SplitMarkupLines.h"
 
 namespace {
 
@@ -127,4 +129,48 @@ TEST(CaptionFixtureDrcs, AMultiLevelDrcsOfTheBroadcastIsReadAsOneBitPerPixel) {
     EXPECT_EQ(item.glyph->bmWidthBytes, 4);
   }
   EXPECT_EQ(withDrcs, 4u);
+}
+
+namespace {
+
+Bytes ReadFixture(const std::string& name) {
+  std::ifstream in(std::string(PELKO_CAPTION_FIXTURES) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Data-unit loops of damaged reception: a kanji lead byte whose partner was
+// lost stands right before a control code that the parser writes as a tag.
+// What is shown is the tag's effect and the kanji behind it, never tag text.
+TEST(CaptionFixtureDamage, ALoneLeadByteLeavesTheTagBehindItWhole) {
+  struct Case {
+    const char* file;
+    std::vector<std::u16string> lines;  // plain text of each display line
+    COLORREF colour;                    // of the first character
+  };
+  const Case cases[] = {
+      {"caption-lone-lead-break.units", {u"\u3042"}, 0xFFFFFF},
+      {"caption-lone-lead-colour.units", {u"\u3042"}, 0x0000FF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Bytes loop = ReadFixture(c.file);
+    ASSERT_FALSE(loop.empty());
+    CCaptionParser parser;
+    ASSERT_TRUE(parser.ParseDataUnits(loop.data(), static_cast<int>(loop.size())));
+    std::vector<std::u16string> markupLines;
+    SplitMarkupLines(parser.GetText(nullptr), markupLines, false);
+    std::vector<std::u16string> texts;
+    COLORREF colour = 0xFFFFFF;
+    for (const std::u16string& markup : markupLines) {
+      CMarkupLine line(CMarkupLine::FromMarkup{}, markup.c_str());
+      texts.push_back(line.m_text);
+      if (texts.size() == 1 && !line.m_marks.empty() && line.m_marks[0]->position == 0 && line.m_marks[0]->record)
+        colour = line.m_marks[0]->record->colour;
+    }
+    EXPECT_EQ(texts, c.lines);
+    EXPECT_EQ(colour, c.colour);
+  }
 }

@@ -135,24 +135,39 @@ TEST_F(FramerTest, ALoneFFNotFollowedBySyncIsDropped) {
   EXPECT_EQ(out[0].start, 900);
 }
 
-TEST_F(FramerTest, OutOfStepLengthsDropWhatIsHeld) {
+// A frame whose length is out of step with the bytes behind it (bytes of it
+// were lost) goes; cutting resumes at the next sync held, if there is one.
+TEST_F(FramerTest, OutOfStepLengthsResumeAtTheNextSyncHeld) {
   struct Case {
     const char* name;
     Bytes data;
+    std::vector<Bytes> frames;
   };
   Bytes zeroLength = Frame(20, 1);
   zeroLength[3] = 0x80;
   zeroLength[4] = 0;
   zeroLength[5] = 0x1F;
-  Bytes noSyncBehind = Join({Frame(20, 1), Bytes(30, 0x11)});
-  for (const Case& c : {Case{"length 0", Join({zeroLength, Frame(16, 2)})}, Case{"no sync behind", noSyncBehind}}) {
+  const Bytes cut = Frame(30, 1);
+  const Bytes cutShort(cut.begin(), cut.begin() + 20);  // its last 10 bytes lost
+  const Case cases[] = {
+      {"length 0", Join({zeroLength, Frame(16, 2)}), {Frame(16, 2)}},
+      {"cut short", Join({cutShort, Frame(20, 2), Frame(18, 3)}), {Frame(20, 2), Frame(18, 3)}},
+      {"no sync behind", Join({Frame(20, 1), Bytes(30, 0x11)}), {}},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     out.clear();
     framer.Reset();
     Push(c.data, 100);
-    EXPECT_TRUE(out.empty());
-    EXPECT_FALSE(framer.HasPending());
+    std::vector<Bytes> frames;
+    for (const Out& o : out) {
+      frames.push_back(o.bytes);
+      // The time stamp belonged to the frame that went.
+      EXPECT_EQ(o.start, CPacket::INVALID_TIME);
+    }
+    EXPECT_EQ(frames, c.frames);
   }
+  EXPECT_FALSE(framer.HasPending());
 }
 
 TEST_F(FramerTest, ResetDropsTheHalfFrame) {

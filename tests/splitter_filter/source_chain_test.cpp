@@ -2,12 +2,15 @@
 // tuner → source filter (live) → splitter → sinks, and a recording made by
 // the source filter → source filter (file) → splitter → sinks. Both filters
 // are created by class id from their registered servers.
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "Darv_1Seg.h"
 #include "ITunerSource.h"
+#include "MenuWndEvents.h"
 #include "device/tuner_control.h"
 #include "kernel/clock.h"
 #include "parse/splitter_events.h"
@@ -74,6 +77,19 @@ class SourceChainTest : public SplitterGraphTest {
                                reinterpret_cast<void**>(&source)),
               S_OK);
     if (source != nullptr) source->QueryInterface(IID_ITunerSource, reinterpret_cast<void**>(&tuner_));
+    return source;
+  }
+  // The source filter playing a recording, as the file player makes it.
+  IBaseFilter* MakeFileSource(const std::u16string& path) {
+    IBaseFilter* source = MakeSource();
+    IFileSourceFilter* file = nullptr;
+    if (source == nullptr || tuner_->SetSource(TUNER_SOURCE_FILE, 0) != S_OK ||
+        source->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&file)) != S_OK) {
+      ADD_FAILURE() << "no file source";
+      return source;
+    }
+    EXPECT_EQ(file->Load(path.c_str(), nullptr), S_OK);
+    file->Release();
     return source;
   }
   CMpegSplitterFilter* MakeSplitter() {
@@ -157,12 +173,8 @@ TEST_F(SourceChainTest, ARecordingPlaysBackFromItsFirstKeyFrameWithEveryAccessUn
   std::ofstream(packetsOnly, std::ios::binary)
       .write(reinterpret_cast<const char*>(recording.data() + 400), recording.size() - 400);
 
-  IBaseFilter* source = MakeSource();
-  ASSERT_EQ(tuner_->SetSource(TUNER_SOURCE_FILE, 0), S_OK);
-  IFileSourceFilter* file = nullptr;
-  ASSERT_EQ(source->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&file)), S_OK);
-  ASSERT_EQ(file->Load(widePath.c_str(), nullptr), S_OK);
-  file->Release();
+  IBaseFilter* source = MakeFileSource(widePath);
+  ASSERT_NE(source, nullptr);
   Build(source, false, MakeSplitter());
   source->Release();
   splitter_->Release();
@@ -194,3 +206,105 @@ TEST_F(SourceChainTest, ARecordingPlaysBackFromItsFirstKeyFrameWithEveryAccessUn
 }
 
 }  // namespace
+
+// The sample broadcast stored as a recording, played by the real source
+// filter and splitter, drained by the main window's event dispatch: the
+// programme rows carry the generator's titles and times, and every caption
+// statement is handed to the surface in order.
+namespace {
+
+class GraphPlayer : public CEventPlayer {
+ public:
+  GraphPlayer(IMediaEventEx* events, CTestSink* video) : m_events(events), m_video(video) {}
+  IMediaEventEx* MediaEvents() override { return m_events; }
+  BOOL IsFile() const override { return TRUE; }
+  BOOL IsLive() const override { return FALSE; }
+  BOOL IsTimeShiftPaused() const override { return FALSE; }
+  LONGLONG GetVideoTime() override {
+    if (m_ended) return LLONG_MAX;
+    const std::vector<RecordedSample> samples = m_video->Samples();
+    return samples.empty() ? 0 : samples.back().start;
+  }
+  void ClearDecoderCaption() override {}
+  HRESULT SetPosition(LONGLONG, int) override { return S_OK; }
+  bool m_ended = false;
+
+ private:
+  IMediaEventEx* m_events;
+  CTestSink* m_video;
+};
+
+class RecordingSurface : public CEventSurface {
+ public:
+  std::vector<ByteVector> shown;
+  void UpdateSurface(CEventPlayer*, int) override {}
+  void SetBinaryCaption(const BYTE* data, int length) override { shown.emplace_back(data, data + length); }
+  void ClearCaption() override {}
+};
+
+class DispatchingWindow : public CMenuWndEvents {
+ public:
+  std::vector<std::pair<int, std::string>> rows;  // index, start and title
+  bool completed = false;
+
+ protected:
+  void OnPlaybackComplete() override { completed = true; }
+  BOOL SetChannelWindowEpgRow(const EpgRow& row) override {
+    rows.emplace_back(row.index, PelkoUtf16ToUtf8((row.start + u" " + row.title).GetString()));
+    return TRUE;
+  }
+  BOOL IsTunerOpen() override { return FALSE; }
+};
+
+}  // namespace
+
+TEST_F(SourceChainTest, AStoredBroadcastsEventsReachTheMainWindow) {
+  const std::string home = std::getenv("HOME");
+  const std::string path = home + "/stored-broadcast.ksv";
+  const std::u16string widePath(path.begin(), path.end());
+  std::ifstream in(std::string(SAMPLE_BROADCAST) + "/uhf27.ts", std::ios::binary);
+  ByteVector packets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream(path, std::ios::binary).write(std::string(400, '\0').data(), 400).write(
+      reinterpret_cast<const char*>(packets.data()), (std::streamsize)packets.size());
+
+  IBaseFilter* source = MakeFileSource(widePath);
+  ASSERT_NE(source, nullptr);
+  Build(source, false, MakeSplitter());
+  source->Release();
+  splitter_->Release();
+
+  GraphPlayer player(events_, videoSink_);
+  RecordingSurface surface;
+  DispatchingWindow window;
+  window.m_pPlayer = &player;
+  window.m_pSurface = &surface;
+  window.m_bShowCaption = TRUE;
+  ASSERT_EQ(control_->Run(), S_OK);
+  const uint64_t deadline = PelkoNow() + kPatienceMs;
+  while (!window.completed && PelkoNow() < deadline) {
+    window.OnGraphNotify(0, reinterpret_cast<LPARAM>(events_));
+    window.ShowDueCaption();
+    Sleep(10);
+  }
+  ASSERT_TRUE(window.completed);
+  player.m_ended = true;
+  while (!window.m_captions.IsEmpty()) window.ShowDueCaption();
+
+  std::ifstream truthFile(std::string(SAMPLE_BROADCAST) + "/uhf27.truth");
+  const broadcast::TruthFile truth = broadcast::TruthFile::Parse(
+      std::string((std::istreambuf_iterator<char>(truthFile)), std::istreambuf_iterator<char>()));
+  ASSERT_FALSE(window.rows.empty());
+  for (const auto& [index, text] : window.rows) {
+    std::string start = truth.Get("eit." + std::to_string(index) + ".start");
+    std::replace(start.begin(), start.end(), '-', '/');
+    EXPECT_EQ(text, start + " " + truth.Get("eit." + std::to_string(index) + ".title")) << "row " << index;
+  }
+  size_t statements = 0;
+  while (!truth.Get("caption." + std::to_string(statements) + ".units").empty()) ++statements;
+  ASSERT_EQ(surface.shown.size(), statements);
+  for (size_t i = 0; i < statements; ++i) {
+    const ByteVector units = FromHex(truth.Get("caption." + std::to_string(i) + ".units"));
+    ASSERT_GE(surface.shown[i].size(), units.size()) << i;
+    EXPECT_TRUE(std::equal(units.begin(), units.end(), surface.shown[i].begin())) << "statement " << i;
+  }
+}

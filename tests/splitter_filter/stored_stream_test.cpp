@@ -1,7 +1,9 @@
 // A stored stream through the splitter into test sinks, against the oracles:
 // ffmpeg's copy of the audio, ffprobe's video access units, the generator's
 // caption statements, programme events and broadcast times.
+#include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "parse/mpeg_splitter_parser.h"
 #include "parse/splitter_events.h"
@@ -208,3 +210,45 @@ TEST_F(StoredStreamTest, TheStreamIsCutIntoVideoAndAudioPinsWithTheirTypes) {
 }
 
 }  // namespace
+
+// The ADTS frames of a byte stream that holds whole frames back to back.
+std::vector<ByteVector> AdtsFrames(const ByteVector& bytes) {
+  std::vector<ByteVector> frames;
+  for (size_t at = 0; at + 7 <= bytes.size();) {
+    const size_t length = ((bytes[at + 3] & 3) << 11) | (bytes[at + 4] << 3) | (bytes[at + 5] >> 5);
+    if (length < 7 || at + length > bytes.size()) break;
+    frames.emplace_back(bytes.begin() + at, bytes.begin() + at + length);
+    at += length;
+  }
+  return frames;
+}
+
+// With 2 % of the packets lost, in PES packets of four frames: every frame
+// that the splitter sends is one of the broadcast's, and it sends at least
+// as many whole frames as ffmpeg's copy of the audio holds. A gap costs the
+// frame it cut, not the rest of its PES.
+TEST_F(StoredStreamTest, AfterLostPacketsEveryFrameThatArrivedWholeIsKept) {
+  auto fourPerPes = [](broadcast::StreamOptions& o) { o.audioFramesPerPes = 4; };
+  const GeneratedTs& whole = Generated("four-per-pes", 10, fourPerPes);
+  const GeneratedTs& lossy = Generated("four-per-pes-lossy", 10, [](broadcast::StreamOptions& o) {
+    o.audioFramesPerPes = 4;
+    o.packetLoss = 0.02;
+  });
+  const std::vector<ByteVector> sent = AdtsFrames(FfmpegAudioBytes(whole.path));
+  ASSERT_EQ(sent.size(), std::stoul(whole.truth.Get("stream.audio.frames")));
+  const std::set<ByteVector> broadcast(sent.begin(), sent.end());
+
+  const ByteVector copied = FfmpegAudioBytes(lossy.path);
+  size_t wholeInCopy = 0;
+  for (const ByteVector& frame : sent) wholeInCopy += std::search(copied.begin(), copied.end(), frame.begin(), frame.end()) != copied.end();
+
+  Play(lossy);
+  size_t kept = 0, keptBytes = 0;
+  for (const RecordedSample& s : audioSink_->Samples()) {
+    EXPECT_TRUE(broadcast.count(s.bytes)) << "a frame of " << s.bytes.size() << " bytes that was not sent";
+    ++kept;
+    keptBytes += s.bytes.size();
+  }
+  EXPECT_GE(kept, wholeInCopy) << "kept " << keptBytes << " bytes, ffmpeg's copy " << copied.size();
+  EXPECT_LT(wholeInCopy, sent.size());  // the loss reached the audio
+}

@@ -229,6 +229,23 @@ TEST(PacketFetch, VideoTimeRepairAndBreakMark) {
   ASSERT_GT(back, 0u);
   EXPECT_NEAR(double(v[back - 1].start - v[back].start), 12e7, 1e6);
   EXPECT_EQ(v[back].timeStampBreak, 1);
+
+  // One stamp 5 s ahead: that picture keeps it, and every later one its own
+  // stamp, not a frame after the stamp ahead.
+  const GeneratedTs& ahead = Generated("pts-ahead", 6, [](broadcast::StreamOptions& o) { o.videoPtsAheadAt = 2; });
+  ParserRun aheadRun(ahead.bytes);
+  ASSERT_EQ(aheadRun.constructed, S_OK);
+  aheadRun.FetchAll();
+  const std::vector<FetchedPacket> a = aheadRun.OfKind(kPacketVideo);
+  const std::vector<int64_t> pts = FfprobeVideoPts(ahead.path);
+  ASSERT_EQ(a.size(), pts.size());
+  const size_t outlier = std::stoul(ahead.truth.Get("fault.video_pts_ahead_picture"));
+  ASSERT_LT(outlier + 1, a.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(double(a[i].start), double(PtsToTime(pts[i])), double(kFloatSlack));
+  }
+  EXPECT_NEAR(double(a[outlier].start - a[outlier - 1].start), 5e7 + 666667, 1e6);
 }
 
 std::vector<ByteVector> DataOf(const std::vector<FetchedPacket>& packets) {

@@ -42,7 +42,11 @@ TEST(StreamProperties, AacFormatEqualsFfprobe) {
   ASSERT_NE(p.demuxer->audio->header, nullptr);
   DemuxStreamFill(p.demuxer->video);  // the parser reads video first; audio queues alongside
   StreamHeader* audio = p.demuxer->audio->header;
-  ASSERT_TRUE(p.parser->AacAdtsToWaveFormat(audio));
+  // Finding the sync traces; standard output stays the program's own.
+  testing::internal::CaptureStdout();
+  const bool converted = p.parser->AacAdtsToWaveFormat(audio);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_TRUE(converted);
   const WAVEFORMATEX* wf = audio->waveFormat;
   EXPECT_EQ(wf->wFormatTag, tag);
   EXPECT_EQ(int(wf->nSamplesPerSec), rate);

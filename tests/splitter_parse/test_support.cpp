@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "com/oleauto.h"
+#include "crc.h"
 
 HRESULT MemoryAsyncReader::SyncRead(LONGLONG position, LONG length, BYTE* buffer) {
   reads.push_back({position, length});
@@ -96,7 +97,8 @@ ByteVector Section(int tableId, const ByteVector& body, bool syntax) {
   size_t length = body.size() + 4;
   ByteVector s = {uint8_t(tableId), uint8_t((syntax ? 0xB0 : 0x30) | ((length >> 8) & 0x0F)), uint8_t(length)};
   s.insert(s.end(), body.begin(), body.end());
-  s.insert(s.end(), {0xDE, 0xAD, 0xBE, 0xEF});
+  const uint32_t crc = broadcast::Crc32Mpeg2(s.data(), s.size());
+  s.insert(s.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
   return s;
 }
 

@@ -77,7 +77,7 @@ std::vector<ByteVector> PacketizeSection(int pid, const ByteVector& section);
 ByteVector PesBytes(int streamId, int64_t pts, const ByteVector& data, bool bounded = true, bool aligned = true);
 std::vector<ByteVector> PacketizePes(int pid, const ByteVector& pes);
 ByteVector Concat(const std::vector<ByteVector>& parts);
-// A PSI section with its CRC (not checked by the parser) from the bytes behind the length field.
+// A PSI section with its CRC_32 from the bytes behind the length field.
 ByteVector Section(int tableId, const ByteVector& body, bool syntax = true);
 ByteVector PatSection(const std::vector<std::pair<int, int>>& programs);
 struct PmtEntry {

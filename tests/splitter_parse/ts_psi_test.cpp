@@ -65,15 +65,85 @@ TEST(TsPsi, PmtTypesStreamsAndMovesPins) {
   EXPECT_EQ(moved, (std::set<DWORD>{0x1081, 0x1082, 0x1083}));
 }
 
-TEST(TsPsi, UnchangedPmtVersionIsNotParsedAgain) {
-  ByteVector v0 = PmtSection(1, 3, {{0x1B, 0x1081, {}}});
-  ByteVector same = PmtSection(1, 3, {{0x1B, 0x1091, {}}});
-  ByteVector v4 = PmtSection(1, 4, {{0x1B, 0x1092, {}}});
-  OpenedParser p(StoredStream(v0, Concat({Concat(PacketizeSection(0x1FC8, same)), NullPackets(3)})));
-  EXPECT_EQ(TsFindPmtStream(p.ts()->pmts[0].get(), 0x1091), -1);
-  TsParsePmt(p.parser.get(), p.ts(), 1, 0x1FC8, 1, PacketizeSection(0x1FC8, v4)[0].data() + 4, 184);
-  EXPECT_EQ(p.demuxer->video->id, 0x1092);
-  EXPECT_GE(TsFindPmtStream(p.ts()->pmts[0].get(), 0x1092), 0);
+// A section as weak reception leaves it: bits of one byte of its body
+// flipped, the header (version included) intact.
+ByteVector Damaged(ByteVector section, size_t at, uint8_t bits) {
+  section[at] ^= bits;
+  return section;
+}
+
+// A parser opened over a PAT of two services, then the PMT sections as the
+// packet loop hands them on, each in one packet.
+struct PmtFeed {
+  PmtFeed() : p(Concat({Concat(PacketizeSection(0, PatSection({{1, 0x1FC8}, {2, 0x1FC9}}))), NullPackets(20)})) {}
+  void Feed(int pid, const ByteVector& section) {
+    const std::vector<ByteVector> packets = PacketizeSection(pid, section);
+    ASSERT_EQ(packets.size(), 1u);
+    TsParsePmt(p.parser.get(), p.ts(), 1, pid, 1, packets[0].data() + 4, 184);
+  }
+  OpenedParser p;
+};
+
+TEST(TsPsi, ADamagedPmtIsDroppedAndTheGoodCopiesBindTheStreams) {
+  const ByteVector good = PmtSection(1, 3, {{0x1B, 0x1081, {}}, {0x0F, 0x1083, {}}, {0x06, 0x1082, {}}});
+  // The video entry's PID byte: 0x1081 reads as 0x1091.
+  const ByteVector damaged = Damaged(good, 14, 0x10);
+  ASSERT_EQ(damaged[14], 0x91);
+  PmtFeed f;
+  ASSERT_NE(f.p.demuxer, nullptr);
+  for (const ByteVector& section : {damaged, good, good}) f.Feed(0x1FC8, section);
+  EXPECT_EQ(f.p.demuxer->video->id, 0x1081);
+  EXPECT_EQ(f.p.demuxer->audio->id, 0x1083);
+  EXPECT_EQ(f.p.demuxer->caption->id, 0x1082);
+  EXPECT_EQ(TsFindPmtStream(f.p.ts()->pmts[0].get(), 0x1091), -1);
+  for (auto [from, to] : f.p.owner.remaps) EXPECT_NE(to, 0x1091u);
+}
+
+TEST(TsPsi, DamagedPatAndNitSectionsAreDropped) {
+  // Damaged, the PAT's entry for program 1 names PMT PID 0x1FC9, and the
+  // NIT's service 0x0521 becomes 0x0520, whose PMT PID would be 0x1FC8.
+  const ByteVector pat = PatSection({{1, 0x1FC8}});
+  const ByteVector nitBody = {0x7F, 0xE0, 0xC1, 0x00, 0x00, 0xF0, 0x00, 0xF0, 0x0B, 0x7F, 0xE0, 0x7F,
+                              0xE0, 0xF0, 0x05, 0x41, 0x03, 0x05, 0x21, 0xC0};
+  const ByteVector nit = Section(0x40, nitBody);
+  OpenedParser p(Concat({Concat(PacketizeSection(0, Damaged(pat, 11, 0x01))),
+                         Concat(PacketizeSection(0x10, Damaged(nit, 21, 0x01))), NullPackets(20)}));
+  ASSERT_NE(p.demuxer, nullptr);
+  EXPECT_TRUE(p.ts()->programs.empty());
+
+  OpenedParser q(Concat({Concat(PacketizeSection(0, Damaged(pat, 11, 0x01))), Concat(PacketizeSection(0, pat)),
+                         Concat(PacketizeSection(0x10, Damaged(nit, 21, 0x01))), Concat(PacketizeSection(0x10, nit)),
+                         NullPackets(20)}));
+  ASSERT_NE(q.demuxer, nullptr);
+  ASSERT_EQ(q.ts()->programs.size(), 2u);
+  EXPECT_EQ(q.ts()->programs[0].programNumber, 1);
+  EXPECT_EQ(q.ts()->programs[0].pmtPid, 0x1FC8);
+  EXPECT_EQ(q.ts()->programs[1].programNumber, 0x1FC9);
+}
+
+TEST(TsPsi, APmtIsReadAgainWhenItsVersionOrItsContentChanges) {
+  struct Case {
+    int line;
+    int pid;           // PMT PID of the later section
+    int version;       // its version
+    int expectedVideo; // video PID bound afterwards
+  };
+  const Case cases[] = {
+      {__LINE__, 0x1FC8, 3, 0x1091},  // same PID and version, new content
+      {__LINE__, 0x1FC8, 4, 0x1091},  // new version
+      {__LINE__, 0x1FC9, 3, 0x1081},  // another service's PMT of the same version
+      {__LINE__, 0x1FC9, 4, 0x1091},  // another service's PMT of a new version
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    PmtFeed f;
+    ASSERT_NE(f.p.demuxer, nullptr);
+    const ByteVector first = PmtSection(1, 3, {{0x1B, 0x1081, {}}});
+    f.Feed(0x1FC8, first);
+    f.Feed(0x1FC8, first);
+    f.Feed(c.pid, PmtSection(1, c.version, {{0x1B, 0x1091, {}}}));
+    EXPECT_EQ(f.p.demuxer->video->id, c.expectedVideo);
+  }
 }
 
 TEST(TsPsi, NitServiceListDerivesOneSegPmtPids) {

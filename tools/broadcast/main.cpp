@@ -25,11 +25,13 @@ const char kUsage[] =
     "  --duration SECONDS          length of each stream (default 16)\n"
     "  --start YYYY-MM-DDTHH:MM:SS JST clock at the first packet (default 2025-04-01T20:00:00)\n"
     "  --stereo                    stereo sound instead of mono\n"
+    "  --audio-frames-per-pes N    ADTS frames in one audio PES (default 1)\n"
     "  --captions-from FILE        carry the caption data groups of FILE instead of the sample statements\n"
     "  --caption-interval SECONDS  seconds between the records of that file (default 1)\n"
     "fixture faults (see README.md):\n"
     "  --packet-size 188|192|204  --garbage-prefix BYTES  --without-pat  --pmt-version-change-at S\n"
-    "  --second-service  --video-pts-jump-at S  --repeated-video-pts N  --audio-pts-drop-at S\n"
+    "  --second-service  --video-pts-jump-at S  --repeated-video-pts N  --video-pts-ahead-at S\n"
+    "  --audio-pts-drop-at S  --packet-loss SHARE\n"
     "  --eit-version-change-at S  --truncated-sections-at S  --transport-error-every N\n"
     "  --four-byte-aud-pictures N  --eit-undefined-duration\n"
     "  --caption-group-b  --caption-with-time  --caption-overlong-loop\n";
@@ -70,6 +72,9 @@ int main(int argc, char** argv) {
       {"--pmt-version-change-at", [&](const std::string& v) { o.pmtVersionChangeAt = Number(v); }},
       {"--video-pts-jump-at", [&](const std::string& v) { o.videoPtsJumpAt = Number(v); }},
       {"--repeated-video-pts", [&](const std::string& v) { o.repeatedVideoPts = static_cast<int>(Number(v)); }},
+      {"--video-pts-ahead-at", [&](const std::string& v) { o.videoPtsAheadAt = Number(v); }},
+      {"--packet-loss", [&](const std::string& v) { o.packetLoss = Number(v); }},
+      {"--audio-frames-per-pes", [&](const std::string& v) { o.audioFramesPerPes = static_cast<int>(Number(v)); }},
       {"--audio-pts-drop-at", [&](const std::string& v) { o.audioPtsDropAt = Number(v); }},
       {"--eit-version-change-at", [&](const std::string& v) { o.eitVersionChangeAt = Number(v); }},
       {"--truncated-sections-at", [&](const std::string& v) { o.truncatedSectionsAt = Number(v); }},

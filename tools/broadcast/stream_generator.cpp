@@ -1,5 +1,6 @@
 #include "stream_generator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -104,6 +105,7 @@ void AddVideo(Multiplexer& mux, const StationInfo& station, int stationIndex, co
     const double m = static_cast<double>(p.index) / kFps;
     int64_t pts = p.index < o.repeatedVideoPts ? Pts(0) : Pts(m);
     if (o.videoPtsJumpAt >= 0 && m >= o.videoPtsJumpAt) pts -= 12 * 90000;
+    if (o.videoPtsAheadAt >= 0 && p.index == static_cast<int>(o.videoPtsAheadAt * kFps)) pts += 5 * 90000;
     if (firstPts < 0) firstPts = pts;
     idrCount += p.idr;
     Bytes accessUnit = p.accessUnit;
@@ -150,15 +152,21 @@ void AddAudio(Multiplexer& mux, const StationInfo& station, const StreamOptions&
   if (encoded.size() < static_cast<size_t>(frames)) throw std::runtime_error("AAC encoder gave fewer frames than fed");
 
   const int dropFrom = o.audioPtsDropAt >= 0 ? static_cast<int>(std::ceil(o.audioPtsDropAt * kAudioRate / AacEncoder::kFrameSamples)) : -1;
-  for (int f = 0; f < frames; ++f) {
+  const int perPes = std::max(1, o.audioFramesPerPes);
+  for (int f = 0; f < frames; f += perPes) {
     const double m = static_cast<double>(f) * AacEncoder::kFrameSamples / kAudioRate;
     int64_t pts = kPtsOrigin + f * frameTicks;
     if (dropFrom >= 0 && f >= dropFrom && f < dropFrom + 4) pts -= 3 * frameTicks;
     const bool moved = o.pmtVersionChangeAt >= 0 && m >= o.pmtVersionChangeAt;
     const uint16_t pid = moved ? kMovedAudioPid : station.pids.audio;
-    mux.Add(m, PacketizePes(pid, PesPacket(0xC0, pts, true, true, encoded[static_cast<size_t>(f)]), false, false), 0.5 * frameTicks / 90000);
+    Bytes payload;
+    for (int k = f; k < std::min(frames, f + perPes); ++k) {
+      payload.insert(payload.end(), encoded[static_cast<size_t>(k)].begin(), encoded[static_cast<size_t>(k)].end());
+    }
+    mux.Add(m, PacketizePes(pid, PesPacket(0xC0, pts, true, true, payload), false, false), 0.5 * perPes * frameTicks / 90000);
   }
   truth.Set("stream.audio.frames", frames);
+  truth.Set("stream.audio.frames_per_pes", perPes);
   truth.Set("stream.audio.first_pts", kPtsOrigin);
 }
 
@@ -244,6 +252,11 @@ void DescribeFaults(const StreamOptions& o, TruthFile& truth) {
   seconds("fault.video_pts_jump_at", o.videoPtsJumpAt);
   if (o.videoPtsJumpAt >= 0) truth.Set("fault.video_pts_jump_seconds", -12);
   if (o.repeatedVideoPts > 0) truth.Set("fault.repeated_video_pts", o.repeatedVideoPts);
+  if (o.videoPtsAheadAt >= 0) {
+    truth.Set("fault.video_pts_ahead_picture", static_cast<int64_t>(o.videoPtsAheadAt * kFps));
+    truth.Set("fault.video_pts_ahead_seconds", 5);
+  }
+  if (o.packetLoss > 0) truth.Set("fault.packet_loss", std::to_string(o.packetLoss));
   seconds("fault.audio_pts_drop_at", o.audioPtsDropAt);
   if (o.audioPtsDropAt >= 0) truth.Set("fault.audio_pts_drop_frames", 3);
   seconds("fault.eit_version_change_at", o.eitVersionChangeAt);
@@ -253,6 +266,20 @@ void DescribeFaults(const StreamOptions& o, TruthFile& truth) {
   if (o.captionStyle.withTime) truth.Set("fault.caption_with_time", 1);
   if (o.captionStyle.overlongLoop) truth.Set("fault.caption_overlong_loop", 1);
   if (o.fourByteAudPictures > 0) truth.Set("fault.four_byte_aud_pictures", o.fourByteAudPictures);
+}
+
+// Packets lost as in weak reception: each with the given chance, the same
+// packets for the same stream.
+Bytes LosePackets(const Bytes& ts, double share) {
+  if (share <= 0) return ts;
+  Bytes out;
+  uint32_t seed = 4242;
+  for (size_t at = 0; at < ts.size(); at += kTsPacketSize) {
+    seed = seed * 1103515245 + 12345;
+    if ((seed >> 8) % 100000 < static_cast<uint32_t>(share * 100000)) continue;
+    out.insert(out.end(), ts.begin() + static_cast<std::ptrdiff_t>(at), ts.begin() + static_cast<std::ptrdiff_t>(at + kTsPacketSize));
+  }
+  return out;
 }
 
 // 192-byte packets carry a 4-byte arrival time code before, 204-byte ones 16 parity bytes after.
@@ -299,7 +326,7 @@ GeneratedStream GenerateStream(const StationInfo& given, int stationIndex, const
   AddAudio(mux, station, o, truth);
   AddCaptions(mux, station, stationIndex, o, truth);
   const int64_t slots = int64_t{o.durationSeconds} * o.packetsPerSecond;
-  Bytes ts = mux.Run(slots);
+  Bytes ts = LosePackets(mux.Run(slots), o.packetLoss);
   truth.Set("packets", static_cast<int64_t>(ts.size() / kTsPacketSize));
   truth.Set("packets_per_second", o.packetsPerSecond);
   truth.Set("first_pcr", kPcrOrigin);
