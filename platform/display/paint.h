@@ -34,3 +34,6 @@ PELKO_API void PelkoNoteInvalidated(HWND window, const RECT* rect, BOOL erase);
 PELKO_API void PelkoNoteValidated(HWND window, const RECT* rect);
 PELKO_API LRESULT PelkoEraseBackground(HWND window, HDC dc);
 PELKO_API void PelkoForgetWindowDrawing(HWND window);
+// Whether a point given relative to the window's top-left corner lies in its
+// window region (true for a window without one).
+PELKO_API bool PelkoWindowRegionContains(HWND window, POINT point);

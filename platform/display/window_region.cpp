@@ -89,3 +89,9 @@ extern "C" HWND WINAPI WindowFromPoint(POINT point) {
   EnumWindows(TryTopLevel, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
+
+bool PelkoWindowRegionContains(HWND window, POINT point) {
+  std::lock_guard<std::recursive_mutex> hold(gdi::GdiLock());
+  auto region = State().windowRegions.find(window);
+  return region == State().windowRegions.end() || region->second.Contains(point.x, point.y);
+}

@@ -10,6 +10,7 @@
 #include "base/errors.h"
 #include "resources/resapi.h"
 #include "resources/resource_table.h"
+#include "user/input.h"
 
 namespace {
 
@@ -80,4 +81,38 @@ extern "C" BOOL WINAPI DestroyAcceleratorTable(HACCEL table) {
     return FALSE;
   }
   return TRUE;
+}
+
+extern "C" int WINAPI TranslateAcceleratorW(HWND window, HACCEL table, LPMSG msg) {
+  if (window == nullptr || msg == nullptr) return 0;
+  const UINT message = msg->message;
+  const bool keyDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+  const bool character = message == WM_CHAR || message == WM_SYSCHAR;
+  if (!keyDown && !character) return 0;
+  BYTE held = 0;
+  if (GetKeyState(VK_SHIFT) < 0) held |= FSHIFT;
+  if (GetKeyState(VK_CONTROL) < 0) held |= FCONTROL;
+  if (GetKeyState(VK_MENU) < 0) held |= FALT;
+  WORD command = 0;
+  bool found = false;
+  {
+    Tables& t = TheTables();
+    std::lock_guard<std::mutex> hold(t.lock);
+    auto entries = t.tables.find(reinterpret_cast<uintptr_t>(table));
+    if (entries == t.tables.end()) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return 0;
+    }
+    for (const ACCEL& a : entries->second) {
+      if (a.key != msg->wParam || ((a.fVirt & FVIRTKEY) != 0) != keyDown) continue;
+      const BYTE wanted = keyDown ? (BYTE)(a.fVirt & (FSHIFT | FCONTROL | FALT)) : (BYTE)(a.fVirt & FALT);
+      if (wanted != (keyDown ? held : (BYTE)(held & FALT))) continue;
+      command = a.cmd;
+      found = true;
+      break;
+    }
+  }
+  if (!found) return 0;
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(command, 1), 0);
+  return 1;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/wintypes.h"
+#include "user/messages.h"
 
 #define FVIRTKEY 0x01
 #define FNOINVERT 0x02
@@ -20,8 +21,14 @@ PELKO_API HACCEL WINAPI LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name);
 PELKO_API HACCEL WINAPI CreateAcceleratorTableW(LPACCEL entries, int count);
 PELKO_API int WINAPI CopyAcceleratorTableW(HACCEL table, LPACCEL entries, int count);
 PELKO_API BOOL WINAPI DestroyAcceleratorTable(HACCEL table);
+// A key message matching an entry of the table becomes WM_COMMAND (low word
+// the command, high word 1) sent to the window; TRUE then. Virtual-key
+// entries match WM_KEYDOWN and WM_SYSKEYDOWN with exactly their Shift, Ctrl
+// and Alt; character entries match WM_CHAR and WM_SYSCHAR (Alt as given).
+PELKO_API int WINAPI TranslateAcceleratorW(HWND window, HACCEL table, LPMSG msg);
 }
 
 #define LoadAccelerators LoadAcceleratorsW
 #define CreateAcceleratorTable CreateAcceleratorTableW
 #define CopyAcceleratorTable CopyAcceleratorTableW
+#define TranslateAccelerator TranslateAcceleratorW

@@ -32,7 +32,6 @@ struct IconTable {
   // (module path, cursor, resource number or name) -> its shared handle
   std::map<std::tuple<std::string, bool, std::u16string>, HICON> loaded;
   uintptr_t next = 0x50000;
-  HCURSOR current = nullptr;
 };
 
 IconTable& Table() {
@@ -244,18 +243,4 @@ extern "C" BOOL WINAPI GetIconInfo(HICON handle, PICONINFO info) {
   SetDIBits(nullptr, info->hbmMask, 0, height, icon.image.data() + andOffset,
             reinterpret_cast<const BITMAPINFO*>(&maskInfo), DIB_RGB_COLORS);
   return TRUE;
-}
-
-extern "C" HCURSOR WINAPI SetCursor(HCURSOR cursor) {
-  IconTable& table = Table();
-  std::lock_guard<std::mutex> hold(table.lock);
-  HCURSOR previous = table.current;
-  table.current = cursor;
-  return previous;
-}
-
-extern "C" HCURSOR WINAPI GetCursor(void) {
-  IconTable& table = Table();
-  std::lock_guard<std::mutex> hold(table.lock);
-  return table.current;
 }

@@ -4,6 +4,7 @@
 
 #include "base/wintypes.h"
 #include "resources/resapi.h"
+#include "user/input.h"  // SetCursor and GetCursor
 
 #define IDI_APPLICATION MAKEINTRESOURCEW(32512)
 #define IDI_HAND MAKEINTRESOURCEW(32513)
@@ -55,9 +56,6 @@ PELKO_API BOOL WINAPI DestroyCursor(HCURSOR cursor);
 // New mask and colour bitmaps of a resource icon or cursor, for the caller
 // to delete. Stock ones carry no pixels here and are refused.
 PELKO_API BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info);
-// The process's current cursor.
-PELKO_API HCURSOR WINAPI SetCursor(HCURSOR cursor);
-PELKO_API HCURSOR WINAPI GetCursor(void);
 }
 
 #define LoadIcon LoadIconW

@@ -2,6 +2,10 @@
 #include <algorithm>
 
 #include "display/paint.h"
+#include "user/focus.h"
+#include "user/hit_test.h"
+#include "user/input.h"
+#include "user/move_size_loop.h"
 #include "user/user_state.h"
 
 namespace {
@@ -22,6 +26,48 @@ void SetTitle(HWND hwnd, LPCWSTR text) {
     topLevel = !(w->style & WS_CHILD);
   }
   if (topLevel) PelkoPublishTopLevelWindows();
+}
+
+// A child window's parent, which hears what the child leaves alone.
+HWND ParentOfChild(HWND hwnd) {
+  return (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) ? GetAncestor(hwnd, GA_PARENT) : nullptr;
+}
+
+// WM_NCLBUTTONDOWN on the caption moves the window, on a border sizes it.
+void StartMoveOrSize(HWND hwnd, int hit, LPARAM point) {
+  if (hit == HTCAPTION) {
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, point);
+  } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_SIZE | (hit - HTLEFT + WMSZ_LEFT), point);
+  }
+}
+
+LRESULT SystemCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
+  switch (command & 0xFFF0) {
+    case SC_MOVE:
+    case SC_SIZE: PelkoMoveSizeLoop(hwnd, command, lParam); break;
+    case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
+    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
+    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+  }
+  return 0;
+}
+
+// WM_MOVE and WM_SIZE follow a change of place or size.
+void ReportPosition(HWND hwnd, const WINDOWPOS& pos) {
+  if (!(pos.flags & SWP_NOMOVE)) {
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    if (HWND parent = ParentOfChild(hwnd)) ScreenToClient(parent, &origin);
+    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+  }
+  if (!(pos.flags & SWP_NOSIZE)) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const WPARAM kind = IsIconic(hwnd) ? SIZE_MINIMIZED : IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    SendMessageW(hwnd, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
+  }
 }
 
 }  // namespace
@@ -60,6 +106,48 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam,
       return PelkoEraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
     case WM_DEVICECHANGE:
       return TRUE;
+    case WM_NCHITTEST:
+      return PelkoDefaultHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_SETCURSOR: {
+      // The parent may choose the cursor first; then the class cursor holds in the client area.
+      HWND parent = ParentOfChild(hwnd);
+      if (parent && SendMessageW(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if ((short)LOWORD(lParam) == HTCLIENT) {
+        if (HCURSOR cursor = (HCURSOR)GetClassLongPtrW(hwnd, GCLP_HCURSOR)) {
+          SetCursor(cursor);
+          return TRUE;
+        }
+      }
+      return FALSE;
+    }
+    case WM_MOUSEACTIVATE: {
+      HWND parent = ParentOfChild(hwnd);
+      if (parent)
+        if (LRESULT answer = SendMessageW(parent, WM_MOUSEACTIVATE, wParam, lParam)) return answer;
+      return MA_ACTIVATE;
+    }
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL: {
+      HWND parent = ParentOfChild(hwnd);
+      return parent ? SendMessageW(parent, message, wParam, lParam) : 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hwnd);
+      return 0;
+    case WM_NCACTIVATE:
+      return TRUE;
+    case WM_NCLBUTTONDOWN:
+      StartMoveOrSize(hwnd, (int)(short)LOWORD(wParam), lParam);
+      return 0;
+    case WM_SYSCOMMAND:
+      return SystemCommand(hwnd, wParam, lParam);
+    case WM_SYSKEYDOWN:
+      // Alt+F4 closes the top-level window.
+      if (wParam == VK_F4 && (lParam & (1 << 29))) PostMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_WINDOWPOSCHANGED:
+      if (lParam) ReportPosition(hwnd, *(const WINDOWPOS*)lParam);
+      return 0;
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "user/move_size_loop.h"
 #include "user/window.h"
 
 namespace {
@@ -183,14 +184,34 @@ extern "C" int WINAPI GetSystemMetrics(int index) {
     }
     case SM_CMONITORS: return (int)monitors.size();
     case SM_SAMEDISPLAYFORMAT: return TRUE;
+    case SM_CYCAPTION: return 19;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXSIZEFRAME:
+    case SM_CYSIZEFRAME: return 4;
+    case SM_CXMINTRACK: return 112;
+    case SM_CYMINTRACK: return 27;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 4;
+    case SM_CXDRAG:
+    case SM_CYDRAG: return 4;
+    case SM_MOUSEWHEELPRESENT: return TRUE;
   }
   return 0;
 }
 
-extern "C" BOOL WINAPI SystemParametersInfoW(UINT action, UINT, PVOID param, UINT) {
-  if (action != SPI_GETWORKAREA || param == nullptr) {
+extern "C" BOOL WINAPI SystemParametersInfoW(UINT action, UINT uiParam, PVOID param, UINT) {
+  if (action == SPI_SETDRAGFULLWINDOWS) {
+    PelkoSetDragFullWindows(uiParam != 0);
+    return TRUE;
+  }
+  if ((action != SPI_GETWORKAREA && action != SPI_GETDRAGFULLWINDOWS) || param == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
+  }
+  if (action == SPI_GETDRAGFULLWINDOWS) {
+    *static_cast<BOOL*>(param) = PelkoDragFullWindows() ? TRUE : FALSE;
+    return TRUE;
   }
   *static_cast<RECT*>(param) = Monitors().front();
   return TRUE;

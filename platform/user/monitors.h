@@ -38,8 +38,23 @@ typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR monitor, HDC dc, LPRECT rect, L
 #define SM_CYVIRTUALSCREEN 79
 #define SM_CMONITORS 80
 #define SM_SAMEDISPLAYFORMAT 81
+// Input and frame metrics (the layer's fixed values).
+#define SM_CYCAPTION 4
+#define SM_CXBORDER 5
+#define SM_CYBORDER 6
+#define SM_CXSIZEFRAME 32
+#define SM_CYSIZEFRAME 33
+#define SM_CXMINTRACK 34
+#define SM_CYMINTRACK 35
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
+#define SM_CXDRAG 68
+#define SM_CYDRAG 69
+#define SM_MOUSEWHEELPRESENT 75
 
 #define SPI_GETWORKAREA 0x0030
+#define SPI_GETDRAGFULLWINDOWS 0x0026
+#define SPI_SETDRAGFULLWINDOWS 0x0025
 
 extern "C" {
 PELKO_API HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
@@ -54,7 +69,8 @@ PELKO_API BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info);
 PELKO_API BOOL WINAPI EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);
 // 0 for an index the layer does not know, as for an unknown index on Windows.
 PELKO_API int WINAPI GetSystemMetrics(int index);
-// Only SPI_GETWORKAREA (the primary monitor's work area into the RECT at param).
+// SPI_GETWORKAREA (the primary monitor's work area into the RECT at param);
+// SPI_GETDRAGFULLWINDOWS (a BOOL at param) and SPI_SETDRAGFULLWINDOWS (uiParam).
 PELKO_API BOOL WINAPI SystemParametersInfoW(UINT action, UINT uiParam, PVOID param, UINT winIni);
 }
 

@@ -8,6 +8,7 @@
 #include "kernel/sync.h"
 #include "kernel/threads.h"
 #include "kernel/wait.h"
+#include "user/input_queue.h"
 #include "user/remote_messages.h"
 #include "user/user_state.h"
 #include "user/usererrors.h"
@@ -66,22 +67,61 @@ bool MatchesWindow(HWND msgWindow, HWND filter) {
   return false;
 }
 
+// Lock held.
 MSG Stamp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  MSG m{hwnd, message, wParam, lParam, (DWORD)PelkoNow(), {0, 0}};
+  MSG m{hwnd, message, wParam, lParam, (DWORD)PelkoNow(), PelkoSystemInputLocked().cursor};
   return m;
 }
 
-// Takes the next message for GetMessage/PeekMessage, or returns false.
+// Whether a filter lets any input message through.
+bool WantsInput(UINT min, UINT max) {
+  if (min == 0 && max == 0) return true;
+  auto overlaps = [&](UINT first, UINT last) { return min <= last && max >= first; };
+  return overlaps(WM_KEYFIRST, WM_KEYLAST) || overlaps(WM_MOUSEFIRST, WM_MOUSELAST) ||
+         overlaps(WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK);
+}
+
+// Lock held: the first input message the filter lets through.
+bool TakeInputLocked(PelkoThreadQueue& queue, MSG* out, HWND filter, UINT min, UINT max, bool remove) {
+  auto& messages = queue.input.messages;
+  for (auto it = messages.begin(); it != messages.end(); ++it) {
+    if (!InRange(it->msg.message, min, max) || !MatchesWindow(it->msg.hwnd, filter)) continue;
+    *out = it->msg;
+    if (remove) {
+      PelkoNoteInputReadLocked(queue, *it);
+      messages.erase(it);
+    }
+    queue.lastMessageTime = (LONG)out->time;
+    return true;
+  }
+  return false;
+}
+
+// Takes the next message for GetMessage/PeekMessage, or returns false. The
+// order: sent messages (handled here), posted messages, input, WM_QUIT,
+// WM_PAINT, timers.
 bool TakeMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
   HandleIncomingSent();
+  PelkoPostDueHover();
   PelkoThreadQueue& queue = PelkoCurrentQueue();
-  std::lock_guard<std::mutex> g(PelkoUserLock());
+  std::unique_lock<std::mutex> g(PelkoUserLock());
   for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
     if (!InRange(it->message, min, max) || !MatchesWindow(it->hwnd, filter)) continue;
     *out = *it;
     if (remove) queue.posted.erase(it);
     queue.lastMessageTime = (LONG)out->time;
     return true;
+  }
+  // Input is routed one event at a time, as it is reached: routing may
+  // activate windows and move the focus, which decides where later keys go.
+  if (WantsInput(min, max)) {
+    for (;;) {
+      if (TakeInputLocked(queue, out, filter, min, max, remove)) return true;
+      if (queue.input.events.empty()) break;
+      g.unlock();
+      PelkoRouteNextInput();
+      g.lock();
+    }
   }
   if (queue.quitPosted && InRange(WM_QUIT, min, max)) {
     *out = Stamp(nullptr, WM_QUIT, (WPARAM)queue.quitCode, 0);
@@ -112,12 +152,14 @@ bool TakeMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
   return false;
 }
 
-// Virtual milliseconds until the thread's next timer is due (INFINITE without one).
+// Virtual milliseconds until the thread's next timer or mouse hover is due
+// (INFINITE without one).
 DWORD UntilNextTimer() {
+  const DWORD hover = PelkoPostDueHover();
   PelkoThreadQueue& queue = PelkoCurrentQueue();
   std::lock_guard<std::mutex> g(PelkoUserLock());
   const uint64_t now = PelkoNow();
-  uint64_t wait = INFINITE;
+  uint64_t wait = hover;
   for (auto& t : queue.timers) wait = std::min<uint64_t>(wait, t.due > now ? t.due - now : 0);
   return (DWORD)wait;
 }
@@ -344,12 +386,6 @@ extern "C" BOOL WINAPI WaitMessage(void) {
   return TRUE;
 }
 
-extern "C" BOOL WINAPI TranslateMessage(const MSG*) {
-  // Character messages come from the display's keyboard input, which gives
-  // WM_CHAR itself; nothing is translated here.
-  return FALSE;
-}
-
 extern "C" LRESULT WINAPI DispatchMessageW(const MSG* msg) {
   if (msg == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -397,9 +433,10 @@ extern "C" LONG WINAPI GetMessageTime(void) {
 }
 
 extern "C" DWORD WINAPI GetQueueStatus(UINT flags) {
+  PelkoPostDueHover();
   PelkoThreadQueue& queue = PelkoCurrentQueue();
   std::lock_guard<std::mutex> g(PelkoUserLock());
-  DWORD status = 0;
+  DWORD status = PelkoInputStatusLocked(queue);
   if (!queue.posted.empty() || queue.quitPosted) status |= QS_POSTMESSAGE;
   if (!queue.sent.empty()) status |= QS_SENDMESSAGE;
   const uint64_t now = PelkoNow();
@@ -422,7 +459,8 @@ extern "C" DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* han
   all.push_back(PelkoThreadWakeEvent());
   for (;;) {
     if (HIWORD(GetQueueStatus(wakeMask)) != 0) return WAIT_OBJECT_0 + count;
-    DWORD slice = std::min(Remaining(deadline), (wakeMask & QS_TIMER) ? UntilNextTimer() : INFINITE);
+    // Timers and mouse hovers wake the wait when due.
+    DWORD slice = std::min(Remaining(deadline), (wakeMask & (QS_TIMER | QS_POSTMESSAGE)) ? UntilNextTimer() : INFINITE);
     DWORD r;
     if (waitAll && count > 0) {
       // All the objects, or input: check the objects in short turns with the queue.

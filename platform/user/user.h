@@ -3,6 +3,8 @@
 
 #include "base/base.h"
 #include "user/devicechange.h"
+#include "user/drops.h"
+#include "user/input.h"
 #include "user/messagebox.h"
 #include "user/messages.h"
 #include "user/monitors.h"

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "kernel/threads.h"
 #include "kernel/wait.h"
 
@@ -12,6 +14,7 @@ struct UserState {
   std::mutex lock;
   std::map<HWND, std::unique_ptr<PelkoWindow>> windows;
   std::map<DWORD, std::unique_ptr<PelkoThreadQueue>> queues;
+  std::vector<HWND> topLevelOrder;
 };
 
 // Never destroyed: threads and static destructors of other modules may still
@@ -52,6 +55,8 @@ struct QueueOwner {
       for (auto& [hwnd, window] : windows) std::erase_if(window->children, [](HWND child) {
           return State().windows.find(child) == State().windows.end();
         });
+      std::erase_if(State().topLevelOrder,
+                    [](HWND hwnd) { return State().windows.find(hwnd) == State().windows.end(); });
     }
     for (DWORD sender : senders) PelkoWakeQueue(sender);
     if (hadTopLevel) PelkoPublishTopLevelWindows();
@@ -74,6 +79,35 @@ PelkoWindow* PelkoFindWindowLocked(HWND hwnd) {
 PelkoThreadQueue* PelkoQueueOfThreadLocked(DWORD threadId) {
   auto it = State().queues.find(threadId);
   return it == State().queues.end() ? nullptr : it->second.get();
+}
+
+std::map<DWORD, std::unique_ptr<PelkoThreadQueue>>& PelkoQueuesLocked() { return State().queues; }
+
+std::vector<HWND>& PelkoTopLevelOrderLocked() { return State().topLevelOrder; }
+
+void PelkoPlaceTopLevelLocked(HWND hwnd, HWND insertAfter) {
+  std::vector<HWND>& order = State().topLevelOrder;
+  std::erase(order, hwnd);
+  PelkoWindow* w = PelkoFindWindowLocked(hwnd);
+  if (w == nullptr || w->parent != nullptr) return;
+  if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
+  if (insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM) w->exStyle &= ~WS_EX_TOPMOST;
+  const bool topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+  // Topmost windows stay in front of all others.
+  const auto bandEnd = std::find_if(order.begin(), order.end(), [](HWND h) {
+    PelkoWindow* other = PelkoFindWindowLocked(h);
+    return other == nullptr || !(other->exStyle & WS_EX_TOPMOST);
+  });
+  auto at = topmost ? order.begin() : bandEnd;
+  if (insertAfter == HWND_BOTTOM) {
+    at = order.end();
+  } else if (insertAfter != HWND_TOP && insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST) {
+    auto found = std::find(order.begin(), order.end(), insertAfter);
+    if (found != order.end()) at = found + 1;
+    if (topmost && at > bandEnd) at = bandEnd;
+    if (!topmost && at < bandEnd) at = bandEnd;
+  }
+  order.insert(at, hwnd);
 }
 
 PelkoThreadQueue& PelkoCurrentQueue() {
@@ -104,5 +138,6 @@ void PelkoPurgeWindowLocked(HWND hwnd) {
   for (auto& [id, queue] : State().queues) {
     std::erase_if(queue->posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
     std::erase_if(queue->timers, [hwnd](const PelkoTimer& t) { return t.hwnd == hwnd; });
+    std::erase_if(queue->input.messages, [hwnd](const PelkoInputMessage& m) { return m.msg.hwnd == hwnd; });
   }
 }

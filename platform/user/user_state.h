@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "user/input_state.h"
 #include "user/messages.h"
 #include "user/window.h"
 
@@ -72,13 +73,20 @@ struct PelkoThreadQueue {
   int quitCode = 0;
   int inSendDepth = 0;  // sent messages being handled on this thread
   LONG lastMessageTime = 0;
+  PelkoThreadInput input;
 };
 
 std::mutex& PelkoUserLock();
-// Lock held for the three below.
+// Lock held for the four below.
 PelkoWindow* PelkoFindWindowLocked(HWND hwnd);
 std::map<HWND, std::unique_ptr<PelkoWindow>>& PelkoWindowsLocked();
 PelkoThreadQueue* PelkoQueueOfThreadLocked(DWORD threadId);
+std::map<DWORD, std::unique_ptr<PelkoThreadQueue>>& PelkoQueuesLocked();
+// Top-level windows front to back, topmost ones first. Lock held.
+std::vector<HWND>& PelkoTopLevelOrderLocked();
+// Moves a top-level window in that order as SetWindowPos's insertAfter says
+// (HWND_TOPMOST and HWND_NOTOPMOST set and clear WS_EX_TOPMOST). Lock held.
+void PelkoPlaceTopLevelLocked(HWND hwnd, HWND insertAfter);
 
 // The calling thread's queue, created on first use.
 PelkoThreadQueue& PelkoCurrentQueue();

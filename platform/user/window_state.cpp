@@ -5,6 +5,9 @@
 
 #include "base/errors.h"
 #include "display/paint.h"
+#include "kernel/threads.h"
+#include "user/focus.h"
+#include "user/input.h"
 #include "user/user_state.h"
 #include "user/monitors.h"
 #include "user/usererrors.h"
@@ -46,6 +49,7 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
       PelkoWakeQueue(w.threadId);
     });
   }
+  if (!show && wasVisible) PelkoInputWindowHidden(hwnd);
   // SW_SHOW and SW_SHOWNA show the window in the size state it already has.
   if (show && command != SW_SHOW && command != SW_SHOWNA) {
     const DWORD sizeState = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE ||
@@ -55,6 +59,12 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
                                                      : 0;
     ReadWindow(hwnd, [&](PelkoWindow& w) { w.style = (w.style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | sizeState; });
   }
+  // Showing a top-level window of this thread brings it to the front, unless asked not to.
+  const bool activates = command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED || command == SW_SHOW ||
+                         command == SW_RESTORE || command == SW_SHOWDEFAULT;
+  bool ownTopLevel = false;
+  ReadWindow(hwnd, [&](PelkoWindow& w) { ownTopLevel = !(w.style & WS_CHILD) && w.threadId == GetCurrentThreadId(); });
+  if (show && activates && ownTopLevel) PelkoActivate(hwnd, WA_ACTIVE);
   return wasVisible;
 }
 
@@ -74,6 +84,7 @@ extern "C" BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
         w.style = enable ? (w.style & ~WS_DISABLED) : (w.style | WS_DISABLED);
       }))
     return FALSE;
+  if (!enable && !wasDisabled) PelkoInputWindowDisabled(hwnd);
   if (wasDisabled == (enable != FALSE)) PelkoCallWindow(hwnd, WM_ENABLE, enable, 0);
   return wasDisabled;
 }
@@ -133,13 +144,17 @@ extern "C" int WINAPI GetWindowTextLengthW(HWND hwnd) {
 
 namespace {
 
-// A child's place among its siblings, topmost first. Top-level windows each
-// paint into a framebuffer of their own, so their order is not kept.
-// True when the order changed.
+// A window's place among its siblings (top-level windows: among all
+// top-level windows), topmost first. True when a child's order changed.
 bool PlaceAmongSiblings(HWND hwnd, HWND insertAfter) {
   std::lock_guard<std::mutex> g(PelkoUserLock());
   PelkoWindow* w = PelkoFindWindowLocked(hwnd);
-  if (w == nullptr || w->parent == nullptr || insertAfter == hwnd) return false;
+  if (w == nullptr || insertAfter == hwnd) return false;
+  if (w->parent == nullptr) {
+    // Top-level windows each paint a framebuffer of their own: nothing to repaint.
+    PelkoPlaceTopLevelLocked(hwnd, insertAfter);
+    return false;
+  }
   std::vector<HWND>& siblings = PelkoFindWindowLocked(w->parent)->children;
   const std::vector<HWND> before = siblings;
   siblings.erase(std::find(siblings.begin(), siblings.end(), hwnd));
@@ -158,26 +173,43 @@ bool PlaceAmongSiblings(HWND hwnd, HWND insertAfter) {
 
 extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   RECT before{}, after{};
+  if (!ReadWindow(hwnd, [&](PelkoWindow& w) { before = w.rect; })) return FALSE;
+  WINDOWPOS pos{hwnd, insertAfter, x, y, cx, cy, flags};
+  if (flags & SWP_NOMOVE) {
+    pos.x = before.left;
+    pos.y = before.top;
+  }
+  if (flags & SWP_NOSIZE) {
+    pos.cx = before.right - before.left;
+    pos.cy = before.bottom - before.top;
+  }
+  // The window may change the place or size it is given.
+  if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
+    PelkoCallWindow(hwnd, WM_WINDOWPOSCHANGING, 0, (LPARAM)&pos);
   if (!ReadWindow(hwnd, [&](PelkoWindow& w) {
-        before = w.rect;
-        if (!(flags & SWP_NOMOVE)) {
-          w.rect.right += x - w.rect.left;
-          w.rect.bottom += y - w.rect.top;
-          w.rect.left = x;
-          w.rect.top = y;
+        if (!(pos.flags & SWP_NOMOVE)) {
+          w.rect.right += pos.x - w.rect.left;
+          w.rect.bottom += pos.y - w.rect.top;
+          w.rect.left = pos.x;
+          w.rect.top = pos.y;
         }
-        if (!(flags & SWP_NOSIZE)) {
-          w.rect.right = w.rect.left + cx;
-          w.rect.bottom = w.rect.top + cy;
+        if (!(pos.flags & SWP_NOSIZE)) {
+          w.rect.right = w.rect.left + pos.cx;
+          w.rect.bottom = w.rect.top + pos.cy;
         }
         after = w.rect;
       }))
     return FALSE;
-  if (after.left != before.left || after.top != before.top)
-    PelkoCallWindow(hwnd, WM_MOVE, 0, MAKELPARAM(after.left, after.top));
-  const int width = after.right - after.left, height = after.bottom - after.top;
-  if (width != before.right - before.left || height != before.bottom - before.top)
-    PelkoCallWindow(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+  // WINDOWPOSCHANGED says what changed; DefWindowProc makes WM_MOVE and WM_SIZE of it.
+  const bool moved = after.left != before.left || after.top != before.top;
+  const bool sized = after.right - after.left != before.right - before.left ||
+                     after.bottom - after.top != before.bottom - before.top;
+  if (moved || sized) {
+    WINDOWPOS changed{hwnd,           pos.hwndInsertAfter, after.left, after.top, after.right - after.left,
+                      after.bottom - after.top,
+                      pos.flags | (moved ? 0u : (UINT)SWP_NOMOVE) | (sized ? 0u : (UINT)SWP_NOSIZE)};
+    PelkoCallWindow(hwnd, WM_WINDOWPOSCHANGED, 0, (LPARAM)&changed);
+  }
   // A window raised over its siblings paints what it now covers.
   if (!(flags & SWP_NOZORDER) && PlaceAmongSiblings(hwnd, insertAfter) && !(flags & SWP_NOREDRAW))
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -261,7 +293,6 @@ extern "C" BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
 extern "C" BOOL WINAPI BringWindowToTop(HWND hwnd) {
   return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
-extern "C" BOOL WINAPI SetForegroundWindow(HWND hwnd) { return ReadWindow(hwnd, [](PelkoWindow&) {}); }
 
 extern "C" BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   if (!ReadWindow(hwnd, [](PelkoWindow& w) {

@@ -9,6 +9,7 @@
 #include "base/errors.h"
 #include "display/paint.h"
 #include "kernel/threads.h"
+#include "user/focus.h"
 #include "user/user_state.h"
 #include "user/usererrors.h"
 #include "user/window_directory.h"
@@ -63,6 +64,11 @@ LRESULT PelkoCallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (w == nullptr) return 0;
     proc = w->proc;
   }
+  // Another thread's request to activate this window runs here, on the window's own thread.
+  if (message == PelkoActivateRequestMessage()) {
+    PelkoActivate(hwnd, WA_ACTIVE);
+    return 0;
+  }
   return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -114,6 +120,7 @@ extern "C" HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR
     topLevel = IsTopLevel(*w);
     ++cls->windowCount;
     PelkoWindowsLocked()[hwnd] = std::move(w);
+    if (topLevel) PelkoPlaceTopLevelLocked(hwnd, HWND_TOP);  // a new window comes in front
   }
   if (PelkoCreateHook hook = t_createHook) {
     t_createHook = nullptr;
@@ -150,6 +157,7 @@ extern "C" BOOL WINAPI DestroyWindow(HWND hwnd) {
       if (PelkoWindow* d = PelkoFindWindowLocked(h)) d->destroying = true;
   }
   if (IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_HIDE);
+  for (HWND h : order) PelkoInputWindowDestroyed(h);
   // WM_DESTROY goes parent first, WM_NCDESTROY children first.
   for (HWND h : order) PelkoCallWindow(h, WM_DESTROY, 0, 0);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -161,6 +169,7 @@ extern "C" BOOL WINAPI DestroyWindow(HWND hwnd) {
     --w->windowClass->windowCount;
     PelkoPurgeWindowLocked(*it);
     PelkoWindowsLocked().erase(*it);
+    std::erase(PelkoTopLevelOrderLocked(), *it);
   }
   for (HWND h : order) PelkoForgetWindowDrawing(h);
   if (topLevel) PelkoPublishTopLevelWindows();
@@ -283,9 +292,9 @@ extern "C" HWND WINAPI GetWindow(HWND hwnd, UINT relation) {
   if (w == nullptr) return nullptr;
   if (relation == GW_OWNER) return w->owner;
   if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
-  if (w->parent == nullptr) return nullptr;  // z-order of top-level windows lives with the display
-  const auto& siblings = PelkoFindWindowLocked(w->parent)->children;
+  const auto& siblings = w->parent ? PelkoFindWindowLocked(w->parent)->children : PelkoTopLevelOrderLocked();
   auto at = std::find(siblings.begin(), siblings.end(), hwnd);
+  if (at == siblings.end()) return nullptr;
   switch (relation) {
     case GW_HWNDFIRST: return siblings.front();
     case GW_HWNDLAST: return siblings.back();
@@ -333,15 +342,30 @@ BOOL EnumMatching(WNDENUMPROC proc, LPARAM lParam, const std::function<bool(cons
     if (IsWindow(h) && !proc(h, lParam)) return FALSE;
   return TRUE;
 }
+
+// Top-level windows front to back.
+BOOL EnumTopLevel(WNDENUMPROC proc, LPARAM lParam, DWORD threadId) {
+  std::vector<HWND> found;
+  {
+    std::lock_guard<std::mutex> g(PelkoUserLock());
+    for (HWND h : PelkoTopLevelOrderLocked()) {
+      PelkoWindow* w = PelkoFindWindowLocked(h);
+      if (w && (threadId == 0 || w->threadId == threadId)) found.push_back(h);
+    }
+  }
+  for (HWND h : found)
+    if (IsWindow(h) && !proc(h, lParam)) return FALSE;
+  return TRUE;
+}
 }  // namespace
 
 extern "C" BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
-  return EnumMatching(proc, lParam, [](const PelkoWindow& w) { return IsTopLevel(w); });
+  return EnumTopLevel(proc, lParam, 0);
 }
 
 extern "C" BOOL WINAPI EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
-  return EnumMatching(proc, lParam,
-                      [threadId](const PelkoWindow& w) { return IsTopLevel(w) && w.threadId == threadId; });
+  if (threadId == 0) return TRUE;
+  return EnumTopLevel(proc, lParam, threadId);
 }
 
 extern "C" BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {

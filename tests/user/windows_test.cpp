@@ -62,7 +62,12 @@ TEST(Windows, CreationAndDestructionOrder) {
   HWND child = MakeTestWindow(parent, WS_CHILD | WS_VISIBLE, 7);
   ASSERT_TRUE(parent && child);
   auto created = TestLog().Take();
-  EXPECT_EQ(MessagesOf(created, parent), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW}));
+  // Shown, the top-level window comes to the front and takes the focus.
+  std::vector<UINT> parentSaw;
+  for (UINT m : MessagesOf(created, parent))
+    if (m != WM_ACTIVATEAPP) parentSaw.push_back(m);
+  EXPECT_EQ(parentSaw, (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW, WM_NCACTIVATE, WM_ACTIVATE,
+                                          WM_SETFOCUS}));
   EXPECT_EQ(MessagesOf(created, child), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW}));
 
   ASSERT_TRUE(DestroyWindow(parent));
@@ -212,7 +217,9 @@ TEST(Windows, PositionChangesSendMoveAndSize) {
   GetWindowRect(w, &r);
   EXPECT_EQ(r.left, 10);
   EXPECT_EQ(r.bottom, 260);
-  EXPECT_EQ(MessagesOf(seen, w), (std::vector<UINT>{WM_MOVE, WM_SIZE}));
+  // The window hears of the change, and its default handling makes WM_MOVE and WM_SIZE of it.
+  EXPECT_EQ(MessagesOf(seen, w), (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE,
+                                                    WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE}));
   GetClientRect(w, &r);
   EXPECT_EQ(r.right, 320);
   DestroyWindow(w);
