@@ -12,6 +12,7 @@
 #include "jst_time.h"
 #include "parse/ts_demux.h"
 #include "sample_stations.h"
+#include "scratch_folder.h"
 #include "stream_generator.h"
 
 namespace {
@@ -25,8 +26,8 @@ const std::string& Stream(std::string* path = nullptr) {
     o.startTime = broadcast::ParseJst("2025-04-01T20:00:00");
     broadcast::GeneratedStream g = broadcast::GenerateStream(broadcast::SampleStation(0, o.startTime), 0, o);
     bytes.assign(g.bytes.begin(), g.bytes.end());
-    const char* dir = std::getenv("TMPDIR");
-    file = std::string(dir ? dir : "/tmp") + "/pelko-bench-splitter.ts";
+    static const ScratchFolder folder("pelko-bench-splitter");
+    file = folder.Native("stream.ts");
     std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
   }
   if (path) *path = file;

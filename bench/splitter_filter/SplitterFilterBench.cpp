@@ -14,6 +14,7 @@
 #include "filter/mpeg_splitter_filter.h"
 #include "jst_time.h"
 #include "sample_stations.h"
+#include "scratch_folder.h"
 #include "stream_generator.h"
 #include "streams.h"
 #include "testreaders.h"
@@ -71,8 +72,8 @@ const std::vector<BYTE>& Stream(std::string* path = nullptr) {
     broadcast::GeneratedStream stream =
         broadcast::GenerateStream(broadcast::SampleStation(0, options.startTime), 0, options);
     bytes.assign(stream.bytes.begin(), stream.bytes.end());
-    const char* dir = std::getenv("TMPDIR");
-    file = std::string(dir != nullptr ? dir : "/tmp") + "/pelko-bench-splitter-filter.ts";
+    static const ScratchFolder folder("pelko-bench-splitter-filter");
+    file = folder.Native("stream.ts");
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   if (path != nullptr) *path = file;

@@ -190,7 +190,9 @@ STDMETHODIMP CFilterGraph::Run() {
     }
     m_state = State_Paused;
   }
-  // Stream time goes on from where the pause held it.
+  // Stream time goes on from where the pause held it, or from the frame a step showed.
+  REFERENCE_TIME stepped = m_steppedTo.exchange(-1);
+  if (stepped >= 0) m_pausedAt = stepped;
   m_start = ClockTime() + kRunLatency - m_pausedAt;
   HRESULT hr = RunFilters(m_start);
   if (FAILED(hr)) {
@@ -213,6 +215,7 @@ STDMETHODIMP CFilterGraph::Stop() {
   ReleaseAll(order);
   m_state = State_Stopped;
   m_pausedAt = 0;
+  m_steppedTo = -1;
   return result;
 }
 
@@ -242,6 +245,8 @@ STDMETHODIMP CFilterGraph::AddSourceFilter(BSTR, IDispatch**) { return E_NOTIMPL
 // ------------------------------------------------------------------ events
 
 STDMETHODIMP CFilterGraph::Notify(long eventCode, LONG_PTR param1, LONG_PTR param2) {
+  // A video renderer's completed step carries the shown frame's start.
+  if (eventCode == EC_STEP_COMPLETE && param1 == FALSE && m_state == State_Paused) m_steppedTo = param2;
   if (eventCode == EC_COMPLETE) {
     std::lock_guard<std::mutex> guard(m_completionLock);
     if (m_defaultCompletion) {

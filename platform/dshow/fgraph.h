@@ -235,6 +235,9 @@ class CFilterGraph : public CUnknown,
   bool m_clockChosen = false;
   REFERENCE_TIME m_start = 0;          // stream time 0 in clock time
   REFERENCE_TIME m_pausedAt = 0;       // stream time when the graph last paused
+  // The start of the frame a completed step left on screen (-1: none); the
+  // paused position from then on. Set from the streaming thread.
+  std::atomic<REFERENCE_TIME> m_steppedTo{-1};
   std::atomic<bool> m_abort{false};
 
   CGraphEventQueue m_events;

@@ -167,6 +167,7 @@ STDMETHODIMP CFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, L
     // A new segment: stream time restarts and every renderer must finish again.
     ResetCompletion();
     m_pausedAt = 0;
+    m_steppedTo = -1;
     if (state == State_Running) {
       m_start = ClockTime() + kRunLatency;
       RunFilters(m_start);

@@ -87,11 +87,46 @@ class RegistryPropertyBag : public PelkoSingleInterfaceObject<IPropertyBag, IID_
   std::u16string keyPath_;
 };
 
+// A built-in device's values: "FriendlyName" and "CLSID".
+class FixedPropertyBag : public PelkoSingleInterfaceObject<IPropertyBag, IID_IPropertyBag> {
+ public:
+  FixedPropertyBag(std::u16string name, const CLSID& clsid) : name_(std::move(name)), clsid_(clsid) {}
+  virtual ~FixedPropertyBag() = default;
+
+  STDMETHODIMP Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
+    if (name == nullptr || value == nullptr) return E_POINTER;
+    std::u16string text;
+    std::u16string wanted = name;
+    if (wanted == u"FriendlyName") {
+      text = name_;
+    } else if (wanted == u"CLSID") {
+      WCHAR guid[40];
+      StringFromGUID2(clsid_, guid, 40);
+      text = guid;
+    } else {
+      return E_INVALIDARG;
+    }
+    VariantClear(value);
+    value->vt = VT_BSTR;
+    value->bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return value->bstrVal != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+  STDMETHODIMP Write(LPCOLESTR, VARIANT*) override { return E_NOTIMPL; }
+
+ private:
+  std::u16string name_;
+  CLSID clsid_;
+};
+
 // ----------------------------------------------------------------- moniker
 
+// A registration's moniker (its key path), or a built-in device's (no key
+// path: a name and a class of the layer's own).
 class FilterMoniker : public IMoniker {
  public:
   explicit FilterMoniker(std::u16string keyPath) : keyPath_(std::move(keyPath)) {}
+  FilterMoniker(std::u16string builtinName, const CLSID& builtinClass)
+      : builtinName_(std::move(builtinName)), builtinClass_(builtinClass) {}
   virtual ~FilterMoniker() = default;
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
@@ -114,6 +149,7 @@ class FilterMoniker : public IMoniker {
   STDMETHODIMP BindToObject(IBindCtx*, IMoniker*, REFIID riid, void** ppv) override {
     if (ppv == nullptr) return E_POINTER;
     *ppv = nullptr;
+    if (keyPath_.empty()) return CoCreateInstance(builtinClass_, nullptr, CLSCTX_INPROC_SERVER, riid, ppv);
     PelkoRegisteredFilter filter;
     if (!ReadRegistration(keyPath_, &filter)) return E_FAIL;
     return CoCreateInstance(filter.clsid, nullptr, CLSCTX_INPROC_SERVER, riid, ppv);
@@ -122,7 +158,11 @@ class FilterMoniker : public IMoniker {
     if (ppv == nullptr) return E_POINTER;
     *ppv = nullptr;
     if (riid != IID_IPropertyBag) return E_NOINTERFACE;
-    *ppv = static_cast<IPropertyBag*>(new (std::nothrow) RegistryPropertyBag(keyPath_));
+    if (keyPath_.empty()) {
+      *ppv = static_cast<IPropertyBag*>(new (std::nothrow) FixedPropertyBag(builtinName_, builtinClass_));
+    } else {
+      *ppv = static_cast<IPropertyBag*>(new (std::nothrow) RegistryPropertyBag(keyPath_));
+    }
     return *ppv != nullptr ? S_OK : E_OUTOFMEMORY;
   }
 
@@ -148,6 +188,8 @@ class FilterMoniker : public IMoniker {
 
  private:
   std::u16string keyPath_;
+  std::u16string builtinName_;
+  CLSID builtinClass_{};
   std::atomic<ULONG> refs_{1};
 };
 
@@ -253,6 +295,10 @@ std::vector<PelkoRegisteredFilter> PelkoReadCategory(REFCLSID category) {
 
 IMoniker* PelkoCreateFilterMoniker(const std::u16string& keyPath) {
   return new (std::nothrow) FilterMoniker(keyPath);
+}
+
+IMoniker* PelkoCreateBuiltinMoniker(const std::u16string& friendlyName, REFCLSID clsid) {
+  return new (std::nothrow) FilterMoniker(friendlyName, clsid);
 }
 
 IEnumMoniker* PelkoCreateMonikerEnum(std::vector<IMoniker*> monikers) {

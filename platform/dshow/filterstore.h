@@ -31,5 +31,7 @@ std::vector<PelkoRegisteredFilter> PelkoReadCategory(REFCLSID category);
 // A moniker over one registration: BindToObject creates the filter,
 // BindToStorage gives its values as an IPropertyBag.
 IMoniker* PelkoCreateFilterMoniker(const std::u16string& keyPath);
+// A moniker over a device of the layer's own, with the values "FriendlyName" and "CLSID".
+IMoniker* PelkoCreateBuiltinMoniker(const std::u16string& friendlyName, REFCLSID clsid);
 // An enumerator over monikers (takes the references).
 IEnumMoniker* PelkoCreateMonikerEnum(std::vector<IMoniker*> monikers);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "com/builtin.h"
+#include "dshow/audiooutput.h"
 #include "dshow/filterstore.h"
 #include "dshow/uuids.h"
 #include "registry/registry.h"
@@ -182,6 +183,12 @@ class CSystemDeviceEnum : public CUnknown, public ICreateDevEnum {
     if (enumerator == nullptr) return E_POINTER;
     *enumerator = nullptr;
     std::vector<IMoniker*> monikers;
+    // The sound device comes first; without a device there is no audio renderer at all.
+    if (category == CLSID_AudioRendererCategory) {
+      if (PelkoAudioModeSetting() == PelkoAudioMode::None) return S_FALSE;
+      IMoniker* device = PelkoCreateBuiltinMoniker(u"Default DirectSound Device", CLSID_DSoundRender);
+      if (device != nullptr) monikers.push_back(device);
+    }
     for (const PelkoRegisteredFilter& filter : PelkoReadCategory(category)) {
       IMoniker* moniker = PelkoCreateFilterMoniker(filter.keyPath);
       if (moniker != nullptr) monikers.push_back(moniker);

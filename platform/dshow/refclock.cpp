@@ -11,13 +11,17 @@ namespace {
 
 constexpr REFERENCE_TIME kNever = 0x7FFFFFFFFFFFFFFFLL;
 
-REFERENCE_TIME ClockNow() { return static_cast<REFERENCE_TIME>(PelkoNowNs() / 100); }
+REFERENCE_TIME LayerNow() { return static_cast<REFERENCE_TIME>(PelkoNowNs() / 100); }
 
 }  // namespace
 
 CSystemClock::CSystemClock(LPCTSTR name, LPUNKNOWN outer, HRESULT*) : CUnknown(name, outer) {}
 
-CSystemClock::~CSystemClock() {
+CSystemClock::~CSystemClock() { StopWorker(); }
+
+REFERENCE_TIME CSystemClock::SourceTime() { return LayerNow(); }
+
+void CSystemClock::StopWorker() {
   {
     std::lock_guard<std::mutex> guard(m_lock);
     m_stop = true;
@@ -38,7 +42,7 @@ STDMETHODIMP CSystemClock::NonDelegatingQueryInterface(REFIID riid, void** ppv) 
 STDMETHODIMP CSystemClock::GetTime(REFERENCE_TIME* time) {
   if (time == nullptr) return E_POINTER;
   std::lock_guard<std::mutex> guard(m_lock);
-  REFERENCE_TIME now = ClockNow();
+  REFERENCE_TIME now = SourceTime();
   // Never runs backwards; the same time twice says so.
   if (now <= m_lastTime) {
     *time = m_lastTime;
@@ -90,7 +94,7 @@ STDMETHODIMP CSystemClock::Unadvise(DWORD_PTR cookie) {
 void CSystemClock::Worker() {
   std::unique_lock<std::mutex> guard(m_lock);
   while (!m_stop) {
-    REFERENCE_TIME now = ClockNow();
+    REFERENCE_TIME now = SourceTime();
     REFERENCE_TIME next = kNever;
     for (auto it = m_advises.begin(); it != m_advises.end();) {
       Advise& advise = it->second;
@@ -110,7 +114,8 @@ void CSystemClock::Worker() {
     if (next == kNever) {
       m_changed.wait(guard);
     } else {
-      uint64_t deadlineMs = static_cast<uint64_t>((next + 9999) / 10000);
+      // The wait runs on the layer clock; a derived clock's time may stand apart from it.
+      uint64_t deadlineMs = static_cast<uint64_t>((LayerNow() + (next - now) + 9999) / 10000);
       PelkoWaitUntil(m_changed, guard, deadlineMs);
     }
   }

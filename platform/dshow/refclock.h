@@ -1,5 +1,7 @@
 // The system reference clock: 100 ns units on the layer's time source, with
 // one-shot (event) and periodic (semaphore) advises served by a worker.
+// Derived clocks give their own time through SourceTime (which must stay
+// close to the layer clock's pace: the worker sleeps on the layer clock).
 #pragma once
 
 #include <condition_variable>
@@ -25,6 +27,12 @@ class PELKO_API CSystemClock : public CUnknown, public IReferenceClock {
   STDMETHODIMP AdvisePeriodic(REFERENCE_TIME startTime, REFERENCE_TIME periodTime, HSEMAPHORE semaphore,
                               DWORD_PTR* cookie) override;
   STDMETHODIMP Unadvise(DWORD_PTR cookie) override;
+
+ protected:
+  // The clock's time before the never-backwards rule; the layer clock here.
+  virtual REFERENCE_TIME SourceTime();
+  // A derived clock stops the worker in its destructor, before SourceTime goes.
+  void StopWorker();
 
  private:
   struct Advise {

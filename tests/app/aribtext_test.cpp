@@ -88,9 +88,9 @@ TEST(AribText, KanjiAsIconvReadsThem) {
   }
   gl += "\x21\x41\x21\x21\x22\x2E";  // punctuation rows too
   eucJp += "\xA1\xC1\xA1\xA1\xA2\xAE";
-  foundation_test::ScratchFolder folder;
-  foundation_test::WriteBytes(folder.NativePath("in"), eucJp);
-  const std::string command = "iconv -f EUC-JP -t UTF-16LE '" + folder.NativePath("in") + "'";
+  ScratchFolder folder;
+  foundation_test::WriteBytes(folder.Native("in"), eucJp);
+  const std::string command = "iconv -f EUC-JP -t UTF-16LE '" + folder.Native("in") + "'";
   std::string utf16;
   FILE* pipe = popen(command.c_str(), "r");
   char buffer[4096];

@@ -14,7 +14,6 @@
 using namespace app_test;
 using foundation_test::AnsiBytes;
 using foundation_test::ReadBytes;
-using foundation_test::ScratchFolder;
 using foundation_test::Utf16Bytes;
 using foundation_test::WriteBytes;
 
@@ -62,10 +61,10 @@ TEST(ReservationListFile, WritesTheGoldenBytesAndReadsThemBack) {
   lists.m_reservations.AddTail(Reservation(u"A=B テレビ", 12, 10, 5, 11, 0));
   lists.SaveReservationList();
 
-  const std::string written = folder.NativePath("Pelko.ksr");
+  const std::string written = folder.Native("Pelko.ksr");
   EXPECT_EQ(ReadBytes(written), Fixture("reservations.ksr"));
   EXPECT_EQ(ShellOutput("iconv -f UTF-16 -t UTF-8 '" + written + "'"), Fixture("reservations.txt"));
-  EXPECT_TRUE(FilesStartingWith(folder.native(), "Pelko.ksr.").empty()) << "no temporary file stays";
+  EXPECT_TRUE(FilesStartingWith(folder.Native(), "Pelko.ksr.").empty()) << "no temporary file stays";
 
   RecordingLists reader(folder);
   reader.LoadReservationList();
@@ -138,13 +137,13 @@ TEST(ReservationListFile, ReaderKeepsWhatItCanAndSetsDamageAside) {
   for (const ReaderRow& row : rows) {
     SCOPED_TRACE(testing::Message() << "line " << row.line << ": " << row.what);
     ScratchFolder folder;
-    const std::string path = folder.NativePath("Pelko.ksr");
+    const std::string path = folder.Native("Pelko.ksr");
     WriteBytes(path, row.bytes);
     RecordingLists lists(folder);
     lists.LoadReservationList();
     EXPECT_EQ(Stations(lists.m_reservations), row.stations);
 
-    const std::vector<std::string> sideFiles = FilesStartingWith(folder.native(), "Pelko.ksr.damaged-");
+    const std::vector<std::string> sideFiles = FilesStartingWith(folder.Native(), "Pelko.ksr.damaged-");
     if (!row.damaged) {
       EXPECT_TRUE(lists.messages.empty());
       EXPECT_TRUE(sideFiles.empty());
@@ -152,24 +151,24 @@ TEST(ReservationListFile, ReaderKeepsWhatItCanAndSetsDamageAside) {
     }
     ASSERT_EQ(lists.messages.size(), 1u);
     ASSERT_EQ(sideFiles.size(), 1u);
-    const std::string sidePath = folder.NativePath(sideFiles[0].c_str());
+    const std::string sidePath = folder.Native(sideFiles[0].c_str());
     EXPECT_EQ(ReadBytes(sidePath), row.bytes);
     EXPECT_NE(lists.messages[0].Find(CString(sideFiles[0].c_str())), -1) << "the message names the copy";
 
     lists.SaveReservationList();
     EXPECT_EQ(ReadBytes(sidePath), row.bytes) << "the next save leaves the copy alone";
-    EXPECT_EQ(FilesStartingWith(folder.native(), "Pelko.ksr.damaged-").size(), 1u);
+    EXPECT_EQ(FilesStartingWith(folder.Native(), "Pelko.ksr.damaged-").size(), 1u);
   }
 }
 
 TEST(ReservationListFile, ASecondDamagedReadNeverReplacesAnOlderCopy) {
   ScratchFolder folder;
-  WriteBytes(folder.NativePath("Pelko.ksr"), Utf16Bytes(u"garbage\n"));
+  WriteBytes(folder.Native("Pelko.ksr"), Utf16Bytes(u"garbage\n"));
   RecordingLists first(folder);
   first.LoadReservationList();
   RecordingLists second(folder);
   second.LoadReservationList();
-  EXPECT_EQ(FilesStartingWith(folder.native(), "Pelko.ksr.damaged-").size(), 2u);
+  EXPECT_EQ(FilesStartingWith(folder.Native(), "Pelko.ksr.damaged-").size(), 2u);
 }
 
 TEST(ListFiles, LineEndsNeverSplitARecord) {
@@ -194,8 +193,8 @@ TEST(ListFiles, LineEndsNeverSplitARecord) {
 // A process allowed only a few bytes per file saves: the old file must stay whole.
 TEST(ListFiles, ASaveThatFailsMidWriteLeavesTheOldFile) {
   ScratchFolder folder;
-  const std::string reservations = folder.NativePath("Pelko.ksr");
-  const std::string playlist = folder.NativePath("Pelko.ksp");
+  const std::string reservations = folder.Native("Pelko.ksr");
+  const std::string playlist = folder.Native("Pelko.ksp");
   WriteBytes(reservations, Fixture("reservations.ksr"));
   WriteBytes(playlist, Fixture("playlist.ksp"));
   const pid_t child = fork();
@@ -216,8 +215,8 @@ TEST(ListFiles, ASaveThatFailsMidWriteLeavesTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "each failed save told the user";
   EXPECT_EQ(ReadBytes(reservations), Fixture("reservations.ksr"));
   EXPECT_EQ(ReadBytes(playlist), Fixture("playlist.ksp"));
-  EXPECT_TRUE(FilesStartingWith(folder.native(), "Pelko.ksr.").empty());
-  EXPECT_TRUE(FilesStartingWith(folder.native(), "Pelko.ksp.").empty());
+  EXPECT_TRUE(FilesStartingWith(folder.Native(), "Pelko.ksr.").empty());
+  EXPECT_TRUE(FilesStartingWith(folder.Native(), "Pelko.ksp.").empty());
 }
 
 TEST(PlaylistFile, WritesTheGoldenBytesAndReadsThemBack) {
@@ -228,7 +227,7 @@ TEST(PlaylistFile, WritesTheGoldenBytesAndReadsThemBack) {
   lists.m_nPlaylistIndex = 1;
   lists.SavePlaylist();
 
-  const std::string written = folder.NativePath("Pelko.ksp");
+  const std::string written = folder.Native("Pelko.ksp");
   EXPECT_EQ(ReadBytes(written), Fixture("playlist.ksp"));
   EXPECT_EQ(ShellOutput("iconv -f UTF-16 -t UTF-8 '" + written + "'"), Fixture("playlist.txt"));
 
@@ -266,17 +265,17 @@ TEST(PlaylistFile, StoredIndexIsClampedAndDamageSetAside) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "line " << row.line);
     ScratchFolder folder;
-    if (!row.bytes.empty()) WriteBytes(folder.NativePath("Pelko.ksp"), row.bytes);
+    if (!row.bytes.empty()) WriteBytes(folder.Native("Pelko.ksp"), row.bytes);
     app.WriteProfileInt(u"Settings\\list", u"LastFileIdx", row.storedIndex);
     RecordingLists lists(folder);
     lists.LoadPlaylist();
     EXPECT_EQ(lists.m_nPlaylistIndex, row.expectedIndex);
     EXPECT_EQ(lists.m_playlist.GetCount(), row.expectedEntries);
     EXPECT_EQ(lists.messages.size(), row.damaged ? 1u : 0u);
-    const std::vector<std::string> sideFiles = FilesStartingWith(folder.native(), "Pelko.ksp.damaged-");
+    const std::vector<std::string> sideFiles = FilesStartingWith(folder.Native(), "Pelko.ksp.damaged-");
     ASSERT_EQ(sideFiles.size(), row.damaged ? 1u : 0u);
     if (row.damaged) {
-      EXPECT_EQ(ReadBytes(folder.NativePath(sideFiles[0].c_str())), row.bytes);
+      EXPECT_EQ(ReadBytes(folder.Native(sideFiles[0].c_str())), row.bytes);
     }
   }
 }

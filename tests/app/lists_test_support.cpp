@@ -27,10 +27,10 @@ TestApp& App() {
 
 void ClearSection(const WCHAR* section) { App().WriteProfileString(section, nullptr, nullptr); }
 
-RecordingLists::RecordingLists(const foundation_test::ScratchFolder& folder) {
+RecordingLists::RecordingLists(const ScratchFolder& folder) {
   App();  // the profile the lists read and write
-  m_strDataFolder = folder.WinPath("");
-  m_strProgramFolder = folder.WinPath("");
+  m_strDataFolder = foundation_test::WinPathOf(folder.Native(""));
+  m_strProgramFolder = foundation_test::WinPathOf(folder.Native(""));
 }
 
 BOOL RecordingLists::GetPlayerMedia(CString& name, LONGLONG& at) {

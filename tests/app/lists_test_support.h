@@ -30,7 +30,7 @@ void ClearSection(const WCHAR* section);
 
 class RecordingLists : public CMenuWndLists {
  public:
-  explicit RecordingLists(const foundation_test::ScratchFolder& folder);
+  explicit RecordingLists(const ScratchFolder& folder);
 
   std::vector<CString> messages;
   std::vector<int> shownRows;

@@ -4,7 +4,6 @@
 #include "lists_test_support.h"
 
 using namespace app_test;
-using foundation_test::ScratchFolder;
 
 namespace {
 

@@ -13,14 +13,15 @@
 
 using namespace app_test;
 using foundation_test::ReadBytes;
-using foundation_test::ScratchFolder;
 using foundation_test::WriteBytes;
 
 namespace {
 
 class UpdateWindow : public CMenuWndSettings {
  public:
-  explicit UpdateWindow(const ScratchFolder& folder) { m_strProgramFolder = folder.WinPath(""); }
+  explicit UpdateWindow(const ScratchFolder& folder) {
+    m_strProgramFolder = foundation_test::WinPathOf(folder.Native(""));
+  }
   std::vector<CString> prompts;
   std::vector<CString> questions;
   INT_PTR promptAnswer = IDOK;
@@ -55,8 +56,8 @@ struct Row {
 
 TEST(UpdateCheck, Table) {
   ScratchFolder folder;
-  const std::string log = folder.NativePath("opened.txt");
-  const std::string opener = folder.NativePath("opener.sh");
+  const std::string log = folder.Native("opened.txt");
+  const std::string opener = folder.Native("opener.sh");
   std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log << "'\n";
   chmod(opener.c_str(), 0700);
   setenv("PELKO_OPENER", opener.c_str(), 1);
@@ -82,7 +83,7 @@ TEST(UpdateCheck, Table) {
 #undef ROW
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "line " << row.line << ": " << row.what);
-    const std::string ini = folder.NativePath("Pelko.ini");
+    const std::string ini = folder.Native("Pelko.ini");
     if (row.ini != nullptr) WriteBytes(ini, row.ini);
     remove(log.c_str());
     App().WriteProfileInt(u"Settings\\update", u"b_update_term", row.postponeTerm);
@@ -111,8 +112,8 @@ TEST(UpdateCheck, Table) {
 // A Windows updater in the program folder cannot run here: the site is offered instead.
 TEST(UpdateCheck, AnUpdaterThatCannotStartOffersTheSite) {
   ScratchFolder folder;
-  WriteBytes(folder.NativePath("Vintrels.exe"), "MZ");
-  WriteBytes(folder.NativePath("Pelko.ini"), "[server]\nurl=https://example.com/\n[Pelko]\nversion=9.0.0.0\npath=C:\\x y\\\n");
+  WriteBytes(folder.Native("Vintrels.exe"), "MZ");
+  WriteBytes(folder.Native("Pelko.ini"), "[server]\nurl=https://example.com/\n[Pelko]\nversion=9.0.0.0\npath=C:\\x y\\\n");
   setenv("PELKO_OPENER", "/bin/true", 1);
   UpdateWindow window(folder);
   window.questionAnswer = IDNO;
@@ -124,14 +125,14 @@ TEST(UpdateCheck, AnUpdaterThatCannotStartOffersTheSite) {
 
 TEST(UpdateCheck, TheSiteIsNotOpenedWhenTheUserSaysNo) {
   ScratchFolder folder;
-  WriteBytes(folder.NativePath("Pelko.ini"), "[server]\nurl=https://example.com/\n[Pelko]\nversion=9.0.0.0\n");
+  WriteBytes(folder.Native("Pelko.ini"), "[server]\nurl=https://example.com/\n[Pelko]\nversion=9.0.0.0\n");
   setenv("PELKO_OPENER", "/bin/false", 1);
   UpdateWindow window(folder);
   window.questionAnswer = IDNO;
   window.OnCheckUpdate(1, 0);
   EXPECT_EQ(window.questions.size(), 1u);
   window.promptAnswer = IDCANCEL;
-  WriteBytes(folder.NativePath("Pelko.ini"), "[server]\nurl=https://example.com/\n[Pelko]\nversion=9.0.0.0\n");
+  WriteBytes(folder.Native("Pelko.ini"), "[server]\nurl=https://example.com/\n[Pelko]\nversion=9.0.0.0\n");
   window.OnCheckUpdate(1, 0);
   EXPECT_EQ(window.prompts.size(), 2u);
   EXPECT_EQ(window.questions.size(), 1u) << "a declined update asks nothing more";

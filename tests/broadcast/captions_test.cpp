@@ -7,6 +7,7 @@
 #include "aribb24_oracle.h"
 #include "caption_track.h"
 #include "sample_broadcast.h"
+#include "scratch_folder.h"
 #include "test_support.h"
 #include "ts_scan.h"
 
@@ -273,7 +274,8 @@ TEST(Captions, OverlongDataUnitLoopClaimsMoreThanTheGroupHolds) {
 
 TEST(Captions, AMalformedCaptionFileIsRefused) {
   tsscan::Bytes records = tsscan::ReadFile(std::string(PELKO_CAPTION_FIXTURES_DIR) + "/broadcast-b.es");
-  const std::string scratch = ::testing::TempDir() + "/pelko-broadcast-bad-captions.es";
+  const ScratchFolder folder("pelko-broadcast");
+  const std::string scratch = folder.Native("bad-captions.es");
   struct Case {
     const char* name;
     tsscan::Bytes bytes;
@@ -286,5 +288,4 @@ TEST(Captions, AMalformedCaptionFileIsRefused) {
     EXPECT_THROW(broadcast::ReadCaptionFile(scratch, 1.0, 10), std::runtime_error) << c.name;
   }
   EXPECT_THROW(broadcast::ReadCaptionFile(scratch + ".missing", 1.0, 10), std::runtime_error);
-  std::remove(scratch.c_str());
 }

@@ -8,29 +8,22 @@ extern "C" {
 }
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "sample_broadcast.h"
 #include "sample_stations.h"
+#include "scratch_folder.h"
 
 namespace broadcasttest {
 
 namespace {
 
-std::string ScratchFolder() {
-  std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / ("pelko-broadcast-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  return folder.string();
+// The generated streams' files, in a folder of this run's own.
+const ScratchFolder& StreamFolder() {
+  static const ScratchFolder folder("pelko-broadcast");
+  return folder;
 }
-
-// Removes the scratch folder when the test program ends.
-class ScratchCleanup : public ::testing::Environment {
- public:
-  void TearDown() override { std::filesystem::remove_all(ScratchFolder()); }
-};
-[[maybe_unused]] ::testing::Environment* const kScratchCleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
@@ -52,7 +45,7 @@ Written Generate(const std::string& name, const broadcast::StreamOptions& option
   av_log_set_level(AV_LOG_ERROR);  // the encoders' statistics are no test output
   Written w;
   w.stream = broadcast::GenerateStream(broadcast::SampleStation(station, options.startTime), station, options);
-  w.path = ScratchFolder() + "/" + name;
+  w.path = StreamFolder().Native(name);
   broadcast::WriteFile(w.path, w.stream.bytes);
   return w;
 }

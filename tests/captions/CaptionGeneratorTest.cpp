@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "AribOracle.h"
+#include "aribb24_oracle.h"
+#include "base/unicode.h"
 #include "CaptionParser.h"
 #include "CaptionUnits.h"
 #include "ColorNames.h"
@@ -71,7 +72,7 @@ TEST(CaptionGenerator, EveryStatementReadsAsLibaribb24AndTheGeneratorSay) {
         }
       }
       const broadcast::Bytes body = StatementBody(pes.dataUnits);
-      EXPECT_EQ(ours, AribDecodeStatement(body.data(), body.size())) << pes.sequence;
+      EXPECT_EQ(ours, PelkoUtf8ToUtf16(aribb24oracle::DecodeStatementBody(body.data(), body.size()))) << pes.sequence;
 
       // Colours: each line starts with its colour; the second closes the first.
       ASSERT_EQ(pes.colours.size(), 2u);

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "AribOracle.h"
+#include "aribb24_oracle.h"
+#include "base/unicode.h"
 #include "ComparableText.h"
 #include "CaptionParser.h"
 #include "CaptionUnits.h"
@@ -98,7 +99,9 @@ class StatementMaker {
 };
 
 // libaribb24's reading of one line, with one character per pair.
-std::u16string Expected(const Bytes& lineBytes) { return AribDecodeStatement(lineBytes.data(), lineBytes.size()); }
+std::u16string Expected(const Bytes& lineBytes) {
+  return PelkoUtf8ToUtf16(aribb24oracle::DecodeStatementBody(lineBytes.data(), lineBytes.size()));
+}
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The shared JIS X 0208 table, against its definition and against libaribb24.
 #include <gtest/gtest.h>
 
-#include "AribOracle.h"
+#include "aribb24_oracle.h"
+#include "base/unicode.h"
 #include "jis0208.h"
 
 TEST(Jis0208, MapsTheRowsOfTheStandard) {
@@ -39,7 +40,7 @@ TEST(Jis0208, AgreesWithLibaribb24ExceptByDesign) {
   for (int row = 0x21; row <= 0x74; ++row) {
     for (int cell = 0x21; cell <= 0x7E; ++cell) {
       const BYTE pair[2] = {static_cast<BYTE>(row | 0x80), static_cast<BYTE>(cell | 0x80)};
-      const std::u16string theirs = AribDecodeStatement(pair, 2);
+      const std::u16string theirs = PelkoUtf8ToUtf16(aribb24oracle::DecodeStatementBody(pair, 2));
       const WCHAR ours = Jisx0208ToUnicode(row, cell);
       const int code = (row << 8) | cell;
       bool designed = false;

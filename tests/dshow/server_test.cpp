@@ -11,6 +11,7 @@
 
 #include "dshow_fixture.h"
 #include "registry/registry.h"
+#include "registry_reader.h"
 #include "testpushsource.h"
 #include "testserver.h"
 
@@ -34,17 +35,6 @@ RunResult RunRegsvr32(const std::string& arguments) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
 }
 
-std::u16string RegistryString(const char16_t* keyPath, const char16_t* valueName) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return u"<no key>";
-  WCHAR value[1024] = {};
-  DWORD size = sizeof(value) - sizeof(WCHAR);
-  DWORD type = 0;
-  LSTATUS status = RegQueryValueExW(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-  RegCloseKey(key);
-  return status == ERROR_SUCCESS ? std::u16string(value) : u"<no value>";
-}
-
 }  // namespace
 
 class ServerTest : public ::testing::Test {
@@ -64,8 +54,9 @@ TEST_F(ServerTest, RegisteredWithRegsvr32AndCreatedByClassId) {
   EXPECT_EQ(result.output, "");
 
   const char16_t* serverKey = u"CLSID\\{5B0E4A8C-31D2-4F67-9A1E-7C3D2B9F0E41}\\InprocServer32";
-  EXPECT_EQ(RegistryString(serverKey, u"ThreadingModel"), u"Both");
-  EXPECT_EQ(RegistryString(u"CLSID\\{5B0E4A8C-31D2-4F67-9A1E-7C3D2B9F0E41}", nullptr), u"Pelko Test Sink");
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, serverKey, u"ThreadingModel"), u"Both");
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, u"CLSID\\{5B0E4A8C-31D2-4F67-9A1E-7C3D2B9F0E41}", nullptr),
+            u"Pelko Test Sink");
 
   ASSERT_EQ(CoCreateInstance(CLSID_PelkoTestSink, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                              reinterpret_cast<void**>(&filter)),
@@ -83,7 +74,7 @@ TEST_F(ServerTest, RegisteredWithRegsvr32AndCreatedByClassId) {
   result = RunRegsvr32(std::string("/u ") + PELKO_TEST_SERVER);
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_NE(result.output.find("DllUnregisterServer"), std::string::npos);
-  EXPECT_EQ(RegistryString(serverKey, nullptr), u"<no key>");
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, serverKey, nullptr), u"<no key>");
   EXPECT_EQ(CoCreateInstance(CLSID_PelkoTestSink, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                              reinterpret_cast<void**>(&filter)),
             REGDB_E_CLASSNOTREG);
@@ -146,9 +137,14 @@ TEST_F(ServerTest, RegisteredFilterIsFoundByTheMapperAndTheDeviceEnumerator) {
   ASSERT_EQ(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
                              reinterpret_cast<void**>(&devices)),
             S_OK);
+  // The audio renderer category holds only the layer's own sound device.
   IEnumMoniker* audio = nullptr;
-  EXPECT_EQ(devices->CreateClassEnumerator(CLSID_AudioRendererCategory, &audio, 0), S_FALSE);
-  EXPECT_EQ(audio, nullptr);
+  ASSERT_EQ(devices->CreateClassEnumerator(CLSID_AudioRendererCategory, &audio, 0), S_OK);
+  IMoniker* device = nullptr;
+  EXPECT_EQ(audio->Next(1, &device, nullptr), S_OK);
+  if (device != nullptr) device->Release();
+  EXPECT_EQ(audio->Next(1, &device, nullptr), S_FALSE);
+  audio->Release();
   IEnumMoniker* legacy = nullptr;
   ASSERT_EQ(devices->CreateClassEnumerator(CLSID_LegacyAmFilterCategory, &legacy, 0), S_OK);
   IMoniker* moniker = nullptr;

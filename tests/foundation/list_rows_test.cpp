@@ -61,7 +61,7 @@ TEST(CListItem, ConstructionAndCopies) {
 
 TEST(BrowseFolderCallback, OpensTheBrowserAtTheFolder) {
   ScratchFolder folder;
-  const CString start = folder.WinPath();  // ends in a backslash, as the dialogs pass it
+  const CString start = WinPathOf(folder.Native() + "/");  // ends in a backslash, as the dialogs pass it
   std::u16string selection;
   PelkoSetBrowseFolderPolicy([&](const PelkoBrowseFolderRecord& browser) {
     selection = browser.selection;

@@ -46,7 +46,7 @@ TEST(PathParts, SplitsLikeTheCLibrary) {
 
 TEST(MediaKinds, ByExtensionAddressAndFolder) {
   ScratchFolder folder;
-  mkdir(folder.NativePath("show.ksv").c_str(), 0755);
+  mkdir(folder.Native("show.ksv").c_str(), 0755);
   struct Case {
     CString path;
     int kind;
@@ -56,8 +56,8 @@ TEST(MediaKinds, ByExtensionAddressAndFolder) {
       {u"C:\\rec\\a.KSV", kMediaRecording},
       {u"C:\\rec\\a.mp2", kMediaMpegAudio},
       {u"C:\\rec\\a.mp3", kMediaOther},
-      {folder.WinPath("show.ksv"), kMediaFolder},
-      {folder.WinPath(), kMediaFolder},
+      {WinPathOf(folder.Native("show.ksv")), kMediaFolder},
+      {WinPathOf(folder.Native() + "/"), kMediaFolder},
   };
   for (const Case& c : cases) EXPECT_EQ(GetMediaKind(c.path), c.kind) << PelkoUtf16ToUtf8((LPCWSTR)c.path);
 
@@ -74,18 +74,18 @@ TEST(MediaKinds, ByExtensionAddressAndFolder) {
 
 TEST(Paths, CreatesEveryMissingFolder) {
   ScratchFolder folder;
-  CreateDirectoryPath(folder.WinPath("x\\y\\z"));
-  EXPECT_TRUE(std::filesystem::is_directory(folder.NativePath("x/y/z")));
-  CreateDirectoryPath(folder.WinPath("x\\y\\z"));  // existing: nothing happens
-  EXPECT_TRUE(std::filesystem::is_directory(folder.NativePath("x/y/z")));
+  CreateDirectoryPath(WinPathOf(folder.Native("x\\y\\z")));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Native("x/y/z")));
+  CreateDirectoryPath(WinPathOf(folder.Native("x\\y\\z")));  // existing: nothing happens
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Native("x/y/z")));
 
   const CString data = GetDataFolder();
   EXPECT_EQ(data.Right(7), CString(u"\\Pelko\\"));
   EXPECT_EQ(GetFileAttributesW(data) & FILE_ATTRIBUTE_DIRECTORY, (DWORD)FILE_ATTRIBUTE_DIRECTORY);
 
-  WriteBytes(folder.NativePath("long name.ksv"), "x");
-  EXPECT_EQ(GetLongPath(folder.WinPath("long name.ksv")).Right(13), CString(u"long name.ksv"));
-  EXPECT_TRUE(GetLongPath(folder.WinPath("missing.ksv")).IsEmpty());
+  WriteBytes(folder.Native("long name.ksv"), "x");
+  EXPECT_EQ(GetLongPath(WinPathOf(folder.Native("long name.ksv"))).Right(13), CString(u"long name.ksv"));
+  EXPECT_TRUE(GetLongPath(WinPathOf(folder.Native("missing.ksv"))).IsEmpty());
   EXPECT_TRUE(GetLongPath(nullptr).IsEmpty());
 }
 

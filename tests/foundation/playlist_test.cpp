@@ -41,7 +41,7 @@ const std::u16string kM3u =
 
 TEST(PlayListM3u, Utf16AndAnsiFilesGiveTheSameEntries) {
   ScratchFolder folder;
-  const CString base = folder.WinPath();
+  const CString base = WinPathOf(folder.Native() + "/");
   const std::vector<Expected> expected = {
       {u"Song", base + u"b.mp2", 123000},
       {u"曲", u"D:\\music\\曲.mp2", 0},
@@ -50,11 +50,11 @@ TEST(PlayListM3u, Utf16AndAnsiFilesGiveTheSameEntries) {
       {u"", base, 0},
       {u"歌", base + u"sub\\録画.ksv", 7000},
   };
-  WriteBytes(folder.NativePath("utf16.m3u"), Utf16Bytes(kM3u));
-  WriteBytes(folder.NativePath("ansi.M3U"), AnsiBytes(kM3u));
+  WriteBytes(folder.Native("utf16.m3u"), Utf16Bytes(kM3u));
+  WriteBytes(folder.Native("ansi.M3U"), AnsiBytes(kM3u));
   for (const char* name : {"utf16.m3u", "ansi.M3U"}) {
     SCOPED_TRACE(name);
-    list_parser parser(folder.WinPath(name));
+    list_parser parser(WinPathOf(folder.Native(name)));
     EXPECT_EQ(parser.base_folder, base);
     ExpectItems(parser, expected);
   }
@@ -62,7 +62,7 @@ TEST(PlayListM3u, Utf16AndAnsiFilesGiveTheSameEntries) {
 
 TEST(PlayListM3u, ExtinfEdgeCases) {
   ScratchFolder folder;
-  const CString base = folder.WinPath();
+  const CString base = WinPathOf(folder.Native() + "/");
   struct Case {
     const char* name;
     std::u16string text;
@@ -82,8 +82,8 @@ TEST(PlayListM3u, ExtinfEdgeCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteBytes(folder.NativePath(c.name), Utf16Bytes(c.text));
-    list_parser parser(folder.WinPath(c.name));
+    WriteBytes(folder.Native(c.name), Utf16Bytes(c.text));
+    list_parser parser(WinPathOf(folder.Native(c.name)));
     if (std::string(c.name) == "long-number.m3u") {
       // An out-of-range number reads as whatever "%d" makes of it; only the rest is fixed.
       ASSERT_EQ(parser.items.GetSize(), 1);
@@ -97,7 +97,7 @@ TEST(PlayListM3u, ExtinfEdgeCases) {
 
 TEST(PlayListPls, ReadsThroughTheProfileFunctions) {
   ScratchFolder folder;
-  const CString base = folder.WinPath();
+  const CString base = WinPathOf(folder.Native() + "/");
   const std::u16string longName(400, u'n');
   const std::u16string pls =
       u"[playlist]\r\n"
@@ -110,8 +110,8 @@ TEST(PlayListPls, ReadsThroughTheProfileFunctions) {
       u"Length3=-1\r\n"
       u"File4=" + longName + u".mp2\r\n"
       u"Title4=Long\r\n";
-  WriteBytes(folder.NativePath("list.pls"), AnsiBytes(pls));
-  list_parser parser(folder.WinPath("list.pls"));
+  WriteBytes(folder.Native("list.pls"), AnsiBytes(pls));
+  list_parser parser(WinPathOf(folder.Native("list.pls")));
   ExpectItems(parser, {
                           {u"First", base + u"one.mp2", 61000},
                           {u"two", u"C:\\media\\two.ksv", 0},
@@ -120,15 +120,15 @@ TEST(PlayListPls, ReadsThroughTheProfileFunctions) {
                           {u"Long", base + CString((longName + u".mp2").c_str()), 0},
                       });
 
-  WriteBytes(folder.NativePath("none.pls"), "[playlist]\nNumberOfEntries=0\nFile1=x.mp2\n");
-  EXPECT_EQ(list_parser(folder.WinPath("none.pls")).items.GetSize(), 0);
-  WriteBytes(folder.NativePath("empty-path.pls"), "[playlist]\nNumberOfEntries=1\n");
-  ExpectItems(list_parser(folder.WinPath("empty-path.pls")), {{u"", base, 0}});
+  WriteBytes(folder.Native("none.pls"), "[playlist]\nNumberOfEntries=0\nFile1=x.mp2\n");
+  EXPECT_EQ(list_parser(WinPathOf(folder.Native("none.pls"))).items.GetSize(), 0);
+  WriteBytes(folder.Native("empty-path.pls"), "[playlist]\nNumberOfEntries=1\n");
+  ExpectItems(list_parser(WinPathOf(folder.Native("empty-path.pls"))), {{u"", base, 0}});
 }
 
 TEST(PlayListAsx, EntriesFromRefLines) {
   ScratchFolder folder;
-  const CString base = folder.WinPath();
+  const CString base = WinPathOf(folder.Native() + "/");
   const std::u16string asx =
       u"<ASX version=\"3.0\">\r\n"
       u"  <Title>The list</Title>\r\n"
@@ -149,11 +149,11 @@ TEST(PlayListAsx, EntriesFromRefLines) {
       {u"Stream", u"mms://example.com/a", 3723005},
       {u"映像", u"D:\\v\\映像.ksv", 0},
   };
-  WriteBytes(folder.NativePath("a.asx"), Utf16Bytes(asx));
-  WriteBytes(folder.NativePath("b.WVX"), AnsiBytes(asx));
+  WriteBytes(folder.Native("a.asx"), Utf16Bytes(asx));
+  WriteBytes(folder.Native("b.WVX"), AnsiBytes(asx));
   for (const char* name : {"a.asx", "b.WVX"}) {
     SCOPED_TRACE(name);
-    ExpectItems(list_parser(folder.WinPath(name)), expected);
+    ExpectItems(list_parser(WinPathOf(folder.Native(name))), expected);
   }
 }
 
@@ -176,8 +176,8 @@ TEST(PlayListAsx, HeaderTest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteBytes(folder.NativePath(c.name), c.bytes);
-    EXPECT_EQ((size_t)list_parser(folder.WinPath(c.name)).items.GetSize(), c.entries);
+    WriteBytes(folder.Native(c.name), c.bytes);
+    EXPECT_EQ((size_t)list_parser(WinPathOf(folder.Native(c.name))).items.GetSize(), c.entries);
   }
 }
 
@@ -200,11 +200,11 @@ TEST(PlayListAsx, FieldReaders) {
 
 TEST(PlayList, OtherExtensionsAndMissingFiles) {
   ScratchFolder folder;
-  WriteBytes(folder.NativePath("list.txt"), "a.mp2\n");
-  EXPECT_EQ(list_parser(folder.WinPath("list.txt")).items.GetSize(), 0);
-  EXPECT_EQ(list_parser(folder.WinPath("missing.m3u")).items.GetSize(), 0);
-  EXPECT_EQ(list_parser(folder.WinPath("missing.asx")).items.GetSize(), 0);
-  EXPECT_EQ(list_parser(folder.WinPath("missing.pls")).items.GetSize(), 0);
+  WriteBytes(folder.Native("list.txt"), "a.mp2\n");
+  EXPECT_EQ(list_parser(WinPathOf(folder.Native("list.txt"))).items.GetSize(), 0);
+  EXPECT_EQ(list_parser(WinPathOf(folder.Native("missing.m3u"))).items.GetSize(), 0);
+  EXPECT_EQ(list_parser(WinPathOf(folder.Native("missing.asx"))).items.GetSize(), 0);
+  EXPECT_EQ(list_parser(WinPathOf(folder.Native("missing.pls"))).items.GetSize(), 0);
   list_parser empty(nullptr);
   EXPECT_EQ(empty.items.GetSize(), 0);
 }
@@ -230,8 +230,8 @@ TEST(PlayList, MalformedFilesEndQuietly) {
   for (const std::string& bytes : junk) {
     for (const char* ext : {".m3u", ".asx", ".pls"}) {
       const std::string name = "junk" + std::to_string(index) + ext;
-      WriteBytes(folder.NativePath(name.c_str()), bytes);
-      list_parser parser(folder.WinPath(name.c_str()));
+      WriteBytes(folder.Native(name.c_str()), bytes);
+      list_parser parser(WinPathOf(folder.Native(name)));
       for (INT_PTR i = 0; i < parser.items.GetSize(); ++i) EXPECT_GE(parser.items[i].path.GetLength(), 0);
     }
     ++index;

@@ -8,15 +8,6 @@
 
 namespace foundation_test {
 
-ScratchFolder::ScratchFolder() {
-  char pattern[] = "/tmp/pelko-foundation-XXXXXX";
-  native_ = mkdtemp(pattern);
-}
-
-ScratchFolder::~ScratchFolder() { std::filesystem::remove_all(native_); }
-
-CString ScratchFolder::WinPath(const char* name) const { return WinPathOf(native_ + "/" + name); }
-
 CString WinPathOf(const std::string& nativePath) {
   CString path(u"C:");
   for (char c : nativePath) path.AppendChar(c == '/' ? u'\\' : (WCHAR)(unsigned char)c);

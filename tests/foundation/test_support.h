@@ -1,5 +1,5 @@
-// Shared helpers of the foundation tests: a scratch folder, Windows paths of
-// native files, raw file bytes and the test program's profile.
+// Shared helpers of the foundation tests: Windows paths of native files, raw
+// file bytes and the test program's profile.
 #pragma once
 
 #include <afx.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/unicode.h"
+#include "scratch_folder.h"
 
 // CStrings show as text in test failures.
 inline void PrintTo(const CStringW& text, std::ostream* os) {
@@ -15,20 +16,6 @@ inline void PrintTo(const CStringW& text, std::ostream* os) {
 }
 
 namespace foundation_test {
-
-// A fresh folder under /tmp, removed with everything in it at the end.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  const std::string& native() const { return native_; }
-  // The Windows form ("C:\tmp\...\name") of a file in the folder.
-  CString WinPath(const char* name = "") const;
-  std::string NativePath(const char* name) const { return native_ + "/" + name; }
-
- private:
-  std::string native_;
-};
 
 CString WinPathOf(const std::string& nativePath);
 void WriteBytes(const std::string& nativePath, const std::string& bytes);

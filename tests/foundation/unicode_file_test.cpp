@@ -41,19 +41,19 @@ TEST(UnicodeFile, ReadsTheFormsOfItsInput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteBytes(folder.NativePath(c.name), c.bytes);
+    WriteBytes(folder.Native(c.name), c.bytes);
     CUnicodeFile file;
-    ASSERT_TRUE(file.Open(folder.WinPath(c.name), CFile::modeRead));
+    ASSERT_TRUE(file.Open(WinPathOf(folder.Native(c.name)), CFile::modeRead));
     EXPECT_EQ(file.IsUnicode(), c.unicode);
     file.Close();
     if (std::string(c.name) == "big-endian.txt") {
       // FE FF is not a character of code page 932: the line does not come back as UTF-16 "A".
-      const auto lines = ReadAllLines(folder.WinPath(c.name));
+      const auto lines = ReadAllLines(WinPathOf(folder.Native(c.name)));
       ASSERT_EQ(lines.size(), 1u);
       EXPECT_NE(lines[0], CString(u"A"));
       continue;
     }
-    const auto lines = ReadAllLines(folder.WinPath(c.name));
+    const auto lines = ReadAllLines(WinPathOf(folder.Native(c.name)));
     ASSERT_EQ(lines.size(), c.lines.size());
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], c.lines[i]) << i;
   }
@@ -63,32 +63,32 @@ TEST(UnicodeFile, RoundTripsUtf16FilesByteForByte) {
   ScratchFolder folder;
   const std::u16string text = u"#EXTM3U\nC:\\録画\\番組.ksv\n\nＮＨＫ総合・東京\t557143\n\U0001F600 last\n";
   const std::string original = Utf16Bytes(text);
-  WriteBytes(folder.NativePath("in.txt"), original);
+  WriteBytes(folder.Native("in.txt"), original);
 
-  std::vector<CString> lines = ReadAllLines(folder.WinPath("in.txt"));
+  std::vector<CString> lines = ReadAllLines(WinPathOf(folder.Native("in.txt")));
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], CString(u"C:\\録画\\番組.ksv"));
   EXPECT_TRUE(lines[2].IsEmpty());
 
   // The system's writers: a raw stream, the mark first, LF after every line.
   CUnicodeFile out;
-  ASSERT_TRUE(out.Open(folder.WinPath("out.txt"), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+  ASSERT_TRUE(out.Open(WinPathOf(folder.Native("out.txt")), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
   out.WriteString(u"\uFEFF");
   for (const CString& line : lines) {
     out.WriteString(line);
     out.WriteString(u"\n");
   }
   out.Close();
-  EXPECT_EQ(ReadBytes(folder.NativePath("out.txt")), original);
+  EXPECT_EQ(ReadBytes(folder.Native("out.txt")), original);
 }
 
 TEST(UnicodeFile, CreatingGivesAnEmptyFile) {
   ScratchFolder folder;
-  WriteBytes(folder.NativePath("old.txt"), Utf16Bytes(u"old content\n"));
+  WriteBytes(folder.Native("old.txt"), Utf16Bytes(u"old content\n"));
   CUnicodeFile file;
-  ASSERT_TRUE(file.Open(folder.WinPath("old.txt"), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+  ASSERT_TRUE(file.Open(WinPathOf(folder.Native("old.txt")), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
   file.Close();
-  EXPECT_EQ(ReadBytes(folder.NativePath("old.txt")), "");
+  EXPECT_EQ(ReadBytes(folder.Native("old.txt")), "");
 }
 
 TEST(UnicodeFile, UnopenedAndMissingFiles) {
@@ -100,15 +100,15 @@ TEST(UnicodeFile, UnopenedAndMissingFiles) {
   char buffer[8] = "keep";
   EXPECT_EQ(file.ReadLineToAnsi(buffer, sizeof buffer), nullptr);
   CFileException error;
-  EXPECT_FALSE(file.Open(folder.WinPath("missing.txt"), CFile::modeRead, &error));
+  EXPECT_FALSE(file.Open(WinPathOf(folder.Native("missing.txt")), CFile::modeRead, &error));
   EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
 }
 
 TEST(UnicodeFile, ReadLineToAnsi) {
   ScratchFolder folder;
-  WriteBytes(folder.NativePath("u.txt"), Utf16Bytes(u"日本\r\nabcdefghij\r\n"));
+  WriteBytes(folder.Native("u.txt"), Utf16Bytes(u"日本\r\nabcdefghij\r\n"));
   CUnicodeFile file;
-  ASSERT_TRUE(file.Open(folder.WinPath("u.txt"), CFile::modeRead));
+  ASSERT_TRUE(file.Open(WinPathOf(folder.Native("u.txt")), CFile::modeRead));
   char buffer[32];
   ASSERT_EQ(file.ReadLineToAnsi(buffer, sizeof buffer), buffer);
   EXPECT_EQ(std::string(buffer), AnsiBytes(u"日本\r\n"));
@@ -119,9 +119,9 @@ TEST(UnicodeFile, ReadLineToAnsi) {
   EXPECT_EQ(std::string(small), "abcd");
   EXPECT_EQ(small[5], '#');
 
-  WriteBytes(folder.NativePath("a.txt"), "ansi\n");
+  WriteBytes(folder.Native("a.txt"), "ansi\n");
   CUnicodeFile ansi;
-  ASSERT_TRUE(ansi.Open(folder.WinPath("a.txt"), CFile::modeRead));
+  ASSERT_TRUE(ansi.Open(WinPathOf(folder.Native("a.txt")), CFile::modeRead));
   char untouched[8] = "same";
   EXPECT_EQ(ansi.ReadLineToAnsi(untouched, sizeof untouched), untouched);
   EXPECT_EQ(std::string(untouched), "same");

@@ -115,19 +115,19 @@ TEST_F(FilterRegistration, RegistersAModuleOfTheInstallationFolder) {
 
 TEST_F(FilterRegistration, JudgesByTheExitCode) {
   ScratchFolder folder;
-  WriteBytes(folder.NativePath("NotAModule.ax"), "plain text, no module");
-  SetInstallDir(folder.WinPath());
+  WriteBytes(folder.Native("NotAModule.ax"), "plain text, no module");
+  SetInstallDir(WinPathOf(folder.Native() + "/"));
   // regsvr32 runs and fails; the thread's last error says nothing about it.
   SetLastError(0);
   EXPECT_FALSE(RegisterFilterFile(u"NotAModule.ax"));
-  EXPECT_FALSE(RunRegsvr32Silent(folder.WinPath("NotAModule.ax")));
+  EXPECT_FALSE(RunRegsvr32Silent(WinPathOf(folder.Native("NotAModule.ax"))));
 }
 
 TEST_F(FilterRegistration, RefusesModulesOutsideTheInstallationFolder) {
   ScratchFolder folder;
-  std::filesystem::create_directory(folder.NativePath("install"));
-  WriteBytes(folder.NativePath("outside.ax"), "x");
-  SetInstallDir(folder.WinPath("install"));
+  std::filesystem::create_directory(folder.Native("install"));
+  WriteBytes(folder.Native("outside.ax"), "x");
+  SetInstallDir(WinPathOf(folder.Native("install")));
   for (const WCHAR* name : {u"missing.ax", u"..\\outside.ax", u"../outside.ax", u"C:\\outside.ax", u"", u".."}) {
     EXPECT_FALSE(RegisterFilterFile(name)) << PelkoUtf16ToUtf8(name);
   }

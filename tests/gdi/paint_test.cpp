@@ -6,7 +6,9 @@
 #include <fstream>
 #include <vector>
 
+#include "base/unicode.h"
 #include "canvas.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -98,14 +100,13 @@ TEST(PaintCycle, RegionShapedWindowPaintsAndHitsOnlyInside) {
   EXPECT_EQ(Pixel(hwnd, 0, 0), 0u);
 
   // The framebuffer saves as an image file.
-  const char* path = "/tmp/pelko_gdi_region_window.png";
-  std::remove(path);
-  ASSERT_TRUE(PelkoSaveWindowImage(hwnd, u"/tmp/pelko_gdi_region_window.png"));
+  ScratchFolder folder("pelko-gdi");
+  const std::string path = folder.Native("region_window.png");
+  ASSERT_TRUE(PelkoSaveWindowImage(hwnd, PelkoUtf8ToUtf16(path).c_str()));
   std::ifstream png(path, std::ios::binary);
   char signature[4] = {};
   png.read(signature, 4);
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
-  std::remove(path);
   DestroyWindow(hwnd);
 }
 

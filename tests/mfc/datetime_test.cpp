@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "afx.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -49,17 +50,16 @@ TEST(CTimeTest, LocalFieldsAndCalendarSeconds) {
 }
 
 TEST(CFileStatusTest, ReportsSizeTimesAndFullName) {
-  char pattern[] = "/tmp/pelko-status-XXXXXX";
-  std::string folder = mkdtemp(pattern);
-  std::ofstream(folder + "/f.bin", std::ios::binary) << "12345";
-  CString path(PelkoFromNativePath(folder + "/f.bin").c_str());
+  ScratchFolder folder("pelko-status");
+  folder.Write("f.bin", "12345");
+  CString path(PelkoFromNativePath(folder.Native("f.bin")).c_str());
   CFileStatus status;
   ASSERT_TRUE(CFile::GetStatus(path, status));
   EXPECT_EQ(status.m_size, 5u);
   EXPECT_EQ(CString(status.m_szFullName), path);
   EXPECT_FALSE(status.m_attribute & FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_NEAR((double)status.m_mtime.GetTime(), (double)time(nullptr), 600.0);
-  ASSERT_TRUE(CFile::GetStatus(CString(PelkoFromNativePath(folder).c_str()), status));
+  ASSERT_TRUE(CFile::GetStatus(CString(PelkoFromNativePath(folder.Native()).c_str()), status));
   EXPECT_TRUE(status.m_attribute & FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_FALSE(CFile::GetStatus(path + u"x", status));
 
@@ -68,7 +68,6 @@ TEST(CFileStatusTest, ReportsSizeTimesAndFullName) {
   EXPECT_EQ(status.m_size, 5u);
   file.Close();
   EXPECT_FALSE(file.GetStatus(status));
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

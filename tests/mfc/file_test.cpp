@@ -9,28 +9,15 @@
 #include <vector>
 
 #include "afx.h"
+#include "scratch_folder.h"
 
 namespace {
 
-class TempFolder {
+// A scratch folder whose files are named in Windows form for CFile.
+class TempFolder : public ScratchFolder {
  public:
-  TempFolder() {
-    char pattern[] = "/tmp/pelko-mfc-XXXXXX";
-    native_ = mkdtemp(pattern);
-  }
-  ~TempFolder() { std::filesystem::remove_all(native_); }
-  std::string Native(const std::string& name) const { return native_ + "/" + name; }
+  TempFolder() : ScratchFolder("pelko-mfc") {}
   CString Windows(const std::string& name) const { return CString(PelkoFromNativePath(Native(name)).c_str()); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Native(name), std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Native(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
- private:
-  std::string native_;
 };
 
 std::string Utf16Bytes(std::u16string_view text) {

@@ -8,19 +8,11 @@
 #include <string>
 
 #include "afx.h"
+#include "registry_reader.h"
+#include "scratch_folder.h"
 #include "mfc/winapp.h"
 
 namespace {
-
-CString ReadRegistryString(const char16_t* keyPath, const char16_t* name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return CString(u"<no key>");
-  WCHAR text[256] = {};
-  DWORD size = sizeof(text), type = 0;
-  LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, (LPBYTE)text, &size);
-  RegCloseKey(key);
-  return status == ERROR_SUCCESS && type == REG_SZ ? CString(text) : CString(u"<no value>");
-}
 
 class ProfileApp : public CWinApp {
  public:
@@ -46,8 +38,8 @@ TEST(WinAppProfile, RoundTripsThroughTheRegistry) {
   EXPECT_EQ(app.GetProfileString(u"Settings\\osd", u"font_face"), CString(u""));
   ASSERT_TRUE(app.WriteProfileString(u"Settings\\general", u"rec_folder", u"C:\\録画フォルダ\\"));
   EXPECT_EQ(app.GetProfileString(u"Settings\\general", u"rec_folder"), CString(u"C:\\録画フォルダ\\"));
-  EXPECT_EQ(ReadRegistryString(u"Software\\PelkoProfileTest\\Settings\\general", u"rec_folder"),
-            CString(u"C:\\録画フォルダ\\"));
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, u"Software\\PelkoProfileTest\\Settings\\general", u"rec_folder"),
+            u"C:\\録画フォルダ\\");
   // A value of another type is not read as this one.
   EXPECT_EQ(app.GetProfileInt(u"Settings\\general", u"rec_folder", 9), 9u);
   EXPECT_EQ(app.GetProfileString(u"Settings\\general", u"ui_mode", u"d"), CString(u"d"));
@@ -71,14 +63,14 @@ TEST(WinAppProfile, RoundTripsThroughTheRegistry) {
 
   app.SetRegistryKey(u"Morvek");  // the record manager's form
   ASSERT_TRUE(app.WriteProfileString(u"Settings\\general", u"path", u"C:\\rec"));
-  EXPECT_EQ(ReadRegistryString(u"Software\\Morvek\\PelkoProfileTest\\Settings\\general", u"path"), CString(u"C:\\rec"));
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, u"Software\\Morvek\\PelkoProfileTest\\Settings\\general", u"path"),
+            u"C:\\rec");
 }
 
 TEST(WinAppProfile, WithoutRegistryKeyUsesTheIniFile) {
-  char pattern[] = "/tmp/pelko-app-XXXXXX";
-  std::string folder = mkdtemp(pattern);
+  ScratchFolder folder("pelko-app");
   ProfileApp app;
-  std::u16string ini = PelkoFromNativePath(folder + "/app.ini");
+  std::u16string ini = PelkoFromNativePath(folder.Native("app.ini"));
   free((void*)app.m_pszProfileName);
   app.m_pszProfileName = _wcsdup(ini.c_str());
 
@@ -98,7 +90,6 @@ TEST(WinAppProfile, WithoutRegistryKeyUsesTheIniFile) {
   ASSERT_EQ(size, 3u);
   EXPECT_EQ(memcmp(data, bytes, 3), 0);
   delete[] data;
-  std::filesystem::remove_all(folder);
 }
 
 TEST(WinAppProfile, DefaultNamesComeFromTheProgramFile) {

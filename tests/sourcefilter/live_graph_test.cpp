@@ -6,22 +6,12 @@
 #include <cstring>
 
 #include "registry/registry.h"
+#include "registry_reader.h"
 #include "source_fixture.h"
 
 using namespace sf_test;
 
 namespace {
-
-std::u16string RegistryString(const char16_t* keyPath, const char16_t* valueName) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return u"<no key>";
-  WCHAR value[1024] = {};
-  DWORD size = sizeof(value) - sizeof(WCHAR);
-  DWORD type = 0;
-  LSTATUS status = RegQueryValueExW(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-  RegCloseKey(key);
-  return status == ERROR_SUCCESS ? std::u16string(value) : u"<no value>";
-}
 
 bool FileExists(const std::u16string& path) {
   struct stat info;
@@ -51,9 +41,10 @@ std::string RunCapturing(const std::string& command) {
 }  // namespace
 
 TEST_F(SourceFilterTest, RegisteredServerAnswersItsInterfaces) {
-  EXPECT_EQ(RegistryString(u"CLSID\\{E846201A-5A69-4622-8F49-C6582B89C744}", nullptr),
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, u"CLSID\\{E846201A-5A69-4622-8F49-C6582B89C744}", nullptr),
             u"DARVOLT 1-Seg Source Filter");
-  EXPECT_EQ(RegistryString(u"CLSID\\{E846201A-5A69-4622-8F49-C6582B89C744}\\InprocServer32", u"ThreadingModel"),
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, u"CLSID\\{E846201A-5A69-4622-8F49-C6582B89C744}\\InprocServer32",
+                         u"ThreadingModel"),
             u"Both");
 
   SourceGraph graph;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include "kernel/clock.h"
 #include "parse/splitter_events.h"
 #include "sample_stations.h"
+#include "scratch_folder.h"
 #include "stream_generator.h"
 
 namespace {
@@ -40,6 +40,12 @@ std::vector<ProbedPacket> FfprobePackets(const std::string& path, const char* st
   return packets;
 }
 
+// The streams' files, for ffmpeg and ffprobe, in a folder of this run's own.
+const ScratchFolder& StreamFolder() {
+  static const ScratchFolder folder("pelko-splitter-filter");
+  return folder;
+}
+
 }  // namespace
 
 const GeneratedTs& Generated(const std::string& name, int seconds, void (*tweak)(broadcast::StreamOptions&)) {
@@ -55,7 +61,7 @@ const GeneratedTs& Generated(const std::string& name, int seconds, void (*tweak)
   GeneratedTs& ts = cache[name];
   ts.bytes.assign(stream.bytes.begin(), stream.bytes.end());
   ts.truth = stream.truth;
-  ts.path = (std::filesystem::temp_directory_path() / ("pelko-splitter-filter-" + name + ".ts")).string();
+  ts.path = StreamFolder().Native(name + ".ts");
   std::ofstream(ts.path, std::ios::binary).write(reinterpret_cast<const char*>(ts.bytes.data()), ts.bytes.size());
   return ts;
 }

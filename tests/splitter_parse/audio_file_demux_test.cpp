@@ -54,7 +54,9 @@ struct AudioFile {
 void Le32(ByteVector& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
-void Tag(ByteVector& out, const char* id) { out.insert(out.end(), id, id + 4); }
+void Tag(ByteVector& out, const char* id) {
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(id[i]));
+}
 
 // RIFF/WAVE with a 16-byte "fmt " chunk and the given chunks after it.
 ByteVector Wav(uint32_t fmtLength, const ByteVector& chunks, uint32_t byteRate = 176400) {

@@ -7,6 +7,12 @@
 
 namespace {
 
+// The headers are packed: their fields are compared as copies, never bound to references.
+template <typename T>
+T Value(T field) {
+  return field;
+}
+
 struct ReaderOver {
   explicit ReaderOver(ByteVector bytes) : up(std::move(bytes)), reader(nullptr, &up, &hr, 2068) {}
   MemoryAsyncReader up;
@@ -19,11 +25,11 @@ TEST(HeaderReaders, TransportHeaderAndResync) {
   ReaderOver r(Concat({packet, packet}));
   TsHeader h;
   ASSERT_TRUE(r.reader.ReadTsHeader(&h, false));
-  EXPECT_EQ(h.pid, 0x1081);
-  EXPECT_EQ(h.payloadUnitStart, 1);
-  EXPECT_EQ(h.continuityCounter, 5);
-  EXPECT_EQ(h.bytesLeft, 100u);
-  EXPECT_EQ(h.next, 188);
+  EXPECT_EQ(Value(h.pid), 0x1081);
+  EXPECT_EQ(Value(h.payloadUnitStart), 1);
+  EXPECT_EQ(Value(h.continuityCounter), 5);
+  EXPECT_EQ(Value(h.bytesLeft), 100u);
+  EXPECT_EQ(Value(h.next), 188);
 
   ByteVector noField = packet;
   noField[4] = 0;  // adaptation field of length 0
@@ -37,7 +43,7 @@ TEST(HeaderReaders, TransportHeaderAndResync) {
   shifted.insert(shifted.end(), two.begin(), two.end());
   ReaderOver resync(shifted);
   ASSERT_TRUE(resync.reader.ReadTsHeader(&h, true));
-  EXPECT_EQ(h.next, 10 + 188);
+  EXPECT_EQ(Value(h.next), 10 + 188);
 }
 
 TEST(HeaderReaders, PesHeaderTimeStampsAndPrefixes) {
@@ -45,10 +51,10 @@ TEST(HeaderReaders, PesHeaderTimeStampsAndPrefixes) {
   ReaderOver r(ByteVector(pes.begin() + 4, pes.end()));
   PesHeader h;
   ASSERT_TRUE(r.reader.ReadPesHeader(&h, 0xE0));
-  EXPECT_EQ(h.type, 2);
-  EXPECT_EQ(h.ptsPresent, 1);
-  EXPECT_EQ(h.pts, 100000000);  // 10 s in 100 ns units
-  EXPECT_EQ(h.length, 10);
+  EXPECT_EQ(Value(h.type), 2);
+  EXPECT_EQ(Value(h.ptsPresent), 1);
+  EXPECT_EQ(Value(h.pts), 100000000);  // 10 s in 100 ns units
+  EXPECT_EQ(Value(h.length), 10);
   ByteVector wrongPrefix = pes;
   wrongPrefix[9] = uint8_t(0x31 | (wrongPrefix[9] & 0x0E));  // 0011 without a DTS
   ReaderOver bad(ByteVector(wrongPrefix.begin() + 4, wrongPrefix.end()));
@@ -78,8 +84,8 @@ TEST(HeaderReaders, AdtsHeadersAndMediaType) {
   ReaderOver r(junk);
   CMediaType mt;
   ASSERT_TRUE(r.reader.ReadAacHeader(&h, int(junk.size()), &mt));
-  EXPECT_EQ(h.frameLength, 300);
-  EXPECT_EQ(h.payloadLength, 293u);
+  EXPECT_EQ(Value(h.frameLength), 300);
+  EXPECT_EQ(Value(h.payloadLength), 293u);
   EXPECT_EQ(*mt.Subtype(), MEDIASUBTYPE_RAW_AAC1);
   const WAVEFORMATEX* wf = reinterpret_cast<const WAVEFORMATEX*>(mt.Format());
   EXPECT_EQ(wf->wFormatTag, 0xFF);
@@ -99,9 +105,9 @@ TEST(HeaderReaders, MpegVideoSequenceHeaders) {
   MpegVideoHeader h = {};
   CMediaType mt;
   ASSERT_TRUE(r.reader.ReadSequenceHeader(&h, int(es.size()), &mt));
-  EXPECT_EQ(h.aspectX, 16u);
-  EXPECT_EQ(h.aspectY, 9u);
-  EXPECT_EQ(h.frameTime, 400000u);
+  EXPECT_EQ(Value(h.aspectX), 16u);
+  EXPECT_EQ(Value(h.aspectY), 9u);
+  EXPECT_EQ(Value(h.frameTime), 400000u);
   EXPECT_EQ(*mt.Subtype(), MEDIASUBTYPE_MPEG2_VIDEO);
   const MPEG2VIDEOINFO* vi = reinterpret_cast<const MPEG2VIDEOINFO*>(mt.Format());
   EXPECT_EQ(vi->hdr.AvgTimePerFrame, 400000);
@@ -122,9 +128,9 @@ TEST(HeaderReaders, MpegAudioAc3AndDts) {
   MpegAudioHeader a;
   CMediaType mt;
   ASSERT_TRUE(mpa.reader.ReadMpegAudioHeader(&a, 8, false, &mt));
-  EXPECT_EQ(a.layer, 2);
-  EXPECT_EQ(a.sampleRate, 48000u);
-  EXPECT_EQ(a.frameLength, 576u);
+  EXPECT_EQ(Value(a.layer), 2);
+  EXPECT_EQ(Value(a.sampleRate), 48000u);
+  EXPECT_EQ(Value(a.frameLength), 576u);
   EXPECT_EQ(reinterpret_cast<const WAVEFORMATEX*>(mt.Format())->wFormatTag, 0x50);
   // AC-3: 48 kHz, frmsizecod 0x14 (192 kbit/s), bsid 8, acmod 2.
   ReaderOver ac3(ByteVector{0x0B, 0x77, 0x00, 0x00, 0x14, 0x40, 0x40, 0x00});
@@ -177,8 +183,8 @@ TEST(HeaderReaders, H264HeaderFromAGeneratedVideoPes) {
   MpegVideoHeader h;
   CMediaType mt;
   ASSERT_TRUE(r.reader.ReadH264Header(&h, int(es.size() - payload), &mt));
-  EXPECT_EQ(h.width, 320);
-  EXPECT_EQ(h.height, 192);  // coded size: cropping is not applied
+  EXPECT_EQ(Value(h.width), 320);
+  EXPECT_EQ(Value(h.height), 192);  // coded size: cropping is not applied
   EXPECT_EQ(*mt.Subtype(), PelkoGuidFromFourCC(0x34363268));
   const MPEG2VIDEOINFO* vi = reinterpret_cast<const MPEG2VIDEOINFO*>(mt.Format());
   const BYTE* seq = reinterpret_cast<const BYTE*>(vi->dwSequenceHeader);

@@ -8,15 +8,6 @@
 
 namespace {
 
-ByteVector NullPackets(int n) {
-  ByteVector out;
-  for (int i = 0; i < n; ++i) {
-    ByteVector p = TsPacket(0x1FFF, false, ByteVector(184, 0xFF));
-    out.insert(out.end(), p.begin(), p.end());
-  }
-  return out;
-}
-
 const std::vector<PmtEntry> kOneSeg = {{0x1B, 0x1081, {}}, {0x0F, 0x1083, {}}, {0x06, 0x1082, {}}};
 
 ByteVector WithTables(const ByteVector& packets, const std::vector<PmtEntry>& entries = kOneSeg) {

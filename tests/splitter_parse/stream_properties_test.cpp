@@ -9,15 +9,6 @@
 
 namespace {
 
-ByteVector NullPackets(int n) {
-  ByteVector out;
-  for (int i = 0; i < n; ++i) {
-    ByteVector p = TsPacket(0x1FFF, false, ByteVector(184, 0xFF));
-    out.insert(out.end(), p.begin(), p.end());
-  }
-  return out;
-}
-
 TEST(BitMemFile, PeekThenReadAndShortReads) {
   const BYTE b[3] = {0xAB, 0xCD, 0xEF};
   CBitMemFile f(b, 3);

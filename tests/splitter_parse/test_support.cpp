@@ -38,26 +38,6 @@ HRESULT FakeOwner::NotifyEvent(long code, LONG_PTR param1, LONG_PTR param2) {
   return S_OK;
 }
 
-ByteVector TsPacket(int pid, bool unitStart, const ByteVector& payload, int continuity, bool error) {
-  ByteVector p(188, 0xFF);
-  p[0] = 0x47;
-  p[1] = uint8_t((error ? 0x80 : 0) | (unitStart ? 0x40 : 0) | ((pid >> 8) & 0x1F));
-  p[2] = uint8_t(pid);
-  size_t n = std::min<size_t>(payload.size(), 184);
-  if (n == 184) {
-    p[3] = uint8_t(0x10 | (continuity & 15));
-    std::memcpy(p.data() + 4, payload.data(), 184);
-  } else {
-    // Stuffing in an adaptation field keeps the payload at the packet's end.
-    p[3] = uint8_t(0x30 | (continuity & 15));
-    size_t fieldLength = 183 - n;
-    p[4] = uint8_t(fieldLength);
-    if (fieldLength > 0) p[5] = 0x00;
-    std::memcpy(p.data() + 188 - n, payload.data(), n);
-  }
-  return p;
-}
-
 std::vector<ByteVector> PacketizeSection(int pid, const ByteVector& section) {
   ByteVector data;
   data.push_back(0);  // pointer field

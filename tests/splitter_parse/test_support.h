@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "parse/parse_owner.h"
+#include "test_packets.h"
 #include "dshow/strmif.h"
 
 using ByteVector = std::vector<uint8_t>;
@@ -72,7 +73,6 @@ class FakeOwner : public ISplitterParseOwner {
 };
 
 // Builders of transport packets.
-ByteVector TsPacket(int pid, bool unitStart, const ByteVector& payload, int continuity = 0, bool error = false);
 std::vector<ByteVector> PacketizeSection(int pid, const ByteVector& section);
 ByteVector PesBytes(int streamId, int64_t pts, const ByteVector& data, bool bounded = true, bool aligned = true);
 std::vector<ByteVector> PacketizePes(int pid, const ByteVector& pes);

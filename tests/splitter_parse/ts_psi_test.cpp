@@ -7,15 +7,6 @@
 
 namespace {
 
-ByteVector NullPackets(int n) {
-  ByteVector out;
-  for (int i = 0; i < n; ++i) {
-    ByteVector p = TsPacket(0x1FFF, false, ByteVector(184, 0xFF));
-    out.insert(out.end(), p.begin(), p.end());
-  }
-  return out;
-}
-
 ByteVector Spaced(int size, int count) {
   ByteVector b(size_t(size) * size_t(count), 0x00);
   for (int i = 0; i < count; ++i) b[size_t(i * size)] = 0x47;

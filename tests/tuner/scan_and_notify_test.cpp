@@ -4,6 +4,7 @@
 #include <functional>
 #include <thread>
 
+#include "registry_reader.h"
 #include "test_window.h"
 #include "tuner_fixture.h"
 
@@ -12,25 +13,10 @@ using namespace tuner_test;
 namespace {
 
 std::u16string RegString(const std::u16string& subkey, const WCHAR* name) {
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, (u"SOFTWARE\\Pelko\\" + subkey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return u"<none>";
-  WCHAR text[256] = {};
-  DWORD size = sizeof text;
-  DWORD type = 0;
-  LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
-  RegCloseKey(key);
-  return status == ERROR_SUCCESS ? std::u16string(text) : u"<none>";
+  return RegistryText(HKEY_CURRENT_USER, u"SOFTWARE\\Pelko\\" + subkey, name);
 }
 
-DWORD MaxCh() {
-  HKEY key;
-  DWORD value = 0xFFFFFFFF, size = sizeof value;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Pelko\\CHANNEL", 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
-  RegQueryValueExW(key, u"MaxCH", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
-  RegCloseKey(key);
-  return value;
-}
+DWORD MaxCh() { return RegistryNumber(HKEY_CURRENT_USER, u"SOFTWARE\\Pelko\\CHANNEL", u"MaxCH"); }
 
 void SetMaxCh(DWORD value) {
   HKEY key;

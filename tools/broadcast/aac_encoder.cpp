@@ -107,4 +107,6 @@ Bytes AacEncoder::AdtsHeader(size_t payloadSize) const {
   };
 }
 
+int AacEncoder::Delay() const { return context_->initial_padding; }
+
 }  // namespace broadcast

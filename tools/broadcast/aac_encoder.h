@@ -24,6 +24,8 @@ class AacEncoder {
   // Returns the ADTS frames that came out.
   std::vector<Bytes> Encode(const std::vector<float>& interleaved);
   std::vector<Bytes> Flush();
+  // Samples of priming the decoded sound starts with: input sample n is heard at n + Delay().
+  int Delay() const;
 
  private:
   std::vector<Bytes> Drain();

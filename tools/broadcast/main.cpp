@@ -25,6 +25,7 @@ const char kUsage[] =
     "  --duration SECONDS          length of each stream (default 16)\n"
     "  --start YYYY-MM-DDTHH:MM:SS JST clock at the first packet (default 2025-04-01T20:00:00)\n"
     "  --stereo                    stereo sound instead of mono\n"
+    "  --sync-marks SECONDS        a white picture and a 1 kHz burst together every SECONDS\n"
     "  --audio-frames-per-pes N    ADTS frames in one audio PES (default 1)\n"
     "  --captions-from FILE        carry the caption data groups of FILE instead of the sample statements\n"
     "  --caption-interval SECONDS  seconds between the records of that file (default 1)\n"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
       {"--out", [&](const std::string& v) { outFile = v; }},
       {"--station", [&](const std::string& v) { station = static_cast<int>(Number(v)); }},
       {"--duration", [&](const std::string& v) { o.durationSeconds = static_cast<int>(Number(v)); }},
+      {"--sync-marks", [&](const std::string& v) { o.syncMarks = Number(v); }},
       {"--start", [&](const std::string& v) { o.startTime = ParseJst(v); }},
       {"--captions-from", [&](const std::string& v) { o.captionsFrom = v; }},
       {"--caption-interval", [&](const std::string& v) { o.captionInterval = Number(v); }},

@@ -37,6 +37,27 @@ int64_t Pts(double seconds) { return kPtsOrigin + std::llround(seconds * 90000);
 
 std::string Clock(JstSeconds s) { return FormatJst(s).substr(11); }
 
+// Sync marks: the k-th (k >= 1) falls at k * interval seconds.
+constexpr double kBurstSeconds = 0.1;
+constexpr double kBurstHz = 1000;
+
+bool IsMarkPicture(int index, double interval) {
+  if (interval <= 0 || index == 0) return false;
+  const long k = std::lround(index / (interval * kFps));
+  return k >= 1 && std::lround(k * interval * kFps) == index;
+}
+
+// The burst's sound at sample n as heard (after the encoder's priming).
+double MarkSound(int64_t heard, double interval) {
+  if (interval <= 0) return 0;
+  const double perMark = interval * kAudioRate;
+  const int64_t k = static_cast<int64_t>(std::floor(heard / perMark));
+  if (k < 1) return 0;
+  const int64_t intoBurst = heard - std::llround(k * perMark);
+  if (intoBurst < 0 || intoBurst >= kBurstSeconds * kAudioRate) return 0;
+  return 0.5 * std::sin(2 * M_PI * kBurstHz * static_cast<double>(intoBurst) / kAudioRate);
+}
+
 std::string Hex(unsigned v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%02x", v);
@@ -121,7 +142,12 @@ void AddVideo(Multiplexer& mux, const StationInfo& station, int stationIndex, co
     mux.Add(m, std::move(packets), 0.8 / kFps);
   };
   for (int i = 0; i < frames; ++i) {
-    PaintStationPicture(picture, station.pictureName, Clock(o.startTime + i / kFps), i, style);
+    if (o.syncMarks > 0) {
+      const uint8_t luma = IsMarkPicture(i, o.syncMarks) ? 235 : 16;
+      picture.FillRect(0, 0, kWidth, kHeight, luma, 128, 128);
+    } else {
+      PaintStationPicture(picture, station.pictureName, Clock(o.startTime + i / kFps), i, style);
+    }
     for (const EncodedPicture& p : encoder.Encode(picture, i)) place(p);
   }
   for (const EncodedPicture& p : encoder.Flush()) place(p);
@@ -144,6 +170,7 @@ void AddAudio(Multiplexer& mux, const StationInfo& station, const StreamOptions&
       double t = static_cast<double>(n) / kAudioRate;
       double v = 0.25 * std::sin(2 * M_PI * station.toneHz * t);
       if (n % kAudioRate < kAudioRate / 10) v += 0.15 * std::sin(4 * M_PI * station.toneHz * t);
+      if (o.syncMarks > 0) v = MarkSound(n + encoder.Delay(), o.syncMarks);
       for (int c = 0; c < o.audioChannels; ++c) samples[i * o.audioChannels + c] = static_cast<float>(v);
     }
     for (Bytes& b : encoder.Encode(samples)) encoded.push_back(std::move(b));

@@ -18,6 +18,9 @@ struct StreamOptions {
   int audioBitRate = 48000;
   int audioFramesPerPes = 1;  // ADTS frames carried by one audio PES
   int packetsPerSecond = 270;  // 406080 bit/s, about the one-segment rate
+  // Every that many seconds (from then on) a white picture and a 1 kHz burst presented together;
+  // black pictures and silence between them.
+  double syncMarks = 0;
 
   std::string captionsFrom;       // caption file in the fixtures' format, instead of the sample statements
   double captionInterval = 1.0;   // seconds between records of that file

@@ -1,5 +1,8 @@
 #include "testpushsource.h"
 
+#include <algorithm>
+#include <cstring>
+
 CTestPushSource::CTestPushSource(const CMediaType& type, long sampleBytes, LONGLONG frames, REFERENCE_TIME frameTime,
                                  long bufferCount, int syncEvery)
     : CBaseFilter(u"Test push source", nullptr, &m_lock, GUID_NULL),
@@ -121,7 +124,14 @@ HRESULT CTestPushPin::DeliverFrame() {
   BYTE* data = nullptr;
   sample->GetPointer(&data);
   long bytes = m_sampleBytes;
-  std::memset(data, static_cast<int>(frame & 0xFF), static_cast<size_t>(bytes));
+  const std::vector<BYTE>& payload = m_pSource->m_payload;
+  if (!payload.empty()) {
+    size_t offset = static_cast<size_t>(frame) * static_cast<size_t>(bytes);
+    bytes = static_cast<long>(std::min(static_cast<size_t>(bytes), payload.size() - std::min(offset, payload.size())));
+    std::memcpy(data, payload.data() + offset, static_cast<size_t>(bytes));
+  } else {
+    std::memset(data, static_cast<int>(frame & 0xFF), static_cast<size_t>(bytes));
+  }
   sample->SetActualDataLength(bytes);
   REFERENCE_TIME start = (frame - m_segmentFrame) * m_pSource->m_frameTime;
   REFERENCE_TIME stop = start + m_pSource->m_frameTime;

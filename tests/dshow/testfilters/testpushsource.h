@@ -1,10 +1,12 @@
 // A push source for tests: one output pin whose worker thread delivers
 // numbered frames (each byte = frame number & 0xFF) with times, a sync point
-// every `syncEvery` frames, then end of stream. It seeks with a flush
+// every `syncEvery` frames, then end of stream. With a payload, frame n
+// carries its n-th slice instead (the last one shorter). It seeks with a flush
 // (IMediaSeeking on the pin) and can re-size its allocator while running.
 #pragma once
 
 #include <atomic>
+#include <vector>
 
 #include "streams.h"
 
@@ -81,6 +83,8 @@ class CTestPushSource : public CBaseFilter {
   int GetPinCount() override { return 1; }
   CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
   CTestPushPin* OutputPin() { return &m_pin; }
+  // Set before streaming starts.
+  void SetPayload(std::vector<BYTE> payload) { m_payload = std::move(payload); }
 
  private:
   friend class CTestPushPin;
@@ -91,5 +95,6 @@ class CTestPushSource : public CBaseFilter {
   REFERENCE_TIME m_frameTime;
   long m_bufferCount;
   int m_syncEvery;
+  std::vector<BYTE> m_payload;
   CTestPushPin m_pin;
 };

@@ -39,6 +39,17 @@ std::vector<Region> DecodeOneSegCaption(const std::vector<uint8_t>& pesData) {
   return regions;
 }
 
+std::string DecodeStatementBody(const uint8_t* body, size_t size) {
+  Instance instance(arib_instance_new(nullptr));
+  arib_decoder_t* decoder = arib_get_decoder(instance.get());
+  arib_initialize_decoder_c_profile(decoder);
+  std::string text(size * 8 + 64, '\0');
+  const size_t n = arib_decode_buffer(decoder, body, size, text.data(), text.size());
+  arib_finalize_decoder(decoder);
+  text.resize(n);
+  return text;
+}
+
 std::string DecodeSiText(const std::vector<uint8_t>& bytes) {
   Instance instance(arib_instance_new(nullptr));
   arib_decoder_t* decoder = arib_get_decoder(instance.get());

@@ -1,0 +1,51 @@
+// State changes racing the streaming threads: stop, flush (seeks), pause and
+// step while samples are on their way to both renderers. Every round ends
+// stopped, with nothing left blocked. Also run under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "video_fixture.h"
+
+TEST_F(NullAudio, StopFlushAndStepRaceStreaming) {
+  std::mt19937 random(17);
+  for (int round = 0; round < 12; ++round) {
+    TestGraph g;
+    CTestPushSource* video = Held(new CTestPushSource(RgbVideoType(MEDIASUBTYPE_RGB32, kVideoWidth, -kVideoHeight, 32),
+                                                      kFrameBytes, 40, kFrameTime / 4, 2));
+    CTestPushSource* audio = Held(new CTestPushSource(PcmType(2, 48000, 16), 1920, 400, 100000, 3));
+    ComRef<IBaseFilter> videoRenderer, audioRenderer;
+    CoCreateInstance(CLSID_VideoRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, videoRenderer.OutVoid());
+    CoCreateInstance(CLSID_DSoundRender, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, audioRenderer.OutVoid());
+    g.Add(video, u"video");
+    g.Add(audio, u"audio");
+    g.Add(videoRenderer.get(), u"Video Renderer");
+    g.Add(audioRenderer.get(), u"Default DirectSound Device");
+    ASSERT_EQ(g.Link(video, videoRenderer.get()), S_OK);
+    ASSERT_EQ(g.Link(audio, audioRenderer.get()), S_OK);
+    ComRef<IVideoFrameStep> step;
+    g.graph->QueryInterface(IID_IVideoFrameStep, step.OutVoid());
+    for (int move = 0; move < 8; ++move) {
+      switch (random() % 5) {
+        case 0: g.control->Run(); break;
+        case 1: g.control->Pause(); break;
+        case 2: step->Step(1 + random() % 3, nullptr); break;
+        case 3: {
+          LONGLONG at = static_cast<LONGLONG>(random() % 30) * kFrameTime / 4;
+          g.seeking->SetPositions(&at, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+          break;
+        }
+        default: g.control->Stop(); break;
+      }
+      Sleep(random() % 15);
+    }
+    EXPECT_EQ(g.control->Stop(), S_OK) << "round " << round;
+    OAFilterState state = -1;
+    EXPECT_EQ(g.control->GetState(1000, &state), S_OK) << "round " << round;
+    EXPECT_EQ(state, State_Stopped) << "round " << round;
+    g.graph->RemoveFilter(video);
+    g.graph->RemoveFilter(audio);
+    video->Release();
+    audio->Release();
+  }
+}
