@@ -132,9 +132,15 @@ BYTE* CMediaType::ReallocFormatBuffer(ULONG length) {
   return block;
 }
 
+// The new block is filled before the old one is freed: the format given may
+// lie in the current buffer (a type shortened in place).
 BOOL CMediaType::SetFormat(const BYTE* format, ULONG length) {
-  if (AllocFormatBuffer(length) == nullptr) return FALSE;
-  if (length != 0) std::memcpy(pbFormat, format, length);
+  auto* block = static_cast<BYTE*>(CoTaskMemAlloc(length));
+  if (block == nullptr) return FALSE;
+  if (length != 0) std::memcpy(block, format, length);
+  CoTaskMemFree(pbFormat);
+  pbFormat = block;
+  cbFormat = length;
   return TRUE;
 }
 
