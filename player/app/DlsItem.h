@@ -11,7 +11,9 @@ class CDLSItem {
   CDLSItem() = default;
   CDLSItem(LONGLONG time, const BYTE* data, int length);
   CDLSItem(const CDLSItem& other) : CDLSItem(other.time, other.data.get(), other.length) {}
+  CDLSItem(CDLSItem&&) = default;
   CDLSItem& operator=(const CDLSItem& other);
+  CDLSItem& operator=(CDLSItem&&) = default;
 
   int length = 0;
   LONGLONG time = 0;  // 100 ns, on the decoder's picture time line

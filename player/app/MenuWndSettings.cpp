@@ -7,7 +7,6 @@
 #include "ChannelLookup.h"
 #include "ModuleVersion.h"
 #include "Paths.h"
-#include "RegionTables.h"
 
 namespace {
 
@@ -103,13 +102,6 @@ constexpr Setting kSettings[] = {
 
 bool IsKey(const Setting& row, const WCHAR* key) { return CString(row.key) == key; }
 
-// The number of leading stations of a built-in region row.
-int BuiltInStationCount(int region) {
-  int count = 0;
-  while (count < kRegionSlots && RegionStationTable[region][count].stationName[0] != 0) ++count;
-  return count;
-}
-
 // An empty folder setting becomes its folder under the data folder, written back and made.
 CString FolderSetting(CWinApp* app, const WCHAR* key, const WCHAR* folderName) {
   CString folder = app->GetProfileString(kGeneral, key, u"");
@@ -129,7 +121,7 @@ CMenuWndSettings::~CMenuWndSettings() = default;
 void CMenuWndSettings::LoadSettings(int) {
   CWinApp* app = AfxGetApp();
   m_nRegion = (int)app->GetProfileInt(kGeneral, u"region", -1);
-  m_nChannelCount = m_nRegion >= 0 && m_nRegion < kRegionCount ? BuiltInStationCount(m_nRegion) : GetChannelCount();
+  m_nChannelCount = GetChannelCount();
   m_strLastChannelType = app->GetProfileString(kGeneral, u"LastChannelType", u"Video");
   if (m_strLastChannelType.IsEmpty()) m_strLastChannelType = u"Video";
   m_nCaptionDisplayMode = 2;
@@ -186,14 +178,9 @@ void CMenuWndSettings::SaveSettings() {
   }
 }
 
+// The channel lookups read the region and its table, scanned, preset or built in.
 void CMenuWndSettings::LoadChannelList() {
-  const int region = (int)AfxGetApp()->GetProfileInt(kGeneral, u"region", -1);
   m_channels.RemoveAll();
-  if (region >= 0 && region < kRegionCount) {
-    for (int slot = 0; slot < BuiltInStationCount(region); ++slot)
-      m_channels.AddTail(CBroadItem(RegionStationTable[region][slot].stationName, 0));
-    return;
-  }
   const int count = GetChannelCount();
   for (int i = 0; i < count; ++i) {
     int frequency = 0, bitRate = 0;

@@ -270,6 +270,17 @@ TEST(CaptionQueue, ReleasesOneDueStatementPerTickOldestFirst) {
   EXPECT_TRUE(w.m_captions.IsEmpty());
 }
 
+TEST(CaptionQueue, ItemsCopyTheirData) {
+  const BYTE data[] = {1, 2, 3};
+  CDLSItem item(7, data, 3);
+  CDLSItem copy;
+  copy = item;
+  item.data[0] = 9;
+  EXPECT_EQ(copy.time, 7);
+  ASSERT_EQ(copy.length, 3);
+  EXPECT_EQ(copy.data[0], 1);
+}
+
 TEST(CaptionQueue, ACountBeyondTheStatementIsCut) {
   FakeMainWindow w;
   std::string blob(8, '\0');
