@@ -12,5 +12,6 @@
 #include "user/peercheck.h"
 #include "user/placement.h"
 #include "user/screen_saver.h"
+#include "user/scroll_info.h"
 #include "user/usererrors.h"
 #include "user/window.h"
