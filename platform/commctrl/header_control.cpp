@@ -197,17 +197,16 @@ void HeaderControl::BeginTrack(int index, POINT point) {
 void HeaderControl::Track(POINT point) {
   const int index = m_tracking;
   const int width = std::max(0, point.x - m_trackOffset - (int)ItemRect(index).left);
+  if (width == m_items[(size_t)index].width) return;
   HDITEMW item{HDI_WIDTH};
   item.cxy = width;
   if (NotifyItem(HDN_TRACKW, index, 0, &item)) {
     EndTrack(point);
     return;
   }
-  if (width != m_items[(size_t)index].width) {
-    m_items[(size_t)index].width = width;
-    InvalidateRect(m_hWnd, nullptr, TRUE);
-    NotifyItem(HDN_ITEMCHANGEDW, index, 0, &item);
-  }
+  m_items[(size_t)index].width = width;
+  InvalidateRect(m_hWnd, nullptr, TRUE);
+  NotifyItem(HDN_ITEMCHANGEDW, index, 0, &item);
 }
 
 void HeaderControl::EndTrack(POINT) {

@@ -127,7 +127,8 @@ void TabControl::Paint(HDC dc) {
     FillSolid(dc, RECT{r.right - 2, r.top + 1, r.right - 1, r.top + 2}, dark);
     FillSolid(dc, RECT{r.right - 1, r.top + 2, r.right, r.bottom}, dark);
     FillSolid(dc, RECT{r.right - 2, r.top + 2, r.right - 1, r.bottom}, shadow);
-    if (selected) FillSysColor(dc, RECT{r.left + 1, r.bottom - 1, r.right - 2, r.bottom + 1}, COLOR_BTNFACE);
+    // The selected tab opens into the display area: no frame line under it.
+    if (selected) FillSysColor(dc, RECT{r.left + 2, r.bottom - 2, r.right - 2, r.bottom + 1}, COLOR_BTNFACE);
 
     RECT text{r.left + kTabPadX, r.top + 1, r.right - kTabPadX, r.bottom};
     const Item& item = m_items[(size_t)i];

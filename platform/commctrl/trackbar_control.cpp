@@ -96,6 +96,34 @@ void TrackbarControl::Step(int code) {
   NotifyParent(code);
 }
 
+// The classic thumb beside ticks: a raised face ending in a point towards
+// them (down when horizontal, right when vertical).
+void TrackbarControl::PaintPointedThumb(HDC dc, const RECT& thumb) const {
+  const COLORREF face = GetSysColor(m_dragging ? COLOR_3DLIGHT : COLOR_BTNFACE);
+  const COLORREF highlight = GetSysColor(COLOR_3DHIGHLIGHT), shadow = GetSysColor(COLOR_3DSHADOW);
+  const COLORREF dark = GetSysColor(COLOR_3DDKSHADOW);
+  const bool vertical = Vertical();
+  // In the thumb's own frame: `across` runs over its breadth, `along` down its length.
+  auto pixel = [&](int across, int along, COLORREF color) {
+    const int x = vertical ? (int)thumb.left + along : (int)thumb.left + across;
+    const int y = vertical ? (int)thumb.top + across : (int)thumb.top + along;
+    FillSolid(dc, RECT{x, y, x + 1, y + 1}, color);
+  };
+  const int half = kThumbBreadth / 2;
+  const int body = kThumbLength - half;
+  for (int along = 0; along < kThumbLength; ++along) {
+    const int inset = along < body ? 0 : along - body + 1;
+    const int from = inset, to = kThumbBreadth - 1 - inset;
+    for (int across = from; across <= to; ++across) {
+      COLORREF color = face;
+      if (along == 0 || across == from) color = highlight;
+      if (across == to) color = dark;
+      else if (across == to - 1 && along > 0) color = shadow;
+      pixel(across, along, color);
+    }
+  }
+}
+
 void TrackbarControl::Paint(HDC dc) {
   RECT client;
   GetClientRect(m_hWnd, &client);
@@ -126,8 +154,12 @@ void TrackbarControl::Paint(HDC dc) {
   }
 
   if (!(Style() & TBS_NOTHUMB)) {
-    FillSysColor(dc, thumb, m_dragging ? COLOR_3DLIGHT : COLOR_BTNFACE);
-    DrawEdge3d(dc, thumb, Edge::Raised);
+    if (Style() & (TBS_BOTH | TBS_NOTICKS | TBS_TOP)) {
+      FillSysColor(dc, thumb, m_dragging ? COLOR_3DLIGHT : COLOR_BTNFACE);
+      DrawEdge3d(dc, thumb, Edge::Raised);
+    } else {
+      PaintPointedThumb(dc, thumb);
+    }
   }
   if (m_hasFocus) DrawFocusRect(dc, &client);
 }

@@ -25,6 +25,7 @@ class TrackbarControl : public ControlBase {
   void Step(int code);
   void NotifyParent(int code) const;
   void Paint(HDC dc);
+  void PaintPointedThumb(HDC dc, const RECT& thumb) const;
   void OnButtonDown(POINT point);
   void OnMouseMove(POINT point);
   void OnButtonUp(POINT point);

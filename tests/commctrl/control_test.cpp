@@ -54,6 +54,12 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   }
   if (test && test->handler)
     if (auto answer = test->handler(message, wParam, lParam)) return *answer;
+  if (message == WM_PAINT) {  // erased with the class brush, as a dialog's surface is
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
+    return 0;
+  }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
