@@ -291,6 +291,7 @@ HRESULT TffDecoderVideo::setOutputType(const CMediaType* mt) {
   std::lock_guard<std::recursive_mutex> guard(m_streamLock);
   uint32_t csp = match->csp;
   const int width = header->biWidth, height = std::abs(header->biHeight);
+  if (width != m_outputWidth || height != m_outputHeight) m_rebuildRequested = true;
   m_outputWidth = width;
   m_outputHeight = height;
   m_outputStride = width * cspBytesPerPixel(csp);

@@ -208,7 +208,9 @@ HRESULT TffDecoderVideo::Transform(IMediaSample* in, IMediaSample* out) {
     m_converter.reset();
     int width = 0, height = 0;
     if (CalcOutputSize(UINT(m_inputWidth), m_inputHeight, &width, &height) != S_OK) return S_FALSE;
-    m_converter = std::make_unique<TcolorConverter>(this, width, height, &m_adjust);
+    // The output may hold more rows than the picture (240 for 180): the converter centres it.
+    m_converter = std::make_unique<TcolorConverter>(this, m_outputWidth ? m_outputWidth : width,
+                                                    m_outputHeight ? m_outputHeight : height, &m_adjust);
     m_mixer = std::make_unique<Tmixer>(this, width, height, picture.csp,
                                        (m_globalSettings->modeFlags & MODE_FLAG_RAW_INPUT) != 0);
   }
@@ -233,6 +235,8 @@ HRESULT TffDecoderVideo::deliverPicture(IMediaSample* out, BYTE* buffer, size_t 
   const ptrdiff_t strides[3] = {picture.stride[0], picture.stride[1], picture.stride[2]};
   uint8_t* destination[3] = {buffer, nullptr, nullptr};
   const ptrdiff_t destinationStrides[3] = {m_outputStride, 0, 0};
+  if (picture.rectFull.dy < m_converter->height())
+    fillBlack(buffer, bufferLength, uint32_t(m_outputCsp), m_outputStride, m_converter->height());
   m_converter->convert(sourceCsp, planes, strides, picture.rectFull.dy, outputCsp, destination, destinationStrides);
   out->SetActualDataLength(long(needed));
   return S_OK;

@@ -136,3 +136,11 @@ int PendingMessages(HWND window, UINT message) {
   while (PeekMessageW(&msg, window, message, message, PM_REMOVE)) ++count;
   return count;
 }
+
+namespace {
+// Every test of the program builds graphs.
+struct ComEnvironment : ::testing::Environment {
+  void SetUp() override { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
+};
+const auto* const g_com = ::testing::AddGlobalTestEnvironment(new ComEnvironment);
+}  // namespace
