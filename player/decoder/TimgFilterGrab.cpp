@@ -6,6 +6,7 @@
 #include "IQuarn.h"
 #include "TffDecoderVideo.h"
 #include "TimgExportBMP.h"
+#include "TimgExportJPG.h"
 #include "TglobalSettingsVideo.h"
 #include "TvideoPreset.h"
 
@@ -22,6 +23,7 @@ bool isPlainName(const CString& prefix) {
 
 std::unique_ptr<TimgFilterGrab::TimgExport> makeExporter(int format) {
   if (format == SNAPSHOT_BMP) return std::make_unique<TimgFilterGrab::TimgExportBMP>();
+  if (format == SNAPSHOT_JPEG) return std::make_unique<TimgFilterGrab::TimgExportJPG>();
   return nullptr;
 }
 
