@@ -139,3 +139,26 @@ TEST(Overlay, LayerPixelsAsYuvPairs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Overlay, PixelsAndLinesCountFromOne) {
+  OverlaySurface overlay;
+  ASSERT_TRUE(overlay.init(8, 4, 32, 32, 1, 1));
+  Surface& layer = const_cast<Surface&>(*overlay.osdLayer());
+  layer.setPixel(1, 1, 0x123456, true);
+  EXPECT_EQ(layer.getPixel(1, 1), COLORREF(0x123456));
+  // Picture row 1 is the DIB's last row; alpha 0 when opaque.
+  const uint8_t* last = overlay.pixels() + 3 * 8 * 4;
+  EXPECT_EQ(last[0], 0x12);  // B of 0x00BBGGRR
+  EXPECT_EQ(last[2], 0x56);
+  EXPECT_EQ(last[3], 0);
+  layer.setPixel(9, 1, 0xFFFFFF, true);  // outside: ignored
+  layer.setPixel(0, 1, 0xFFFFFF, true);
+  EXPECT_EQ(layer.getPixel(9, 1), COLORREF(0));
+  layer.drawLine(POINT{1, 4}, POINT{8, 4}, 0x00FF00);
+  for (int x = 1; x <= 8; ++x) EXPECT_EQ(layer.getPixel(x, 4), COLORREF(0x00FF00)) << x;
+  EXPECT_EQ(layer.getPixel(4, 3), COLORREF(0));
+}
+
+}  // namespace
