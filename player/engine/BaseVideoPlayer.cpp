@@ -39,6 +39,7 @@ void CBaseVideoPlayer::MakeWindowTopMost(bool topMost) {
 
 int CBaseVideoPlayer::Run() {
   if (m_state == kPlayerNoGraph || !m_mediaControl) return 0;
+  FadeAudio(1);
   if (FAILED(m_mediaControl->Run())) return 0;
   WaitForState(State_Running);
   m_state = kPlayerRunning;
@@ -105,8 +106,10 @@ void CBaseVideoPlayer::InitSeeking() {
 
 void CBaseVideoPlayer::SetPosition(LONGLONG current, LONGLONG stop) {
   if (!m_mediaSeeking) return;
+  FadeAudio(0);
   LONGLONG stopAt = stop != 0 ? stop : m_duration;
   m_mediaSeeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning, &stopAt, AM_SEEKING_AbsolutePositioning);
+  FadeAudio(1);
 }
 
 void CBaseVideoPlayer::SeekRelative(int seconds) {

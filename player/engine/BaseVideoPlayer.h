@@ -66,6 +66,13 @@ class CBaseVideoPlayer {
   void SetVolume(int volume);
   int GetVolume();
 
+  // The audio decoder's controls: 0 without the decoder, else 1.
+  int FadeAudio(int fadeIn);
+  int SetAudioGain(int level);
+  // 0 both channels, 1 main, 2 sub.
+  int SetDualMonoMode(int mode);
+  int GetDualMonoMode(int* mode);
+
   HRESULT GetColorKey(COLORREF* key);
   bool IsOverlayMixerUsed() const { return static_cast<bool>(m_overlayMixerFilter); }
 
@@ -76,7 +83,7 @@ class CBaseVideoPlayer {
   // Filters of the build. The decoders are the player's own filters; a
   // player for tests may put others in their place.
   virtual int CreateVideoDecoder(ComPtr<IBaseFilter>& filter, int captionOverlay, int width, int height) = 0;
-  virtual int CreateAudioDecoder() = 0;
+  virtual int CreateAudioDecoder();
   HRESULT AddOverlayMixer(ComPtr<IBaseFilter>& mixer, int unused1, int unused2);
   HRESULT AddVideoRenderer();
   HRESULT CreateSplitter(int live, int channelIndex, int bitRate);

@@ -98,6 +98,7 @@ HRESULT CDMBPlayer::RenderGraph_DMB(HWND window, const WCHAR* /*sourceName*/, in
 int CDMBPlayer::Stop(int releaseSource) {
   if (m_topMost && m_window != nullptr) MakeWindowTopMost(false);
   if (m_state == kPlayerNoGraph || !m_mediaControl) return 0;
+  FadeAudio(0);
   if (releaseSource != 0 && m_sourceFilter) {
     if (ComPtr<ITunerSource> tuner = TunerOf(m_sourceFilter)) tuner->Stop();
     m_sourceFilter.Reset();
