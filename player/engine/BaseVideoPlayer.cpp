@@ -22,6 +22,7 @@ CBaseVideoPlayer::~CBaseVideoPlayer() {
   m_mediaSeeking.Reset();
   m_basicAudio.Reset();
   m_videoRendererFilter.Reset();
+  m_decoderControl.Reset();
   m_overlayMixerFilter.Reset();
   m_sourceName.Empty();
   m_audioRendererFilter.Reset();
@@ -162,6 +163,7 @@ HRESULT CBaseVideoPlayer::InitControl(HWND window) {
     m_mediaEvents->SetNotifyWindow(reinterpret_cast<OAHWND>(window), WM_GRAPH_NOTIFY,
                                    reinterpret_cast<LONG_PTR>(m_mediaEvents.Get()));
   }
+  TakeDecoderControl();
   m_notifyWindow = window;
   return S_OK;
 }

@@ -59,6 +59,7 @@ HRESULT CDMBPlayer::BuildGraph_DMB(HWND window, int, int, COLORREF colorKey, int
     InitSeeking();
     // The source itself: under its name in the graph it would never be found.
     CollectMediaInfo(m_sourceFilter.Get());
+    CreateDecoderOverlay();
     m_state = kPlayerBuilt;
     return hr;
   } catch (const std::bad_alloc&) {

@@ -8,7 +8,6 @@
 #include "Darv_1Seg.h"
 #include "device/tuner_control.h"
 #include "dshow/renderhooks.h"
-#include "testh264decoder.h"
 
 CFakeGraph::CFakeGraph(IGraphBuilder* real) : m_real(real) {}
 
@@ -75,13 +74,6 @@ CPinRowFilter::~CPinRowFilter() {
 
 CBasePin* CPinRowFilter::GetPin(int n) {
   return n >= 0 && n < static_cast<int>(m_pins.size()) ? m_pins[n] : nullptr;
-}
-
-template <class Player>
-int TestPlayer<Player>::CreateVideoDecoder(ComPtr<IBaseFilter>& filter, int, int, int) {
-  if (!withVideoDecoder || !this->m_graph) return 0;
-  filter = Adopt<IBaseFilter>(new CTestH264Decoder());
-  return SUCCEEDED(this->m_graph->AddFilter(filter.Get(), u"DARVOLT Video Filter")) ? 1 : 0;
 }
 
 template class TestPlayer<CDMBPlayer>;

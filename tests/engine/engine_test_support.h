@@ -86,8 +86,8 @@ class CPinRowFilter : public CBaseFilter {
   std::vector<CBaseInputPin*> m_pins;
 };
 
-// The player's two graphs with the tests' video decoder in place of the
-// player's own, and a graph that the test may wrap.
+// The player's two graphs, with or without their decoders, and a graph that
+// the test may wrap.
 template <class Player>
 class TestPlayer : public Player {
  public:
@@ -100,7 +100,9 @@ class TestPlayer : public Player {
     wrapGraph(*fake);
     return true;
   }
-  int CreateVideoDecoder(ComPtr<IBaseFilter>& filter, int, int, int) override;
+  int CreateVideoDecoder(ComPtr<IBaseFilter>& filter, int overlay, int width, int height) override {
+    return withVideoDecoder ? Player::CreateVideoDecoder(filter, overlay, width, height) : 0;
+  }
   int CreateAudioDecoder() override { return withAudioDecoder ? Player::CreateAudioDecoder() : 0; }
 
   // Set before CreateGraph: the graph goes behind a fake, set up by this.
