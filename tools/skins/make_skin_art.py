@@ -9,6 +9,8 @@ import subprocess
 import sys
 import zlib
 
+# The build's source tree stays free of compiled modules.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import art  # noqa: E402
