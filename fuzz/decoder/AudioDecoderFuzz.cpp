@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A fresh decoder per input, so that a run can be repeated.
   std::unique_ptr<CAacSampleDecoder> decoder = CAacSampleDecoder::Create();
   if (decoder == nullptr) return 0;
-  std::vector<uint8_t> output(size_t(room));
+  std::vector<uint8_t> output(static_cast<size_t>(room));
   for (size_t at = 0; at < size; at += sampleBytes) {
     const size_t length = std::min(sampleBytes, size - at);
     std::vector<uint8_t> sample(data + at, data + at + length);
