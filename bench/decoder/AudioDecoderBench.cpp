@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "AacSampleDecoder.h"
 #include "jst_time.h"
 #include "sample_stations.h"
@@ -115,6 +119,7 @@ BENCHMARK(BM_DecodeFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRea
 }  // namespace
 
 int main(int argc, char** argv) {
+  av_log_set_level(AV_LOG_QUIET);  // the broadcast generator's encoders
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\nRatio to the peer measured in this run (below 1: faster):\n");
