@@ -10,3 +10,4 @@
 #include "commctrl/updown.h"
 #include "commctrl/tabcontrol.h"
 #include "commctrl/tooltips.h"
+#include "commctrl/toolbar.h"

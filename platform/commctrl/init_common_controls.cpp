@@ -6,6 +6,7 @@
 #include "commctrl/list_view_control.h"
 #include "commctrl/progress_control.h"
 #include "commctrl/tab_control.h"
+#include "commctrl/toolbar_control.h"
 #include "commctrl/tooltip_control.h"
 #include "commctrl/trackbar_control.h"
 #include "commctrl/updown_control.h"
@@ -21,6 +22,7 @@ void RegisterAll() {
   ProgressControl::Register();
   TooltipControl::Register();
   TabControl::Register();
+  ToolbarControl::Register();
 }
 
 }  // namespace
