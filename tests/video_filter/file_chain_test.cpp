@@ -156,6 +156,7 @@ class FileChain : public ::testing::Test {
     EXPECT_FALSE(events.empty());
     EXPECT_EQ(events.back(), EC_COMPLETE);
     g.control->Stop();
+    g.PendingEvents();  // frees the parameters of the splitter's later events
     PelkoSetDrawnFrameHook(nullptr, nullptr);
     quarn.Reset();
     g.graph->RemoveFilter(decoder);
