@@ -125,7 +125,7 @@ TEST(LiveChain, BroadcastPicturesReachTheRenderer) {
       Sleep(100);
     }
     g.control->Stop();
-    g.PendingEvents();  // frees the parameters of the splitter's events
+    TakeEvents(g, -1, 0);  // frees the parameters of the splitter's events
     PelkoSetDrawnFrameHook(nullptr, nullptr);
     tuner->Stop();
     g.graph->RemoveFilter(decoder);
