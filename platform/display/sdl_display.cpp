@@ -106,7 +106,9 @@ void SdlDisplay::Run(std::promise<bool>& started) {
     if (allow == 0) SDL_DisableScreenSaver();
     Reconcile();
     PresentDamaged();
-    m_cursors.Show(GetCursor());
+    CURSORINFO cursor{sizeof cursor};
+    GetCursorInfo(&cursor);
+    m_cursors.Show(cursor.hCursor, (cursor.flags & CURSOR_SHOWING) != 0);
   }
 }
 

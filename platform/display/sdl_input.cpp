@@ -40,7 +40,7 @@ void SdlInput::Handle(const SDL_Event& event) {
     }
     case SDL_MOUSEMOTION: {
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-      const POINT at = ScreenPoint(event.motion.windowID, event.motion.x, event.motion.y);
+      const POINT at = MotionPoint(event.motion.windowID, event.motion.x, event.motion.y);
       PelkoInjectMouseMove(at.x, at.y);
       break;
     }
@@ -49,7 +49,7 @@ void SdlInput::Handle(const SDL_Event& event) {
       PelkoMouseButton button;
       if (event.button.which == SDL_TOUCH_MOUSEID || !ToButton(event.button.button, button)) break;
       // Double clicks are the layer's own: its windows' class styles decide.
-      const POINT at = ScreenPoint(event.button.windowID, event.button.x, event.button.y);
+      const POINT at = ButtonPoint(event.button.windowID, event.button.x, event.button.y);
       PelkoInjectMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN, at.x, at.y);
       break;
     }
@@ -59,7 +59,7 @@ void SdlInput::Handle(const SDL_Event& event) {
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       const int delta = static_cast<int>(std::lround(notches * WHEEL_DELTA));
       if (delta == 0) break;  // sideways only: the layer has no horizontal wheel
-      const POINT at = ScreenPoint(event.wheel.windowID, event.wheel.mouseX, event.wheel.mouseY);
+      const POINT at = ButtonPoint(event.wheel.windowID, event.wheel.mouseX, event.wheel.mouseY);
       PelkoInjectMouseWheel(delta, at.x, at.y);
       break;
     }
@@ -134,15 +134,30 @@ void SdlInput::SettleFocus() {
   PelkoInjectFocus(now);
 }
 
-POINT SdlInput::ScreenPoint(uint32_t sdlWindowId, int x, int y) const {
-  if (m_lastPointer && m_lastPointer->inWindow.x == x && m_lastPointer->inWindow.y == y) return m_lastPointer->screen;
-  // Not from an X pointer event (native Wayland): the window's place now.
+POINT SdlInput::MotionPoint(uint32_t sdlWindowId, int x, int y) const {
+  const X11PointerReport* last = m_lastPointer ? &*m_lastPointer : nullptr;
+  if (last && last->kind == X11PointerReport::Kind::Motion && last->inWindow.x == x && last->inWindow.y == y)
+    return last->screen;
+  return WindowPoint(sdlWindowId, x, y);
+}
+
+POINT SdlInput::ButtonPoint(uint32_t sdlWindowId, int x, int y) {
+  if (m_lastPointer && m_lastPointer->kind == X11PointerReport::Kind::Button) {
+    const POINT at = m_lastPointer->screen;
+    m_lastPointer.reset();  // one press or release each
+    return at;
+  }
+  return WindowPoint(sdlWindowId, x, y);
+}
+
+POINT SdlInput::WindowPoint(uint32_t sdlWindowId, int x, int y) {
+  // Not from an X event (native Wayland): the window's place now.
   int left = 0, top = 0;
   if (SDL_Window* window = SDL_GetWindowFromID(sdlWindowId)) SDL_GetWindowPosition(window, &left, &top);
   return POINT{left + x, top + y};
 }
 
-POINT SdlInput::PointerNow() const {
+POINT SdlInput::PointerNow() {
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
   return POINT{x, y};

@@ -36,8 +36,10 @@ class SdlInput {
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void HandleKey(const SDL_KeyboardEvent& event);
   void HandleText(const char* utf8);
-  POINT ScreenPoint(uint32_t sdlWindowId, int x, int y) const;
-  POINT PointerNow() const;
+  POINT MotionPoint(uint32_t sdlWindowId, int x, int y) const;
+  POINT ButtonPoint(uint32_t sdlWindowId, int x, int y);
+  static POINT WindowPoint(uint32_t sdlWindowId, int x, int y);
+  static POINT PointerNow();
   void FinishDrop();
 
   WindowLookup m_windowOf;

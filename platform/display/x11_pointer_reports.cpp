@@ -9,16 +9,16 @@ bool X11ReadPointerReport(const SDL_SysWMmsg& message, X11PointerReport& report)
   const XEvent& event = message.msg.x11.event;
   switch (event.type) {
     case MotionNotify:
-      report = {X11PointerReport::Kind::Pointer, POINT{event.xmotion.x_root, event.xmotion.y_root},
+      report = {X11PointerReport::Kind::Motion, POINT{event.xmotion.x_root, event.xmotion.y_root},
                 POINT{event.xmotion.x, event.xmotion.y}};
       return true;
     case ButtonPress:
     case ButtonRelease:
-      report = {X11PointerReport::Kind::Pointer, POINT{event.xbutton.x_root, event.xbutton.y_root},
+      report = {X11PointerReport::Kind::Button, POINT{event.xbutton.x_root, event.xbutton.y_root},
                 POINT{event.xbutton.x, event.xbutton.y}};
       return true;
     case EnterNotify:
-      report = {X11PointerReport::Kind::Pointer, POINT{event.xcrossing.x_root, event.xcrossing.y_root},
+      report = {X11PointerReport::Kind::Motion, POINT{event.xcrossing.x_root, event.xcrossing.y_root},
                 POINT{event.xcrossing.x, event.xcrossing.y}};
       return true;
     case ClientMessage: {

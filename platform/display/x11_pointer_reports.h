@@ -11,10 +11,12 @@
 namespace pelko::display {
 
 struct X11PointerReport {
-  enum class Kind { Pointer, DropPosition };
-  Kind kind = Kind::Pointer;
+  enum class Kind { Motion, Button, DropPosition };
+  Kind kind = Kind::Motion;
   POINT screen{};
-  POINT inWindow{};  // Pointer only: the point SDL passes on for the same event
+  // Motion: the point SDL passes on for the same event. SDL gives presses,
+  // releases and the wheel its last motion's point instead of theirs.
+  POINT inWindow{};
 };
 
 // False for events that carry no pointer position.
