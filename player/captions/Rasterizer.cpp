@@ -397,7 +397,9 @@ RECT Rasterizer::DrawMasks(const BITMAP* target, const RECT* clip, const BYTE* a
     left = (m_maskOffsetX + x + 4) >> 3;
     top = (m_maskOffsetY + y + 4) >> 3;
   } else {
-    left = (m_maskOffsetX + x + 4) >> 2;
+    // The path offsets count half span units at 4 subsamples: halved, or a
+    // run that starts with blanks would stand that far right again.
+    left = ((m_pathOffsetX >> 1) + (m_maskOffsetX - m_pathOffsetX) + x + 4) >> 2;
     top = ((m_maskOffsetY >> 1) + y - 8) >> 2;
   }
   const RECT masks{left, top, left + m_maskWidth, top + m_maskHeight};
