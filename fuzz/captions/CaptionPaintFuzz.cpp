@@ -32,6 +32,9 @@ const CCaptionParser& GlyphSource() {
 
 }  // namespace
 
+// fontconfig keeps its pattern caches for the life of the process by design.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > 160) return 0;
   const int mode = data[0] % 3;

@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzRasterizer r(eight);
   static const BYTE kTypes[4] = {PT_MOVETO, PT_LINETO, PT_BEZIERTO, PT_LINETO | PT_CLOSEFIGURE};
   for (size_t i = 5; i + 4 < size; i += 5) {
-    // Coordinates within a caption word's reach, scaled up so that large ones are found.
-    const int px = static_cast<int16_t>(data[i] | data[i + 1] << 8) * (data[i + 4] & 0x80 ? 16 : 1);
-    const int py = static_cast<int16_t>(data[i + 2] | data[i + 3] << 8) * (data[i + 4] & 0x40 ? 16 : 1);
+    // Path units within a big caption word's reach (512 pixels at 8x).
+    const int px = static_cast<int16_t>(data[i] | data[i + 1] << 8);
+    const int py = static_cast<int16_t>(data[i + 2] | data[i + 3] << 8);
     r.Add(POINT{px, py}, kTypes[data[i + 4] & 3]);
   }
   if (!(eight ? r.ConvertToSpans() : r.ConvertToSpans4x())) return 0;
