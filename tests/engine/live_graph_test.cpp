@@ -1,17 +1,12 @@
 // The live graph through the registered source filter and splitter against
 // the simulated tuner: what the build chooses, the first pictures,
 // the stop that lets the tuner go first, and the builds that fail.
-#include <atomic>
-#include <condition_variable>
-#include <fstream>
-#include <mutex>
+#include <functional>
 #include <new>
 
 #include "Darv_1Seg.h"
 #include "SourceFilter/ITunerSource.h"
-#include "dshow/renderhooks.h"
 #include "engine_test_support.h"
-#include "kernel/clock.h"
 #include "user/messagebox.h"
 
 namespace {
