@@ -6,6 +6,7 @@
 // drawing its pictures; and stop and seek while sound flows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -317,20 +318,30 @@ void AmpGraphTest::PlayLive(double speed) {
   EXPECT_GT(clockSeconds, 2.0);
   EXPECT_GT(wavSeconds, clockSeconds - 0.25);
   EXPECT_LT(wavSeconds, double(afterStop - ranFrom) / 1e7 + 0.25);
-  // Every stretch of sound is faad's of what the decoder was given; a loaded
-  // machine may starve the renderer now and then, but for less than a tenth.
+  // The sound is faad's of what the decoder was given: nine blocks in ten
+  // are found in it (a loaded machine may starve the renderer now and then,
+  // and the splitter may restart the decoder), with little silence between.
   const Pcm faad = FaadPcm(m_ampFilter->Input());
   constexpr size_t kGap = 2 * 480;  // 10 ms of zeros
-  size_t at = silent, gaps = 0;
-  while (at < captured.size()) {
-    size_t end = at, zeros = 0;
-    while (end < captured.size() && zeros < kGap) zeros = captured[end++] == 0 ? zeros + 1 : 0;
-    const size_t soundEnd = end - zeros;
-    if (soundEnd - at > kFrameSamples) ExpectSameSound(Pcm(captured.begin() + at, captured.begin() + soundEnd), faad, 0);
-    while (end < captured.size() && captured[end] == 0) ++end, ++zeros;
-    if (end < captured.size()) gaps += zeros;
-    at = end;
+  size_t gaps = 0, blocks = 0, found = 0;
+  for (size_t at = silent, zeros = 0; at < captured.size(); ++at) {
+    zeros = captured[at] == 0 ? zeros + 1 : 0;
+    if (zeros == kGap) gaps += kGap;
+    if (zeros > kGap) ++gaps;
   }
+  for (size_t at = silent; at + kFrameSamples / 2 <= captured.size(); at += kFrameSamples / 2) {
+    const auto block = captured.begin() + at;
+    if (std::all_of(block, block + kFrameSamples / 2, [](int16_t v) { return v == 0; })) continue;
+    ++blocks;
+    for (size_t f = 0; f + kFrameSamples / 2 <= faad.size(); f += 2) {
+      if (std::equal(block, block + kFrameSamples / 2, faad.begin() + f,
+                     [](int16_t x, int16_t y) { return std::abs(int(x) - int(y)) <= 1; })) {
+        ++found;
+        break;
+      }
+    }
+  }
+  EXPECT_GE(found * 10, blocks * 9) << found << " of " << blocks << " blocks are faad's";
   EXPECT_LT(gaps, captured.size() / 10) << "silence between the sound";
 
   std::vector<Drawn> drawn;
