@@ -2,8 +2,11 @@
 #pragma once
 
 #include "base/base.h"
+#include "user/buttons.h"
 #include "user/clipboard.h"
+#include "user/control_messages.h"
 #include "user/devicechange.h"
+#include "user/dialogs.h"
 #include "user/drops.h"
 #include "user/input.h"
 #include "user/messagebox.h"
@@ -12,5 +15,6 @@
 #include "user/peercheck.h"
 #include "user/placement.h"
 #include "user/screen_saver.h"
+#include "user/statics.h"
 #include "user/usererrors.h"
 #include "user/window.h"
