@@ -87,6 +87,12 @@ LRESULT DefaultDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
       return DefaultColors((HDC)wParam, message);
+    case WM_PAINT: {
+      // Painting nothing still erases the background.
+      PAINTSTRUCT paint;
+      if (wParam == 0 && BeginPaint(dialog, &paint)) EndPaint(dialog, &paint);
+      return 0;
+    }
     case WM_CLOSE: {
       // Closing is cancelling, unless Cancel is there and disabled.
       HWND cancel = GetDlgItem(dialog, IDCANCEL);
