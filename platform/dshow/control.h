@@ -9,6 +9,10 @@ typedef LONG_PTR OAHWND;
 typedef LONG_PTR OAEVENT;
 typedef double REFTIME;
 
+// Automation booleans of the video window's properties.
+#define OATRUE (-1)
+#define OAFALSE (0)
+
 struct IMediaControl : public IDispatch {
   STDMETHOD(Run)() PURE;
   STDMETHOD(Pause)() PURE;

@@ -9,4 +9,5 @@
 #include "dshow/evcode.h"
 #include "dshow/strmif.h"
 #include "dshow/control.h"
+#include "dshow/mixerpinconfig.h"
 #include "dshow/eventposter.h"

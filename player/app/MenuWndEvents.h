@@ -11,8 +11,8 @@
 #include "EpgRow.h"
 #include "EventTargets.h"
 #include "MenuWndSettings.h"
+#include "PlayerMessages.h"
 
-#define WM_GRAPH_NOTIFY (WM_USER + 2)
 #define WM_SET_PROGRAM_TITLE (WM_USER + 1080)
 #define WM_ASK_CHANNEL_SCAN (WM_USER + 4004)
 #define ID_PLAY_LAST_CHANNEL 32956

@@ -1,3 +1,3 @@
 # The main window builds on the foundation's records, lists and files, the
-# caption marks, and the tuner library it opens.
-target_link_libraries(player_app PUBLIC player_foundation player_captions Darv_1Seg)
+# caption marks, the playback engine's messages and the tuner library it opens.
+target_link_libraries(player_app PUBLIC player_foundation player_captions player_engine Darv_1Seg)

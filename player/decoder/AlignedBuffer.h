@@ -19,6 +19,14 @@ class AlignedBuffer {
   AlignedBuffer(AlignedBuffer&& other) noexcept : m_block(other.m_block), m_size(other.m_size) {
     other.m_block = nullptr, other.m_size = 0;
   }
+  AlignedBuffer& operator=(AlignedBuffer&& other) noexcept {
+    if (this != &other) {
+      alignedFree(m_block);
+      m_block = other.m_block, m_size = other.m_size;
+      other.m_block = nullptr, other.m_size = 0;
+    }
+    return *this;
+  }
   ~AlignedBuffer() { alignedFree(m_block); }
   // Keeps the block when it holds `size` bytes, else replaces it. False when out of memory.
   bool ensure(size_t size, size_t alignment = 0);

@@ -8,7 +8,8 @@
 #include "TcolorConverter.h"
 
 namespace {
-constexpr uint32_t kPackedBlackPair = 0x8000;  // Y 0, chroma 128
+constexpr uint32_t kPackedBlackPair = 0x8000;             // Y 0, chroma 128
+constexpr uint32_t kPackedBlackPairChromaFirst = 0x0080;  // chroma 128, Y 0
 constexpr int kPaddedStrideStep = 16;
 constexpr int kPaddedStrideExtra = 32;
 }  // namespace
@@ -38,6 +39,8 @@ void Tpicture::setCsp(uint32_t colorSpace) {
   }
   if (cspIsPlanar(csp)) {
     black[1] = black[2] = 128;
+  } else if (csp & CSP_UYVY) {
+    black[0] = kPackedBlackPairChromaFirst;
   } else if (csp & CSP_PACKED_YUV) {
     black[0] = kPackedBlackPair;
   }

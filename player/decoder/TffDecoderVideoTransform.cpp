@@ -1,0 +1,265 @@
+// The filter's streaming path: receiving, decoding, the picture's way to the
+// output sample, segments and the overlay worker.
+#include <algorithm>
+#include <cstring>
+
+#include "ColorSpace.h"
+#include "OverlaySurface.h"
+#include "TcolorConverter.h"
+#include "TffDecoderVideo.h"
+#include "TfilterChain.h"
+#include "TglobalSettingsVideo.h"
+#include "Tmixer.h"
+#include "TvideoPreset.h"
+#include "TvideoSource.h"
+
+namespace {
+
+constexpr REFERENCE_TIME kPacedLead = 10000000;  // one second
+constexpr REFERENCE_TIME kTransformFrameTime = 667334;
+
+// Bytes of a picture of the colour space at that stride and height.
+size_t outputBytes(uint32_t csp, int stride, int height) {
+  size_t bytes = size_t(stride) * size_t(height);
+  if (cspIsPlanar(csp)) bytes += bytes / 2;
+  return bytes;
+}
+
+// Black of the output colour space over the whole picture.
+void fillBlack(uint8_t* buffer, size_t length, uint32_t csp, int stride, int height) {
+  const size_t bytes = std::min(length, outputBytes(csp, stride, height));
+  const uint32_t format = csp & CSP_MASK;
+  if (cspIsPlanar(format)) {
+    const size_t luma = std::min(bytes, size_t(stride) * size_t(height));
+    std::memset(buffer, 16, luma);
+    std::memset(buffer + luma, 128, bytes - luma);
+  } else if (format & CSP_PACKED_YUV) {
+    const uint8_t pair[2] = {uint8_t(format == CSP_UYVY ? 128 : 16), uint8_t(format == CSP_UYVY ? 16 : 128)};
+    for (size_t i = 0; i < bytes; ++i) buffer[i] = pair[i & 1];
+  } else {
+    std::memset(buffer, 0, bytes);
+  }
+}
+
+}  // namespace
+
+HRESULT TffDecoderVideo::Receive(IMediaSample* sample) {
+  AM_SAMPLE2_PROPERTIES* props = m_pInput->SampleProps();
+  if (props->dwStreamId != AM_STREAM_MEDIA) return m_pOutput->Deliver(sample);
+  AM_MEDIA_TYPE* type = nullptr;
+  if (sample->GetMediaType(&type) == S_OK && type) {
+    CMediaType changed(*type);
+    DeleteMediaType(type);
+    StopStreaming();
+    HRESULT hr = m_pInput->SetMediaType(&changed);
+    if (SUCCEEDED(hr)) hr = StartStreaming();
+    if (FAILED(hr)) return hr;
+  }
+  IMediaSample* out = nullptr;
+  HRESULT hr = InitializeOutputSample(sample, &out);
+  if (FAILED(hr)) return hr;
+  type = nullptr;
+  if (out->GetMediaType(&type) == S_OK && type) {
+    CMediaType changed(*type);
+    DeleteMediaType(type);
+    StopStreaming();
+    hr = m_pOutput->SetMediaType(&changed);
+    if (SUCCEEDED(hr)) hr = StartStreaming();
+    if (FAILED(hr)) {
+      out->Release();
+      return hr;
+    }
+  }
+  hr = Transform(sample, out);
+  if (hr == S_OK) {
+    paceOutput(out);
+    hr = m_pOutput->Deliver(out);
+    m_bSampleSkipped = FALSE;
+  } else if (hr == S_FALSE) {
+    m_bSampleSkipped = TRUE;
+    if (!m_bQualityChanged && sample->IsPreroll() == S_OK) {
+      NotifyEvent(EC_QUALITY_CHANGE, 0, 0);
+      m_bQualityChanged = TRUE;
+    }
+    hr = S_OK;
+  }
+  out->Release();
+  return hr;
+}
+
+// A picture due within the next second goes out at three quarters of its
+// lead earlier, with a stop just after its start.
+void TffDecoderVideo::paceOutput(IMediaSample* out) {
+  CRefTime now;
+  if (StreamTime(now) != S_OK) return;
+  REFERENCE_TIME start = 0, stop = 0;
+  if (FAILED(out->GetTime(&start, &stop))) return;
+  const REFERENCE_TIME lead = start - REFERENCE_TIME(now);
+  if (lead < 0 || lead >= kPacedLead) return;
+  start = REFERENCE_TIME(double(start) - 0.75 * double(lead));
+  stop = start + 1;
+  out->SetTime(&start, &stop);
+}
+
+HRESULT TffDecoderVideo::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_streamLock);
+    if (start >= 0) m_segmentStart = start;
+    m_decodedCount = 0;
+    if (m_source) m_source->flush();
+    if (m_chain) m_chain->segmentStart();
+  }
+  return CVideoTransformFilter::NewSegment(start, stop, rate);
+}
+
+HRESULT TffDecoderVideo::Transform(IMediaSample* in, IMediaSample* out) {
+  std::lock_guard<std::recursive_mutex> guard(m_streamLock);
+  if (m_firstTransform) {
+    m_firstTransform = false;
+    m_framePreset = std::make_unique<TvideoPreset>();
+    m_uncompressed = m_codecId >= 100 && m_codecId <= 199;
+  }
+  AM_MEDIA_TYPE* type = nullptr;
+  if (out->GetMediaType(&type) == S_OK && type) {
+    CMediaType changed(*type);
+    DeleteMediaType(type);
+    const HRESULT hr = setOutputType(&changed);
+    if (hr != S_OK) return hr;
+  }
+  if (m_outputSizeUnsupported) return S_FALSE;
+
+  REFERENCE_TIME start = 0, stop = 0;
+  const HRESULT timeResult = in->GetTime(&start, &stop);
+  m_avgFrameTime = kTransformFrameTime;
+  if (SUCCEEDED(timeResult)) out->SetTime(&start, &stop);
+  m_sampleStart = start;
+  m_sampleStop = stop;
+  m_currentTime = start;
+
+  BYTE* data = nullptr;
+  if (FAILED(in->GetPointer(&data))) return S_FALSE;
+  const int length = int(in->GetActualDataLength());
+  if (!m_source) {
+    m_source = TvideoSource::create(this, &m_pInput->CurrentMediaType(), m_codecId, m_inputFourcc, m_inputWidth,
+                                    m_inputHeight);
+    if (!m_source) return E_FAIL;
+  }
+  bool gotPicture = false;
+  if (!m_repaintLast.exchange(false)) {
+    int used = 0;
+    if (m_source->decode(m_current, data, length, &used, &gotPicture, in) != 0) return S_FALSE;
+    const Tpicture* last = m_source->lastPicture();
+    if (!last || last->stride[0] < 1 || last->stride[0] > 3 * ptrdiff_t(last->rectFull.dx) * last->bytesPerPixel ||
+        used != length)
+      return S_FALSE;
+    m_currentPicture = *last;
+    if (gotPicture) {
+      if (m_interlaceFlags) m_currentPicture.fieldType = m_interlaceFlags;
+      ++m_decodedCount;
+    }
+  }
+  Tpicture picture = m_currentPicture;
+  if (m_current && m_current->inputFlip) picture.csp ^= CSP_FLAG_VFLIP;
+  if (!m_uncompressed && in->IsPreroll() == S_OK) return S_FALSE;
+
+  BYTE* buffer = nullptr;
+  if (FAILED(out->GetPointer(&buffer))) return S_FALSE;
+  const size_t bufferLength = size_t(std::max<long>(out->GetSize(), 0));
+  // Nothing to show: black rather than whatever the buffer held before.
+  auto deliverBlack = [&] {
+    fillBlack(buffer, bufferLength, uint32_t(m_outputCsp), m_outputStride, m_outputHeight);
+    out->SetActualDataLength(long(std::min(bufferLength, outputBytes(uint32_t(m_outputCsp), m_outputStride,
+                                                                     m_outputHeight))));
+    return S_OK;
+  };
+  if (length == 0) return deliverBlack();
+  if (!gotPicture && !picture.data[0]) {
+    if (m_noPicture) {
+      m_noPicture = false;
+      return S_FALSE;
+    }
+    return deliverBlack();
+  }
+
+  REFERENCE_TIME mediaStart = 0, mediaStop = 0;
+  if (in->GetMediaTime(&mediaStart, &mediaStop) == S_OK)
+    frameNumber = int(mediaStart);
+  else if (timeResult != S_OK)
+    ++frameNumber;
+  else
+    frameNumber = int((m_segmentStart + start) / m_avgFrameTime);
+
+  out->SetSyncPoint(m_uncompressed ? in->IsSyncPoint() == S_OK : TRUE);
+  out->SetDiscontinuity(in->IsDiscontinuity() == S_OK);
+  if (m_current && m_current->timeOffset) {
+    m_sampleStart += REFERENCE_TIME(m_current->timeOffset) * 10000;
+    m_sampleStop += REFERENCE_TIME(m_current->timeOffset) * 10000;
+  }
+  if (m_current) *m_framePreset = *m_current;
+  const bool grabbing = m_grabRequest.load();
+  if (grabbing) m_framePreset->grabNow = 1;
+  m_sampleStart += m_segmentStart;
+  m_sampleStop += m_segmentStart;
+
+  if (!m_chain) m_chain = std::make_unique<TfilterChain>(this);
+  if (!m_converter || m_rebuildRequested) {
+    m_rebuildRequested = false;
+    m_mixer.reset();
+    m_converter.reset();
+    int width = 0, height = 0;
+    if (CalcOutputSize(UINT(m_inputWidth), m_inputHeight, &width, &height) != S_OK) return S_FALSE;
+    // The output may hold more rows than the picture (240 for 180): the converter centres it.
+    m_converter = std::make_unique<TcolorConverter>(this, m_outputWidth ? m_outputWidth : width,
+                                                    m_outputHeight ? m_outputHeight : height, &m_adjust);
+    m_mixer = std::make_unique<Tmixer>(this, width, height, picture.csp,
+                                       (m_globalSettings->modeFlags & MODE_FLAG_RAW_INPUT) != 0);
+  }
+  m_chain->run(m_globalSettings->usePreviousPicture ? m_previousPicture : picture, m_framePreset.get(),
+               m_globalSettings);
+  if (grabbing) m_grabRequest = false;
+  return deliverPicture(out, buffer, bufferLength, picture, m_framePreset->grabNow != 0);
+}
+
+HRESULT TffDecoderVideo::deliverPicture(IMediaSample* out, BYTE* buffer, size_t bufferLength, Tpicture& picture,
+                                        bool grabbing) {
+  const uint32_t outputCsp = uint32_t(m_outputCsp) ^ (m_framePreset->outputFlip ? uint32_t(CSP_FLAG_VFLIP) : 0u);
+  const size_t needed = outputBytes(uint32_t(m_outputCsp), m_outputStride, m_converter->height());
+  // A picture narrower than the output, or a buffer too small for it, would be read or written past its end.
+  if (bufferLength < needed || picture.rectFull.dx < m_converter->width()) return S_FALSE;
+  m_mixer->process(picture, m_framePreset.get());
+  m_previousPicture = picture;
+  if (m_overlay && !grabbing) m_overlay->blendLayers(*m_mixer, uint32_t(m_outputCsp), picture);
+  uint32_t sourceCsp = picture.csp;
+  if (picture.fieldType & (FIELD_TYPE_INT_TFF | FIELD_TYPE_INT_BFF)) sourceCsp |= CSP_FLAG_INTERLACED;
+  const uint8_t* planes[3] = {picture.data[0], picture.data[1], picture.data[2]};
+  const ptrdiff_t strides[3] = {picture.stride[0], picture.stride[1], picture.stride[2]};
+  uint8_t* destination[3] = {buffer, nullptr, nullptr};
+  const ptrdiff_t destinationStrides[3] = {m_outputStride, 0, 0};
+  if (picture.rectFull.dy < m_converter->height())
+    fillBlack(buffer, bufferLength, uint32_t(m_outputCsp), m_outputStride, m_converter->height());
+  m_converter->convert(sourceCsp, planes, strides, picture.rectFull.dy, outputCsp, destination, destinationStrides);
+  out->SetActualDataLength(long(needed));
+  return S_OK;
+}
+
+DWORD TffDecoderVideo::ThreadProc() {
+  for (;;) {
+    const DWORD request = GetRequest();
+    switch (request) {
+      case OVERLAY_RENDER_CAPTION:
+        Reply(S_OK);
+        if (m_overlay) m_overlay->renderCaption();
+        break;
+      case OVERLAY_RENDER_OSD:
+        Reply(S_OK);
+        if (m_overlay) m_overlay->renderOsd();
+        break;
+      case OVERLAY_END:
+        Reply(S_OK);
+        return 0;
+      default:
+        Reply(DWORD(E_FAIL));
+        return 0;
+    }
+  }
+}

@@ -1,0 +1,18 @@
+// Small walks over filters and pins that the player's graph operations share.
+#pragma once
+
+#include <afx.h>
+#include <dshow.h>
+
+#include <vector>
+
+#include "com/comptr.h"
+
+// The filter's pins in enumeration order (none when it cannot list them).
+std::vector<ComPtr<IPin>> PinsOf(IBaseFilter* filter);
+PIN_DIRECTION DirectionOf(IPin* pin);
+bool HasPeer(IPin* pin);
+// The filter on the other side of a connected pin; empty when unconnected.
+ComPtr<IBaseFilter> PeerFilter(IPin* pin);
+// The filter's name in its graph.
+CString FilterName(IBaseFilter* filter);

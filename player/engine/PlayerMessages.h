@@ -1,0 +1,13 @@
+// Private window messages between the playback engine and the main window.
+#pragma once
+
+#include <windows.h>
+
+// Posted by the filter graph for every event it queues; lParam is the
+// posting player's own IMediaEventEx, so a stale graph can be told apart.
+#define WM_GRAPH_NOTIFY (WM_USER + 2)
+// Posted by the video window's surface after showing a caption; wParam is
+// its display time in milliseconds (0: none given).
+#define WM_CAPTION_TIMEOUT (WM_USER + 6100)
+// Posted when a snapshot file has been written.
+#define WM_SNAPSHOT_SAVED (WM_USER + 3471)
