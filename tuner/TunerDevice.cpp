@@ -24,7 +24,7 @@ bool IsValidTunerSlot(int slot) { return slot >= 0 && slot < MAX_TUNER_SLOTS; }
 
 TunerDeviceSlot& TunerDeviceOf(int slot) {
   if (!IsValidTunerSlot(slot)) {
-    g_noSlot = TunerDeviceSlot{};
+    g_noSlot.device = INVALID_HANDLE_VALUE;
     return g_noSlot;
   }
   return g_slots[slot];
@@ -34,18 +34,20 @@ int OpenTunerDevice(int slot) {
   if (!IsValidTunerSlot(slot)) return TUNER_ERR_OPEN_FAILED;
   TunerDeviceSlot& s = TunerDeviceOf(slot);
   if (s.device != INVALID_HANDLE_VALUE) return TUNER_ERR_ALREADY_OPEN;
-  s.device = CreateFileW(kDevicePath, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (s.device == INVALID_HANDLE_VALUE) return TUNER_ERR_OPEN_FAILED;
+  const HANDLE device = CreateFileW(kDevicePath, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (device == INVALID_HANDLE_VALUE) return TUNER_ERR_OPEN_FAILED;
+  HANDLE closed = INVALID_HANDLE_VALUE;
+  if (!s.device.compare_exchange_strong(closed, device)) {
+    CloseHandle(device);
+    return TUNER_ERR_ALREADY_OPEN;
+  }
   TunerOpenEvent(slot);
   return 0;
 }
 
 int CloseTunerDevice(int slot) {
-  TunerDeviceSlot& s = TunerDeviceOf(slot);
-  if (s.device != INVALID_HANDLE_VALUE) {
-    CloseHandle(s.device);
-    s.device = INVALID_HANDLE_VALUE;
-  }
+  const HANDLE device = TunerDeviceOf(slot).device.exchange(INVALID_HANDLE_VALUE);
+  if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
   return 0;
 }
 

@@ -2,11 +2,14 @@
 // the fixed open, close, start and stop sequences of a device slot.
 #pragma once
 
+#include <atomic>
+
 #include "Darv_1Seg.h"
 
-// The device part of one slot.
+// The device part of one slot. The capture thread sends commands through the
+// handle while the caller's thread may close or reopen the slot.
 struct TunerDeviceSlot {
-  HANDLE device = INVALID_HANDLE_VALUE;
+  std::atomic<HANDLE> device = INVALID_HANDLE_VALUE;
   HANDLE event = nullptr;  // "QuarnEvent", opened by the driver too
 };
 TunerDeviceSlot& TunerDeviceOf(int slot);

@@ -10,7 +10,7 @@ DWORD PelkoFileError(int err, const std::string& nativePath) {
   if (err == ENOENT) {
     const size_t slash = nativePath.find_last_of('/');
     if (slash == std::string::npos) return ERROR_FILE_NOT_FOUND;
-    const std::string folder = slash == 0 ? "/" : nativePath.substr(0, slash);
+    const std::string folder = nativePath.substr(0, slash == 0 ? 1 : slash);  // "/" for a file in the root
     struct stat st;
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
   }

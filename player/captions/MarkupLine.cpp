@@ -71,6 +71,7 @@ CMarkupLine::CMarkupLine(const WCHAR* text) : m_text(text ? text : u"") {}
 std::unique_ptr<CMarkupLine> CMarkupLine::Clone() const {
   auto copy = std::make_unique<CMarkupLine>(m_text.c_str());
   CopyTagMarks(copy->m_marks, m_marks);
+  copy->m_glyphSource = m_glyphSource;
   return copy;
 }
 

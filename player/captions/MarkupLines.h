@@ -22,6 +22,10 @@ class CMarkupLines : public std::vector<std::unique_ptr<CMarkupLine>> {
   // Replaces the lines by clones of the lines of source.
   void Assign(const CMarkupLines& source);
   void Clear() { clear(); }
+  // Names the parser whose glyphs the lines' images refer to.
+  void SetGlyphSource(const CCaptionParser* parser) {
+    for (auto& line : *this) line->m_glyphSource = parser;
+  }
 };
 
 // Deletes every line and empties the list.

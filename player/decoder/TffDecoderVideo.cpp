@@ -378,7 +378,8 @@ HRESULT TffDecoderVideo::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PR
     CalcOutputSize(UINT(m_inputWidth), m_inputHeight, &width, &height);
   }
   props->cBuffers = 1;
-  props->cbBuffer = width * height * 4;
+  // An output of more rows than the picture (240 for 180) needs its own size.
+  props->cbBuffer = std::max(width * height, m_outputWidth * m_outputHeight) * 4;
   props->cbPrefix = 0;
   if (props->cbAlign < 1) props->cbAlign = 1;
   ALLOCATOR_PROPERTIES actual{};

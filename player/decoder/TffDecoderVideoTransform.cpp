@@ -145,7 +145,9 @@ HRESULT TffDecoderVideo::Transform(IMediaSample* in, IMediaSample* out) {
     if (!m_source) return E_FAIL;
   }
   bool gotPicture = false;
-  if (!m_repaintLast.exchange(false)) {
+  // A repaint reuses the current picture; before there is one, the sample is decoded.
+  const bool repaint = m_repaintLast.exchange(false) && m_currentPicture.data[0];
+  if (!repaint) {
     int used = 0;
     if (m_source->decode(m_current, data, length, &used, &gotPicture, in) != 0) return S_FALSE;
     const Tpicture* last = m_source->lastPicture();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "paths/pathmap.h"
+#include "scratch_folder.h"
 #include "windows.h"
 
 namespace fs = std::filesystem;
@@ -18,16 +19,12 @@ namespace {
 // A fresh folder per test, named in Windows form.
 class Files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pelko-files-XXXXXX").string();
-    native_ = mkdtemp(pattern.data());
-  }
-  void TearDown() override { fs::remove_all(native_); }
   std::u16string Win(const std::string& relative) const { return PelkoFromNativePath(native_ + "/" + relative); }
   void Write(const std::string& relative, const std::string& content) const {
     std::ofstream(native_ + "/" + relative, std::ios::binary) << content;
   }
-  std::string native_;
+  ScratchFolder scratch_{"pelko-files"};
+  const std::string native_ = scratch_.Native();
 };
 
 HANDLE Open(const std::u16string& path, DWORD access, DWORD disposition, DWORD share = FILE_SHARE_READ) {

@@ -7,12 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "kernel/commandline.h"
 #include "paths/pathmap.h"
+#include "scratch_folder.h"
 #include "windows.h"
 
 namespace fs = std::filesystem;
@@ -21,19 +21,10 @@ namespace {
 
 class Processes : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pelko-proc-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(folder_ + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::u16string Native16(const std::string& name) const { return PelkoUtf8ToUtf16(folder_ + "/" + name); }
-  std::string folder_;
+  std::string Read(const std::string& name) const { return scratch_.Read(name); }
+  std::u16string Native16(const std::string& name) const { return PelkoUtf8ToUtf16(scratch_.Native(name)); }
+  ScratchFolder scratch_{"pelko-proc"};
+  const std::string folder_ = scratch_.Native();
 };
 
 size_t Entries(const char* folder) {

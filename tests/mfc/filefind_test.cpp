@@ -10,12 +10,13 @@
 #include <set>
 
 #include "paths/pathmap.h"
+#include "scratch_folder.h"
 
 namespace {
 
 TEST(CFileFind, WalksEveryMatchWithItsPath) {
-  char pattern[] = "/tmp/pelko-filefind-XXXXXX";
-  const std::string folder = mkdtemp(pattern);
+  const ScratchFolder scratch("pelko-filefind");
+  const std::string& folder = scratch.Native();
   std::ofstream(folder + "/a.ksv") << "a";
   std::ofstream(folder + "/b.mp2") << "b";
   mkdir((folder + "/sub").c_str(), 0700);

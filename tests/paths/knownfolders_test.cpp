@@ -11,15 +11,13 @@
 #include "base/unicode.h"
 #include "paths/knownfolders.h"
 #include "paths/pathmap.h"
+#include "scratch_folder.h"
 
 namespace {
 
 class KnownFolders : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kfolders-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "PELKO_PROGRAM_DIR"}) {
       const char* value = std::getenv(name);
       saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
@@ -32,7 +30,6 @@ class KnownFolders : public ::testing::Test {
       if (value) setenv(name.c_str(), value->c_str(), 1);
       else unsetenv(name.c_str());
     }
-    std::filesystem::remove_all(root_);
   }
 
   // The folder's native path, with the result code.
@@ -43,7 +40,8 @@ class KnownFolders : public ::testing::Test {
     return FAILED(hr) ? "<failed>" : PelkoToNativePath(path);
   }
 
-  std::string root_;
+  ScratchFolder scratch_{"pelko-kfolders"};
+  const std::string root_ = scratch_.Native();
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

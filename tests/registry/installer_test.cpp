@@ -24,7 +24,7 @@ class Installer : public RegistryTest {
   void FakeModules() {
     for (const char* name : {PELKO_SOURCE_FILTER_FILE, PELKO_SPLITTER_FILE}) std::ofstream(bin_ + "/" + name) << "";
   }
-  std::string Log() { return ReadFile(bin_ + "/regsvr32.log"); }
+  std::string Log() { return ReadWholeFile(bin_ + "/regsvr32.log"); }
   int RunInstaller(const std::string& folder, std::string* err = nullptr) {
     return RunProgram({PELKO_INSTALL_PROGRAM, folder}, nullptr, err);
   }
@@ -60,12 +60,12 @@ TEST_F(Installer, WritesTheValuesAndRegistersBothServersOnceEachRun) {
   EXPECT_EQ(Log(), expected);
 
   // Again: the same registrations, and the registry files are left as they were.
-  std::string user = ReadFile(HiveFile("user.reg")), machine = ReadFile(HiveFile("machine.reg"));
+  std::string user = ReadWholeFile(HiveFile("user.reg")), machine = ReadWholeFile(HiveFile("machine.reg"));
   auto userTime = std::filesystem::last_write_time(HiveFile("user.reg"));
   ASSERT_EQ(RunInstaller(bin_), 0);
   EXPECT_EQ(Log(), expected + expected);
-  EXPECT_EQ(ReadFile(HiveFile("user.reg")), user);
-  EXPECT_EQ(ReadFile(HiveFile("machine.reg")), machine);
+  EXPECT_EQ(ReadWholeFile(HiveFile("user.reg")), user);
+  EXPECT_EQ(ReadWholeFile(HiveFile("machine.reg")), machine);
   EXPECT_EQ(std::filesystem::last_write_time(HiveFile("user.reg")), userTime);
 }
 

@@ -135,7 +135,7 @@ TEST_F(RegistryTest, ClassesRootIsMachineSoftwareClasses) {
             ERROR_SUCCESS);
   EXPECT_EQ(GetString(out, u"ThreadingModel"), "Both");
   RegCloseKey(out);
-  EXPECT_NE(ReadFile(HiveFile("machine.reg"))
+  EXPECT_NE(ReadWholeFile(HiveFile("machine.reg"))
                 .find("[HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\\{E846201A-5A69-4622-8F49-C6582B89C744}"),
             std::string::npos);
 }

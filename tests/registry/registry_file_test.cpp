@@ -67,7 +67,7 @@ TEST_F(RegistryTest, EveryKindOfValueRoundTripsThroughTheFile) {
   }
   RegCloseKey(key);
 
-  std::string text = ReadFile(HiveFile("user.reg"));
+  std::string text = ReadWholeFile(HiveFile("user.reg"));
   EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n", 0), 0u);
   for (const char* line : {"[HKEY_CURRENT_USER\\Software\\Pelko\\Kinds]\n",
                            "\"List\"=hex(7):6f,00,6e,00,65,00,00,00,74,00,77,00,6f,00,00,00,00,00\n",
@@ -164,7 +164,7 @@ TEST_F(RegistryTest, ADamagedFileLoadsWhatItCanIsKeptAsideAndReported) {
   // The damaged file is kept as it was, and every skipped line is named.
   auto copies = Glob(HiveFile("user.reg.damaged-*"));
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(ReadFile(copies[0]), damaged);
+  EXPECT_EQ(ReadWholeFile(copies[0]), damaged);
   EXPECT_NE(report.find(copies[0]), std::string::npos) << report;
   for (const char* line : {"line 5 ", "line 6 ", "line 7 ", "line 9 ", "line 10 ", "line 13 "}) {
     EXPECT_NE(report.find(line), std::string::npos) << line << " missing in\n" << report;
@@ -172,7 +172,7 @@ TEST_F(RegistryTest, ADamagedFileLoadsWhatItCanIsKeptAsideAndReported) {
   EXPECT_EQ(report.find("line 4 "), std::string::npos) << report;
 
   // What loaded is written back, so the damage is reported once, not by every process.
-  EXPECT_EQ(ReadFile(HiveFile("user.reg")).find("garbage"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(HiveFile("user.reg")).find("garbage"), std::string::npos);
   std::string err;
   EXPECT_NE(DumpKey("HKCU", "Software\\Pelko", &err).find("Install_Dir|1|"), std::string::npos);
   EXPECT_EQ(err, "");
@@ -278,7 +278,7 @@ TEST_F(RegistryTest, KeyAndValueNamesThatAPlainLineCannotCarryRoundTrip) {
   RegCloseKey(names);
 
   // No line of the file is one nobody wrote.
-  const std::string text = ReadFile(HiveFile("user.reg"));
+  const std::string text = ReadWholeFile(HiveFile("user.reg"));
   EXPECT_EQ(text.find("\n\"Injected\""), std::string::npos) << text;
   EXPECT_EQ(text.find("\n[y"), std::string::npos) << text;
 
@@ -358,7 +358,9 @@ TEST_F(RegistryTest, BytesThatAreNotTextAreDamageKeptAsideAndReported) {
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
     const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_EQ(GetString(key, u"Good"), "kept");
-    if (row.damagedLine == 5) EXPECT_EQ(GetString(key, u"Folder"), "<error 2>");  // not a guess with U+FFFD
+    if (row.damagedLine == 5) {
+      EXPECT_EQ(GetString(key, u"Folder"), "<error 2>");  // not a guess with U+FFFD
+    }
     EXPECT_NE(report.find("line " + std::to_string(row.damagedLine) + " "), std::string::npos) << report;
 
     // The user's bytes are kept as they were, and a later write loses nothing.
@@ -366,7 +368,7 @@ TEST_F(RegistryTest, BytesThatAreNotTextAreDamageKeptAsideAndReported) {
     RegCloseKey(key);
     auto copies = Glob(hive + ".damaged-*");
     ASSERT_EQ(copies.size(), 1u) << report;
-    EXPECT_EQ(ReadFile(copies[0]), row.file);
+    EXPECT_EQ(ReadWholeFile(copies[0]), row.file);
     EXPECT_NE(report.find(copies[0]), std::string::npos) << report;
   }
 }
@@ -399,5 +401,5 @@ TEST_F(RegistryTest, TheReportOfAHugeGarbageFileIsShortAndPrintable) {
   EXPECT_TRUE(printable);
   auto copies = Glob(HiveFile("user.reg.damaged-*"));
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_TRUE(ReadFile(copies[0]) == garbage);
+  EXPECT_TRUE(ReadWholeFile(copies[0]) == garbage);
 }

@@ -10,33 +10,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/unicode.h"
+#include "file_contents.h"
+#include "scratch_folder.h"
 #include "registry/registry.h"
 
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* home = std::getenv("HOME");
-    std::string pattern = std::string(home && home[0] ? home : "/tmp") + "/regtest-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    scratch_ = std::make_unique<ScratchFolder>("pelko-registry-test");
+    dir_ = scratch_->Native();
     setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { scratch_.reset(); }
 
   std::string HiveFile(const char* name) const { return dir_ + "/pelko/" + name; }
 
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
 
   // Writes a hive file the way another process would: a new file renamed over the old.
   void ReplaceFile(const std::string& path, const std::string& text) {
@@ -60,8 +54,8 @@ class RegistryTest : public ::testing::Test {
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    if (out) *out = ReadFile(outFile);
-    if (err) *err = ReadFile(errFile);
+    if (out) *out = ReadWholeFile(outFile);
+    if (err) *err = ReadWholeFile(errFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -72,6 +66,7 @@ class RegistryTest : public ::testing::Test {
     return status == 0 ? out : "<regdump exit " + std::to_string(status) + ">";
   }
 
+  std::unique_ptr<ScratchFolder> scratch_;
   std::string dir_;
 };
 

@@ -1,11 +1,12 @@
 #include "scratch_folder.h"
 
+#include "file_contents.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 ScratchFolder::ScratchFolder(const std::string& prefix) {
@@ -24,7 +25,4 @@ void ScratchFolder::Write(const std::string& name, const std::string& bytes) con
   std::ofstream(Native(name), std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::string ScratchFolder::Read(const std::string& name) const {
-  std::ifstream in(Native(name), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ScratchFolder::Read(const std::string& name) const { return ReadWholeFile(Native(name)); }

@@ -186,7 +186,7 @@ TEST(MessageLimits, SlowHugeAnnouncementsLeaveTheReceiverBoundedAndEndInTime) {
   if (!kSanitized) {  // a sanitizer's shadow memory grows with what the receiver touches
     EXPECT_LT(during - before, 64 * 1024) << "KiB held for " << kPeers << " announcements";
   }
-  EXPECT_TRUE(Ping(main));
+  EXPECT_TRUE(Ping(main, kSanitized ? 30000 : 5000));  // a sanitized receiver drains the pushed bytes slowly
 
   // Then one byte now and then: each request still ends by its deadline.
   const auto start = Clock::now();

@@ -9,10 +9,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "first_instance.h"
+#include "file_contents.h"
+#include "scratch_folder.h"
 #include "test_window.h"
 #include "user/remote_messages.h"
 #include "user/window_directory.h"
@@ -21,30 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A per-run folder under /tmp, removed with everything in it.
-struct ScratchFolder {
-  std::string path;
-  ScratchFolder() {
-    char name[] = "/tmp/pelko-runtime-test-XXXXXX";
-    path = mkdtemp(name) ? name : "";
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Waits (bounded) for a file to appear, or to hold `text` when given.
 bool WaitForFile(const std::string& path, const std::string& text = "") {
   for (int i = 0; i < 1000; ++i) {
-    if (fs::exists(path) && (text.empty() || ReadFile(path).find(text) != std::string::npos)) return true;
+    if (fs::exists(path) && (text.empty() || ReadWholeFile(path).find(text) != std::string::npos)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -61,14 +43,14 @@ TEST(RuntimeFolder, ASharedFolderTakenByAnotherStillGivesOneInstance) {
                          Row{__LINE__, "plain file", false}}) {
     SCOPED_TRACE(row.line);
     if (row.needsRoot && geteuid() != 0) continue;
-    ScratchFolder scratch;
-    const std::string temp = scratch.path + "/tmp", cache = scratch.path + "/cache";
+    ScratchFolder scratch("pelko-runtime-test");
+    const std::string temp = scratch.Native() + "/tmp", cache = scratch.Native() + "/cache";
     ASSERT_EQ(mkdir(temp.c_str(), 01777), 0);
     chmod(temp.c_str(), 01777);
     const std::string shared = temp + "/pelko-" + std::to_string(getuid());
     if (std::string(row.squat).starts_with("symlink")) {
-      ASSERT_EQ(mkdir((scratch.path + "/squatter").c_str(), 0777), 0);
-      ASSERT_EQ(symlink((scratch.path + "/squatter").c_str(), shared.c_str()), 0);
+      ASSERT_EQ(mkdir((scratch.Native() + "/squatter").c_str(), 0777), 0);
+      ASSERT_EQ(symlink((scratch.Native() + "/squatter").c_str(), shared.c_str()), 0);
     } else if (std::string(row.squat).starts_with("folder")) {
       ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
       ASSERT_EQ(chown(shared.c_str(), 65534, 65534), 0);
@@ -79,7 +61,7 @@ TEST(RuntimeFolder, ASharedFolderTakenByAnotherStillGivesOneInstance) {
     environment = EnvironmentWith(environment, "TMPDIR", temp.c_str());
     environment = EnvironmentWith(environment, "XDG_CACHE_HOME", cache.c_str());
 
-    FirstInstance first({}, environment, scratch.path + "/first-errors.txt");
+    FirstInstance first({}, environment, scratch.Native() + "/first-errors.txt");
     const std::string fallback = cache + "/pelko/runtime";
     ASSERT_TRUE(WaitForFile(fallback + "/" + std::to_string(first.Pid()) + ".sock"));
     struct stat st {};
@@ -87,11 +69,11 @@ TEST(RuntimeFolder, ASharedFolderTakenByAnotherStillGivesOneInstance) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(st.st_uid, getuid());
-    const std::string report = ReadFile(scratch.path + "/first-errors.txt");
+    const std::string report = ReadWholeFile(scratch.Native() + "/first-errors.txt");
     EXPECT_NE(report.find(shared + " cannot be used"), std::string::npos) << report;
     EXPECT_NE(report.find("using " + fallback), std::string::npos) << report;
 
-    FirstInstance second({}, environment, scratch.path + "/second-errors.txt");
+    FirstInstance second({}, environment, scratch.Native() + "/second-errors.txt");
     EXPECT_EQ(second.ExitCodeWithin(10000), 3);  // "Pelko_DARVOLT" already exists
     if (fs::is_directory(shared)) {
       EXPECT_TRUE(fs::is_empty(shared));  // nothing of ours went to the squatter
@@ -100,13 +82,13 @@ TEST(RuntimeFolder, ASharedFolderTakenByAnotherStillGivesOneInstance) {
 }
 
 TEST(RuntimeFolder, ASocketPathTooLongIsReported) {
-  ScratchFolder scratch;
-  const std::string runtime = scratch.path + "/" + std::string(100, 'r');
+  ScratchFolder scratch("pelko-runtime-test");
+  const std::string runtime = scratch.Native() + "/" + std::string(100, 'r');
   ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
   const auto environment = EnvironmentWith(CurrentEnvironment(), "XDG_RUNTIME_DIR", runtime.c_str());
-  FirstInstance first({}, environment, scratch.path + "/errors.txt");
-  EXPECT_TRUE(WaitForFile(scratch.path + "/errors.txt", "longer than the 107 a socket may have"))
-      << ReadFile(scratch.path + "/errors.txt");
+  FirstInstance first({}, environment, scratch.Native() + "/errors.txt");
+  EXPECT_TRUE(WaitForFile(scratch.Native() + "/errors.txt", "longer than the 107 a socket may have"))
+      << ReadWholeFile(scratch.Native() + "/errors.txt");
 }
 
 TEST(WindowDirectory, DamagedListsAreSkippedAndAKilledProcessLeavesNothing) {

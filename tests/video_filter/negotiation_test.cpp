@@ -3,6 +3,7 @@
 // output sizes it cannot serve.
 #include <gtest/gtest.h>
 
+#include "DecoderEvents.h"
 #include "OutputFormat.h"
 #include "decoded_streams.h"
 #include "filter_fixture.h"
@@ -139,6 +140,39 @@ TEST(Negotiation, OutputTransforms) {
   const CMediaType rgb24In = VideoType(MEDIASUBTYPE_RGB24, 320, 180, 24);
   EXPECT_EQ(graph.decoder->CheckTransform(&rgb24In, &cases[0].out), S_OK);
   EXPECT_EQ(graph.decoder->CheckTransform(&rgb24In, &cases[2].out), VFW_E_TYPE_NOT_ACCEPTED);
+}
+
+}  // namespace
+
+namespace {
+
+// A VIDEOINFOHEADER2 input with its picture aspect: the graph hears the size and the aspect.
+TEST(Negotiation, InputWithAnAspectAnnouncesTheVideoSize) {
+  VIDEOINFOHEADER2 info{};
+  info.rcSource = info.rcTarget = RECT{0, 0, 320, 180};
+  info.AvgTimePerFrame = 666666;
+  info.dwPictAspectRatioX = 16;
+  info.dwPictAspectRatioY = 9;
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 320, 192, 1, 24, makeFourCC('H', '2', '6', '4'), 0, 0, 0, 0, 0};
+  CMediaType type(&MEDIATYPE_Video);
+  const GUID subtype = PelkoGuidFromFourCC(makeFourCC('h', '2', '6', '4'));
+  type.SetSubtype(&subtype);
+  type.SetFormatType(&FORMAT_VideoInfo2);
+  type.SetFormat(reinterpret_cast<const BYTE*>(&info), sizeof(info));
+  DecoderGraph graph(type);
+  ASSERT_EQ(graph.ConnectInput(), S_OK);
+  long code = 0;
+  LONG_PTR p1 = 0, p2 = 0;
+  bool seen = false;
+  while (SUCCEEDED(graph.g.events->GetEvent(&code, &p1, &p2, 0))) {
+    if (code == EC_VIDEO_SIZE) {
+      seen = true;
+      EXPECT_EQ(p1, LONG_PTR((320 << 16) | 180));
+      EXPECT_EQ(p2, LONG_PTR((16 << 16) | 9));
+    }
+    graph.g.events->FreeEventParams(code, p1, p2);
+  }
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

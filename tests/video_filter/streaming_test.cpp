@@ -133,13 +133,16 @@ TEST(Streaming, PicturesDueSoonGoOutEarlier) {
     const REFERENCE_TIME start = REFERENCE_TIME(now) + lead;
     s.sink->ClearRecord();
     ASSERT_EQ(s.SendUnit(unit++, start), S_OK);
+    CRefTime after;
+    ASSERT_EQ(s.decoder->StreamTime(after), S_OK);
+    const REFERENCE_TIME took = REFERENCE_TIME(after) - REFERENCE_TIME(now);
     const std::vector<RecordedSample> got = s.sink->Samples();
     ASSERT_EQ(got.size(), 1u) << "line " << c.line;
     if (c.paced) {
-      // A quarter of the lead is left, plus three quarters of the time the sample took to get there.
+      // A quarter of the lead is left, plus at most three quarters of the time the sample took to get there.
       const REFERENCE_TIME expected = REFERENCE_TIME(now) + lead / 4;
       EXPECT_GE(got[0].start, expected) << "line " << c.line;
-      EXPECT_LE(got[0].start, expected + kSecond / 20) << "line " << c.line;
+      EXPECT_LE(got[0].start, expected + took * 3 / 4 + 1) << "line " << c.line;
       EXPECT_EQ(got[0].stop, got[0].start + 1) << "line " << c.line;
     } else {
       EXPECT_EQ(got[0].start, start) << "line " << c.line;
