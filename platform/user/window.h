@@ -227,6 +227,10 @@ PELKO_API BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 PELKO_API BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 PELKO_API BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
 PELKO_API BOOL WINAPI ScreenToClient(HWND window, LPPOINT point);
+// Moves points from one window's client coordinates to another's (NULL: the
+// screen). The answer packs the horizontal shift in its low word and the
+// vertical one in its high word; 0 with the error set when a window is gone.
+PELKO_API int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 // The rectangle as the window keeps it: a child's relative to its parent's
 // client area, a top-level window's on the screen.
 PELKO_API BOOL WINAPI PelkoGetWindowRectInParent(HWND window, LPRECT rect);

@@ -279,6 +279,21 @@ extern "C" BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) {
   return TRUE;
 }
 
+extern "C" int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
+  POINT fromOrigin{0, 0}, toOrigin{0, 0};
+  if ((from != nullptr && !ClientOrigin(from, fromOrigin)) || (to != nullptr && !ClientOrigin(to, toOrigin))) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  const int dx = fromOrigin.x - toOrigin.x, dy = fromOrigin.y - toOrigin.y;
+  for (UINT i = 0; points != nullptr && i < count; ++i) {
+    points[i].x += dx;
+    points[i].y += dy;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return MAKELONG(dx, dy);
+}
+
 extern "C" BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
   if (rect == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -223,7 +223,3 @@ HRESULT CQzAmpFilter::Transform(IMediaSample* in, IMediaSample* out) {
   out->SetActualDataLength(decoded.bytes);
   return S_OK;
 }
-
-HRESULT CQzAmpFilter::BeginFlush() { return m_pOutput->DeliverBeginFlush(); }
-
-HRESULT CQzAmpFilter::EndFlush() { return m_pOutput->DeliverEndFlush(); }

@@ -43,8 +43,6 @@ class CQzAmpFilter : public CTransformFilter, public IAudioDecFilter, public CAM
   HRESULT CheckTransform(const CMediaType* in, const CMediaType* out) override;
   HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* props) override;
   HRESULT Transform(IMediaSample* in, IMediaSample* out) override;
-  HRESULT BeginFlush() override;
-  HRESULT EndFlush() override;
 
   // The gain applied right now (the fade worker moves it).
   float CurrentGain() const { return m_currentGain.load(); }

@@ -22,6 +22,7 @@ CBaseVideoPlayer::~CBaseVideoPlayer() {
   m_mediaSeeking.Reset();
   m_basicAudio.Reset();
   m_videoRendererFilter.Reset();
+  m_decoderControl.Reset();
   m_overlayMixerFilter.Reset();
   m_sourceName.Empty();
   m_audioRendererFilter.Reset();
@@ -39,6 +40,7 @@ void CBaseVideoPlayer::MakeWindowTopMost(bool topMost) {
 
 int CBaseVideoPlayer::Run() {
   if (m_state == kPlayerNoGraph || !m_mediaControl) return 0;
+  FadeAudio(1);
   if (FAILED(m_mediaControl->Run())) return 0;
   WaitForState(State_Running);
   m_state = kPlayerRunning;
@@ -105,8 +107,10 @@ void CBaseVideoPlayer::InitSeeking() {
 
 void CBaseVideoPlayer::SetPosition(LONGLONG current, LONGLONG stop) {
   if (!m_mediaSeeking) return;
+  FadeAudio(0);
   LONGLONG stopAt = stop != 0 ? stop : m_duration;
   m_mediaSeeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning, &stopAt, AM_SEEKING_AbsolutePositioning);
+  FadeAudio(1);
 }
 
 void CBaseVideoPlayer::SeekRelative(int seconds) {
@@ -159,6 +163,7 @@ HRESULT CBaseVideoPlayer::InitControl(HWND window) {
     m_mediaEvents->SetNotifyWindow(reinterpret_cast<OAHWND>(window), WM_GRAPH_NOTIFY,
                                    reinterpret_cast<LONG_PTR>(m_mediaEvents.Get()));
   }
+  TakeDecoderControl();
   m_notifyWindow = window;
   return S_OK;
 }

@@ -10,6 +10,8 @@
 #include <dshow.h>
 
 #include "FilterItem.h"
+#include "OsdStyle.h"
+#include "IQuarn.h"
 #include "com/comptr.h"
 
 // Play states of m_state.
@@ -66,6 +68,34 @@ class CBaseVideoPlayer {
   void SetVolume(int volume);
   int GetVolume();
 
+  // The audio decoder's controls: 0 without the decoder, else 1.
+  int FadeAudio(int fadeIn);
+  int SetAudioGain(int level);
+  // 0 both channels, 1 main, 2 sub.
+  int SetDualMonoMode(int mode);
+  int GetDualMonoMode(int* mode);
+
+  // The video decoder's controls: 0 without the decoder.
+  // Start of the last sample that reached the decoder (100 ns), for captions.
+  int GetVideoTime(LONGLONG* time);
+  int SaveSnapshot(int mode, int format, const WCHAR* folder, const WCHAR* prefix, int number, int count,
+                   int usePrevious);
+  int CreateDecoderOverlay();
+  int SetCaptionStyle(const OsdStyle& style);
+  int SetOSDStyle(const OsdStyle& style);
+  void ClearDecoderCaption();
+  // input: the picture upside down before processing, else after it.
+  int SetFlip(int value, int input);
+  int PutDecoderParam(int id, int value);
+  // The value given, 0 without the decoder.
+  int SetBrightness(int value);
+  int SetContrast(int value);
+  int SetSaturation(int value);
+  // Text drawn into the picture; a paused picture is stepped once to show it.
+  void SetImageOSD(const WCHAR* text);
+  bool SetDecoderCaptionMode(int overlay, int width, int height);
+  int IsVideoDecoderConnected();
+
   HRESULT GetColorKey(COLORREF* key);
   bool IsOverlayMixerUsed() const { return static_cast<bool>(m_overlayMixerFilter); }
 
@@ -75,8 +105,8 @@ class CBaseVideoPlayer {
 
   // Filters of the build. The decoders are the player's own filters; a
   // player for tests may put others in their place.
-  virtual int CreateVideoDecoder(ComPtr<IBaseFilter>& filter, int captionOverlay, int width, int height) = 0;
-  virtual int CreateAudioDecoder() = 0;
+  virtual int CreateVideoDecoder(ComPtr<IBaseFilter>& filter, int captionOverlay, int width, int height);
+  virtual int CreateAudioDecoder();
   HRESULT AddOverlayMixer(ComPtr<IBaseFilter>& mixer, int unused1, int unused2);
   HRESULT AddVideoRenderer();
   HRESULT CreateSplitter(int live, int channelIndex, int bitRate);
@@ -145,6 +175,7 @@ class CBaseVideoPlayer {
   ComPtr<IBasicAudio> m_basicAudio;
   ComPtr<IMediaEventEx> m_mediaEvents;
   ComPtr<IBaseFilter> m_overlayMixerFilter;
+  ComPtr<IQuarn> m_decoderControl;
   ComPtr<IBaseFilter> m_videoRendererFilter;
   COLORREF m_colorKey = 5;
   HWND m_notifyWindow = nullptr;
@@ -166,6 +197,10 @@ class CBaseVideoPlayer {
   // Build step shared by both graphs: the picture goes through the Overlay
   // Mixer when it connected, else through the Video Renderer (or nowhere).
   void ChoosePicturePath(COLORREF colorKey);
+  // The decoder learns whether the Overlay Mixer takes its pictures.
+  void TellDecoderOfMixer(int mixer);
+  // m_decoderControl from the decoder in the graph, found by name.
+  void TakeDecoderControl();
   // Removes filter from the graph and releases the field holding it.
   void RemoveAndRelease(ComPtr<IBaseFilter>& filter);
   // The standard out-of-memory report of a build.

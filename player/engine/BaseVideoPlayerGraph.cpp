@@ -65,6 +65,7 @@ HRESULT CBaseVideoPlayer::AddOverlayMixer(ComPtr<IBaseFilter>& mixer, int /*unus
                                 IID_IBaseFilter, reinterpret_cast<void**>(mixer.ReleaseAndGetAddressOf()));
   if (FAILED(hr) || !mixer) return E_FAIL;
   if (FAILED(m_graph->AddFilter(mixer.Get(), u"Overlay Mixer"))) return E_FAIL;
+  TellDecoderOfMixer(1);
   return S_OK;
 }
 
@@ -74,6 +75,7 @@ HRESULT CBaseVideoPlayer::AddVideoRenderer() {
                                 IID_IBaseFilter, reinterpret_cast<void**>(m_videoRendererFilter.ReleaseAndGetAddressOf()));
   if (FAILED(hr) || !m_videoRendererFilter) return E_FAIL;
   if (FAILED(m_graph->AddFilter(m_videoRendererFilter.Get(), kVideoRendererName))) return E_FAIL;
+  TellDecoderOfMixer(0);
   return S_OK;
 }
 

@@ -59,6 +59,7 @@ HRESULT CDMBPlayer::BuildGraph_DMB(HWND window, int, int, COLORREF colorKey, int
     InitSeeking();
     // The source itself: under its name in the graph it would never be found.
     CollectMediaInfo(m_sourceFilter.Get());
+    CreateDecoderOverlay();
     m_state = kPlayerBuilt;
     return hr;
   } catch (const std::bad_alloc&) {
@@ -98,6 +99,7 @@ HRESULT CDMBPlayer::RenderGraph_DMB(HWND window, const WCHAR* /*sourceName*/, in
 int CDMBPlayer::Stop(int releaseSource) {
   if (m_topMost && m_window != nullptr) MakeWindowTopMost(false);
   if (m_state == kPlayerNoGraph || !m_mediaControl) return 0;
+  FadeAudio(0);
   if (releaseSource != 0 && m_sourceFilter) {
     if (ComPtr<ITunerSource> tuner = TunerOf(m_sourceFilter)) tuner->Stop();
     m_sourceFilter.Reset();

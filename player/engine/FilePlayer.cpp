@@ -43,6 +43,7 @@ HRESULT CFilePlayer::BuildGraph(HWND window, int, int, COLORREF colorKey, int, i
     Stop(0);
     // The source itself: the graph keeps only the first 127 characters of its name, the path.
     CollectMediaInfo(m_sourceFilter.Get());
+    CreateDecoderOverlay();
     return hr;
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();

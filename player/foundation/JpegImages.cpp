@@ -83,10 +83,12 @@ BYTE* DecodeJpegToRgb(const BYTE* data, int size, int* width, int* height, int* 
     else
       PutGrayScanline(image, outWidth, row[0], cinfo.output_scanline - 1);
   }
-  if (width != nullptr) *width = static_cast<int>(outWidth);
-  if (height != nullptr) *height = static_cast<int>(cinfo.output_height);
+  const int outHeight = static_cast<int>(cinfo.output_height);
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
+  // Only now: the end of the stream can still fail the decode.
+  if (width != nullptr) *width = static_cast<int>(outWidth);
+  if (height != nullptr) *height = outHeight;
   return image;
 }
 

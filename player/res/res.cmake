@@ -5,3 +5,17 @@ pelko_resources(player_resources RC ${CMAKE_CURRENT_LIST_DIR}/Pelko.rc
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/strings.rc ${CMAKE_CURRENT_LIST_DIR}/resource.h
           ${CMAKE_CURRENT_LIST_DIR}/Pelko.ico ${CMAKE_CURRENT_LIST_DIR}/blank.cur)
 target_link_libraries(player_resources PUBLIC platform)
+
+# The skin art, drawn at build time by tools/skins from the table in
+# SkinArtTable.h and compiled as a second resource image of the player.
+find_program(PELKO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+find_program(PELKO_CJPEG cjpeg REQUIRED)
+set(PELKO_SKIN_ART_DIR ${CMAKE_CURRENT_BINARY_DIR}/skin-art CACHE INTERNAL "The generated skin art")
+file(GLOB _skin_tools CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/skins/*.py)
+add_custom_command(OUTPUT ${PELKO_SKIN_ART_DIR}/skins.rc
+  COMMAND ${PELKO_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tools/skins/make_skin_art.py
+          --table ${CMAKE_CURRENT_LIST_DIR}/SkinArtTable.h --out ${PELKO_SKIN_ART_DIR} --cjpeg ${PELKO_CJPEG}
+  DEPENDS ${_skin_tools} ${CMAKE_CURRENT_LIST_DIR}/SkinArtTable.h
+  COMMENT "Drawing the skin art"
+  VERBATIM)
+pelko_resources(player_resources RC ${PELKO_SKIN_ART_DIR}/skins.rc)

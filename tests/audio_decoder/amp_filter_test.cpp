@@ -256,6 +256,7 @@ TEST_F(AmpFilter, FadesRampToTheirEndExactly) {
     EXPECT_GE(took + 60, uint64_t(r.level) * 5 * 50) << "row at line " << r.line;
   }
   // A fade in from silence starts at 0.
+  PelkoSetClockSpeed(1);
   m_filter->SetGain(2);
   m_filter->Fade(TRUE);
   EXPECT_LE(m_filter->CurrentGain(), 0.2f);

@@ -1,11 +1,13 @@
 #include "engine_test_support.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "Darv_1Seg.h"
 #include "device/tuner_control.h"
-#include "testaacdecoder.h"
-#include "testh264decoder.h"
+#include "dshow/renderhooks.h"
 
 CFakeGraph::CFakeGraph(IGraphBuilder* real) : m_real(real) {}
 
@@ -74,20 +76,6 @@ CBasePin* CPinRowFilter::GetPin(int n) {
   return n >= 0 && n < static_cast<int>(m_pins.size()) ? m_pins[n] : nullptr;
 }
 
-template <class Player>
-int TestPlayer<Player>::CreateVideoDecoder(ComPtr<IBaseFilter>& filter, int, int, int) {
-  if (!withVideoDecoder || !this->m_graph) return 0;
-  filter = Adopt<IBaseFilter>(new CTestH264Decoder());
-  return SUCCEEDED(this->m_graph->AddFilter(filter.Get(), u"DARVOLT Video Filter")) ? 1 : 0;
-}
-
-template <class Player>
-int TestPlayer<Player>::CreateAudioDecoder() {
-  if (!withAudioDecoder || !this->m_graph) return 0;
-  this->m_audioDecoderFilter = Adopt<IBaseFilter>(new CTestAacDecoder());
-  return SUCCEEDED(this->m_graph->AddFilter(this->m_audioDecoderFilter.Get(), u"DARVOLT Audio Filter")) ? 1 : 0;
-}
-
 template class TestPlayer<CDMBPlayer>;
 template class TestPlayer<CFilePlayer>;
 
@@ -126,3 +114,42 @@ std::u16string ScratchPath(const std::string& name) {
 }
 
 std::string Native(const std::u16string& path) { return std::string(path.begin(), path.end()); }
+
+DrawnFrames::DrawnFrames() { PelkoSetDrawnFrameHook(&DrawnFrames::OnFrame, this); }
+
+DrawnFrames::~DrawnFrames() { PelkoSetDrawnFrameHook(nullptr, nullptr); }
+
+bool DrawnFrames::WaitFor(int count, DWORD msTimeout) {
+  std::unique_lock<std::mutex> lock(m_lock);
+  return m_changed.wait_for(lock, std::chrono::milliseconds(msTimeout), [&] { return m_count >= count; });
+}
+
+int DrawnFrames::Count() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_count;
+}
+
+void DrawnFrames::OnFrame(const PelkoDrawnFrame&, void* context) {
+  auto* self = static_cast<DrawnFrames*>(context);
+  std::lock_guard<std::mutex> lock(self->m_lock);
+  ++self->m_count;
+  self->m_changed.notify_all();
+}
+
+std::vector<int16_t> WavSamples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int16_t> samples;
+  if (bytes.size() <= 44) return samples;
+  samples.resize((bytes.size() - 44) / 2);
+  std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+  return samples;
+}
+
+HRESULT BuildLive(TestDMBPlayer& player, int useOverlayMixer) {
+  if (!player.CreateGraph()) return E_FAIL;
+  player.SetSourceName(u"ＮＨＫ総合");
+  player.m_sourceKind = kSourceLive;
+  return player.BuildGraph_DMB(nullptr, 0, 0, 0x00050005, 0, 0, 320, 180, useOverlayMixer, 0, kStationChannel,
+                               kStationKHz, kStationBitRate);
+}

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -84,8 +86,8 @@ class CPinRowFilter : public CBaseFilter {
   std::vector<CBaseInputPin*> m_pins;
 };
 
-// The player's two graphs with the tests' decoders in place of the player's
-// own, and a graph that the test may wrap.
+// The player's two graphs, with or without their decoders, and a graph that
+// the test may wrap.
 template <class Player>
 class TestPlayer : public Player {
  public:
@@ -98,8 +100,10 @@ class TestPlayer : public Player {
     wrapGraph(*fake);
     return true;
   }
-  int CreateVideoDecoder(ComPtr<IBaseFilter>& filter, int, int, int) override;
-  int CreateAudioDecoder() override;
+  int CreateVideoDecoder(ComPtr<IBaseFilter>& filter, int overlay, int width, int height) override {
+    return withVideoDecoder ? Player::CreateVideoDecoder(filter, overlay, width, height) : 0;
+  }
+  int CreateAudioDecoder() override { return withAudioDecoder ? Player::CreateAudioDecoder() : 0; }
 
   // Set before CreateGraph: the graph goes behind a fake, set up by this.
   std::function<void(CFakeGraph&)> wrapGraph;
@@ -128,3 +132,24 @@ std::string Native(const std::u16string& path);
 constexpr int kStationKHz = 557143;
 constexpr int kStationChannel = 0;
 constexpr int kStationBitRate = 416;
+
+// Counts the pictures any video renderer draws.
+class DrawnFrames {
+ public:
+  DrawnFrames();
+  ~DrawnFrames();
+  bool WaitFor(int count, DWORD msTimeout);
+  int Count();
+
+ private:
+  static void OnFrame(const struct PelkoDrawnFrame& frame, void* context);
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  int m_count = 0;
+};
+
+// The 16-bit samples of a WAV file written by the audio renderer's capture.
+std::vector<int16_t> WavSamples(const std::string& path);
+
+// Builds the live graph of the sample broadcast's station.
+HRESULT BuildLive(TestDMBPlayer& player, int useOverlayMixer);

@@ -204,7 +204,19 @@ TEST(Windows, ChildRectanglesAreOnTheScreen) {
   EXPECT_EQ(point.x, 6);
   EXPECT_EQ(point.y, 8);
   EXPECT_FALSE(ClientToScreen(nullptr, &point));
+
+  // A rectangle's two corners from the grandchild to its grandparent, to the screen and back.
+  POINT corners[2] = {{0, 0}, {30, 40}};
+  EXPECT_EQ(MapWindowPoints(grandchild, top, corners, 2), MAKELONG(15, 26));
+  EXPECT_EQ((std::vector<LONG>{corners[0].x, corners[0].y, corners[1].x, corners[1].y}),
+            (std::vector<LONG>{15, 26, 45, 66}));
+  EXPECT_EQ(MapWindowPoints(top, nullptr, corners, 1), MAKELONG(100, 50));
+  EXPECT_EQ(corners[0].x, 115);
+  EXPECT_EQ(MapWindowPoints(nullptr, grandchild, corners, 1), MAKELONG(-115, -76));
+  EXPECT_EQ(corners[0].y, 0);
   DestroyWindow(top);
+  EXPECT_EQ(MapWindowPoints(child, nullptr, corners, 1), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
 TEST(Windows, PositionChangesSendMoveAndSize) {

@@ -1,0 +1,48 @@
+// The skin art the build draws (tools/skins): id, kind, width, height, frames
+// side by side, and what the player shows it as. The generator reads these
+// lines; the player's code and tests include them through SkinArt.h.
+//
+// Kinds: PACKED_BITMAP a zlib-packed 24-bit BMP file ("BINARY"), BITMAP a
+// plain bitmap resource, JPEG a JFIF file ("BINARY"), INI a text ("INI"),
+// PACKED_FONT a zlib-packed TrueType font ("BINARY"). Magenta (FF00FF) is
+// the transparent colour where a picture is shaped.
+SKIN_ART(314, PACKED_BITMAP, 13, 32, 1, "list scroll track")
+SKIN_ART(315, PACKED_BITMAP, 39, 13, 3, "list scroll thumb: normal, pressed, hover")
+SKIN_ART(425, PACKED_BITMAP, 39, 12, 3, "list scroll up arrow: normal, pressed, hover")
+SKIN_ART(426, PACKED_BITMAP, 39, 12, 3, "list scroll down arrow: normal, pressed, hover")
+SKIN_ART(413, PACKED_BITMAP, 400, 25, 1, "current row of the skinned lists")
+SKIN_ART(203, PACKED_BITMAP, 4, 9, 1, "seek slider track")
+SKIN_ART(204, PACKED_BITMAP, 6, 9, 1, "seek slider fill")
+SKIN_ART(205, PACKED_BITMAP, 38, 11, 1, "volume slider track")
+SKIN_ART(206, PACKED_BITMAP, 38, 11, 1, "volume slider fill")
+SKIN_ART(221, PACKED_BITMAP, 7, 7, 1, "slider thumb")
+SKIN_ART(450, PACKED_BITMAP, 7, 7, 1, "slider thumb, hot")
+SKIN_ART(408, PACKED_BITMAP, 6, 4, 1, "compact seek slider track")
+SKIN_ART(409, PACKED_BITMAP, 6, 4, 1, "compact seek slider fill")
+SKIN_ART(407, PACKED_BITMAP, 8, 4, 1, "compact slider thumb")
+SKIN_ART(451, PACKED_BITMAP, 8, 4, 1, "compact slider thumb, hot")
+SKIN_ART(411, PACKED_BITMAP, 34, 7, 1, "compact volume slider track")
+SKIN_ART(410, PACKED_BITMAP, 34, 7, 1, "compact volume slider fill")
+SKIN_ART(378, BITMAP, 1, 25, 1, "row height of the skinned lists")
+SKIN_ART(463, BITMAP, 78, 13, 6, "channel page row icons")
+SKIN_ART(380, BITMAP, 28, 14, 2, "file page row icons: recorded file, other media")
+SKIN_ART(179, BITMAP, 30, 15, 2, "EPG page marks: folded, unfolded")
+SKIN_ART(438, BITMAP, 98, 11, 1, "time display background")
+SKIN_ART(477, BITMAP, 98, 11, 1, "time display background, video layout")
+SKIN_ART(440, BITMAP, 4, 9, 1, "time display 0")
+SKIN_ART(441, BITMAP, 4, 9, 1, "time display 1")
+SKIN_ART(442, BITMAP, 4, 9, 1, "time display 2")
+SKIN_ART(443, BITMAP, 4, 9, 1, "time display 3")
+SKIN_ART(444, BITMAP, 4, 9, 1, "time display 4")
+SKIN_ART(445, BITMAP, 4, 9, 1, "time display 5")
+SKIN_ART(446, BITMAP, 4, 9, 1, "time display 6")
+SKIN_ART(447, BITMAP, 4, 9, 1, "time display 7")
+SKIN_ART(448, BITMAP, 4, 9, 1, "time display 8")
+SKIN_ART(449, BITMAP, 4, 9, 1, "time display 9")
+SKIN_ART(476, BITMAP, 1, 9, 1, "time display colon")
+SKIN_ART(475, BITMAP, 4, 10, 1, "time display slash")
+SKIN_ART(424, JPEG, 320, 240, 1, "background, compact and audio layouts")
+SKIN_ART(178, JPEG, 320, 240, 1, "background, video layout")
+SKIN_ART(423, JPEG, 320, 240, 1, "background, file layout")
+SKIN_ART(311, INI, 0, 0, 0, "skin layout text")
+SKIN_ART(480, PACKED_FONT, 0, 0, 0, "caption font DARVOLT ISDB-T")

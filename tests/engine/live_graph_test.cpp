@@ -1,0 +1,184 @@
+// The live graph through the registered source filter and splitter against
+// the simulated tuner: what the build chooses, the first pictures,
+// the stop that lets the tuner go first, and the builds that fail.
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <new>
+
+#include "Darv_1Seg.h"
+#include "SourceFilter/ITunerSource.h"
+#include "dshow/renderhooks.h"
+#include "engine_test_support.h"
+#include "kernel/clock.h"
+#include "user/messagebox.h"
+
+namespace {
+
+constexpr DWORD kPatienceMs = 20000;
+// {EA6E979C-A1B3-44DF-890F-37BCCDC0FD30}
+constexpr GUID kLiveMissingSubtype = {0xEA6E979C, 0xA1B3, 0x44DF, {0x89, 0x0F, 0x37, 0xBC, 0xCD, 0xC0, 0xFD, 0x30}};
+
+long WindowStyle(CBaseVideoPlayer& player) {
+  ComPtr<IVideoWindow> window;
+  long style = 0;
+  if (SUCCEEDED(player.m_graph.As(IID_IVideoWindow, window))) window->get_WindowStyle(&style);
+  return style;
+}
+
+// Passes the graph's run control on, and lets a test look at the player when
+// the graph is told to stop.
+class CControlSpy : public IMediaControl {
+ public:
+  explicit CControlSpy(IMediaControl* real) : m_real(real) {}
+  std::function<void()> onStop;
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return m_real->QueryInterface(riid, ppv); }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
+  STDMETHODIMP_(ULONG) Release() override { return --m_refs; }  // lives on the test's stack
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override { return m_real->GetTypeInfoCount(count); }
+  STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override {
+    return m_real->GetTypeInfo(index, lcid, info);
+  }
+  STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override {
+    return m_real->GetIDsOfNames(riid, names, count, lcid, ids);
+  }
+  STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                      EXCEPINFO* exception, UINT* argError) override {
+    return m_real->Invoke(id, riid, lcid, flags, params, result, exception, argError);
+  }
+  STDMETHODIMP Run() override { return m_real->Run(); }
+  STDMETHODIMP Pause() override { return m_real->Pause(); }
+  STDMETHODIMP Stop() override {
+    if (onStop) onStop();
+    return m_real->Stop();
+  }
+  STDMETHODIMP GetState(LONG msTimeout, OAFilterState* state) override { return m_real->GetState(msTimeout, state); }
+  STDMETHODIMP RenderFile(BSTR name) override { return m_real->RenderFile(name); }
+  STDMETHODIMP AddSourceFilter(BSTR name, IDispatch** info) override { return m_real->AddSourceFilter(name, info); }
+  STDMETHODIMP get_FilterCollection(IDispatch** c) override { return m_real->get_FilterCollection(c); }
+  STDMETHODIMP get_RegFilterCollection(IDispatch** c) override { return m_real->get_RegFilterCollection(c); }
+  STDMETHODIMP StopWhenReady() override { return m_real->StopWhenReady(); }
+
+ private:
+  ComPtr<IMediaControl> m_real;
+  ULONG m_refs = 1;
+};
+
+class LiveGraph : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { LiveEnvironment::Register(); }
+  static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
+  void SetUp() override { LiveEnvironment::OpenTuner(); }
+  void TearDown() override { LiveEnvironment::CloseTuner(); }
+};
+
+}  // namespace
+
+TEST_F(LiveGraph, AChannelPlaysThroughTheVideoRenderer) {
+  // No Overlay Mixer exists: asking for one ends on the Video Renderer too.
+  for (int useOverlayMixer : {1, 0}) {
+    TestDMBPlayer player;
+    EXPECT_EQ(BuildLive(player, useOverlayMixer), S_OK) << "mixer " << useOverlayMixer;
+    EXPECT_EQ(player.m_state, kPlayerBuilt);
+    EXPECT_EQ(player.m_usesVideoRenderer, 1);
+    EXPECT_EQ(player.m_hasVideo, 1);
+    EXPECT_FALSE(player.IsOverlayMixerUsed());
+    EXPECT_EQ(WindowStyle(player), kRendererWindowStyle);
+    EXPECT_EQ(player.m_missingSubtype, kLiveMissingSubtype);
+    // The source filter itself is walked, whatever the station is called.
+    EXPECT_EQ(std::u16string(player.m_videoDecoderName), u"DARVOLT Video Filter");
+    EXPECT_EQ(std::u16string(player.m_audioDecoderName), u"DARVOLT Audio Filter");
+    ComPtr<IBaseFilter> renderer;
+    EXPECT_EQ(player.FindVideoRenderer(renderer), S_OK);
+    EXPECT_TRUE(CBaseVideoPlayer::IsFilterConnected(renderer.Get()));
+    EXPECT_TRUE(CBaseVideoPlayer::IsFilterConnected(player.m_audioRendererFilter.Get()));
+    EXPECT_NE(player.m_mediaEvents.Get(), nullptr);
+  }
+
+  TestDMBPlayer player;
+  ASSERT_EQ(BuildLive(player, 0), S_OK);
+  DrawnFrames frames;
+  EXPECT_EQ(player.Stop(0), 1);
+  EXPECT_EQ(player.m_state, kPlayerStopped);
+  ASSERT_EQ(player.Run(), 1);
+  EXPECT_TRUE(frames.WaitFor(1, kPatienceMs)) << "first picture";
+  EXPECT_TRUE(frames.WaitFor(15, kPatienceMs)) << "a second of pictures";
+  int width = 0, height = 0, ax = 0, ay = 0;
+  EXPECT_EQ(player.GetVideoSize(&width, &height, &ax, &ay), S_OK);
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 180);
+
+  // Stopping with the source: the tuner goes before the graph stops.
+  CControlSpy spy(player.m_mediaControl.Get());
+  bool sourceGoneAtStop = false;
+  spy.onStop = [&] { sourceGoneAtStop = !player.m_sourceFilter; };
+  ComPtr<IMediaControl> real = player.m_mediaControl;
+  player.m_mediaControl = ComPtr<IMediaControl>(&spy);
+  EXPECT_EQ(player.Stop(1), 1);
+  player.m_mediaControl = real;
+  EXPECT_TRUE(sourceGoneAtStop);
+  EXPECT_EQ(player.m_state, kPlayerStopped);
+  EXPECT_EQ(player.IsRecording(), 0);
+  EXPECT_EQ(player.StartTimeShift(u"x", 1), 0);
+  EXPECT_EQ(player.m_state, kPlayerStopped) << "no pause without a source";
+}
+
+TEST_F(LiveGraph, BuildsThatFailTakeTheirFiltersOutUnlessSomethingCanStillPlay) {
+  constexpr HRESULT kThrows = 0x7FFF0001;  // the fake throws std::bad_alloc instead
+  struct Row {
+    const char16_t* failingFilter;
+    HRESULT answer;
+    HRESULT result;
+    int state;
+    bool audioDecoderInGraph;
+    bool audioRendererInGraph;
+    const char16_t* message;
+    int line;
+  };
+  const Row rows[] = {
+      {u"DARVOLT 1-Seg Source", VFW_E_NO_DECOMPRESSOR, VFW_E_NO_DECOMPRESSOR, kPlayerBuilt, true, true, nullptr, __LINE__},
+      {u"DARVOLT 1-Seg Source", VFW_E_INVALIDMEDIATYPE, VFW_E_INVALIDMEDIATYPE, kPlayerBuilt, true, true, nullptr, __LINE__},
+      {u"DARVOLT 1-Seg Source", E_ACCESSDENIED, E_ACCESSDENIED, kPlayerBuilding, false, true, nullptr, __LINE__},
+      // Out of memory is a failure, not the S_FALSE that the main window takes for success.
+      {u"DARVOLT 1-Seg Source", kThrows, E_OUTOFMEMORY, kPlayerBuilt, true, true, u"Out of memory.", __LINE__},
+      {u"DARVOLT Audio Filter", kThrows, E_OUTOFMEMORY, kPlayerBuilt, false, false, u"Out of memory.", __LINE__},
+  };
+  for (const Row& r : rows) {
+    PelkoClearMessageBoxHistory();
+    TestDMBPlayer player;
+    player.wrapGraph = [&r](CFakeGraph& fake) {
+      fake.onAddFilter = [&r](IBaseFilter*, LPCWSTR name) -> HRESULT {
+        if (name == nullptr || std::u16string(name) != r.failingFilter) return S_OK;
+        if (r.answer == kThrows) throw std::bad_alloc();
+        return r.answer;
+      };
+    };
+    EXPECT_EQ(BuildLive(player, 0), r.result) << "row at line " << r.line;
+    EXPECT_EQ(player.m_state, r.state) << "row at line " << r.line;
+    ComPtr<IBaseFilter> found;
+    EXPECT_EQ(player.FindFilter(u"DARVOLT Audio Filter", found), r.audioDecoderInGraph) << "row at line " << r.line;
+    EXPECT_EQ(player.FindFilter(u"Default DirectSound Device", found), r.audioRendererInGraph) << "row at line " << r.line;
+    std::vector<PelkoMessageBoxRecord> boxes = PelkoMessageBoxHistory();
+    if (r.message != nullptr) {
+      ASSERT_EQ(boxes.size(), 1u) << "row at line " << r.line;
+      EXPECT_EQ(boxes[0].text, r.message);
+      EXPECT_EQ(boxes[0].type & 0xF, static_cast<UINT>(MB_OK));
+    } else {
+      EXPECT_TRUE(boxes.empty()) << "row at line " << r.line;
+    }
+  }
+}
+
+TEST_F(LiveGraph, ATunerThatIsNotOpenGivesABuiltGraphWithoutSource) {
+  LiveEnvironment::CloseTuner();
+  TestDMBPlayer player;
+  EXPECT_EQ(BuildLive(player, 0), S_FALSE);
+  EXPECT_EQ(player.m_state, kPlayerBuilt);
+  EXPECT_FALSE(player.m_sourceFilter);
+  ComPtr<IBaseFilter> found;
+  EXPECT_TRUE(player.FindFilter(u"DARVOLT 1-Seg Source", found)) << "the filter stays in the graph";
+  EXPECT_EQ(player.IsRecording(), 0);
+  EXPECT_EQ(player.StartRecording(ScratchPath("never.ts").c_str()), 0);
+}

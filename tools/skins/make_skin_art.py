@@ -1,0 +1,80 @@
+"""Draws the player's skin art into a folder: one file per entry of the table
+(player/res/SkinArtTable.h) and skins.rc naming them as resources. The same
+inputs always give the same bytes."""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import zlib
+
+# The build's source tree stays free of compiled modules.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import art  # noqa: E402
+import caption_font  # noqa: E402
+
+ENTRY = re.compile(r'^SKIN_ART\((\d+), (\w+), (\d+), (\d+), (\d+), "([^"]*)"\)')
+INI_TEXT = ('; Layout of the Pelko skin.\r\n[skin]\r\nname=Pelko\r\nversion=1\r\n'
+            'background=424\r\nlist_back=262626\r\ntransparent=FF00FF\r\n')
+
+
+def read_table(path):
+    entries = []
+    with open(path, encoding='utf-8') as table:
+        for line in table:
+            match = ENTRY.match(line)
+            if match:
+                art_id, kind, width, height, frames, what = match.groups()
+                entries.append((int(art_id), kind, int(width), int(height), int(frames), what))
+    return entries
+
+
+def write(path, data):
+    with open(path, 'wb') as out:
+        out.write(data)
+
+
+def jpeg(canvas, cjpeg, folder, art_id):
+    ppm = os.path.join(folder, '%d.ppm' % art_id)
+    write(ppm, canvas.ppm())
+    data = subprocess.run([cjpeg, '-quality', '88', '-optimize', ppm], check=True, capture_output=True).stdout
+    os.remove(ppm)
+    return data
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--table', required=True)
+    parser.add_argument('--out', required=True)
+    parser.add_argument('--cjpeg', default='cjpeg')
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    lines = ['// Drawn by tools/skins/make_skin_art.py.', 'LANGUAGE 0x11, 0x01']
+    for art_id, kind, width, height, frames, _ in read_table(args.table):
+        if kind == 'PACKED_BITMAP':
+            name, rtype = '%d.bin' % art_id, 'BINARY'
+            data = zlib.compress(art.draw(art_id, width, height, frames).bmp(), 9)
+        elif kind == 'BITMAP':
+            name, rtype = '%d.bmp' % art_id, 'BITMAP'
+            data = art.draw(art_id, width, height, frames).bmp()
+        elif kind == 'JPEG':
+            name, rtype = '%d.jpg' % art_id, 'BINARY'
+            data = jpeg(art.draw(art_id, width, height, frames), args.cjpeg, args.out, art_id)
+        elif kind == 'INI':
+            name, rtype = '%d.ini' % art_id, 'INI'
+            data = INI_TEXT.encode('ascii')
+        elif kind == 'PACKED_FONT':
+            name, rtype = '%d.ttf.z' % art_id, 'BINARY'
+            data = zlib.compress(caption_font.build(), 9)
+        else:
+            sys.exit('unknown kind %s of %d' % (kind, art_id))
+        write(os.path.join(args.out, name), data)
+        lines.append('%d %s "%s"' % (art_id, rtype, name))
+    write(os.path.join(args.out, 'skins.rc'), ('\n'.join(lines) + '\n').encode('ascii'))
+
+
+if __name__ == '__main__':
+    main()
