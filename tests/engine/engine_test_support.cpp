@@ -1,9 +1,6 @@
 #include "engine_test_support.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "Darv_1Seg.h"
 #include "device/tuner_control.h"
@@ -134,16 +131,6 @@ void DrawnFrames::OnFrame(const PelkoDrawnFrame&, void* context) {
   std::lock_guard<std::mutex> lock(self->m_lock);
   ++self->m_count;
   self->m_changed.notify_all();
-}
-
-std::vector<int16_t> WavSamples(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<int16_t> samples;
-  if (bytes.size() <= 44) return samples;
-  samples.resize((bytes.size() - 44) / 2);
-  std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
-  return samples;
 }
 
 HRESULT BuildLive(TestDMBPlayer& player, int useOverlayMixer) {

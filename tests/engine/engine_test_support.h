@@ -148,8 +148,5 @@ class DrawnFrames {
   int m_count = 0;
 };
 
-// The 16-bit samples of a WAV file written by the audio renderer's capture.
-std::vector<int16_t> WavSamples(const std::string& path);
-
 // Builds the live graph of the sample broadcast's station.
 HRESULT BuildLive(TestDMBPlayer& player, int useOverlayMixer);

@@ -1,17 +1,12 @@
 // The live graph through the registered source filter and splitter against
 // the simulated tuner: what the build chooses, the first pictures,
 // the stop that lets the tuner go first, and the builds that fail.
-#include <atomic>
-#include <condition_variable>
-#include <fstream>
-#include <mutex>
+#include <functional>
 #include <new>
 
 #include "Darv_1Seg.h"
 #include "SourceFilter/ITunerSource.h"
-#include "dshow/renderhooks.h"
 #include "engine_test_support.h"
-#include "kernel/clock.h"
 #include "user/messagebox.h"
 
 namespace {
@@ -109,6 +104,41 @@ TEST_F(LiveGraph, AChannelPlaysThroughTheVideoRenderer) {
   EXPECT_EQ(player.GetVideoSize(&width, &height, &ax, &ay), S_OK);
   EXPECT_EQ(width, 320);
   EXPECT_EQ(height, 180);
+  LONGLONG videoTime = 0;
+  EXPECT_EQ(player.GetVideoTime(&videoTime), 1);
+  EXPECT_GT(videoTime, 0) << "the decoder's time, for the caption queue";
+
+  // The flips reach the decoder's input (1) and output (9) parameters.
+  struct Flip {
+    int input;
+    UINT param;
+    int line;
+  };
+  for (const Flip& f : {Flip{1, 1, __LINE__}, Flip{0, 9, __LINE__}}) {
+    EXPECT_EQ(player.SetFlip(1, f.input), 1);
+    int value = 0;
+    UINT size = sizeof(value);
+    EXPECT_EQ(player.m_decoderControl->GetParam(f.param, &value, &size), S_OK) << "row at line " << f.line;
+    EXPECT_EQ(value, 1) << "row at line " << f.line;
+    player.SetFlip(0, f.input);
+  }
+
+  // Time-shift: paused while the ring fills, running again from the paused
+  // picture, then back to live television, which keeps playing after the
+  // seek to 0 that ends it.
+  const std::u16string ring = ScratchPath("Pelko.tmp");
+  EXPECT_EQ(player.StartTimeShift(ring.c_str(), 1), 1);
+  EXPECT_EQ(player.m_state, kPlayerPaused);
+  EXPECT_EQ(player.IsTimeShifting(), 1);
+  const int pausedAt = frames.Count();
+  Sleep(2000);
+  EXPECT_LE(frames.Count(), pausedAt + 1) << "no pictures while paused";
+  ASSERT_EQ(player.Run(), 1);
+  EXPECT_TRUE(frames.WaitFor(frames.Count() + 15, kPatienceMs)) << "running again from the ring";
+  EXPECT_EQ(player.StopTimeShift(), 1);
+  EXPECT_EQ(player.IsTimeShifting(), 0);
+  EXPECT_EQ(player.m_state, kPlayerRunning);
+  EXPECT_TRUE(frames.WaitFor(frames.Count() + 30, kPatienceMs)) << "live again, and not ended by the seek";
 
   // Stopping with the source: the tuner goes before the graph stops.
   CControlSpy spy(player.m_mediaControl.Get());

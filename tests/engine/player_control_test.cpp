@@ -3,6 +3,7 @@
 // overlay colour key handed to a mixer's input pin.
 #include <vector>
 
+#include "PlayerMessages.h"
 #include "engine_test_support.h"
 #include "testpushsource.h"
 #include "testsink.h"
@@ -296,4 +297,36 @@ TEST(PlayerControl, TheMixerPinGetsTheKeyOrThePlayerKeepsTheColourThePinPaints) 
   EXPECT_EQ(player.SetOverlayColorKey(asked, nullptr), E_INVALIDARG);
   COLORREF key = 0;
   EXPECT_EQ(player.GetColorKey(&key), E_UNEXPECTED);
+}
+
+TEST(PlayerControl, EachGraphNotifiesWithItsOwnEventQueueSoAnOlderOneIsTold) {
+  HWND window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  TestDMBPlayer older, current;
+  for (TestDMBPlayer* player : {&older, &current}) {
+    ASSERT_TRUE(player->CreateGraph());
+    ASSERT_EQ(player->InitControl(window), S_OK);
+    ComPtr<IMediaEventSink> sink;
+    ASSERT_EQ(player->m_graph.As(IID_IMediaEventSink, sink), S_OK);
+    sink->Notify(EC_USER + 1, 0, 0);
+  }
+  std::vector<LPARAM> posted;
+  MSG msg;
+  for (int i = 0; i < 100 && posted.size() < 2; ++i) {
+    while (PeekMessageW(&msg, window, WM_GRAPH_NOTIFY, WM_GRAPH_NOTIFY, PM_REMOVE)) posted.push_back(msg.lParam);
+    if (posted.size() < 2) Sleep(10);
+  }
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[0], reinterpret_cast<LPARAM>(older.m_mediaEvents.Get()));
+  EXPECT_EQ(posted[1], reinterpret_cast<LPARAM>(current.m_mediaEvents.Get()));
+  EXPECT_NE(posted[0], posted[1]);
+
+  // Detached, a graph tells nobody.
+  EXPECT_EQ(current.DetachEventWindow(), 1);
+  ComPtr<IMediaEventSink> sink;
+  current.m_graph.As(IID_IMediaEventSink, sink);
+  sink->Notify(EC_USER + 1, 0, 0);
+  Sleep(50);
+  EXPECT_FALSE(PeekMessageW(&msg, window, WM_GRAPH_NOTIFY, WM_GRAPH_NOTIFY, PM_REMOVE));
+  DestroyWindow(window);
 }
