@@ -11,6 +11,7 @@ namespace {
 
 constexpr uint32_t kTransparent = 0xFF000000;
 constexpr int kRasterFontMinimum = 21;
+constexpr COLORREF kShadowColour = 0x303030;
 
 // A memory context on the DIB with the font selected, put back as it was when it goes.
 class DibContext {
@@ -134,7 +135,7 @@ void Surface::trimInto(std::vector<RECT>& list, RECT n) {
   list.push_back(n);
 }
 
-bool Surface::drawLines(RECT rect, const CMarkupLines& lines, int spacingPercent, int lineStep, COLORREF colour,
+bool Surface::drawLines(RECT rect, CMarkupLines& lines, int spacingPercent, int lineStep, COLORREF colour,
                         COLORREF outlineColour, int outlineType, int align) {
   if (!m_pixels) return false;
   DibContext dc(m_dib, m_font.Get());
@@ -242,19 +243,8 @@ int Surface::drawText(const WCHAR* text, int length, RECT* rect, UINT format, HF
   return height;
 }
 
-void Surface::paintLine(HDC dc, const CMarkupLine& line, const RECT& lineRect, COLORREF colour, COLORREF, int, int align,
-                        RECT* painted) {
-  const WCHAR* text = line.m_text.c_str();
-  const int length = int(line.m_text.size());
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text, length, &size);
-  const int room = int(lineRect.right - lineRect.left);
-  int x = lineRect.left;
-  if (align & 1)
-    x += (room - size.cx) / 2;
-  else if (align & 2)
-    x += room - size.cx;
-  SetTextColor(dc, colour);
-  TextOutW(dc, x, lineRect.top, text, length);
-  *painted = RECT{x, lineRect.top, x + size.cx, lineRect.top + size.cy};
+void Surface::paintLine(HDC dc, CMarkupLine& line, const RECT& lineRect, COLORREF colour, COLORREF outlineColour,
+                        int outlineType, int align, RECT* painted) {
+  line.Paint(&m_bitmap, &m_style, dc, &lineRect, painted, int(m_style.m_fontSize), m_font.Get(), colour, outlineColour,
+             outlineType, kShadowColour, kTransparent, UINT(align), m_rasterMode);
 }

@@ -29,7 +29,7 @@ class Surface {
   virtual COLORREF getPixel(int x, int y) const;
   virtual void setPixel(int x, int y, COLORREF colour, bool opaque);
   virtual int drawText(const WCHAR* text, int length, RECT* rect, UINT format, HFONT font, COLORREF colour);
-  virtual bool drawLines(RECT rect, const CMarkupLines& lines, int spacingPercent, int lineStep, COLORREF colour,
+  virtual bool drawLines(RECT rect, CMarkupLines& lines, int spacingPercent, int lineStep, COLORREF colour,
                          COLORREF outlineColour, int outlineType, int align);
   int measureLines(const CMarkupLines& lines, int spacingPercent);
   // The drawn rectangles' pixels as YUV pairs for the blend.
@@ -45,7 +45,7 @@ class Surface {
  private:
   int characterExtra(int spacingPercent) const;
   // One line into its rectangle; `painted` gets the area it covered.
-  void paintLine(HDC dc, const CMarkupLine& line, const RECT& lineRect, COLORREF colour, COLORREF outlineColour,
+  void paintLine(HDC dc, CMarkupLine& line, const RECT& lineRect, COLORREF colour, COLORREF outlineColour,
                  int outlineType, int align, RECT* painted);
   uint8_t* pixelAt(int column, int dibRow) const { return m_pixels + size_t(dibRow) * size_t(m_rowBytes) + size_t(column) * size_t(m_bytesPerPixel); }
 

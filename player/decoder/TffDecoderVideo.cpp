@@ -358,6 +358,7 @@ HRESULT TffDecoderVideo::GetMediaType(int position, CMediaType* pmt) {
   h.biBitCount = WORD(format.bitCount);
   h.biCompression = format.fourcc;
   h.biSizeImage = DWORD(((width * format.bitCount + 31) / 32) * 4 * height);
+  FreeMediaType(*pmt);  // a caller may hand in a type it used before
   pmt->InitMediaType();
   pmt->SetType(&MEDIATYPE_Video);
   pmt->SetSubtype(&format.subtype);

@@ -152,10 +152,11 @@ class FileChain : public ::testing::Test {
 
     PelkoSetDrawnFrameHook(&Record, nullptr);
     EXPECT_EQ(g.control->Run(), S_OK);
-    const std::vector<long> events = g.EventsUntil(EC_COMPLETE, 30000);
+    const std::vector<long> events = TakeEvents(g, EC_COMPLETE, 30000);
     EXPECT_FALSE(events.empty());
     EXPECT_EQ(events.back(), EC_COMPLETE);
     g.control->Stop();
+    TakeEvents(g, -1, 0);  // frees the parameters of the splitter's later events
     PelkoSetDrawnFrameHook(nullptr, nullptr);
     quarn.Reset();
     g.graph->RemoveFilter(decoder);

@@ -1,6 +1,7 @@
 #include "filter_fixture.h"
 
 #include "OutputFormat.h"
+#include "parse/splitter_events.h"
 
 namespace {
 const DWORD kH264 = makeFourCC('H', '2', '6', '4');
@@ -117,6 +118,22 @@ HRESULT DecoderGraph::ConnectInput() {
 HRESULT DecoderGraph::ConnectOutput(const CMediaType* output) {
   ComRef<IPin> out(PinOf(decoder, PINDIR_OUTPUT));
   return g.graph->ConnectDirect(out.get(), sink->InputPin(), output);
+}
+
+std::vector<long> TakeEvents(TestGraph& g, long code, long msTimeout) {
+  std::vector<long> seen;
+  long got = 0;
+  LONG_PTR p1 = 0, p2 = 0;
+  while (SUCCEEDED(g.events->GetEvent(&got, &p1, &p2, msTimeout))) {
+    g.events->FreeEventParams(got, p1, p2);
+    if (got == EC_EPG_EVENT || got == EC_BROADCAST_TIME) {
+      SysFreeString(reinterpret_cast<BSTR>(p1));
+      SysFreeString(reinterpret_cast<BSTR>(p2));
+    }
+    seen.push_back(got);
+    if (got == code) break;
+  }
+  return seen;
 }
 
 HWND MainWindowForSnapshots() {

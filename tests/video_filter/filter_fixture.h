@@ -79,6 +79,10 @@ struct DecoderGraph {
   HRESULT ConnectOutput(const CMediaType* output = nullptr);
 };
 
+// The graph's events until `code` arrives (included) or the time-out, each
+// freed as the player frees it (the splitter's EPG and time strings too).
+std::vector<long> TakeEvents(TestGraph& g, long code, long msTimeout);
+
 // A window of the main window's class, for WM_SNAPSHOT_SAVED.
 HWND MainWindowForSnapshots();
 // Messages of that kind waiting for the window.
