@@ -49,8 +49,19 @@ SdlCursors::~SdlCursors() {
     if (cursor) SDL_FreeCursor(cursor);
 }
 
-void SdlCursors::Show(HCURSOR cursor) {
-  if (m_any ? cursor == m_shown : cursor == nullptr) return;  // the desktop's pointer until one is set
+void SdlCursors::Show(HCURSOR cursor, bool showing) {
+  if (!showing) {
+    if (!m_hidden) SDL_ShowCursor(SDL_DISABLE);
+    m_hidden = true;
+    return;
+  }
+  const bool wasHidden = m_hidden;
+  m_hidden = false;
+  if (!m_any && cursor == nullptr) {  // the desktop's pointer until one is set
+    if (wasHidden) SDL_ShowCursor(SDL_ENABLE);
+    return;
+  }
+  if (!wasHidden && m_any && cursor == m_shown) return;
   m_any = true;
   m_shown = cursor;
   auto made = m_made.find(cursor);

@@ -19,13 +19,15 @@ class SdlCursors {
   SdlCursors(const SdlCursors&) = delete;
   SdlCursors& operator=(const SdlCursors&) = delete;
 
-  // Shows the cursor unless it is already shown.
-  void Show(HCURSOR cursor);
+  // Shows the cursor unless it is already shown; `showing` false hides the
+  // pointer whatever the shape (ShowCursor's count below 0).
+  void Show(HCURSOR cursor, bool showing);
 
  private:
   SDL_Cursor* Make(HCURSOR cursor);
 
   bool m_any = false;
+  bool m_hidden = false;
   HCURSOR m_shown = nullptr;
   std::map<HCURSOR, SDL_Cursor*> m_made;  // null: hides the pointer
 };

@@ -87,6 +87,7 @@ void SdlDisplay::Run(std::promise<bool>& started) {
   m_wakeEvent = SDL_RegisterEvents(1);
   // A window of the display's own, never shown: what asks need a window of SDL's connection.
   m_helper = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  SdlInput::Prepare();
   ReadMonitors();
   started.set_value(true);
 
@@ -95,6 +96,7 @@ void SdlDisplay::Run(std::promise<bool>& started) {
     if (SDL_WaitEventTimeout(&event, kIdleTickMs)) {
       Handle(event);
       while (SDL_PollEvent(&event)) Handle(event);
+      m_input.SettleFocus();
     }
     const int allow = m_screenSaverAllowed.exchange(-1);
     if (allow == 1) {
@@ -104,7 +106,9 @@ void SdlDisplay::Run(std::promise<bool>& started) {
     if (allow == 0) SDL_DisableScreenSaver();
     Reconcile();
     PresentDamaged();
-    m_cursors.Show(GetCursor());
+    CURSORINFO cursor{sizeof cursor};
+    GetCursorInfo(&cursor);
+    m_cursors.Show(cursor.hCursor, (cursor.flags & CURSOR_SHOWING) != 0);
   }
 }
 
@@ -180,6 +184,7 @@ void SdlDisplay::Handle(const SDL_Event& event) {
     m_wakePending = false;
     return;
   }
+  m_input.Handle(event);
   switch (event.type) {
     case SDL_QUIT:
       if (HWND main = MainWindow()) PostMessageW(main, WM_CLOSE, 0, 0);

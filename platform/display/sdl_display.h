@@ -18,6 +18,7 @@
 #include "display/display_backend.h"
 #include "display/presented_window.h"
 #include "display/sdl_cursors.h"
+#include "display/sdl_input.h"
 
 namespace pelko::display {
 
@@ -55,6 +56,7 @@ class SdlDisplay {
   // Display thread only.
   std::map<HWND, std::unique_ptr<PresentedWindow>> m_windows;
   SdlCursors m_cursors;
+  SdlInput m_input{[this](uint32_t sdlWindowId) { return WindowOf(sdlWindowId); }};
   SDL_Window* m_helper = nullptr;
   uint32_t m_refreshMs = 16;
   uint32_t m_lastPresent = 0;

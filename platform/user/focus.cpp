@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "kernel/threads.h"
 #include "user/input.h"
+#include "user/input_injection.h"
 #include "user/input_queue.h"
 #include "user/usererrors.h"
 
@@ -131,6 +132,31 @@ void PelkoActivate(HWND top, WORD how) {
     }
   }
   if (stale) PelkoCallWindow(stale, WM_KILLFOCUS, 0, 0);
+}
+
+void PelkoDeactivate(HWND top) {
+  PelkoThreadQueue& queue = PelkoCurrentQueue();
+  HWND focus;
+  std::vector<HWND> ours;
+  {
+    std::lock_guard<std::mutex> g(PelkoUserLock());
+    if (Live(Sys().foreground) != top || Live(queue.input.active) != top) return;
+    Sys().foreground = nullptr;
+    queue.input.active = nullptr;
+    focus = Live(queue.input.focus);
+    queue.input.focus = nullptr;
+    ours = TopLevelWindowsOfLocked(queue.threadId);
+  }
+  PelkoCallWindow(top, WM_NCACTIVATE, FALSE, 0);
+  PelkoCallWindow(top, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(top) ? 1 : 0), 0);
+  for (HWND h : ours) PelkoCallWindow(h, WM_ACTIVATEAPP, FALSE, 0);
+  if (focus) PelkoCallWindow(focus, WM_KILLFOCUS, 0, 0);
+}
+
+BOOL PelkoInjectFocus(HWND topLevel) {
+  if (topLevel != nullptr) return SetForegroundWindow(topLevel);
+  HWND foreground = GetForegroundWindow();
+  return foreground != nullptr && SendNotifyMessageW(foreground, PelkoActivateRequestMessage(), TRUE, 0);
 }
 
 void PelkoInputWindowHidden(HWND window) {

@@ -11,5 +11,9 @@ void PelkoActivate(HWND topLevel, WORD how);
 void PelkoInputWindowDestroyed(HWND window);
 void PelkoInputWindowHidden(HWND window);
 void PelkoInputWindowDisabled(HWND window);
-// The layer-internal message that asks a window's own thread to activate it.
+// The keyboard went to another program: the calling thread's active window,
+// if it is `topLevel` and the foreground window, loses activation and focus.
+void PelkoDeactivate(HWND topLevel);
+// The layer-internal message that asks a window's own thread to activate it
+// (wParam FALSE) or to give activation up (wParam TRUE).
 UINT PelkoActivateRequestMessage();

@@ -262,7 +262,18 @@ PELKO_API BOOL WINAPI GetCursorPos(LPPOINT point);
 PELKO_API BOOL WINAPI SetCursorPos(int x, int y);
 PELKO_API HCURSOR WINAPI SetCursor(HCURSOR cursor);
 PELKO_API HCURSOR WINAPI GetCursor(void);
+// The pointer is shown while the count ShowCursor keeps is 0 or more.
 PELKO_API int WINAPI ShowCursor(BOOL show);
+
+#define CURSOR_SHOWING 0x00000001
+typedef struct tagCURSORINFO {
+  DWORD cbSize;
+  DWORD flags;
+  HCURSOR hCursor;
+  POINT ptScreenPos;
+} CURSORINFO, *PCURSORINFO, *LPCURSORINFO;
+// cbSize must be sizeof(CURSORINFO).
+PELKO_API BOOL WINAPI GetCursorInfo(PCURSORINFO info);
 
 // GetKeyState answers the state as of the thread's last input message,
 // GetAsyncKeyState the state now (bit 0: pressed since the last call).

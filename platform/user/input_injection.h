@@ -46,6 +46,13 @@ PELKO_API BOOL PelkoInjectKey(UINT virtualKey, UINT scanCode, BOOL down, DWORD f
 // Typed text (IME results included), UTF-16: one WM_CHAR per code unit.
 PELKO_API BOOL PelkoInjectText(LPCWSTR text);
 
+// The desktop gave the keyboard to one of this process's top-level windows,
+// which becomes the foreground window, or (null) to another program: the
+// foreground window is deactivated (WM_NCACTIVATE, WM_ACTIVATE WA_INACTIVE,
+// WM_ACTIVATEAPP to its thread's windows, WM_KILLFOCUS). Both happen on the
+// window's own thread.
+PELKO_API BOOL PelkoInjectFocus(HWND topLevel);
+
 // Files dropped at a screen point: the deepest window there with
 // WS_EX_ACCEPTFILES, itself or up its parents, gets WM_DROPFILES. Paths are
 // native UTF-8 paths and reach the window in Windows form; a path that has

@@ -1,6 +1,7 @@
 // The mouse capture, mouse tracking (leave and hover), the pointer's position
 // and the cursor shape.
 #include "base/errors.h"
+#include "display/display_backend.h"
 #include "kernel/threads.h"
 #include "kernel/clock.h"
 #include "user/input_injection.h"
@@ -142,9 +143,13 @@ extern "C" BOOL WINAPI SetCursorPos(int x, int y) {
 
 extern "C" HCURSOR WINAPI SetCursor(HCURSOR cursor) {
   CursorShape& shape = Shape();
-  std::lock_guard<std::mutex> hold(shape.lock);
-  HCURSOR previous = shape.current;
-  shape.current = cursor;
+  HCURSOR previous;
+  {
+    std::lock_guard<std::mutex> hold(shape.lock);
+    previous = shape.current;
+    shape.current = cursor;
+  }
+  if (previous != cursor) PelkoDisplayNoteChange();  // the desktop's pointer follows at once
   return previous;
 }
 
@@ -156,7 +161,27 @@ extern "C" HCURSOR WINAPI GetCursor(void) {
 
 extern "C" int WINAPI ShowCursor(BOOL show) {
   CursorShape& shape = Shape();
-  std::lock_guard<std::mutex> hold(shape.lock);
-  shape.showCount += show ? 1 : -1;
-  return shape.showCount;
+  int count;
+  {
+    std::lock_guard<std::mutex> hold(shape.lock);
+    count = shape.showCount += show ? 1 : -1;
+  }
+  if (count == 0 || count == -1) PelkoDisplayNoteChange();  // shown or hidden now
+  return count;
+}
+
+extern "C" BOOL WINAPI GetCursorInfo(PCURSORINFO info) {
+  if (info == nullptr || info->cbSize != sizeof(CURSORINFO)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  CursorShape& shape = Shape();
+  {
+    std::lock_guard<std::mutex> hold(shape.lock);
+    info->hCursor = shape.current;
+    info->flags = shape.showCount >= 0 ? CURSOR_SHOWING : 0;
+  }
+  std::lock_guard<std::mutex> g(PelkoUserLock());
+  info->ptScreenPos = Sys().cursor;
+  return TRUE;
 }

@@ -31,6 +31,20 @@ bool ReadWindow(HWND hwnd, F read) {
   return true;
 }
 
+// Minimising, maximising and restoring keep the window's rectangle (the
+// player makes its full screen itself); WM_SIZE still says what happened, with
+// no client area while minimised, as Windows does.
+void ReportSizeState(HWND hwnd, DWORD sizeState) {
+  if (sizeState == WS_MINIMIZE) {
+    PelkoCallWindow(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+    return;
+  }
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  PelkoCallWindow(hwnd, WM_SIZE, sizeState == WS_MAXIMIZE ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                  MAKELPARAM(client.right, client.bottom));
+}
+
 }  // namespace
 
 extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
@@ -57,7 +71,12 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
                                 ? WS_MINIMIZE
                             : command == SW_MAXIMIZE ? WS_MAXIMIZE
                                                      : 0;
-    ReadWindow(hwnd, [&](PelkoWindow& w) { w.style = (w.style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | sizeState; });
+    DWORD sizeStateBefore = 0;
+    ReadWindow(hwnd, [&](PelkoWindow& w) {
+      sizeStateBefore = w.style & (WS_MINIMIZE | WS_MAXIMIZE);
+      w.style = (w.style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | sizeState;
+    });
+    if (sizeState != sizeStateBefore) ReportSizeState(hwnd, sizeState);
   }
   // Showing a top-level window of this thread brings it to the front, unless asked not to.
   const bool activates = command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED || command == SW_SHOW ||

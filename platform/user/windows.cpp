@@ -64,9 +64,12 @@ LRESULT PelkoCallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (w == nullptr) return 0;
     proc = w->proc;
   }
-  // Another thread's request to activate this window runs here, on the window's own thread.
+  // Another thread's request to (de)activate this window runs here, on the window's own thread.
   if (message == PelkoActivateRequestMessage()) {
-    PelkoActivate(hwnd, WA_ACTIVE);
+    if (wParam)
+      PelkoDeactivate(hwnd);
+    else
+      PelkoActivate(hwnd, WA_ACTIVE);
     return 0;
   }
   return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);

@@ -18,36 +18,13 @@
 #include "x_probe.h"
 #include "user/clipboard.h"
 #include "user/screen_saver.h"
+#include "sdl_test_support.h"
 #include "xvfb_session.h"
 
 namespace {
 
-constexpr int kScreenWidth = 800, kScreenHeight = 600;
+constexpr int kScreenWidth = 800, kScreenHeight = 600;  // as the test's X server is started
 constexpr COLORREF kTransparent = RGB(255, 0, 255);
-
-XvfbSession* g_xvfb = nullptr;
-
-// Starts the X server before any window exists, so that the layer chooses the
-// SDL display for this process.
-class XvfbEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    g_xvfb = new XvfbSession;
-    if (!g_xvfb->Start(kScreenWidth, kScreenHeight)) return;
-    setenv("DISPLAY", g_xvfb->Display().c_str(), 1);
-    setenv("PELKO_DISPLAY", "sdl", 1);
-  }
-  // The server stays until the process ends: the layer's connections to it
-  // live as long as the process.
-};
-const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new XvfbEnvironment);
-
-#define NEED_XVFB()                                                                          \
-  do {                                                                                       \
-    if (g_xvfb == nullptr || g_xvfb->Display().empty())                                      \
-      GTEST_SKIP() << "no X server for the test: " << (g_xvfb ? g_xvfb->Failure() : "");     \
-    if (!PelkoDisplayIsInteractive()) GTEST_SKIP() << "SDL did not start on the X server"; \
-  } while (0)
 
 struct Seen {
   HWND hwnd;
@@ -82,18 +59,6 @@ HWND MakeWindow(int x, int y, int width, int height, const WCHAR* title, DWORD s
   (void)registered;
   return CreateWindowExW(0, u"PelkoSdlTestWindow", title, style, x, y, width, height, nullptr, nullptr, nullptr,
                          nullptr);
-}
-
-// Handles this thread's messages until `done` holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 bool Received(HWND hwnd, UINT message) {
@@ -141,7 +106,7 @@ HRGN PaintShapedPicture(HWND hwnd, int width, int height) {
   return region;
 }
 
-ScreenPicture Screen() { return CaptureScreen(g_xvfb->Display(), kScreenWidth, kScreenHeight); }
+ScreenPicture Screen() { return CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight); }
 
 std::string HomeFile(const char* name) { return std::string(std::getenv("HOME")) + "/" + name; }
 
@@ -212,7 +177,7 @@ TEST(SdlDisplay, DesktopCloseRequestAndTerminationBecomeWmClose) {
   HWND other = MakeWindow(200, 10, 120, 80, u"pelko-other");
   ForgetSeen();
   ASSERT_TRUE(PumpUntil([] { return RunTool({"xdotool", "search", "--name", "pelko-other"}).exitCode == 0; }));
-  ASSERT_TRUE(AskToClose(g_xvfb->Display(), "pelko-other"));
+  ASSERT_TRUE(AskToClose(TestXvfb().Display(), "pelko-other"));
   EXPECT_TRUE(PumpUntil([&] { return Received(other, WM_CLOSE); }));
   EXPECT_FALSE(Received(main, WM_CLOSE));
 
@@ -326,18 +291,18 @@ TEST(SdlDisplay, PicturesCrossTheClipboardAsPng) {
 
 TEST(SdlDisplay, ScreenSaverStaysOffWhileAnyFlagIsOff) {
   NEED_XVFB();
-  ASSERT_EQ(RunTool({"xset", "-display", g_xvfb->Display(), "s", "1", "1"}).exitCode, 0);
-  RunTool({"xset", "-display", g_xvfb->Display(), "s", "reset"});
+  ASSERT_EQ(RunTool({"xset", "-display", TestXvfb().Display(), "s", "1", "1"}).exitCode, 0);
+  RunTool({"xset", "-display", TestXvfb().Display(), "s", "reset"});
   ASSERT_TRUE(SystemParametersInfoW(SPI_SETPOWEROFFACTIVE, FALSE, nullptr, 0));
   // Well past the saver's one-second time-out it has not come on.
   const auto held = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
   while (std::chrono::steady_clock::now() < held) {
-    EXPECT_NE(SaverState(g_xvfb->Display()), SaverOn);
+    EXPECT_NE(SaverState(TestXvfb().Display()), SaverOn);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_TRUE(SystemParametersInfoW(SPI_SETPOWEROFFACTIVE, TRUE, nullptr, 0));
-  EXPECT_TRUE(PumpUntil([] { return SaverState(g_xvfb->Display()) == SaverOn; }, 8000));
-  RunTool({"xset", "-display", g_xvfb->Display(), "s", "off"});
+  EXPECT_TRUE(PumpUntil([] { return SaverState(TestXvfb().Display()) == SaverOn; }, 8000));
+  RunTool({"xset", "-display", TestXvfb().Display(), "s", "off"});
 }
 
 }  // namespace

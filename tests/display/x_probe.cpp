@@ -1,9 +1,14 @@
 #include "x_probe.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/scrnsaver.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 
 #include "xvfb_session.h"
 
@@ -36,4 +41,130 @@ int SaverState(const std::string& displayName) {
   XFree(info);
   XCloseDisplay(display);
   return state;
+}
+
+namespace {
+
+constexpr int kDropStepTimeoutMs = 3000;
+
+// Waits for an event `wanted` accepts, answering the selection requests of
+// the drop target on the way.
+bool WaitFor(Display* display, const std::function<bool(const XEvent&)>& wanted,
+             const std::function<void(const XSelectionRequestEvent&)>& serve) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDropStepTimeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == SelectionRequest) serve(event.xselectionrequest);
+      if (wanted(event)) return true;
+    }
+    pollfd wait{ConnectionNumber(display), POLLIN, 0};
+    poll(&wait, 1, 20);
+  }
+  return false;
+}
+
+void SendDnd(Display* display, Window target, Atom type, long l1, long l2, long l3, long l4, Window source) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = target;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(source);
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = l3;
+  event.xclient.data.l[4] = l4;
+  XSendEvent(display, target, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+}  // namespace
+
+bool DropUriList(const std::string& displayName, int x, int y, const std::string& uriList) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return false;
+  const Window root = DefaultRootWindow(display);
+  auto atom = [display](const char* name) { return XInternAtom(display, name, False); };
+  const Atom aware = atom("XdndAware"), selection = atom("XdndSelection"), uriType = atom("text/uri-list");
+  const Atom copy = atom("XdndActionCopy"), status = atom("XdndStatus"), finished = atom("XdndFinished");
+
+  // The top-level window under the point, which must say it takes drops.
+  Window target = 0, child = 0;
+  int unused = 0;
+  XTranslateCoordinates(display, root, root, x, y, &unused, &unused, &child);
+  target = child;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* version = nullptr;
+  const bool accepts = target != 0 &&
+                       XGetWindowProperty(display, target, aware, 0, 1, False, AnyPropertyType, &type, &format,
+                                          &items, &after, &version) == Success &&
+                       items == 1;
+  if (version) XFree(version);
+  bool done = false;
+  if (accepts) {
+    const Window source = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, selection, source, CurrentTime);
+    auto serve = [&](const XSelectionRequestEvent& request) {
+      XEvent reply{};
+      reply.xselection.type = SelectionNotify;
+      reply.xselection.requestor = request.requestor;
+      reply.xselection.selection = request.selection;
+      reply.xselection.target = request.target;
+      reply.xselection.time = request.time;
+      reply.xselection.property = None;
+      if (request.target == uriType) {
+        XChangeProperty(display, request.requestor, request.property, uriType, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(uriList.data()), static_cast<int>(uriList.size()));
+        reply.xselection.property = request.property;
+      }
+      XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+      XFlush(display);
+    };
+    auto fromTarget = [&](Atom message) {
+      return [&, message](const XEvent& event) {
+        return event.type == ClientMessage && event.xclient.message_type == message &&
+               static_cast<Window>(event.xclient.data.l[0]) == target;
+      };
+    };
+    bool accepted = false;
+    SendDnd(display, target, atom("XdndEnter"), 5L << 24, static_cast<long>(uriType), 0, 0, source);
+    SendDnd(display, target, atom("XdndPosition"), 0, (static_cast<long>(x) << 16) | y, CurrentTime,
+            static_cast<long>(copy), source);
+    if (WaitFor(display,
+                [&](const XEvent& event) {
+                  if (!fromTarget(status)(event)) return false;
+                  accepted = (event.xclient.data.l[1] & 1) != 0;
+                  return true;
+                },
+                serve) &&
+        accepted) {
+      SendDnd(display, target, atom("XdndDrop"), 0, CurrentTime, 0, 0, source);
+      done = WaitFor(display, fromTarget(finished), serve);
+    }
+    XDestroyWindow(display, source);
+  }
+  XCloseDisplay(display);
+  return done;
+}
+
+PointerPicture PointerNow(const std::string& displayName) {
+  PointerPicture picture;
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return picture;
+  int eventBase = 0, errorBase = 0;
+  if (XFixesQueryExtension(display, &eventBase, &errorBase)) {
+    if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
+      picture.width = image->width;
+      picture.height = image->height;
+      picture.pixels.assign(image->pixels, image->pixels + static_cast<size_t>(image->width) * image->height);
+      for (unsigned long pixel : picture.pixels) picture.visible = picture.visible || (pixel >> 24) != 0;
+      XFree(image);
+    }
+  }
+  XCloseDisplay(display);
+  return picture;
 }

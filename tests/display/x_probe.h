@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Sends the window manager's close request (WM_DELETE_WINDOW) to the window
 // with this title.
@@ -10,3 +11,15 @@ bool AskToClose(const std::string& display, const char* title);
 // The screen saver's state by the X screen-saver extension: SaverOn or not.
 constexpr int SaverOn = 1;
 int SaverState(const std::string& display);
+// Plays a file manager dropping files at a screen point over XDND: the
+// window there is offered `uriList` (text/uri-list) and asked for it. True
+// once the window has said it finished with the drop.
+bool DropUriList(const std::string& display, int x, int y, const std::string& uriList);
+// The pointer's picture as the X server shows it now (XFixes): its size and
+// whether any pixel of it is visible; width 0 when it cannot be read.
+struct PointerPicture {
+  int width = 0, height = 0;
+  bool visible = false;
+  std::vector<unsigned long> pixels;
+};
+PointerPicture PointerNow(const std::string& display);

@@ -316,4 +316,41 @@ TEST_F(Keyboard, ActivationMessagesComeInOrder) {
   DestroyWindow(b);
 }
 
+// The desktop moves the keyboard to another program and back: the window
+// loses and regains activation and focus, and keys meanwhile go nowhere.
+TEST_F(Keyboard, TheDesktopsFocusDeactivatesAndReactivates) {
+  HWND a = MakeInputWindow(100, 100, 100, 100);
+  HWND b = MakeInputWindow(300, 100, 100, 100);
+  ASSERT_EQ(GetFocus(), b);
+  InputLog().clear();
+  ASSERT_TRUE(PelkoInjectFocus(nullptr));
+  Pump();
+  auto seen = TakeLogged({WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS, WM_SETFOCUS});
+  const std::vector<std::tuple<HWND, UINT, WPARAM>> away = {
+      {b, WM_NCACTIVATE, FALSE}, {b, WM_ACTIVATE, WA_INACTIVE}, {a, WM_ACTIVATEAPP, FALSE},
+      {b, WM_ACTIVATEAPP, FALSE}, {b, WM_KILLFOCUS, 0}};
+  ASSERT_EQ(seen.size(), away.size());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].hwnd, std::get<0>(away[i])) << i;
+    EXPECT_EQ(seen[i].message, std::get<1>(away[i])) << i;
+    EXPECT_EQ(seen[i].wParam, std::get<2>(away[i])) << i;
+  }
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_FALSE(PelkoInjectKey('A', 0, TRUE, 0));
+  PelkoInjectKey('A', 0, FALSE, 0);
+  EXPECT_FALSE(PelkoInjectFocus(nullptr));  // nothing left to deactivate
+
+  // Back to the other window: the application and the window come back.
+  ASSERT_TRUE(PelkoInjectFocus(a));
+  Pump();
+  EXPECT_EQ(TakeMessages({WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS}),
+            (std::vector<UINT>{WM_ACTIVATEAPP, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS}));
+  EXPECT_EQ(GetForegroundWindow(), a);
+  EXPECT_EQ(GetFocus(), a);
+  DestroyWindow(a);
+  DestroyWindow(b);
+}
+
 }  // namespace

@@ -66,7 +66,11 @@ TEST(WindowPlacement, SetMovesThenShows) {
   EXPECT_EQ(rect.bottom, 530);
   EXPECT_TRUE(IsIconic(window));
   EXPECT_TRUE(IsWindowVisible(window));
-  EXPECT_EQ(TestLog().Of(WM_SIZE).size(), 1u);
+  // The new size, then the minimised state.
+  const std::vector<SeenMessage> sizes = TestLog().Of(WM_SIZE);
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(sizes[0].wParam, (WPARAM)SIZE_RESTORED);
+  EXPECT_EQ(sizes[1].wParam, (WPARAM)SIZE_MINIMIZED);
   EXPECT_EQ(PlacementOf(window).showCmd, (UINT)SW_SHOWMINIMIZED);
 
   placement.showCmd = SW_SHOWMAXIMIZED;

@@ -237,6 +237,62 @@ TEST(Windows, PositionChangesSendMoveAndSize) {
   DestroyWindow(w);
 }
 
+// Each change of the size state says so with WM_SIZE; showing in the state
+// the window already has says nothing. The rectangle stays where it was.
+TEST(Windows, MinimiseMaximiseAndRestoreReportTheirSizeState) {
+  struct Step {
+    int line;
+    int command;
+    bool reported;
+    WPARAM kind;
+    LPARAM size;
+    bool iconic, zoomed;
+  };
+  const LPARAM full = MAKELPARAM(200, 100);
+#define ROW __LINE__
+  const Step steps[] = {
+      {ROW, SW_SHOWNORMAL, false, 0, 0, false, false},
+      {ROW, SW_MINIMIZE, true, SIZE_MINIMIZED, 0, true, false},
+      {ROW, SW_SHOWMINNOACTIVE, false, 0, 0, true, false},
+      {ROW, SW_SHOW, false, 0, 0, true, false},
+      {ROW, SW_RESTORE, true, SIZE_RESTORED, full, false, false},
+      {ROW, SW_MAXIMIZE, true, SIZE_MAXIMIZED, full, false, true},
+      {ROW, SW_SHOWMAXIMIZED, false, 0, 0, false, true},
+      {ROW, SW_SHOWMINIMIZED, true, SIZE_MINIMIZED, 0, true, false},
+      {ROW, SW_SHOWMAXIMIZED, true, SIZE_MAXIMIZED, full, false, true},
+      {ROW, SW_SHOWNORMAL, true, SIZE_RESTORED, full, false, false},
+  };
+#undef ROW
+  HWND w = MakeTestWindow();
+  SetWindowPos(w, nullptr, 30, 40, 200, 100, SWP_NOZORDER);
+  for (const Step& step : steps) {
+    TestLog().Take();
+    ShowWindow(w, step.command);
+    const std::vector<SeenMessage> sizes = TestLog().Of(WM_SIZE);
+    TestLog().Take();
+    ASSERT_EQ(sizes.size(), step.reported ? 1u : 0u) << "line " << step.line;
+    if (step.reported) {
+      EXPECT_EQ(sizes[0].wParam, step.kind) << "line " << step.line;
+      EXPECT_EQ(sizes[0].lParam, step.size) << "line " << step.line;
+    }
+    EXPECT_EQ(IsIconic(w) != FALSE, step.iconic) << "line " << step.line;
+    EXPECT_EQ(IsZoomed(w) != FALSE, step.zoomed) << "line " << step.line;
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 30) << "line " << step.line;
+    EXPECT_EQ(r.right, 230) << "line " << step.line;
+  }
+  // The desktop's minimise and restore arrive as system commands and end the same way.
+  TestLog().Take();
+  SendMessageW(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  SendMessageW(w, WM_SYSCOMMAND, SC_RESTORE, 0);
+  const std::vector<SeenMessage> sizes = TestLog().Of(WM_SIZE);
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(sizes[0].wParam, (WPARAM)SIZE_MINIMIZED);
+  EXPECT_EQ(sizes[1].wParam, (WPARAM)SIZE_RESTORED);
+  DestroyWindow(w);
+}
+
 TEST(Windows, DestroyFromAnotherThreadIsRefused) {
   HWND w = MakeTestWindow();
   BOOL result = TRUE;

@@ -1,0 +1,53 @@
+// The user's input as SDL reports it, handed to the layer's input
+// (PelkoInject…): keys by position on a US keyboard with their text apart,
+// the pointer at its place on the screen, the wheel in WHEEL_DELTA steps,
+// dropped files once per drop, and the desktop's keyboard focus as
+// activation. Used on the display thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/wintypes.h"
+#include "display/x11_pointer_reports.h"
+
+namespace pelko::display {
+
+class SdlInput {
+ public:
+  // The top-level window an SDL window shows; null for none of ours.
+  using WindowLookup = std::function<HWND(uint32_t sdlWindowId)>;
+  explicit SdlInput(WindowLookup windowOf) : m_windowOf(std::move(windowOf)) {}
+
+  // Asks SDL for what it needs (the X events behind its own); once, after SDL starts.
+  static void Prepare();
+  // Takes what is input in any event; the rest is left to the display.
+  void Handle(const SDL_Event& event);
+  // After a batch of events: a change of the desktop's keyboard focus
+  // becomes activation (a focus moving between two of our windows is seen
+  // whole, not as a loss and a gain).
+  void SettleFocus();
+
+ private:
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void HandleKey(const SDL_KeyboardEvent& event);
+  void HandleText(const char* utf8);
+  POINT MotionPoint(uint32_t sdlWindowId, int x, int y) const;
+  POINT ButtonPoint(uint32_t sdlWindowId, int x, int y);
+  static POINT WindowPoint(uint32_t sdlWindowId, int x, int y);
+  static POINT PointerNow();
+  void FinishDrop();
+
+  WindowLookup m_windowOf;
+  std::optional<X11PointerReport> m_lastPointer;  // from the X event behind SDL's next pointer event
+  std::optional<POINT> m_dropPoint;
+  std::vector<std::string> m_dropPaths;
+  bool m_focusChanged = false;
+  HWND m_focused = nullptr;  // the top-level window last given the keyboard
+};
+
+}  // namespace pelko::display

@@ -1,0 +1,44 @@
+#include "sdl_test_support.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr int kScreenWidth = 800, kScreenHeight = 600;
+
+class XvfbEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (!TestXvfb().Start(kScreenWidth, kScreenHeight)) return;
+    setenv("DISPLAY", TestXvfb().Display().c_str(), 1);
+    setenv("PELKO_DISPLAY", "sdl", 1);
+  }
+};
+const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+}  // namespace
+
+XvfbSession& TestXvfb() {
+  // The server stays until the process ends: the layer's connections to it
+  // live as long as the process.
+  static XvfbSession* session = new XvfbSession;
+  return *session;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}

@@ -1,0 +1,25 @@
+// What the tests of the interactive display share: an X server started
+// before any window exists (so that the layer chooses SDL for the process),
+// and a message pump that waits for something to happen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "display/display_backend.h"
+#include "xvfb_session.h"
+
+// The test's X server; empty Display() when it did not start.
+XvfbSession& TestXvfb();
+
+#define NEED_XVFB()                                                                          \
+  do {                                                                                       \
+    if (TestXvfb().Display().empty())                                                        \
+      GTEST_SKIP() << "no X server for the test: " << TestXvfb().Failure();                  \
+    if (!PelkoDisplayIsInteractive()) GTEST_SKIP() << "SDL did not start on the X server"; \
+  } while (0)
+
+// Handles this thread's messages (translating keys, as a message loop does)
+// until `done` holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
