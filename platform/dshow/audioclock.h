@@ -3,7 +3,6 @@
 // that pictures keep pace with what is heard. Never jumps, never runs back.
 #pragma once
 
-#include <atomic>
 
 #include "dshow/refclock.h"
 
@@ -17,11 +16,16 @@ class CAudioClock : public CSystemClock {
   // output as it plays. A step moves the clock by a fraction of the error,
   // at most kMaxStep, so corrections stay far below the clock's own pace.
   void Follow(REFERENCE_TIME playedTime);
+  // Hold stops the clock where it is; Resume lets it go on from there.
+  void Hold();
+  void Resume();
 
  protected:
   REFERENCE_TIME SourceTime() override;
 
  private:
   static constexpr REFERENCE_TIME kMaxStep = 2000;  // 0.2 ms
-  std::atomic<REFERENCE_TIME> m_offset{0};
+  std::mutex m_lock;  // the two below
+  REFERENCE_TIME m_offset = 0;
+  bool m_held = false;
 };

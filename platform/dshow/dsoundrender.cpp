@@ -16,6 +16,13 @@ namespace {
 constexpr DWORD kRingMs = 500;
 // Timestamps closer than this to the play position count as contiguous.
 constexpr int64_t kToleranceMs = 2;
+// Sound this late on a dry ring (a live stream starting or stalling) moves
+// the stream's time line to the play position instead of being dropped.
+constexpr int64_t kResyncMs = 100;
+// Longest the clock waits, held, for the run's first sound.
+constexpr uint64_t kHoldMs = 5000;
+// Sound queued before a held clock goes on: the margin against the stream's jitter.
+constexpr DWORD kPrerollMs = 300;
 
 // Amplitude factor of a level in hundredths of a decibel; -10000 is silence.
 float Amplitude(long level) {
@@ -117,12 +124,21 @@ void CDSoundRender::CloseOutput() {
   output.reset();
 }
 
+void CDSoundRender::ReleaseClockLocked() {
+  if (!m_holdingClock) return;
+  m_holdingClock = false;
+  m_clock.Resume();
+  m_playFrame = FramesAt(ClockNow() - m_runStart, m_format.nSamplesPerSec);
+}
+
 STDMETHODIMP CDSoundRender::Stop() {
   {
     std::lock_guard<std::mutex> guard(m_lock);
+    ReleaseClockLocked();
     m_accepting = false;
     m_running = false;
     m_queue.Clear();
+    m_shiftFrames = 0;
     m_cued = false;
     m_endOfStream = false;
     m_completeSent = false;
@@ -152,6 +168,7 @@ STDMETHODIMP CDSoundRender::Pause() {
     CAudioOutput* output = nullptr;
     {
       std::lock_guard<std::mutex> guard(m_lock);
+      ReleaseClockLocked();
       m_running = false;
       output = m_output.get();
     }
@@ -170,6 +187,14 @@ STDMETHODIMP CDSoundRender::Run(REFERENCE_TIME start) {
     if (m_running) return S_OK;
     m_running = true;
     m_runStart = start;
+    // Run before any sound came (a live stream, or a run straight from
+    // stopped): the graph's time waits for the first sound (kPrerollMs of
+    // it), so that it plays, and the pictures with it, on time.
+    if (m_output && m_queue.Empty() && !m_endOfStream && m_pClock == static_cast<IReferenceClock*>(&m_clock)) {
+      m_clock.Hold();
+      m_holdingClock = true;
+      m_holdSince = PelkoNow();
+    }
     m_playFrame = FramesAt(ClockNow() - start, m_format.nSamplesPerSec);
     m_framesAfterEnd = 0;
     output = m_output.get();
@@ -207,10 +232,19 @@ HRESULT CDSoundRender::OnReceive(IMediaSample* sample) {
   REFERENCE_TIME start = 0, stop = 0;
   int64_t startFrame = SUCCEEDED(sample->GetTime(&start, &stop)) ? FramesAt(start, m_format.nSamplesPerSec)
                                                                  : CPcmQueue::kUntimed;
+  if (startFrame != CPcmQueue::kUntimed) {
+    if (m_running && m_queue.Empty() &&
+        startFrame + m_shiftFrames + m_format.nSamplesPerSec * kResyncMs / 1000 < m_playFrame) {
+      m_shiftFrames = m_playFrame - startFrame;
+    }
+    startFrame += m_shiftFrames;
+  }
   m_cued = true;
   m_changed.notify_all();
+  const size_t preroll = m_format.nAvgBytesPerSec * kPrerollMs / 1000;
   size_t written = 0;
   while (written < bytes) {
+    if (m_queue.UsedBytes() >= preroll) ReleaseClockLocked();
     m_changed.wait(guard, [this] { return !m_accepting || m_queue.FreeBytes() >= static_cast<size_t>(m_queue.BlockAlign()); });
     if (!m_accepting) return S_FALSE;  // flushed or stopped: the rest is not wanted
     int64_t at = startFrame == CPcmQueue::kUntimed
@@ -218,6 +252,7 @@ HRESULT CDSoundRender::OnReceive(IMediaSample* sample) {
                      : startFrame + static_cast<int64_t>(written / m_queue.BlockAlign());
     written += m_queue.Write(data + written, bytes - written, at);
   }
+  if (m_queue.UsedBytes() >= preroll) ReleaseClockLocked();
   return S_OK;
 }
 
@@ -225,6 +260,7 @@ void CDSoundRender::OnEndOfStream() {
   {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_accepting) return;
+    ReleaseClockLocked();  // no sound is coming
     m_endOfStream = true;
     m_framesAfterEnd = 0;
   }
@@ -236,6 +272,7 @@ void CDSoundRender::OnBeginFlush() {
     std::lock_guard<std::mutex> guard(m_lock);
     m_accepting = false;
     m_queue.Clear();
+    m_shiftFrames = 0;  // a new segment starts its own time line
     m_cued = false;  // a paused renderer cues again
     m_endOfStream = false;
     m_completeSent = false;
@@ -254,7 +291,8 @@ void CDSoundRender::Pull(BYTE* out, size_t bytes) {
     std::lock_guard<std::mutex> guard(m_lock);
     size_t block = m_format.nBlockAlign;
     size_t frames = block == 0 ? 0 : bytes / block;
-    if (!m_running) {
+    if (m_holdingClock && PelkoNow() - m_holdSince >= kHoldMs) ReleaseClockLocked();
+    if (!m_running || m_holdingClock) {
       std::memset(out, m_format.wBitsPerSample == 8 ? 0x80 : 0, bytes);
       return;
     }

@@ -1,7 +1,8 @@
 // "Default DirectSound Device" (CLSID_DSoundRender): plays PCM through the
 // audio output, keeps a ~0.5 s ring of sound, places each sample at its
-// stream time (silence in gaps, late parts dropped), is the graph's reference
-// clock and answers IBasicAudio.
+// stream time (silence in gaps, late parts dropped; sound far late on a dry
+// ring re-syncs the time line and plays), is the graph's reference clock
+// (held from a run until its first sound) and answers IBasicAudio.
 #pragma once
 
 #include <atomic>
@@ -67,6 +68,8 @@ class CDSoundRender : public CBaseFilter, public IBasicAudio {
   void ApplyVolume(BYTE* out, size_t bytes);
   void RecordCapture(const BYTE* out, const std::vector<CPcmQueue::Run>& runs);
   REFERENCE_TIME ClockNow();
+  // Lets a held clock go on and plays from its time; m_lock held.
+  void ReleaseClockLocked();
   void CloseOutput();
 
   CCritSec m_filterLock;
@@ -86,6 +89,9 @@ class CDSoundRender : public CBaseFilter, public IBasicAudio {
   size_t m_framesAfterEnd = 0;
   REFERENCE_TIME m_runStart = 0;
   int64_t m_playFrame = 0;
+  int64_t m_shiftFrames = 0;  // added to sample times since the last re-sync
+  bool m_holdingClock = false;
+  uint64_t m_holdSince = 0;  // layer ms
   CWavCapture m_capture;
   std::string m_capturePath;
 

@@ -27,6 +27,7 @@ class CPcmQueue {
   void Reset(size_t capacityBytes, int blockAlign, BYTE silence, int64_t toleranceFrames);
   void Clear();
   size_t FreeBytes() const { return m_ring.size() - m_used; }
+  size_t UsedBytes() const { return m_used; }
   bool Empty() const { return m_used == 0; }
   int BlockAlign() const { return m_block; }
 

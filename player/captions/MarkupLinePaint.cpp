@@ -159,6 +159,9 @@ void CMarkupLine::Paint(const BITMAP* target, CTextStyle* style, HDC dc, const R
       }
       style->m_colours[2] = outlineColour;
     }
+    // The text after a glyph keeps the colour in effect at the glyph, as
+    // rasterized text does; selecting the image reset it to the default.
+    if (record && record->kind == TagRecord::kImage) SetTextColor(dc, m_currentColour);
     painted = std::max(painted, position);
   }
 

@@ -9,9 +9,11 @@
 
 namespace {
 
-// Paths beyond this many units in any direction are refused: their edge
-// arithmetic would overflow and no caption word comes near it.
-constexpr int64_t kMaxPathCoordinate = int64_t{1} << 28;
+// Paths beyond this many units in any direction, and masks of more pixels,
+// are refused: no caption word comes near them (a thousand characters at 24
+// pixels are 1.5M units and 1.5M pixels).
+constexpr int64_t kMaxPathCoordinate = int64_t{1} << 24;
+constexpr int64_t kMaxMaskPixels = int64_t{1} << 24;
 constexpr size_t kInitialEdges = 2048;
 constexpr DWORD kEndOfColours = 0xFFFFFFFF;
 
@@ -261,7 +263,10 @@ bool Rasterizer::ConvertToSpans(int shift) {
 
 void Rasterizer::MergeShiftedSpans(std::vector<Span>& target, const std::vector<Span>& source, int dx, int dy) {
   const uint64_t down = static_cast<uint64_t>(static_cast<int64_t>(dy)) << 32;
-  std::vector<Span> merged;
+  // Widening merges once per scanline of the disc: the two buffers take
+  // turns instead of a new one each time.
+  std::vector<Span>& merged = m_mergeScratch;
+  merged.clear();
   merged.reserve(target.size() + source.size());
   auto take = [&merged](const Span& span) {
     if (!merged.empty() && span.start <= merged.back().end)
@@ -312,8 +317,10 @@ bool Rasterizer::PrepareMasks(int shift, int& xPhase, int& yPhase, bool widen) {
     xPhase += m_wideBorder;
     yPhase += m_wideBorder;
   }
+  const int64_t pixels = static_cast<int64_t>(((w + 7) >> shift) + 1) * (((h + 7) >> shift) + 1);
+  if (pixels > kMaxMaskPixels) return false;
   try {
-    m_masks.assign(2 * static_cast<size_t>(((w + 7) >> shift) + 1) * (((h + 7) >> shift) + 1), 0);
+    m_masks.assign(2 * static_cast<size_t>(pixels), 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -397,7 +404,9 @@ RECT Rasterizer::DrawMasks(const BITMAP* target, const RECT* clip, const BYTE* a
     left = (m_maskOffsetX + x + 4) >> 3;
     top = (m_maskOffsetY + y + 4) >> 3;
   } else {
-    left = (m_maskOffsetX + x + 4) >> 2;
+    // The path offsets count half span units at 4 subsamples: halved, or a
+    // run that starts with blanks would stand that far right again.
+    left = ((m_pathOffsetX >> 1) + (m_maskOffsetX - m_pathOffsetX) + x + 4) >> 2;
     top = ((m_maskOffsetY >> 1) + y - 8) >> 2;
   }
   const RECT masks{left, top, left + m_maskWidth, top + m_maskHeight};

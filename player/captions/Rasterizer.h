@@ -77,7 +77,7 @@ class Rasterizer {
   void AddLineEdges(int x0, int y0, int x1, int y1);
   void AddCurveEdges(int firstPoint);
   void GrowEdgeBuffer(size_t capacity);
-  static void MergeShiftedSpans(std::vector<Span>& target, const std::vector<Span>& source, int dx, int dy);
+  void MergeShiftedSpans(std::vector<Span>& target, const std::vector<Span>& source, int dx, int dy);
   void FreePath();
   void FreeMasks();
 
@@ -93,6 +93,7 @@ class Rasterizer {
   int m_height = 0;
   std::vector<Span> m_bodySpans;
   std::vector<Span> m_widenedSpans;
+  std::vector<Span> m_mergeScratch;  // the merge's output, kept for its room
   int m_wideBorder = 0;
   std::vector<Edge> m_edges;  // index 0 is the end marker
   size_t m_nextFreeEdge = 0;

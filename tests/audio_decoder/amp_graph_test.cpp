@@ -1,10 +1,12 @@
 // The player's sound road end to end: a recording (file) → source filter →
 // splitter → audio decoder → DirectSound renderer, whose capture (a WAV
 // file) is read back by ffprobe and compared with faad's PCM of the same
-// sound; the simulated tuner (live) the same way up to the decoder's output;
-// and stop and seek while sound flows.
+// sound; the simulated tuner (live) the same way, run straight from stopped
+// as the player runs it, with the video decoder and the Video Renderer
+// drawing its pictures; and stop and seek while sound flows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,7 +15,9 @@
 
 #include "CQzAmpFilter.h"
 #include "Darv_1Seg.h"
+#include "IQuarn.h"
 #include "ITunerSource.h"
+#include "TffDecoderVideo.h"
 #include "audio_oracles.h"
 #include "device/tuner_control.h"
 #include "dshow/renderhooks.h"
@@ -41,6 +45,17 @@ std::string Capture(const std::string& command) {
     pclose(pipe);
   }
   return text;
+}
+
+struct Drawn {
+  REFERENCE_TIME drawnAt, dueAt;
+};
+std::mutex g_drawnLock;
+std::vector<Drawn> g_drawn;
+
+void RecordDrawn(const PelkoDrawnFrame& frame, void*) {
+  std::lock_guard<std::mutex> guard(g_drawnLock);
+  g_drawn.push_back({frame.drawnAt, frame.dueAt});
 }
 
 IPin* PinNamed(IBaseFilter* filter, const char16_t* name) {
@@ -174,8 +189,8 @@ class AmpGraphTest : public ::testing::Test {
   }
 
   // Source → splitter → (video sink, audio decoder → renderer capturing into `wav`), as the player builds it.
-  // `sink` (taken) stands in for the renderer when given.
-  void Build(bool live, const std::u16string& file, const std::string& wav, CTestSink* sink = nullptr) {
+  // With `pictures` the video decoder and the Video Renderer take the video sink's place.
+  void Build(bool live, const std::u16string& file, const std::string& wav, bool pictures = false) {
     IBaseFilter* source = Add(Create(CLSID_TunerSource), u"Source");
     ASSERT_NE(source, nullptr);
     source->QueryInterface(IID_ITunerSource, reinterpret_cast<void**>(&m_tuner));
@@ -200,24 +215,36 @@ class AmpGraphTest : public ::testing::Test {
     m_ampFilter = amp;
     Add(amp, u"DARVOLT Audio Filter");
     amp->QueryInterface(IID_IAudioDecFilter, reinterpret_cast<void**>(&m_amp));
-    m_renderer = Add(sink != nullptr ? static_cast<IBaseFilter*>(sink) : Create(CLSID_DSoundRender),
-                     u"Default DirectSound Device");
-    auto* videoSink = new CTestSink(GUID_NULL, MEDIATYPE_Video);
-    videoSink->AddRef();
-    Add(videoSink, u"Video sink");
-
+    m_renderer = Add(Create(CLSID_DSoundRender), u"Default DirectSound Device");
     Connect(FirstPin(source, PINDIR_OUTPUT), PinNamed(splitter, u"Input"));
-    IPin* videoIn = videoSink->InputPin();
-    videoIn->AddRef();
-    Connect(PinNamed(splitter, u"Video"), videoIn);
+    if (pictures) {
+      auto* decoder = new TffDecoderVideo(u"TQuarnDecoder", u"DARVOLT Video Filter", nullptr, &hr, 0x101);
+      decoder->AddRef();
+      decoder->SetMarginMode(0);
+      Add(decoder, u"DARVOLT Video Filter");
+      IBaseFilter* videoRenderer = Add(Create(CLSID_VideoRenderer), u"Video Renderer");
+      Connect(PinNamed(splitter, u"Video"), FirstPin(decoder, PINDIR_INPUT));
+      Connect(FirstPin(decoder, PINDIR_OUTPUT), FirstPin(videoRenderer, PINDIR_INPUT));
+      IQuarn* quarn = nullptr;
+      ASSERT_EQ(decoder->QueryInterface(IID_IQuarn, reinterpret_cast<void**>(&quarn)), S_OK);
+      EXPECT_EQ(quarn->CreateOverlay(), S_OK);
+      quarn->Release();
+    } else {
+      auto* videoSink = new CTestSink(GUID_NULL, MEDIATYPE_Video);
+      videoSink->AddRef();
+      Add(videoSink, u"Video sink");
+      IPin* videoIn = videoSink->InputPin();
+      videoIn->AddRef();
+      Connect(PinNamed(splitter, u"Video"), videoIn);
+    }
     Connect(PinNamed(splitter, u"Audio"), PinNamed(amp, u"In"));
     Connect(PinNamed(amp, u"Out"), FirstPin(m_renderer, PINDIR_INPUT));
-    if (sink == nullptr) {
-      ASSERT_TRUE(PelkoCaptureAudio(m_renderer, wav.c_str()));
-    }
+    ASSERT_TRUE(PelkoCaptureAudio(m_renderer, wav.c_str()));
     m_amp->SetGain(1);
     m_amp->SetChannelMode(0);
   }
+
+  void PlayLive(double speed);
 
   bool WaitForComplete(long ms) {
     for (;;) {
@@ -254,30 +281,89 @@ class AmpGraphTest : public ::testing::Test {
 
 }  // namespace
 
-// Live sound is checked as the decoder delivers it, to a sink that reports
-// the DirectSound renderer's class: the renderer itself drops live sound
-// that comes late.
-TEST_F(AmpGraphTest, LiveSoundIsTheBroadcastsAsFaadDecodesIt) {
-  auto* sink = new CTestSink(CLSID_DSoundRender, MEDIATYPE_Audio);
-  sink->AddRef();
-  Build(true, u"", "", sink);
-  ASSERT_EQ(m_control->Run(), S_OK);
-  ASSERT_TRUE(sink->WaitForSamples(60, kPatienceMs));
-  ASSERT_EQ(m_control->Stop(), S_OK);
-  Pcm delivered;
-  REFERENCE_TIME last = -1;
-  for (const RecordedSample& s : sink->Samples()) {
-    EXPECT_EQ(s.bytes.size(), 8192u);
-    EXPECT_TRUE(s.hasTime);
-    EXPECT_GT(s.start, last);
-    last = s.start;
-    const Pcm part = ToPcm(s.bytes.data(), s.bytes.size());
-    delivered.insert(delivered.end(), part.begin(), part.end());
+// Live, run straight from stopped as the player runs it: the first sound
+// comes well over a second after the run began, stamped 0. The renderer's
+// clock waits for it, so the capture (48 kHz stereo 16-bit) starts with the
+// sound, is faad's of what the decoder was given, and lasts as long as the
+// graph's clock ran after it; the pictures are drawn, on that clock, too.
+void AmpGraphTest::PlayLive(double speed) {
+  PelkoSetClockSpeed(speed);
+  const std::string wav = m_folder.Native("live.wav");
+  Build(true, u"", wav, true);
+  {
+    std::lock_guard<std::mutex> guard(g_drawnLock);
+    g_drawn.clear();
   }
-  // faad of exactly the ADTS that the decoder was given (a decoder started
-  // elsewhere in the broadcast makes other noise where the sound is noise).
-  ExpectSameSound(delivered, FaadPcm(m_ampFilter->Input()), 0);
+  PelkoSetDrawnFrameHook(&RecordDrawn, nullptr);
+  IReferenceClock* clock = nullptr;
+  ASSERT_EQ(m_renderer->QueryInterface(IID_IReferenceClock, reinterpret_cast<void**>(&clock)), S_OK);
+  REFERENCE_TIME ranFrom = 0, beforeStop = 0, afterStop = 0;
+  ASSERT_EQ(m_control->Run(), S_OK);
+  clock->GetTime(&ranFrom);
+  PelkoSleep(6000);
+  clock->GetTime(&beforeStop);
+  ASSERT_EQ(m_control->Stop(), S_OK);
+  clock->GetTime(&afterStop);
+  clock->Release();
+  PelkoSetDrawnFrameHook(nullptr, nullptr);
+  const Pcm captured = FinishCapture(wav);
+
+  size_t silent = 0;
+  while (silent < captured.size() && captured[silent] == 0) ++silent;
+  EXPECT_LT(silent, size_t(48000 * 2) / 10) << "the sound starts late in the capture";
+  // The graph's clock stood still until the first sound and ran ~4 s after
+  // it; the capture covers that, up to the stop, within 0.25 s (the device's pulls).
+  const double clockSeconds = double(beforeStop - ranFrom) / 1e7;
+  const double wavSeconds = double(captured.size()) / (2 * 48000);
+  EXPECT_GT(clockSeconds, 2.0);
+  EXPECT_GT(wavSeconds, clockSeconds - 0.25);
+  EXPECT_LT(wavSeconds, double(afterStop - ranFrom) / 1e7 + 0.25);
+  // The sound is faad's of what the decoder was given: nine blocks in ten
+  // are found in it (a loaded machine may starve the renderer now and then,
+  // and the splitter may restart the decoder), with little silence between.
+  const Pcm faad = FaadPcm(m_ampFilter->Input());
+  constexpr size_t kGap = 2 * 480;  // 10 ms of zeros
+  size_t gaps = 0, blocks = 0, found = 0;
+  for (size_t at = silent, zeros = 0; at < captured.size(); ++at) {
+    zeros = captured[at] == 0 ? zeros + 1 : 0;
+    if (zeros == kGap) gaps += kGap;
+    if (zeros > kGap) ++gaps;
+  }
+  for (size_t at = silent; at + kFrameSamples / 2 <= captured.size(); at += kFrameSamples / 2) {
+    const auto block = captured.begin() + at;
+    if (std::all_of(block, block + kFrameSamples / 2, [](int16_t v) { return v == 0; })) continue;
+    ++blocks;
+    for (size_t f = 0; f + kFrameSamples / 2 <= faad.size(); f += 2) {
+      if (std::equal(block, block + kFrameSamples / 2, faad.begin() + f,
+                     [](int16_t x, int16_t y) { return std::abs(int(x) - int(y)) <= 1; })) {
+        ++found;
+        break;
+      }
+    }
+  }
+  EXPECT_GE(found * 10, blocks * 9) << found << " of " << blocks << " blocks are faad's";
+  EXPECT_LT(gaps, captured.size() / 10) << "silence between the sound";
+
+  std::vector<Drawn> drawn;
+  {
+    std::lock_guard<std::mutex> guard(g_drawnLock);
+    drawn = g_drawn;
+  }
+  // The broadcast's 15 pictures a second, most of them drawn (a loaded
+  // machine's decoding falls behind at speed 4), nearly all on time.
+  EXPECT_GT(double(drawn.size()), clockSeconds * 15 * 0.5);
+  size_t late = 0;
+  for (const Drawn& d : drawn) late += d.dueAt >= 0 && d.drawnAt - d.dueAt > 1000000;
+  EXPECT_LT(late, drawn.size() / 10 + 1) << late << " of " << drawn.size() << " pictures drawn late";
+  std::printf("live at speed %g: clock ran %.2f s, capture %.2f s (%.3f s silent first, %.3f s between), "
+              "%zu pictures, %zu late\n",
+              speed, clockSeconds, wavSeconds, double(silent) / (2 * 48000), double(gaps) / (2 * 48000), drawn.size(),
+              late);
 }
+
+TEST_F(AmpGraphTest, LiveSoundAndPicturesPlayAtClockSpeedOne) { PlayLive(1); }
+
+TEST_F(AmpGraphTest, LiveSoundAndPicturesPlayAtClockSpeedFour) { PlayLive(4); }
 
 TEST_F(AmpGraphTest, ARecordingPlaysAsLongAsItsSoundAndEqualsFaad) {
   // The broadcast's first four seconds behind a recording's 400-byte header.

@@ -275,7 +275,7 @@ TEST(MarkupPaint, ImagesSitBetweenRunsAndUnknownOnesTakeNoWidth) {
   GlyphParser glyphs;
   const auto paint = [&](const CCaptionParser* source, Canvas* shot) {
     PaintSetup s(200, 40);
-    // "A" and the glyph red, "B" in the default white after the image.
+    // "A", the glyph and "B" red: the text after a glyph keeps its colour.
     CMarkupLine line(CMarkupLine::FromMarkup{}, u"<font color=red>A<img width=16 src=\"00000000\">B");
     line.m_glyphSource = source;
     const RECT box{10, 8, 190, 38};
@@ -298,16 +298,18 @@ TEST(MarkupPaint, ImagesSitBetweenRunsAndUnknownOnesTakeNoWidth) {
   EXPECT_EQ(with.At(glyphLeft + 26, 6), 0x00808080u);
   EXPECT_EQ(with.At(glyphLeft + 26, 6 + 26), 0x00808080u);
   EXPECT_EQ(with.At(glyphLeft - 1, 6), kCleared);
-  // "B" follows 27 - 2 pixels after "A" with the glyph, 2 pixels back without.
-  const auto columnsOfB = [](const Canvas& c, int from) {
-    for (int x = from; x < c.width(); ++x)
+  // "B" follows 27 - 2 pixels after "A" with the glyph, 2 pixels back
+  // without: its right edge is the rightmost ink of both pictures.
+  const auto rightEdge = [](const Canvas& c) {
+    for (int x = c.width() - 1; x >= 0; --x)
       for (int y = 0; y < c.height(); ++y)
-        if (c.At(x, y) == 0x00FFFFFF) return x;
+        if (c.At(x, y) != kCleared) return x;
     return -1;
   };
-  const int bWith = columnsOfB(with, 10 + a.cx);
-  const int bWithout = columnsOfB(without, 10 + a.cx - 2);
-  EXPECT_EQ(bWith - bWithout, 27);
+  EXPECT_EQ(rightEdge(with) - rightEdge(without), 27);
+  int redOfB = 0;
+  for (int y = 0; y < 40; ++y) redOfB += with.At(rightEdge(with) - 3, y) == 0x00FF0000;
+  EXPECT_GT(redOfB, 0);
 }
 
 TEST(MarkupPaint, RasterizedTextLeavesTheLayersAlphaRules) {
@@ -355,6 +357,31 @@ TEST(MarkupPaint, RasterizedTextLeavesTheLayersAlphaRules) {
                               raster.font, RGB(255, 255, 255), 0, 1, 0, kCleared, 0, mode);
     for (int y = 0; y < 48; ++y)
       for (int x = 0; x < 200; ++x) ASSERT_EQ(gdi.canvas.At(x, y), raster.canvas.At(x, y)) << mode;
+  }
+}
+
+// The leftmost inked column of a rasterized line.
+int RasterizedLeft(const char16_t* text, int mode) {
+  PaintSetup s(300, 48);
+  BITMAP target = BitmapOf(s.canvas);
+  CTextStyle style;
+  style.m_fontSize = 24;
+  CMarkupLine line(text);
+  const RECT box{10, 10, 290, 40};
+  RECT out;
+  line.Paint(&target, &style, s.canvas.dc(), &box, &out, 24, s.font, RGB(255, 255, 255), 0, -1, 0, kCleared, 0,
+             mode);
+  for (int x = 0; x < 300; ++x)
+    for (int y = 0; y < 48; ++y)
+      if (s.canvas.At(x, y) != kCleared) return x;
+  return -1;
+}
+
+TEST(MarkupPaint, RunsStartingWithBlanksStandAtTheSamePlaceAt4And8Subsamples) {
+  for (const char16_t* text : {u"字", u"   字", u"\u3000\u3000字"}) {
+    const int eight = RasterizedLeft(text, 2), four = RasterizedLeft(text, 1);
+    ASSERT_GT(eight, 10);
+    EXPECT_NEAR(four, eight, 2) << static_cast<int>(text[0]);
   }
 }
 

@@ -222,6 +222,70 @@ TEST_F(AudioRenderer, RefusesLevelsOutsideTheirRanges) {
   EXPECT_EQ(balance, -10000);
 }
 
+// Sound that comes long after a run straight from stopped, stamped from 0
+// as a live stream brings it, plays whole. As the graph's clock the renderer
+// holds its time until the sound comes, so the sound starts the capture; past
+// the longest hold (5 s) the clock goes on, and the late sound's time line
+// moves to where it plays instead of being dropped.
+TEST_F(AudioRenderer, SoundComingLateAfterTheRunPlaysWhole) {
+  struct Row {
+    uint64_t delayMs;
+    bool held;
+    int line;
+  };
+  const std::vector<Row> rows = {{1000, true, __LINE__}, {6500, false, __LINE__}};
+  std::vector<BYTE> payload(192000 / 2);  // 0.5 s
+  for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<BYTE>(i % 251 + 1);
+  const long slice = 3840;  // 20 ms
+  PelkoSetClockSpeed(4);
+  for (const Row& r : rows) {
+    TestGraph g;
+    CTestPushSource* source = Held(new CTestPushSource(
+        PcmType(2, 48000, 16), slice, static_cast<LONGLONG>(payload.size() / slice), 200000, 4));
+    source->SetPayload(payload);
+    ComRef<IBaseFilter> renderer;
+    ASSERT_EQ(CoCreateInstance(CLSID_DSoundRender, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                               renderer.OutVoid()),
+              S_OK);
+    g.Add(source, u"source");
+    g.Add(renderer.get(), u"Default DirectSound Device");
+    ASSERT_EQ(g.Link(source, renderer.get()), S_OK);
+    ComRef<IReferenceClock> clock;
+    renderer->QueryInterface(IID_IReferenceClock, clock.OutVoid());
+    const std::string wav = TempPath("late.wav");
+    ASSERT_TRUE(PelkoCaptureAudio(renderer.get(), wav.c_str()));
+    source->OutputPin()->SetGate(false);
+    ASSERT_EQ(g.control->Run(), S_OK);
+    REFERENCE_TIME ranAt = 0, soundAt = 0;
+    clock->GetTime(&ranAt);
+    PelkoSleep(r.delayMs);
+    clock->GetTime(&soundAt);
+    source->OutputPin()->SetGate(true);
+    const std::vector<long> events = g.EventsUntil(EC_COMPLETE, kPatienceMs);
+    EXPECT_FALSE(events.empty()) << "row at line " << r.line;
+    g.control->Stop();
+    PelkoCaptureAudio(renderer.get(), nullptr);
+    WavFile captured;
+    ASSERT_TRUE(ReadWav(wav, &captured)) << "row at line " << r.line;
+    std::remove(wav.c_str());
+    g.graph->RemoveFilter(source);
+    source->Release();
+
+    auto sound = std::find_if(captured.data.begin(), captured.data.end(), [](BYTE b) { return b != 0; });
+    const size_t lead = static_cast<size_t>(sound - captured.data.begin());
+    ASSERT_GE(captured.data.size(), lead + payload.size()) << "row at line " << r.line;
+    EXPECT_TRUE(std::equal(payload.begin(), payload.end(), sound)) << "row at line " << r.line;
+    if (r.held) {
+      EXPECT_LT(soundAt - ranAt, 100000) << "row at line " << r.line;
+      EXPECT_LT(lead, 192000u / 20) << "row at line " << r.line;  // under 50 ms of silence first
+    } else {
+      EXPECT_GT(soundAt - ranAt, 10000000) << "row at line " << r.line;
+      EXPECT_GT(lead, 192000u / 4) << "row at line " << r.line;  // the clock ran on, in silence
+    }
+  }
+  PelkoSetClockSpeed(1);
+}
+
 // Plays in real time on the layer clock, and is the graph's clock.
 TEST_F(AudioRenderer, KeepsTimeAndIsTheGraphClock) {
   std::vector<BYTE> silence(192000 / 2, 0);  // 0.5 s
