@@ -7,10 +7,12 @@
 #include "mfc/object.h"
 #include "user/messages.h"
 #include "user/window.h"
+#include "user/control_messages.h"
 
 #define afx_msg
 
 class CCmdTarget;
+class CDC;
 class CCmdUI;
 class CWnd;
 typedef void (CCmdTarget::*AFX_PMSG)(void);
@@ -29,7 +31,16 @@ enum AfxSig : UINT_PTR {
   AfxSig_cmd,       // void () for a command
   AfxSig_cmdrange,  // void (UINT) for a range of commands
   AfxSig_cmdui,     // void (CCmdUI*)
+  AfxSig_notify,    // void (NMHDR*, LRESULT*)
+  AfxSig_ctlcolor,  // HBRUSH (CDC*, CWnd*, UINT)
+  AfxSig_ctlcolorreflect,  // HBRUSH (CDC*, UINT)
+  AfxSig_drawitem,         // void (int, LPDRAWITEMSTRUCT)
+  AfxSig_measureitem,      // void (int, LPMEASUREITEMSTRUCT)
 };
+
+// A message a parent hands back to the control that sent it is looked up in
+// the control's map under its number plus this.
+#define WM_REFLECT_BASE 0xBC00
 
 struct AFX_MSGMAP_ENTRY {
   UINT nMessage;
@@ -122,6 +133,22 @@ class PELKO_API CCmdUI {
    reinterpret_cast<AFX_PMSG>(static_cast<void (CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
 #define ON_CONTROL(wNotifyCode, id, memberFxn) \
   {WM_COMMAND, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), AfxSig_cmd, static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
+#define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
+#define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
+#define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
+#define ON_STN_CLICKED(id, memberFxn) ON_CONTROL(STN_CLICKED, id, memberFxn)
+#define ON_NOTIFY(wNotifyCode, id, memberFxn)                             \
+  {WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), AfxSig_notify, \
+   PELKO_WND_HANDLER(void (CWnd::*)(NMHDR*, LRESULT*), memberFxn)},
+// Handlers a control keeps for the notifications it sent its parent.
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn) \
+  {WM_COMMAND + WM_REFLECT_BASE, (UINT)(wNotifyCode), 0, 0, AfxSig_cmd, static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                          \
+  {WM_NOTIFY + WM_REFLECT_BASE, (UINT)(wNotifyCode), 0, 0, AfxSig_notify, \
+   PELKO_WND_HANDLER(void (CWnd::*)(NMHDR*, LRESULT*), memberFxn)},
+#define ON_WM_CTLCOLOR_REFLECT()                              \
+  {WM_CTLCOLOR + WM_REFLECT_BASE, 0, 0, 0, AfxSig_ctlcolorreflect, \
+   PELKO_WND_HANDLER(HBRUSH (CWnd::*)(CDC*, UINT), CtlColor)},
 #define ON_UPDATE_COMMAND_UI(id, memberFxn)                        \
   {WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(id), AfxSig_cmdui, \
    reinterpret_cast<AFX_PMSG>(static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::memberFxn))},
@@ -136,5 +163,12 @@ class PELKO_API CCmdUI {
   {WM_SHOWWINDOW, 0, 0, 0, AfxSig_vbw, PELKO_WND_HANDLER(void (CWnd::*)(BOOL, UINT), OnShowWindow)},
 #define ON_WM_DEVICECHANGE() \
   {WM_DEVICECHANGE, 0, 0, 0, AfxSig_bwl, PELKO_WND_HANDLER(BOOL (CWnd::*)(UINT, DWORD_PTR), OnDeviceChange)},
+#define ON_WM_CTLCOLOR() \
+  {WM_CTLCOLOR, 0, 0, 0, AfxSig_ctlcolor, PELKO_WND_HANDLER(HBRUSH (CWnd::*)(CDC*, CWnd*, UINT), OnCtlColor)},
+#define ON_WM_DRAWITEM() \
+  {WM_DRAWITEM, 0, 0, 0, AfxSig_drawitem, PELKO_WND_HANDLER(void (CWnd::*)(int, LPDRAWITEMSTRUCT), OnDrawItem)},
+#define ON_WM_MEASUREITEM()                          \
+  {WM_MEASUREITEM, 0, 0, 0, AfxSig_measureitem, \
+   PELKO_WND_HANDLER(void (CWnd::*)(int, LPMEASUREITEMSTRUCT), OnMeasureItem)},
 #define ON_WM_COPYDATA() \
   {WM_COPYDATA, 0, 0, 0, AfxSig_bWCDS, PELKO_WND_HANDLER(BOOL (CWnd::*)(CWnd*, COPYDATASTRUCT*), OnCopyData)},

@@ -4,8 +4,11 @@
 #include <mutex>
 #include <vector>
 
+#include "mfc/dataexchange.h"
+#include "mfc/dc.h"
 #include "mfc/winapp.h"
 #include "mfc/winthread.h"
+#include "user/user.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
@@ -87,6 +90,7 @@ HWND CWnd::Detach() {
 void CWnd::AttachOnCreate(HWND hWnd, void* pWnd) {
   auto* wnd = static_cast<CWnd*>(pWnd);
   wnd->Attach(hWnd);
+  wnd->PreSubclassWindow();
   WNDPROC old = (WNDPROC)::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, (LONG_PTR)&AfxWndProc);
   if (old != &AfxWndProc) wnd->m_pfnSuper = old;
 }
@@ -197,12 +201,159 @@ BOOL CWnd::OnCmdMsg(UINT nID, UINT nCode, CCmdUI* pCmdUI) {
   return FALSE;
 }
 
+BOOL CWnd::SubclassWindow(HWND hWnd) {
+  if (!Attach(hWnd)) return FALSE;
+  PreSubclassWindow();
+  WNDPROC old = (WNDPROC)::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, (LONG_PTR)&AfxWndProc);
+  if (old != &AfxWndProc) m_pfnSuper = old;
+  return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
+  HWND hWnd = pParent ? ::GetDlgItem(pParent->m_hWnd, (int)nID) : nullptr;
+  return hWnd != nullptr && SubclassWindow(hWnd);
+}
+
+HWND CWnd::UnsubclassWindow() {
+  if (m_pfnSuper != nullptr) ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, (LONG_PTR)m_pfnSuper);
+  m_pfnSuper = nullptr;
+  return Detach();
+}
+
+void CWnd::PreSubclassWindow() {}
+
+void CWnd::DoDataExchange(CDataExchange*) {}
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
+  CDataExchange dx(this, bSaveAndValidate);
+  try {
+    DoDataExchange(&dx);
+  } catch (CUserException* e) {
+    e->Delete();  // the user was told already
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CWnd::ReflectToChild(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  CWnd* child = hWndChild ? FromHandlePermanent(hWndChild) : nullptr;
+  return child != nullptr && child->OnChildNotify(message, wParam, lParam, pResult);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  return ReflectChildNotify(message, wParam, lParam, pResult);
+}
+
+BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  LRESULT result = 0;
+  if (message == WM_COMMAND) {
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_REFLECT_BASE + WM_COMMAND, HIWORD(wParam), 0);
+    if (e == nullptr) return FALSE;
+    (this->*e->pfn)();
+  } else if (message == WM_NOTIFY) {
+    auto* header = (NMHDR*)lParam;
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_REFLECT_BASE + WM_NOTIFY, header->code, 0);
+    if (e == nullptr) return FALSE;
+    (this->*reinterpret_cast<void (CWnd::*)(NMHDR*, LRESULT*)>(e->pfn))(header, &result);
+  } else if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0);
+    if (e == nullptr) return FALSE;
+    HBRUSH brush = (this->*reinterpret_cast<HBRUSH (CWnd::*)(CDC*, UINT)>(e->pfn))(
+        CDC::FromHandle((HDC)wParam), message - WM_CTLCOLORMSGBOX);
+    if (brush == nullptr) return FALSE;  // the parent's colours hold
+    result = (LRESULT)brush;
+  } else {
+    return FALSE;
+  }
+  if (pResult) *pResult = result;
+  return TRUE;
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
+  auto* header = (NMHDR*)lParam;
+  if (header == nullptr) return FALSE;
+  if (ReflectToChild(header->hwndFrom, WM_NOTIFY, 0, lParam, pResult)) return TRUE;
+  const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_NOTIFY, header->code, (UINT)header->idFrom);
+  if (e == nullptr) return FALSE;
+  LRESULT result = 0;
+  (this->*reinterpret_cast<void (CWnd::*)(NMHDR*, LRESULT*)>(e->pfn))(header, &result);
+  if (pResult) *pResult = result;
+  return TRUE;
+}
+
+HBRUSH CWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  LRESULT result = 0;
+  if (pWnd && ReflectToChild(pWnd->m_hWnd, WM_CTLCOLORMSGBOX + nCtlColor, (WPARAM)pDC->m_hDC,
+                             (LPARAM)pWnd->m_hWnd, &result))
+    return (HBRUSH)result;
+  return (HBRUSH)Default();
+}
+
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+  LRESULT result = 0;
+  if (lpDrawItemStruct && lpDrawItemStruct->CtlType != ODT_MENU &&
+      ReflectToChild(lpDrawItemStruct->hwndItem, WM_DRAWITEM, 0, (LPARAM)lpDrawItemStruct, &result))
+    return;
+  Default();
+}
+
+void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
+  LRESULT result = 0;
+  HWND control = nIDCtl ? ::GetDlgItem(m_hWnd, nIDCtl) : nullptr;
+  if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType != ODT_MENU && control &&
+      ReflectToChild(control, WM_MEASUREITEM, 0, (LPARAM)lpMeasureItemStruct, &result))
+    return;
+  Default();
+}
+
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   LRESULT result = 0;
   if (message == WM_COMMAND) {
+    // A control's notification goes back to the control first.
+    if (lParam != 0 && ReflectToChild((HWND)lParam, message, wParam, lParam, &result)) {
+      if (pResult) *pResult = 1;
+      return TRUE;
+    }
     if (!OnCommand(wParam, lParam)) return FALSE;
     if (pResult) *pResult = 1;
     return TRUE;
+  }
+  if (message == WM_NOTIFY) {
+    if (!OnNotify(wParam, lParam, &result)) return FALSE;
+    if (pResult) *pResult = result;
+    return TRUE;
+  }
+  if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+    CDC* dc = CDC::FromHandle((HDC)wParam);
+    CWnd* control = FromHandle((HWND)lParam);
+    const UINT kind = message - WM_CTLCOLORMSGBOX;
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_CTLCOLOR, 0, 0);
+    HBRUSH brush = e ? (this->*reinterpret_cast<HBRUSH (CWnd::*)(CDC*, CWnd*, UINT)>(e->pfn))(dc, control, kind)
+                     : OnCtlColor(dc, control, kind);
+    if (pResult) *pResult = (LRESULT)brush;
+    return TRUE;
+  }
+  if (message == WM_DRAWITEM || message == WM_MEASUREITEM) {
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message, 0, 0);
+    if (message == WM_DRAWITEM) {
+      auto* item = (LPDRAWITEMSTRUCT)lParam;
+      if (e) (this->*reinterpret_cast<void (CWnd::*)(int, LPDRAWITEMSTRUCT)>(e->pfn))((int)wParam, item);
+      else OnDrawItem((int)wParam, item);
+    } else {
+      auto* item = (LPMEASUREITEMSTRUCT)lParam;
+      if (e) (this->*reinterpret_cast<void (CWnd::*)(int, LPMEASUREITEMSTRUCT)>(e->pfn))((int)wParam, item);
+      else OnMeasureItem((int)wParam, item);
+    }
+    if (pResult) *pResult = TRUE;
+    return TRUE;
+  }
+  if (message == WM_DELETEITEM || message == WM_COMPAREITEM) {
+    const HWND control = message == WM_DELETEITEM ? ((LPDELETEITEMSTRUCT)lParam)->hwndItem
+                                                  : ((LPCOMPAREITEMSTRUCT)lParam)->hwndItem;
+    if (ReflectToChild(control, message, wParam, lParam, &result)) {
+      if (pResult) *pResult = result;
+      return TRUE;
+    }
   }
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message, 0, 0);
   if (e == nullptr) return FALSE;
@@ -295,6 +446,50 @@ void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect);
 void CWnd::GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
 void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
 void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
+void CWnd::SetFont(HFONT hFont, BOOL bRedraw) { ::SendMessageW(m_hWnd, WM_SETFONT, (WPARAM)hFont, bRedraw); }
+HFONT CWnd::GetFont() const { return (HFONT)::SendMessageW(m_hWnd, WM_GETFONT, 0, 0); }
+DWORD CWnd::GetStyle() const { return (DWORD)::GetWindowLongW(m_hWnd, GWL_STYLE); }
+DWORD CWnd::GetExStyle() const { return (DWORD)::GetWindowLongW(m_hWnd, GWL_EXSTYLE); }
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
+  const DWORD old = GetStyle();
+  const DWORD style = (old & ~dwRemove) | dwAdd;
+  if (style == old) return FALSE;
+  ::SetWindowLongW(m_hWnd, GWL_STYLE, (LONG)style);
+  if (nFlags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+  return TRUE;
+}
+void CWnd::ScreenToClient(LPRECT lpRect) const {
+  ::ScreenToClient(m_hWnd, (LPPOINT)lpRect);
+  ::ScreenToClient(m_hWnd, ((LPPOINT)lpRect) + 1);
+}
+void CWnd::ClientToScreen(LPRECT lpRect) const {
+  ::ClientToScreen(m_hWnd, (LPPOINT)lpRect);
+  ::ClientToScreen(m_hWnd, ((LPPOINT)lpRect) + 1);
+}
+void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString) { ::SetDlgItemTextW(m_hWnd, nID, lpszString); }
+int CWnd::GetDlgItemText(int nID, CString& rString) const {
+  rString.Empty();
+  HWND item = ::GetDlgItem(m_hWnd, nID);
+  if (item != nullptr) FromHandle(item)->GetWindowText(rString);
+  return rString.GetLength();
+}
+void CWnd::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned) { ::SetDlgItemInt(m_hWnd, nID, nValue, bSigned); }
+UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const {
+  return ::GetDlgItemInt(m_hWnd, nID, lpTrans, bSigned);
+}
+void CWnd::CheckDlgButton(int nIDButton, UINT nCheck) { ::CheckDlgButton(m_hWnd, nIDButton, nCheck); }
+UINT CWnd::IsDlgButtonChecked(int nIDButton) const { return ::IsDlgButtonChecked(m_hWnd, nIDButton); }
+void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton) {
+  ::CheckRadioButton(m_hWnd, nIDFirstButton, nIDLastButton, nIDCheckButton);
+}
+LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::SendDlgItemMessageW(m_hWnd, nID, message, wParam, lParam);
+}
+CWnd* CWnd::GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious) const {
+  return FromHandle(::GetNextDlgTabItem(m_hWnd, pWndCtl ? pWndCtl->m_hWnd : nullptr, bPrevious));
+}
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
   if (lpszCaption == nullptr && AfxGetApp() != nullptr) lpszCaption = AfxGetApp()->m_pszAppName;
   return ::MessageBoxW(m_hWnd, lpszText, lpszCaption, nType);

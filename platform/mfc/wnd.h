@@ -5,7 +5,11 @@
 
 #include "mfc/cstring.h"
 #include "mfc/msgmap.h"
+#include "user/dialogs.h"
 #include "user/messagebox.h"
+
+class CDataExchange;
+class CDC;
 
 class PELKO_API CWnd : public CCmdTarget {
   DECLARE_DYNAMIC(CWnd)
@@ -34,6 +38,16 @@ class PELKO_API CWnd : public CCmdTarget {
                       CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
   virtual BOOL DestroyWindow();
 
+  // Binds this object to an existing window and routes its messages through
+  // the map; what the map leaves goes to the window's own procedure.
+  BOOL SubclassWindow(HWND hWnd);
+  BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+  HWND UnsubclassWindow();
+
+  // Moves data between the dialog's controls and the object's members;
+  // FALSE when a control held something that does not fit (told to the user).
+  BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual BOOL PreTranslateMessage(MSG* pMsg);
   // Commands go to this window's map, then, for the program's main window, to the application.
@@ -60,9 +74,40 @@ class PELKO_API CWnd : public CCmdTarget {
   void Invalidate(BOOL bErase = TRUE);
   void UpdateWindow();
   int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
+  CWnd* SetFocus();
+  static CWnd* GetFocus();
+  void SetFont(HFONT hFont, BOOL bRedraw = TRUE);
+  HFONT GetFont() const;
+  DWORD GetStyle() const;
+  DWORD GetExStyle() const;
+  BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+  void ScreenToClient(LPRECT lpRect) const;
+  void ClientToScreen(LPRECT lpRect) const;
+
+  void SetDlgItemText(int nID, LPCTSTR lpszString);
+  int GetDlgItemText(int nID, CString& rString) const;
+  void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
+  UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+  void CheckDlgButton(int nIDButton, UINT nCheck);
+  UINT IsDlgButtonChecked(int nIDButton) const;
+  void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+  LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  CWnd* GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
+
+  // A control gets back what it told its parent (WM_COMMAND, WM_NOTIFY,
+  // WM_CTLCOLOR*, WM_DRAWITEM...): TRUE when it handled it, with the answer.
+  virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
  protected:
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+  // Called before a window is subclassed, with m_hWnd set.
+  virtual void PreSubclassWindow();
+  virtual void DoDataExchange(CDataExchange* pDX);
+  virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  // Looks the reflected message up in this control's map.
+  BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  // Hands a notification to the control it came from; TRUE when it handled it.
+  static BOOL ReflectToChild(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   // Finds and runs the map's handler; FALSE when the map has none.
   virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
@@ -81,14 +126,21 @@ class PELKO_API CWnd : public CCmdTarget {
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData);
   afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
+  // The default offers the colour to the control first (its CtlColor).
+  afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+  // The defaults hand the item to the control's DrawItem / MeasureItem.
+  afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+  afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
 
   WNDPROC m_pfnSuper;
 
   DECLARE_MESSAGE_MAP()
 
+  // The creation hook that binds the next window this thread creates to the object.
+  static void AttachOnCreate(HWND hWnd, void* pWnd);
+
  private:
   friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
-  static void AttachOnCreate(HWND hWnd, void* pWnd);
 };
 
 // The procedure of every window bound to a CWnd.

@@ -2,9 +2,14 @@
 #pragma once
 
 #include "base/base.h"
+#include "user/buttons.h"
 #include "user/clipboard.h"
+#include "user/comboboxes.h"
+#include "user/control_messages.h"
 #include "user/devicechange.h"
+#include "user/dialogs.h"
 #include "user/drops.h"
+#include "user/edits.h"
 #include "user/input.h"
 #include "user/messagebox.h"
 #include "user/messages.h"
@@ -13,5 +18,6 @@
 #include "user/placement.h"
 #include "user/screen_saver.h"
 #include "user/scroll_info.h"
+#include "user/statics.h"
 #include "user/usererrors.h"
 #include "user/window.h"

@@ -1,0 +1,92 @@
+// Modal dialogs: the owner disabled while the dialog runs its own message
+// loop, EndDialog's result, and the owner a parentless dialog gets.
+#include <limits>
+
+#include "user/dialog_state.h"
+#include "user/dialogs.h"
+#include "user/input.h"
+#include "user/user.h"
+#include "user/user_state.h"
+
+namespace {
+
+bool Ended(HWND dialog, INT_PTR* result) {
+  bool ended = true;
+  PelkoWithDialogState(dialog, [&](PelkoDialogState& s) {
+    ended = s.ended;
+    if (result) *result = s.result;
+  });
+  return ended;
+}
+
+}  // namespace
+
+INT_PTR PelkoRunModalDialog(HWND dialog, HWND owner, PelkoModalFilter filter, void* context) {
+  if (!IsWindow(dialog)) return -1;
+  PelkoWithDialogState(dialog, [](PelkoDialogState& s) { s.modal = true; });
+  const bool disableOwner = owner && IsWindowEnabled(owner);
+  INT_PTR result = 0;
+  if (!Ended(dialog, &result)) {
+    if (disableOwner) EnableWindow(owner, FALSE);
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    UpdateWindow(dialog);
+    MSG msg;
+    while (!Ended(dialog, &result)) {
+      if (!GetMessageW(&msg, nullptr, 0, 0)) {
+        PostQuitMessage((int)msg.wParam);  // the program's loop ends too
+        break;
+      }
+      if (filter && filter(&msg, context)) continue;
+      if (!IsDialogMessageW(dialog, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    }
+    Ended(dialog, &result);
+  }
+  // The owner comes back before the dialog goes, so that it takes the activation.
+  if (disableOwner) EnableWindow(owner, TRUE);
+  if (IsWindow(dialog)) DestroyWindow(dialog);
+  return result;
+}
+
+INT_PTR PelkoDialogBoxFromTemplate(HINSTANCE instance, const void* data, size_t size, HWND parent, DLGPROC proc,
+                                   LPARAM param) {
+  HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+  HWND dialog = PelkoCreateDialogFromTemplate(instance, data, size, owner, proc, param);
+  if (dialog == nullptr) return -1;
+  return PelkoRunModalDialog(dialog, owner, nullptr, nullptr);
+}
+
+extern "C" INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent,
+                                                  DLGPROC proc, LPARAM param) {
+  return PelkoDialogBoxFromTemplate(instance, dialogTemplate, std::numeric_limits<size_t>::max() / 2, parent, proc,
+                                    param);
+}
+
+extern "C" BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
+  bool modal = false;
+  if (!PelkoWithDialogState(dialog, [&](PelkoDialogState& s) {
+        s.ended = true;
+        s.result = result;
+        modal = s.modal;
+      }))
+    return FALSE;
+  if (HWND owner = GetWindow(dialog, GW_OWNER); owner && modal) EnableWindow(owner, TRUE);
+  ShowWindow(dialog, SW_HIDE);
+  PostMessageW(dialog, WM_NULL, 0, 0);  // wakes the modal loop
+  return TRUE;
+}
+
+extern "C" HWND WINAPI GetLastActivePopup(HWND window) {
+  if (!IsWindow(window)) return nullptr;
+  std::lock_guard<std::mutex> g(PelkoUserLock());
+  // Front to back, the first visible enabled window owned (at any depth) by `window`.
+  for (HWND h : PelkoTopLevelOrderLocked()) {
+    PelkoWindow* w = PelkoFindWindowLocked(h);
+    if (w == nullptr || h == window || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED)) continue;
+    for (PelkoWindow* o = w; o && o->owner; o = PelkoFindWindowLocked(o->owner))
+      if (o->owner == window) return h;
+  }
+  return window;
+}

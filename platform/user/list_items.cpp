@@ -1,0 +1,60 @@
+#include "user/list_items.h"
+
+#include <algorithm>
+
+namespace pelko::user {
+namespace {
+
+char16_t Fold(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return (char16_t)(c - u'A' + u'a');
+  if (c >= u'\uFF21' && c <= u'\uFF3A') return (char16_t)(c - u'\uFF21' + u'\uFF41');
+  return c;
+}
+
+}  // namespace
+
+int CompareWithoutCase(const std::u16string& a, const std::u16string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t x = Fold(a[i]), y = Fold(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+int ListItems::Add(const std::u16string& text, ULONG_PTR data, bool sorted) {
+  auto at = m_items.end();
+  if (sorted)
+    at = std::upper_bound(m_items.begin(), m_items.end(), text,
+                          [](const std::u16string& t, const Item& item) { return CompareWithoutCase(t, item.text) < 0; });
+  at = m_items.insert(at, Item{text, data});
+  return (int)(at - m_items.begin());
+}
+
+int ListItems::Insert(int index, const std::u16string& text, ULONG_PTR data) {
+  if (index < 0) index = Count();
+  if (index > Count()) return -1;
+  m_items.insert(m_items.begin() + index, Item{text, data});
+  return index;
+}
+
+bool ListItems::Remove(int index) {
+  if (!Valid(index)) return false;
+  m_items.erase(m_items.begin() + index);
+  return true;
+}
+
+int ListItems::Find(int after, const std::u16string& text, bool exact) const {
+  const int count = Count();
+  if (count == 0) return -1;
+  if (after < -1 || after >= count) after = -1;
+  for (int n = 1; n <= count; ++n) {
+    const int i = (after + n) % count;
+    const std::u16string& item = m_items[(size_t)i].text;
+    const std::u16string compared = exact ? item : item.substr(0, text.size());
+    if ((exact || item.size() >= text.size()) && CompareWithoutCase(compared, text) == 0) return i;
+  }
+  return -1;
+}
+
+}  // namespace pelko::user
