@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "display/paint.h"
+#include "gdi/rectangles.h"
 #include "kernel/threads.h"
 #include "user/focus.h"
 #include "user/input.h"
@@ -62,6 +63,8 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
       }
       PelkoWakeQueue(w.threadId);
     });
+    // Shown, it paints whole, also when a part was invalidated while hidden.
+    if (show) PelkoNoteInvalidated(hwnd, nullptr, TRUE);
   }
   if (!show && wasVisible) PelkoInputWindowHidden(hwnd);
   // SW_SHOW and SW_SHOWNA show the window in the size state it already has.
@@ -188,6 +191,23 @@ bool PlaceAmongSiblings(HWND hwnd, HWND insertAfter) {
   return siblings != before;
 }
 
+// A visible child that moved or changed size: what it covered before (in
+// its parent's client coordinates) is painted again by the parent and the
+// siblings under it, and the child paints itself at its new place.
+void RepaintAfterMove(HWND hwnd, const RECT& before) {
+  const HWND parent = GetAncestor(hwnd, GA_PARENT);
+  if (parent == nullptr || parent == GetDesktopWindow() || !IsWindowVisible(hwnd)) return;
+  InvalidateRect(parent, &before, TRUE);
+  for (HWND sibling = GetWindow(parent, GW_CHILD); sibling != nullptr; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    if (sibling == hwnd || !IsWindowVisible(sibling)) continue;
+    RECT place{}, overlap{};
+    if (!PelkoGetWindowRectInParent(sibling, &place) || !IntersectRect(&overlap, &place, &before)) continue;
+    MapWindowPoints(parent, sibling, reinterpret_cast<POINT*>(&overlap), 2);
+    InvalidateRect(sibling, &overlap, TRUE);
+  }
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 }  // namespace
 
 extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
@@ -228,6 +248,7 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, i
                       after.bottom - after.top,
                       pos.flags | (moved ? 0u : (UINT)SWP_NOMOVE) | (sized ? 0u : (UINT)SWP_NOSIZE)};
     PelkoCallWindow(hwnd, WM_WINDOWPOSCHANGED, 0, (LPARAM)&changed);
+    if (!(flags & SWP_NOREDRAW)) RepaintAfterMove(hwnd, before);
   }
   // A window raised over its siblings paints what it now covers.
   if (!(flags & SWP_NOZORDER) && PlaceAmongSiblings(hwnd, insertAfter) && !(flags & SWP_NOREDRAW))
