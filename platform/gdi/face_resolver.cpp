@@ -39,18 +39,30 @@ std::string Lower(std::string s) {
 }
 
 // Windows faces and what stands in for them here.
-const char* Substitute(const std::string& lowered) {
-  static const std::pair<const char*, const char*> table[] = {
-      {"ms pgothic", "IPAPGothic"},         {"ｍｓ ｐゴシック", "IPAPGothic"}, {"ms ui gothic", "IPAPGothic"},
-      {"meiryo", "IPAPGothic"},             {"メイリオ", "IPAPGothic"},       {"meiryo ui", "IPAPGothic"},
-      {"ms gothic", "IPAGothic"},           {"ｍｓ ゴシック", "IPAGothic"},   {"ms pmincho", "IPAPMincho"},
-      {"ｍｓ ｐ明朝", "IPAPMincho"},        {"ms mincho", "IPAMincho"},       {"ｍｓ 明朝", "IPAMincho"},
-      {"arial", "Liberation Sans"},         {"tahoma", "Liberation Sans"},    {"verdana", "DejaVu Sans"},
-      {"ms sans serif", "Liberation Sans"}, {"times new roman", "Liberation Serif"},
-      {"courier new", "Liberation Mono"},   {"system", "IPAPGothic"},
+const std::vector<WindowsFace>& WindowsFaceTable() {
+  static const std::vector<WindowsFace> table = {
+      {u"MS PGothic", "IPAPGothic"},       {u"ＭＳ Ｐゴシック", "IPAPGothic"}, {u"MS UI Gothic", "IPAPGothic"},
+      {u"Meiryo", "IPAPGothic"},           {u"メイリオ", "IPAPGothic"},        {u"Meiryo UI", "IPAPGothic"},
+      {u"MS Gothic", "IPAGothic"},         {u"ＭＳ ゴシック", "IPAGothic"},    {u"MS PMincho", "IPAPMincho"},
+      {u"ＭＳ Ｐ明朝", "IPAPMincho"},      {u"MS Mincho", "IPAMincho"},        {u"ＭＳ 明朝", "IPAMincho"},
+      {u"Arial", "Liberation Sans"},       {u"Tahoma", "Liberation Sans"},     {u"Verdana", "DejaVu Sans"},
+      {u"MS Sans Serif", "Liberation Sans"}, {u"Times New Roman", "Liberation Serif"},
+      {u"Courier New", "Liberation Mono"}, {u"System", "IPAPGothic"},
   };
-  for (const auto& [windows, debian] : table)
-    if (lowered == windows) return debian;
+  return table;
+}
+
+// The full-width Latin letters of the Japanese names fold like the ASCII ones.
+std::string LowerName(const std::u16string& name) {
+  std::u16string folded = name;
+  for (char16_t& c : folded)
+    if (c >= u'Ａ' && c <= u'Ｚ') c = static_cast<char16_t>(c - u'Ａ' + u'ａ');
+  return Lower(PelkoUtf16ToUtf8(folded));
+}
+
+const char* Substitute(const std::string& lowered) {
+  for (const WindowsFace& face : WindowsFaceTable())
+    if (LowerName(face.name) == lowered) return face.substitute;
   return nullptr;
 }
 
@@ -65,6 +77,8 @@ FT_Library FreeTypeLibrary() {
   return library;
 }
 
+const std::vector<WindowsFace>& WindowsFaces() { return WindowsFaceTable(); }
+
 std::vector<std::u16string> MemoryFontFamilies() {
   std::vector<std::u16string> families;
   for (const auto& [handle, set] : TheMemoryFonts().sets)
@@ -75,11 +89,11 @@ std::vector<std::u16string> MemoryFontFamilies() {
 FaceSource ResolveFace(const LOGFONTW& log) {
   std::u16string face(log.lfFaceName, std::find(log.lfFaceName, log.lfFaceName + LF_FACESIZE, u'\0'));
   const std::string name = PelkoUtf16ToUtf8(face);
-  const std::string lowered = Lower(name);
+  const std::string lowered = LowerName(face);
   FaceSource source;
   for (const auto& [handle, set] : TheMemoryFonts().sets)
     for (const MemoryFont& font : set)
-      if (Lower(font.family) == lowered && !lowered.empty()) {
+      if (LowerName(PelkoUtf8ToUtf16(font.family)) == lowered && !lowered.empty()) {
         source.memory = font.data;
         source.index = font.index;
         return source;

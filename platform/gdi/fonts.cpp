@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
+#include <map>
 
 #include "base/errors.h"
 #include "base/unicode.h"
@@ -98,27 +98,40 @@ extern "C" int WINAPI EnumFontFamiliesExW(HDC, LPLOGFONTW wanted, FONTENUMPROCW 
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::set<std::u16string> families;
-  for (const std::u16string& family : MemoryFontFamilies()) families.insert(family);
+  // Family -> whether it is TrueType (TrueType and OpenType outlines are; Type 1 is not).
+  std::map<std::u16string, bool> families;
+  for (const std::u16string& family : MemoryFontFamilies()) families[family] = true;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
   FcFontSet* list = FcFontList(nullptr, pattern, objects);
   if (list) {
     for (int i = 0; i < list->nfont; ++i) {
+      FcChar8* format = nullptr;
+      FcPatternGetString(list->fonts[i], FC_FONTFORMAT, 0, &format);
+      const std::string kind = format ? reinterpret_cast<const char*>(format) : "";
+      const bool trueType = kind == "TrueType" || kind == "CFF";
       // Every name a family goes by (Latin and Japanese) is a family here.
       FcChar8* family = nullptr;
-      for (int k = 0; FcPatternGetString(list->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k)
-        families.insert(PelkoUtf8ToUtf16(reinterpret_cast<const char*>(family)));
+      for (int k = 0; FcPatternGetString(list->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k) {
+        bool& entry = families.try_emplace(PelkoUtf8ToUtf16(reinterpret_cast<const char*>(family)), false).first->second;
+        entry = entry || trueType;
+      }
     }
     FcFontSetDestroy(list);
   }
   FcObjectSetDestroy(objects);
   FcPatternDestroy(pattern);
+  // The Windows faces the system names are faces of their own where their
+  // substitute is installed, so that a face stored on Windows is found.
+  for (const WindowsFace& face : WindowsFaces()) {
+    auto substitute = families.find(PelkoUtf8ToUtf16(face.substitute));
+    if (substitute != families.end()) families.try_emplace(face.name, substitute->second);
+  }
 
   const std::u16string only(wanted->lfFaceName);
   int result = 1;
-  for (const std::u16string& family : families) {
+  for (const auto& [family, trueType] : families) {
     if (family.size() >= LF_FACESIZE || (!only.empty() && family != only)) continue;
     ENUMLOGFONTEXW log{};
     log.elfLogFont.lfCharSet = wanted->lfCharSet == DEFAULT_CHARSET ? SHIFTJIS_CHARSET : wanted->lfCharSet;
@@ -129,9 +142,10 @@ extern "C" int WINAPI EnumFontFamiliesExW(HDC, LPLOGFONTW wanted, FONTENUMPROCW 
     NEWTEXTMETRICEXW metrics{};
     metrics.ntmTm.tmHeight = 16;
     metrics.ntmTm.tmWeight = FW_NORMAL;
-    metrics.ntmTm.tmPitchAndFamily = TMPF_TRUETYPE | TMPF_VECTOR;
+    metrics.ntmTm.tmPitchAndFamily = trueType ? TMPF_TRUETYPE | TMPF_VECTOR : TMPF_VECTOR;
     metrics.ntmTm.tmCharSet = log.elfLogFont.lfCharSet;
-    result = proc(&log.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&metrics), TRUETYPE_FONTTYPE, lParam);
+    result = proc(&log.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&metrics), trueType ? TRUETYPE_FONTTYPE : 0,
+                  lParam);
     if (result == 0) break;
   }
   return result;

@@ -12,136 +12,18 @@
 #include "SkinListSlider.h"
 #include "SkinVerticleScrollbar.h"
 #include "SplitterControl.h"
-#include "base/unicode.h"
-#include "display/framebuffer.h"
-#include "kernel/clock.h"
 #include "skin_test_bitmaps.h"
-#include "user/input_injection.h"
+#include "skinned_window_fixture.h"
 
 namespace {
 
+using foundation_test::Heard;
+using foundation_test::kParentColour;
 using foundation_test::MakeBitmap;
+using foundation_test::SkinnedWindowTest;
 
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
-constexpr COLORREF kParentColour = RGB(20, 80, 140);
 const COLORREF kFrameColours[] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200), RGB(200, 200, 0)};
-constexpr double kClockSpeed = 10;
-
-struct Heard {
-  UINT message;
-  UINT code;   // the scroll code, the command's notification or the WM_NOTIFY code
-  int value;   // the scroll position, the command's id or the splitter's delta
-  bool operator==(const Heard&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Heard& h) {
-  return out << "{" << h.message << ", " << h.code << ", " << h.value << "}";
-}
-
-bool IsButton(HWND window) {
-  WCHAR name[16] = {};
-  ::GetClassNameW(window, name, 16);
-  return std::u16string_view(name) == u"Button";
-}
-
-// A top-level window of one colour that keeps what its controls tell it; it
-// is also the grid a scroll bar scrolls.
-class RecordingParent : public CScrollStepOwner {
- public:
-  std::vector<Heard> heard;
-  int clicksOnItself = 0;
-
-  void Make(int width, int height) {
-    static const LPCTSTR className = AfxRegisterWndClass(0, nullptr, CreateSolidBrush(kParentColour));
-    CreateEx(0, className, u"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 300, 200, width, height, nullptr, nullptr);
-    ::SetForegroundWindow(m_hWnd);
-  }
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_VSCROLL) heard.push_back({message, LOWORD(wParam), (short)HIWORD(wParam)});
-    // Statics with SS_NOTIFY report their clicks too; only the buttons' count here.
-    if (message == WM_COMMAND && IsButton((HWND)lParam)) heard.push_back({message, HIWORD(wParam), LOWORD(wParam)});
-    if (message == WM_NOTIFY) {
-      const auto* notify = reinterpret_cast<const SplitterNotify*>(lParam);
-      heard.push_back({message, notify->hdr.code, notify->delta});
-    }
-    if (message == WM_LBUTTONDOWN) ++clicksOnItself;
-    if (message == WM_PAINT) {  // erased with the class brush
-      PAINTSTRUCT paint;
-      ::BeginPaint(m_hWnd, &paint);
-      ::EndPaint(m_hWnd, &paint);
-      return 0;
-    }
-    return CScrollStepOwner::WindowProc(message, wParam, lParam);
-  }
-};
-
-class SkinnedWindowTest : public ::testing::Test {
- protected:
-  RecordingParent parent;
-
-  void SetUp() override { PelkoSetClockSpeed(kClockSpeed); }
-  void TearDown() override {
-    if (HasFailure() && parent.m_hWnd != nullptr) {
-      const std::string path = ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
-      PelkoSaveWindowImage(parent.m_hWnd, PelkoUtf8ToUtf16(path).c_str());
-      ADD_FAILURE() << "picture saved as " << path;
-    }
-    ::ReleaseCapture();
-    parent.DestroyWindow();
-    Pump();
-    PelkoSetClockSpeed(1);
-  }
-
-  static void Pump() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
-  static void PumpFor(unsigned ms) {
-    const uint64_t until = PelkoNow() + ms;
-    while (PelkoNow() < until) {
-      Pump();
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, (DWORD)(until - PelkoNow()), QS_ALLINPUT);
-    }
-    Pump();
-  }
-  // Everything pending painted, then the parent's pixel at a client point.
-  COLORREF Pixel(int x, int y) {
-    ::UpdateWindow(parent.m_hWnd);
-    Pump();
-    DWORD argb = 0;
-    if (!PelkoFramebufferPixel(parent.m_hWnd, x, y, &argb)) return CLR_INVALID;
-    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-  }
-  static POINT OnScreen(HWND window, int x, int y) {
-    POINT p{x, y};
-    ::ClientToScreen(window, &p);
-    return p;
-  }
-  static void MoveTo(HWND window, int x, int y) {
-    const POINT p = OnScreen(window, x, y);
-    PelkoInjectMouseMove(p.x, p.y);
-    Pump();
-  }
-  static void Press(HWND window, int x, int y) {
-    PumpFor(::GetDoubleClickTime() + 10);  // a press of its own, never the second of a double click
-    MoveTo(window, x, y);
-    const POINT p = OnScreen(window, x, y);
-    PelkoInjectMouseButton(PELKO_BUTTON_LEFT, TRUE, p.x, p.y);
-    Pump();
-  }
-  // The button goes up where the pointer is; only moves tell a drag.
-  static void Release(HWND window, int x, int y) {
-    const POINT p = OnScreen(window, x, y);
-    PelkoInjectMouseButton(PELKO_BUTTON_LEFT, FALSE, p.x, p.y);
-    Pump();
-  }
-  std::vector<Heard> TakeHeard() { return std::exchange(parent.heard, {}); }
-};
 
 // Frames of 20 x 16 side by side, each its own colour with a magenta notch at its top left.
 HBITMAP ButtonStrip(int frames) {

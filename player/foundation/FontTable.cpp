@@ -1,0 +1,15 @@
+#include "FontTable.h"
+
+CFontTable::~CFontTable() {
+  POSITION position = m_map.GetStartPosition();
+  while (position != nullptr) {
+    CString face;
+    void* record = nullptr;
+    m_map.GetNextAssoc(position, face, record);
+    delete static_cast<CFontObj*>(record);
+  }
+}
+
+const CMapStringToPtr* CFontTable::MapIfReady() const {
+  return m_bReady.load(std::memory_order_acquire) ? &m_map : nullptr;
+}
