@@ -36,8 +36,9 @@ LRESULT RecordingParent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   // Statics with SS_NOTIFY report their clicks too; only the buttons' count here.
   if (message == WM_COMMAND && IsButton((HWND)lParam)) heard.push_back({message, HIWORD(wParam), LOWORD(wParam)});
   if (message == WM_NOTIFY) {
-    const auto* notify = reinterpret_cast<const SplitterNotify*>(lParam);
-    heard.push_back({message, notify->hdr.code, notify->delta});
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    const int delta = header->code == SPLITTER_MOVED ? reinterpret_cast<const SplitterNotify*>(lParam)->delta : 0;
+    heard.push_back({message, header->code, delta});
   }
   if (message == WM_KEYDOWN) heard.push_back({message, (UINT)wParam, 0});
   if (message == WM_LBUTTONDOWN) ++clicksOnItself;
