@@ -53,7 +53,8 @@ CString FormatReservationList(const CList<CChannelItem>& list) {
   return text;
 }
 
-ReservationListRead ParseReservationList(const std::vector<CString>& lines, __time64_t now, CList<CChannelItem>& list) {
+ReservationListRead ReadReservationEntries(const std::vector<CString>& lines,
+                                           const std::function<bool(const CChannelItem&)>& take) {
   ReservationListRead result;
   if (lines.size() < 2 || !StartsWith(lines[0], u"Version=") || !StartsWith(lines[1], u"Entries=")) {
     result.dropped = !lines.empty();
@@ -95,7 +96,41 @@ ReservationListRead ParseReservationList(const std::vector<CString>& lines, __ti
       result.dropped = TRUE;
       continue;
     }
-    if (LocalTimeOf(item.end) >= now) list.AddTail(item);
+    if (!take(item)) break;
   }
   return result;
+}
+
+ReservationListRead ParseReservationList(const std::vector<CString>& lines, __time64_t now, CList<CChannelItem>& list) {
+  return ReadReservationEntries(lines, [&](const CChannelItem& item) {
+    if (LocalTimeOf(item.end) >= now) list.AddTail(item);
+    return true;
+  });
+}
+
+ReservationListRead ReadAllReservations(const std::vector<CString>& lines, CList<CChannelItem>& list) {
+  return ReadReservationEntries(lines, [&](const CChannelItem& item) {
+    list.AddTail(item);
+    return true;
+  });
+}
+
+PendingReservation FindPendingReservation(const std::vector<CString>& lines, __time64_t now) {
+  PendingReservation pending;
+  pending.headerOk = ReadReservationEntries(lines, [&](const CChannelItem& item) {
+                       ++pending.entryNumber;
+                       if (LocalTimeOf(item.end) < now) return true;
+                       pending.found = TRUE;
+                       pending.entry = item;
+                       return false;
+                     }).headerOk;
+  return pending;
+}
+
+BOOL SameReservation(const CChannelItem& a, const CChannelItem& b) {
+  auto sameTime = [](const SYSTEMTIME& x, const SYSTEMTIME& y) {
+    return x.wYear == y.wYear && x.wMonth == y.wMonth && x.wDay == y.wDay && x.wHour == y.wHour &&
+           x.wMinute == y.wMinute && x.wSecond == y.wSecond;
+  };
+  return a.station == b.station && a.channel == b.channel && sameTime(a.start, b.start) && sameTime(a.end, b.end);
 }
