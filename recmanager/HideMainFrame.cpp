@@ -5,11 +5,13 @@
 
 #include "Darv_1Seg.h"
 #include "DebugTrace.h"
+#include "GradientMenu.h"
 #include "ListFileText.h"
 #include "ReservationPoll.h"
 #include "crt/time64.h"
 #include "kernel/modules.h"
 #include "kernel/process.h"
+#include "kernel/program_names.h"
 #include "paths/knownfolders.h"
 #include "registry/registry.h"
 #include "res/resource.h"
@@ -21,6 +23,8 @@ constexpr const WCHAR* kBoxCaption = u"Pelko - 予約録画";
 constexpr const WCHAR* kBoxText = u"Pelko 受信機をオープンすることができません。\n予約録画を取り消しますか？";
 // Install_Dir is read into this many UTF-16 units, terminator included.
 constexpr DWORD kInstallDirUnits = 512;
+constexpr int kMenuSideBarWidth = 24;
+constexpr int kMenuRaise = 10;
 
 struct LibraryRelease {
   void operator()(HINSTANCE__* module) const { FreeLibrary(module); }
@@ -69,6 +73,7 @@ BEGIN_MESSAGE_MAP(CHideMainFrame, CWnd)
   ON_WM_CLOSE()
   ON_WM_DESTROY()
   ON_WM_TIMER()
+  ON_MESSAGE(WM_TRAY_NOTIFY, OnTrayNotify)
   ON_COMMAND(ID_START_PLAYER, OnStartPlayer)
   ON_COMMAND(ID_EXIT_MANAGER, OnExitManager)
 END_MESSAGE_MAP()
@@ -229,6 +234,27 @@ void CHideMainFrame::ReadReservationList(CList<CChannelItem>& list) {
 
 BOOL CHideMainFrame::WriteReservationList(const CList<CChannelItem>& list) {
   return SaveListFileText(ReservationListPath(), FormatReservationList(list));
+}
+
+LRESULT CHideMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
+  if (lParam != WM_LBUTTONDOWN && lParam != WM_RBUTTONUP) return 1;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  cursor.y -= kMenuRaise;
+  CMenu resource;
+  if (!resource.LoadMenu(IDR_TRAY_MENU)) return 1;
+  CGradientMenu menu(kMenuSideBarWidth, TRUE, nullptr);
+  menu.Attach(::GetSubMenu(resource.m_hMenu, 0));
+  menu.SetGradient(RGB(0, 0, 0), RGB(255, 100, 100), u"Pelko", RGB(255, 255, 255));
+  m_bExit = FALSE;
+  menu.EnableMenuItem(ID_START_PLAYER, MF_BYCOMMAND | MF_ENABLED);
+  menu.EnableMenuItem(ID_EXIT_MANAGER, MF_BYCOMMAND | MF_ENABLED);
+  m_bInMenu = TRUE;
+  menu.TrackPopup(cursor.x, cursor.y, this, nullptr);
+  m_bInMenu = FALSE;
+  menu.Detach();
+  if (m_bExit) SendMessage(WM_CLOSE);
+  return 1;
 }
 
 void CHideMainFrame::OnStartPlayer() { StartPlayer(); }

@@ -39,6 +39,7 @@ class CHideMainFrame : public CWnd {
   afx_msg void OnClose();
   afx_msg void OnDestroy();
   afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
   afx_msg void OnStartPlayer();
   afx_msg void OnExitManager();
   DECLARE_MESSAGE_MAP()

@@ -1,4 +1,5 @@
 #include "kernel/clock.h"
+#include "kernel/clock_origin.h"
 
 #include <sched.h>
 

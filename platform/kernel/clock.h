@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <string>
 
 #include "base/wintypes.h"
 
@@ -22,12 +21,6 @@ PELKO_API double PelkoClockSpeed();
 PELKO_API void PelkoSetClockSpeed(double speed);
 // Makes the wall clock read `unixMs` (ms since 1970 UTC) now; it runs on from there.
 PELKO_API void PelkoSetClockEpoch(int64_t unixMs);
-
-// The environment variable that carries the clock to child processes, and
-// its value now: the layer's process starts give it to every child, so that
-// the processes of a test agree on both clocks and their speed.
-constexpr const char* kPelkoClockOriginVariable = "PELKO_CLOCK_ORIGIN";
-PELKO_API std::string PelkoClockOrigin();
 
 // Waits on `cv` until notified or until the virtual time reaches `deadlineMs`
 // (a PelkoNow() value). Returns false once the deadline has passed; true on a

@@ -16,11 +16,12 @@
 
 #include "base/errors.h"
 #include "base/unicode.h"
-#include "kernel/clock.h"
+#include "kernel/clock_origin.h"
 #include "kernel/commandline.h"
 #include "kernel/handles.h"
 #include "kernel/process_object.h"
 #include "kernel/process_watch.h"
+#include "kernel/program_names.h"
 #include "kernel/wait.h"
 #include "paths/knownfolders.h"
 #include "paths/pathmap.h"

@@ -98,10 +98,6 @@ PELKO_API HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR f
 PELKO_API BOOL WINAPI ShellExecuteExW(SHELLEXECUTEINFOW* info);
 }
 
-// TRUE when ShellExecute would find a program under this name: a Windows
-// program name ("...\\Pelko.exe") stands for the built program without ".exe".
-PELKO_API BOOL PelkoProgramExists(LPCWSTR name);
-
 #define GetCommandLine GetCommandLineW
 #define GetEnvironmentVariable GetEnvironmentVariableW
 #define SetEnvironmentVariable SetEnvironmentVariableW

@@ -58,9 +58,8 @@ struct PelkoMessageBoxRecord {
   int answer;
 };
 
-// Chooses the button a message box answers with. Without one, the answers
-// scripted in the environment are used (user/messagebox_script.h), then the
-// box's default button (MB_DEFBUTTONn of its buttons).
+// Chooses the button a message box answers with. The default policy presses
+// the box's default button (MB_DEFBUTTONn of its buttons).
 typedef std::function<int(const PelkoMessageBoxRecord& box)> PelkoMessageBoxPolicy;
 PELKO_API void PelkoSetMessageBoxPolicy(PelkoMessageBoxPolicy policy);
 // The default button's answer of a box type.

@@ -1,4 +1,5 @@
-// Message boxes of a program that a test runs as another process: their
+// Message boxes of a program that a test runs as another process, when no
+// policy was set (user/messagebox.h): their
 // answers come from PELKO_MESSAGEBOX_ANSWERS, one per box in order ("yes,no",
 // any of ok, cancel, abort, retry, ignore, yes, no, tryagain, continue, or a
 // number); a box past the list presses its default button. Each box is

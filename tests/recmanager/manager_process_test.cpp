@@ -254,3 +254,20 @@ TEST_F(ManagerProcessTest, WithoutTheTunerNoKeepsTheFileAndYesRemovesOnlyThatEnt
   PostMessageW(manager.Window(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(manager.EndsWithin(20000));
 }
+
+TEST_F(ManagerProcessTest, TrayNotifyFromAnotherProcessOpensTheMenuAndItsExitEndsTheManager) {
+  ManagerProcess manager;
+  const HWND window = manager.Window();
+  ASSERT_NE(window, nullptr);
+  // Other mouse messages leave the menu closed.
+  PostMessageW(window, WM_USER + 100, 0, WM_MOUSEMOVE);
+  PostMessageW(window, WM_USER + 100, 0, WM_RBUTTONUP);
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = FindWindowW(u"BitmapMenu", u"Pelko-menu")) != nullptr; }, 20000));
+  PostMessageW(menu, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return FindWindowW(u"BitmapMenu", u"Pelko-menu") == nullptr; }, 20000));
+  EXPECT_FALSE(manager.Ended());
+  // The menu's "終了".
+  PostMessageW(window, WM_COMMAND, 32772, 0);
+  EXPECT_TRUE(manager.EndsWithin(20000));
+}
