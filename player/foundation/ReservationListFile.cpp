@@ -45,7 +45,10 @@ CString FormatReservationList(const CList<CChannelItem>& list) {
   int k = 0;
   for (POSITION pos = list.GetHeadPosition(); pos != nullptr; ++k) {
     const CChannelItem& item = list.GetNext(pos);
-    text.AppendFormat(u"SName%d=%s\n", k, WithoutLineEnds(item.station).GetString());
+    // Appended whole: a name may hold a NUL, which a format would end at.
+    text.AppendFormat(u"SName%d=", k);
+    text.Append(WithoutLineEnds(item.station));
+    text += u'\n';
     text.AppendFormat(u"CH%d=%d\n", k, item.channel);
     text.AppendFormat(u"Start%d=%s\n", k, FormatTime(item.start).GetString());
     text.AppendFormat(u"End%d=%s\n", k, FormatTime(item.end).GetString());

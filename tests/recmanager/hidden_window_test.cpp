@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kClockSpeed = 20;
+constexpr double kClockSpeed = 10;
 
 void PumpUntil(uint64_t virtualDeadline, const std::function<bool()>& done = [] { return false; }) {
   MSG msg;

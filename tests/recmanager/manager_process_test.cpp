@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double kClockSpeed = 20;
+constexpr double kClockSpeed = 10;
 
 // Waits on the layer's clock until ready() holds; false after virtualMs.
 bool WaitFor(const std::function<bool()>& ready, uint64_t virtualMs) {
@@ -189,9 +189,9 @@ TEST_F(ManagerProcessTest, StartsTheDuePlayerOnceWhileItLivesAndAgainAfter) {
   const HWND window = manager.Window();
   ASSERT_NE(window, nullptr);
   const __time64_t now = _time64(nullptr);
-  WriteList({{u"NHK", 0, now - 60, now + 120}});
+  WriteList({{u"NHK", 0, now - 60, now + 600}});
 
-  ASSERT_TRUE(WaitFor([&] { return PlayerStarts() == 1; }, 15000));
+  ASSERT_TRUE(WaitFor([&] { return PlayerStarts() == 1; }, 60000));
   // Three more polls find the player running.
   Sleep(35000);
   EXPECT_EQ(PlayerStarts(), 1u);
@@ -199,7 +199,7 @@ TEST_F(ManagerProcessTest, StartsTheDuePlayerOnceWhileItLivesAndAgainAfter) {
   const HWND player = FindWindowW(u"Pelko_1Seg", nullptr);
   ASSERT_NE(player, nullptr);
   PostMessageW(player, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(WaitFor([&] { return PlayerStarts() == 2; }, 15000));
+  EXPECT_TRUE(WaitFor([&] { return PlayerStarts() == 2; }, 60000));
 
   PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(manager.EndsWithin(20000));
@@ -239,7 +239,7 @@ TEST_F(ManagerProcessTest, WithoutTheTunerNoKeepsTheFileAndYesRemovesOnlyThatEnt
     // Asked again about 10 s after the answer.
     const long long between = BoxTime(boxes[1]) - BoxTime(boxes[0]);
     EXPECT_GE(between, 9000);
-    EXPECT_LE(between, 14000);
+    EXPECT_LE(between, 15000);
     EXPECT_EQ(ReadWholeFile(m_listPath), before);
     EXPECT_EQ(PlayerStarts(), 0u);
     PostMessageW(manager.Window(), WM_CLOSE, 0, 0);

@@ -16,7 +16,7 @@ namespace {
 // A UTF-16LE file with the mark, one LF after each line.
 std::string Utf16File(const std::vector<std::u16string>& lines) {
   CString text;
-  for (const auto& line : lines) text += CString(line.c_str()) + u"\n";
+  for (const auto& line : lines) text += CString(line.data(), (int)line.size()) + u"\n";
   return ListFileBytes(text);
 }
 
@@ -216,4 +216,16 @@ TEST(ManagerCancel, RemovesTheSameReservationWhereverItMoved) {
     EXPECT_FALSE(RemoveReservation(others, polled.pending.entry));
     EXPECT_EQ(others.GetCount(), count);
   }
+}
+
+TEST(ManagerRewrite, KeepsANameWithANulWhole) {
+  const std::u16string name(u"A\0B", 3);
+  const std::string bytes =
+      Utf16File({kHeader1, kHeader2, u"SName0=" + name, u"CH0=1", u"Start0=2026/12/15 11:59:0", u"End0=2026/12/15 12:30:0"});
+  CList<CChannelItem> entries, again;
+  ReadAllReservations(DecodeListFileBytes(bytes).lines, entries);
+  ReadAllReservations(DecodeListFileBytes(ListFileBytes(FormatReservationList(entries))).lines, again);
+  ASSERT_EQ(again.GetCount(), 1);
+  EXPECT_EQ(again.GetHead().station.GetLength(), 3);
+  EXPECT_TRUE(SameReservation(entries.GetHead(), again.GetHead()));
 }
