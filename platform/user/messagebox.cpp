@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "base/unicode.h"
+#include "user/messagebox_script.h"
 
 namespace {
 
@@ -60,7 +61,10 @@ extern "C" int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UIN
     policy = State().policy;
   }
   // The policy runs unlocked: it may look at the history or show another box.
-  box.answer = policy ? policy(box) : PelkoDefaultMessageBoxAnswer(type);
+  int scripted = 0;
+  if (policy) box.answer = policy(box);
+  else box.answer = PelkoNextScriptedMessageBoxAnswer(scripted) ? scripted : PelkoDefaultMessageBoxAnswer(type);
+  PelkoLogMessageBox(box);
   std::fprintf(stderr, "[MessageBox] %s: %s -> %d\n", PelkoUtf16ToUtf8(box.caption).c_str(),
                PelkoUtf16ToUtf8(box.text).c_str(), box.answer);
   std::lock_guard<std::mutex> g(State().lock);
