@@ -5,6 +5,8 @@
 
 #include "base/errors.h"
 #include "base/unicode.h"
+#include "display/display_backend.h"
+#include "user/messagebox_dialog.h"
 
 namespace {
 
@@ -59,8 +61,10 @@ extern "C" int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UIN
     std::lock_guard<std::mutex> g(State().lock);
     policy = State().policy;
   }
-  // The policy runs unlocked: it may look at the history or show another box.
-  box.answer = policy ? policy(box) : PelkoDefaultMessageBoxAnswer(type);
+  // On a display a person sees, the person answers; otherwise the policy
+  // does, unlocked: it may look at the history or show another box.
+  if (PelkoDisplayIsInteractive()) box.answer = PelkoRunMessageBoxDialog(owner, box.text.c_str(), box.caption.c_str(), type);
+  else box.answer = policy ? policy(box) : PelkoDefaultMessageBoxAnswer(type);
   std::fprintf(stderr, "[MessageBox] %s: %s -> %d\n", PelkoUtf16ToUtf8(box.caption).c_str(),
                PelkoUtf16ToUtf8(box.text).c_str(), box.answer);
   std::lock_guard<std::mutex> g(State().lock);
