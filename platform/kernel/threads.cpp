@@ -41,8 +41,10 @@ void* ThreadMain(void* argument) {
     std::unique_lock<std::mutex> lock(PelkoDispatcherLock());
     self->kernelId = gettid();
     self->resumed.wait(lock, [&] { return self->suspendCount == 0; });
+    // Under the lock, so a SetThreadPriority racing with the start is not
+    // overtaken by the older value.
+    if (self->priority != THREAD_PRIORITY_NORMAL) PelkoApplyThreadPriority(self->kernelId, self->priority);
   }
-  if (self->priority != THREAD_PRIORITY_NORMAL) PelkoApplyThreadPriority(self->kernelId, self->priority);
   PelkoCurrentThread().exitCode = self->start(self->parameter);
   return nullptr;
 }
@@ -189,15 +191,9 @@ extern "C" BOOL WINAPI SetThreadPriority(HANDLE thread, int priority) {
   }
   auto t = LookupThread(thread);
   if (!t) return FALSE;
-  pid_t kernelId;
-  bool started;
-  {
-    std::lock_guard<std::mutex> g(PelkoDispatcherLock());
-    t->priority = priority;
-    kernelId = t->kernelId;
-    started = t->suspendCount == 0 && kernelId != 0 && !t->finished;
-  }
-  if (started) PelkoApplyThreadPriority(kernelId, priority);
+  std::lock_guard<std::mutex> g(PelkoDispatcherLock());
+  t->priority = priority;
+  if (t->suspendCount == 0 && t->kernelId != 0 && !t->finished) PelkoApplyThreadPriority(t->kernelId, priority);
   return TRUE;
 }
 

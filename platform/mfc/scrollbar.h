@@ -2,7 +2,7 @@
 #pragma once
 
 #include "mfc/wnd.h"
-#include "user/scroll_bars.h"
+#include "user/scroll_bar_control.h"
 
 class PELKO_API CScrollBar : public CWnd {
   DECLARE_DYNAMIC(CScrollBar)

@@ -7,7 +7,7 @@
 #include "mfc/msgmap.h"
 #include "user/dialogs.h"
 #include "user/messagebox.h"
-#include "user/scroll_bars.h"
+#include "user/scroll_bar_control.h"
 
 class CDataExchange;
 class CDC;

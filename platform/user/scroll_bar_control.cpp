@@ -6,6 +6,7 @@
 #include "user/control_paint.h"
 #include "user/control_state.h"
 #include "user/input.h"
+#include "user/scroll_bar_control.h"
 #include "user/scroll_values.h"
 #include "user/user.h"
 
@@ -105,8 +106,10 @@ void Paint(HWND h, WPARAM wParam) {
                      : s.pressed == Part::MorePage ? span(g.thumbStart + g.thumbLength, g.length - g.arrow)
                                                    : RECT{};
   if (!IsRectEmpty(&pressedPage)) FillWithSysColor(dc, pressedPage, COLOR_3DDKSHADOW);
-  DrawArrow(dc, span(0, g.arrow), vertical, true, s.pressed == Part::LessArrow, enabled);
-  DrawArrow(dc, span(g.length - g.arrow, g.length), vertical, false, s.pressed == Part::MoreArrow, enabled);
+  const UINT off = s.values.disabledArrows;
+  DrawArrow(dc, span(0, g.arrow), vertical, true, s.pressed == Part::LessArrow, enabled && !(off & ESB_DISABLE_UP));
+  DrawArrow(dc, span(g.length - g.arrow, g.length), vertical, false, s.pressed == Part::MoreArrow,
+            enabled && !(off & ESB_DISABLE_DOWN));
   if (enabled && g.thumbLength > 0 && s.values.MaxPos() > s.values.min) {
     RECT thumb = span(g.thumbStart, g.thumbStart + g.thumbLength);
     FillWithSysColor(dc, thumb, COLOR_BTNFACE);
@@ -126,6 +129,12 @@ int PosAtThumb(HWND h, int thumbStart) {
 void Press(HWND h, POINT p) {
   BarState& s = States().Of(h);
   s.pressed = PartAt(h, p);
+  // A disabled arrow does nothing.
+  if ((s.pressed == Part::LessArrow && (s.values.disabledArrows & ESB_DISABLE_UP)) ||
+      (s.pressed == Part::MoreArrow && (s.values.disabledArrows & ESB_DISABLE_DOWN))) {
+    s.pressed = Part::None;
+    return;
+  }
   SetCapture(h);
   const Geometry g = Measure(h);
   switch (s.pressed) {
@@ -165,7 +174,6 @@ void Release(HWND h) {
 LRESULT CALLBACK ScrollBarProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   switch (message) {
-    case WM_CREATE: States().Of(h).values.max = 0; return 0;  // a control's range starts empty
     case WM_NCDESTROY: States().Forget(h); break;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_ERASEBKGND: return 1;

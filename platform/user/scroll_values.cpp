@@ -9,11 +9,12 @@ int ScrollValues::MaxPos() const { return std::max(min, max - std::max((int)page
 void ScrollValues::Apply(const SCROLLINFO& info) {
   if (info.fMask & SIF_RANGE) {
     min = info.nMin;
-    max = std::max(info.nMin, info.nMax);
+    max = info.nMax;
   }
   if (info.fMask & SIF_PAGE) page = info.nPage;
   const long long span = (long long)max - min + 1;
-  if ((long long)page > span) page = (UINT)span;
+  if (span <= 0) page = 0;
+  else if ((long long)page > span) page = (UINT)span;
   if (info.fMask & SIF_POS) pos = info.nPos;
   pos = std::clamp(pos, min, MaxPos());
 }

@@ -1,6 +1,7 @@
 #include "filter_fixture.h"
 
 #include "OutputFormat.h"
+#include "OverlaySurface.h"
 #include "parse/splitter_events.h"
 
 namespace {
@@ -161,3 +162,11 @@ struct ComEnvironment : ::testing::Environment {
 };
 const auto* const g_com = ::testing::AddGlobalTestEnvironment(new ComEnvironment);
 }  // namespace
+
+bool WaitForOsd(const DecoderGraph& graph, long msTimeout) {
+  for (long waited = 0; waited < msTimeout; waited += 5) {
+    if (graph.decoder->overlay() != nullptr && graph.decoder->overlay()->osdRendered()) return true;
+    Sleep(5);
+  }
+  return false;
+}

@@ -79,6 +79,10 @@ struct DecoderGraph {
   HRESULT ConnectOutput(const CMediaType* output = nullptr);
 };
 
+// The OSD text is painted by the filter's overlay thread after SetOsdText
+// returns: true once it is there to blend (bounded wait).
+bool WaitForOsd(const DecoderGraph& graph, long msTimeout = 5000);
+
 // The graph's events until `code` arrives (included) or the time-out, each
 // freed as the player frees it (the splitter's EPG and time strings too).
 std::vector<long> TakeEvents(TestGraph& g, long code, long msTimeout);

@@ -82,6 +82,7 @@ TEST(OsdFrames, TextInRgb32AndYuy2Frames) {
     }
     ASSERT_EQ(graph.decoder->overlay()->osdLayer()->rasterMode(), c.rasterized ? 1 : 0) << c.name;
     ASSERT_EQ(graph.quarn->SetOsdText(u"チャンネル 21 Pelko", FALSE), S_OK);
+    ASSERT_TRUE(WaitForOsd(graph)) << c.name;
     ASSERT_EQ(graph.g.control->Run(), S_OK);
     const AccessUnit& u = GeneratorStream(2).units[0];
     CUnitSource::Unit unit{u.data, true, 0, kFrame, true};

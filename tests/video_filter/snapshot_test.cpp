@@ -233,6 +233,7 @@ TEST_F(Snapshots, GrabbedPictureAndItsFrameCarryNoOverlay) {
   style.topMargin = 10;
   ASSERT_EQ(graph->quarn->SetOsdStyle(&style), S_OK);
   ASSERT_EQ(graph->quarn->SetOsdText(u"CH 21", FALSE), S_OK);
+  ASSERT_TRUE(WaitForOsd(*graph));
   graph->sink->ClearRecord();
   ASSERT_EQ(Send(1), S_OK);  // with the OSD
   ASSERT_EQ(graph->quarn->Snapshot(folder.c_str(), u"grab", SNAPSHOT_GIVEN_NUMBER, SNAPSHOT_BMP, 1, 0, FALSE, 0), S_OK);

@@ -1,5 +1,8 @@
-// Scroll bars: the values of a window's own bars (SB_HORZ, SB_VERT) and of
-// ScrollBar controls (SB_CTL), and the ScrollBar control's styles.
+// The scroll information of a window's own scroll bars (WS_HSCROLL and
+// WS_VSCROLL). A control that scrolls keeps its position here, so the
+// position stays readable through GetScrollPos even while the bar is hidden
+// with ShowScrollBar. The bars are drawn by the windows that show them.
+// SB_CTL passes the call on to a ScrollBar control (scroll_bar_control.h).
 #pragma once
 
 #include "base/wintypes.h"
@@ -9,6 +12,7 @@
 #define SB_CTL 2
 #define SB_BOTH 3
 
+// Scroll request codes of WM_HSCROLL and WM_VSCROLL.
 #define SB_LINEUP 0
 #define SB_LINELEFT 0
 #define SB_LINEDOWN 1
@@ -33,23 +37,11 @@
 #define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
 
 #define ESB_ENABLE_BOTH 0x0000
-#define ESB_DISABLE_BOTH 0x0003
 #define ESB_DISABLE_LEFT 0x0001
-#define ESB_DISABLE_RIGHT 0x0002
 #define ESB_DISABLE_UP 0x0001
+#define ESB_DISABLE_RIGHT 0x0002
 #define ESB_DISABLE_DOWN 0x0002
-
-#define SBS_HORZ 0x0000L
-#define SBS_VERT 0x0001L
-
-#define SBM_SETPOS 0x00E0
-#define SBM_GETPOS 0x00E1
-#define SBM_SETRANGE 0x00E2
-#define SBM_SETRANGEREDRAW 0x00E6
-#define SBM_GETRANGE 0x00E3
-#define SBM_ENABLE_ARROWS 0x00E4
-#define SBM_SETSCROLLINFO 0x00E9
-#define SBM_GETSCROLLINFO 0x00EA
+#define ESB_DISABLE_BOTH 0x0003
 
 typedef struct tagSCROLLINFO {
   UINT cbSize;
@@ -63,14 +55,21 @@ typedef struct tagSCROLLINFO {
 typedef const SCROLLINFO* LPCSCROLLINFO;
 
 extern "C" {
-// Each answers the position after the change; the values stay readable
-// while a bar is hidden.
+// Sets what the mask names; the page is kept within the range and the
+// position within [min, max - max(page - 1, 0)]. Answers the new position.
 PELKO_API int WINAPI SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw);
 PELKO_API BOOL WINAPI GetScrollInfo(HWND window, int bar, LPSCROLLINFO info);
+// Answers the previous position.
 PELKO_API int WINAPI SetScrollPos(HWND window, int bar, int pos, BOOL redraw);
 PELKO_API int WINAPI GetScrollPos(HWND window, int bar);
 PELKO_API BOOL WINAPI SetScrollRange(HWND window, int bar, int minPos, int maxPos, BOOL redraw);
 PELKO_API BOOL WINAPI GetScrollRange(HWND window, int bar, LPINT minPos, LPINT maxPos);
+// Hides or shows a window's bar; the scroll information is kept either way.
 PELKO_API BOOL WINAPI ShowScrollBar(HWND window, int bar, BOOL show);
+// Disables the arrows ESB_* names (ESB_ENABLE_BOTH enables both again).
 PELKO_API BOOL WINAPI EnableScrollBar(HWND window, UINT bar, UINT arrows);
 }
+
+// Whether ShowScrollBar hid the window's bar (a control that draws its own
+// bars then leaves it out).
+PELKO_API bool PelkoScrollBarHidden(HWND window, int bar);
