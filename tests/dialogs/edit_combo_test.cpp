@@ -218,7 +218,7 @@ TEST_F(EditAndCombo, OwnerDrawnSortedDropDownList) {
   EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 5, 0), CB_ERR);
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), -1);
 
-  // Focus, then keys move the choice at once.
+  // Focus (the edit that had it hears so), then keys move the choice at once.
   Notifications().clear();
   SendMessageW(dialog, WM_NEXTDLGCTL, (WPARAM)combo, TRUE);
   Tap(VK_DOWN);
@@ -226,7 +226,8 @@ TEST_F(EditAndCombo, OwnerDrawnSortedDropDownList) {
   Tap(VK_UP);
   Pump(dialog);
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
-  EXPECT_EQ(Notifications(), (std::vector<Notification>{{IDC_COMBO, CBN_SETFOCUS},
+  EXPECT_EQ(Notifications(), (std::vector<Notification>{{IDC_EDIT1, EN_KILLFOCUS},
+                                                         {IDC_COMBO, CBN_SETFOCUS},
                                                          {IDC_COMBO, CBN_SELCHANGE},
                                                          {IDC_COMBO, CBN_SELCHANGE},
                                                          {IDC_COMBO, CBN_SELCHANGE}}));
