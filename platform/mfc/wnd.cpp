@@ -435,15 +435,6 @@ void CWnd::GetWindowText(CString& rString) const {
 }
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
 CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
-int CWnd::GetScrollPos(int nBar) const { return ::GetScrollPos(m_hWnd, nBar); }
-
-int CWnd::GetScrollLimit(int nBar) {
-  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE};
-  if (!::GetScrollInfo(m_hWnd, nBar, &info)) return 0;
-  const int page = info.nPage > 0 ? (int)info.nPage - 1 : 0;
-  return info.nMax - page > info.nMin ? info.nMax - page : info.nMin;
-}
-
 int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
   ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);

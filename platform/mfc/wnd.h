@@ -84,9 +84,6 @@ class PELKO_API CWnd : public CCmdTarget {
   BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
   void ScreenToClient(LPRECT lpRect) const;
   void ClientToScreen(LPRECT lpRect) const;
-  int GetScrollPos(int nBar) const;
-  // The highest position a scroll bar reaches: its maximum less a page but one.
-  int GetScrollLimit(int nBar);
 
   void SetDlgItemText(int nID, LPCTSTR lpszString);
   int GetDlgItemText(int nID, CString& rString) const;
