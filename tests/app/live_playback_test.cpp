@@ -1,8 +1,7 @@
 // The main window's playback on the real engine: a channel command becomes
 // the simulated tuner's picture in the window's framebuffer, the station's
-// tone in the captured sound and its name on the OSD line; a recording made
-// by the source filter plays through to its end; snapshots with the real
-// decoder.
+// tone in the captured sound and its name on the OSD line; snapshots with the
+// real decoder; a recording made by the source filter plays through to its end.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -319,8 +318,21 @@ TEST_F(LivePlayback, AChannelCommandShowsTheStationWithItsToneAndName) {
       CloseClipboard();
     }
 
+    // Three seconds recorded by the source filter, then played as a file to its end.
+    const CString recording = PelkoFromNativePath(folder.Native("recording.ts")).c_str();
+    auto* live = dynamic_cast<CDMBPlayer*>(&window.Engine()->Engine());
+    ASSERT_NE(live, nullptr);
+    ASSERT_EQ(live->StartRecording(recording), 1);
+    window.PumpUntil([] { return false; }, 3000);
+    EXPECT_EQ(live->StopRecording(), 1);
     window.StopPlayback(0);
     EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), (DWORD)NORMAL_PRIORITY_CLASS);
+
+    ASSERT_TRUE(window.PlayFile(recording, 0));
+    EXPECT_EQ(std::u16string(window.Player()->SourceName()), std::u16string(recording));
+    EXPECT_TRUE(window.PumpUntil([&] { return window.completions == 1; }, kPatienceMs)) << "EC_COMPLETE";
+    // Nothing follows in the play list: the view stops.
+    EXPECT_EQ(window.Player(), nullptr);
   }
   unsetenv("PELKO_AUDIO_CAPTURE");
 
