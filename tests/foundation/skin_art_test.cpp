@@ -2,6 +2,7 @@
 // player's loaders at its size, the caption font draws its own glyphs, and a
 // second run of the generator gives the same bytes.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -152,6 +153,67 @@ TEST(SkinArt, TheGeneratorGivesTheSameBytesEveryRun) {
     ++files;
   }
   EXPECT_EQ(files, static_cast<int>(std::size(kSkinArt)) + 1);  // and skins.rc
+}
+
+// ffmpeg's own readers open every picture file of the build (packed ones
+// inflated here with zlib) and find it at the table's size: one run for all of them.
+TEST(SkinArt, AnIndependentReaderFindsEveryPictureAtItsSize) {
+  ScratchFolder folder("pelko-skin-probe");
+  std::string inputs;
+  std::vector<const SkinArt*> pictures;
+  for (const SkinArt& art : kSkinArt) {
+    std::string file;
+    if (art.kind == SkinArtKind::BITMAP) {
+      file = std::string(PELKO_SKIN_ART_DIR) + "/" + std::to_string(art.id) + ".bmp";
+    } else if (art.kind == SkinArtKind::JPEG) {
+      file = std::string(PELKO_SKIN_ART_DIR) + "/" + std::to_string(art.id) + ".jpg";
+    } else if (art.kind == SkinArtKind::PACKED_BITMAP) {
+      const std::string packed = FileBytes(std::string(PELKO_SKIN_ART_DIR) + "/" + std::to_string(art.id) + ".bin");
+      std::string bmp(1 << 20, '\0');
+      uLongf length = bmp.size();
+      ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(bmp.data()), &length,
+                           reinterpret_cast<const Bytef*>(packed.data()), packed.size()),
+                Z_OK)
+          << art.id;
+      bmp.resize(length);
+      const std::string name = std::to_string(art.id) + "-inflated.bmp";
+      folder.Write(name, bmp);
+      file = folder.Native(name);
+    } else {
+      continue;
+    }
+    inputs += " -i " + file;
+    pictures.push_back(&art);
+  }
+  const std::string report = folder.Native("report.txt");
+  // ffmpeg lists its inputs and then complains that no output is named.
+  std::system(("ffmpeg -hide_banner -nostdin" + inputs + " > " + report + " 2>&1").c_str());
+  std::istringstream lines(folder.Read("report.txt"));
+  std::vector<std::string> sizes;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t video = line.find(": Video: ");
+    if (video == std::string::npos) continue;
+    // The first "W x H" field after the codec and pixel format.
+    std::istringstream fields(line.substr(video + 9));
+    std::string field;
+    while (std::getline(fields, field, ',')) {
+      const size_t start = field.find_first_not_of(' ');
+      const size_t x = field.find('x', start);
+      if (start == std::string::npos || x == std::string::npos) continue;
+      const std::string w = field.substr(start, x - start);
+      std::string h = field.substr(x + 1);
+      h = h.substr(0, h.find(' '));
+      if (!w.empty() && !h.empty() && w.find_first_not_of("0123456789") == std::string::npos &&
+          h.find_first_not_of("0123456789") == std::string::npos) {
+        sizes.push_back(w + "x" + h);
+        break;
+      }
+    }
+  }
+  ASSERT_EQ(sizes.size(), pictures.size()) << folder.Read("report.txt");
+  for (size_t i = 0; i < pictures.size(); ++i)
+    EXPECT_EQ(sizes[i], std::to_string(pictures[i]->width) + "x" + std::to_string(pictures[i]->height))
+        << pictures[i]->id << " " << pictures[i]->what;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 """The player's skin pictures, drawn by id at the sizes of the table."""
 
+import frame_art
 from canvas import MAGENTA, Canvas, mix
 from stroke_letters import strokes, text_width
 
@@ -195,8 +196,12 @@ def background(motif):
     return c
 
 
-def draw(art_id, width, height, frames):
-    """The canvas of one table entry."""
+def draw(art_id, width, height, frames, packed=False):
+    """The canvas of one table entry; packed tells apart the two kinds that
+    share an id."""
+    frame = frame_art.makers(width, height, frames)
+    if art_id in frame and (packed or art_id != 476):
+        return frame[art_id]()
     makers = {
         314: lambda: track(width, height),
         315: lambda: thumb_strip(width, height),

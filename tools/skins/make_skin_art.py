@@ -56,7 +56,7 @@ def main():
     for art_id, kind, width, height, frames, _ in read_table(args.table):
         if kind == 'PACKED_BITMAP':
             name, rtype = '%d.bin' % art_id, 'BINARY'
-            data = zlib.compress(art.draw(art_id, width, height, frames).bmp(), 9)
+            data = zlib.compress(art.draw(art_id, width, height, frames, packed=True).bmp(), 9)
         elif kind == 'BITMAP':
             name, rtype = '%d.bmp' % art_id, 'BITMAP'
             data = art.draw(art_id, width, height, frames).bmp()
