@@ -1,7 +1,6 @@
-// Entry of the record manager until its hidden window exists.
-#include <cstdio>
+// Entry of the record manager: its application object and the framework's start.
+#include "OruManagerApp.h"
 
-int main() {
-  std::fputs("Pelko_RMan: the record manager is not built yet.\n", stderr);
-  return 1;
-}
+COruManagerApp theApp;
+
+int main() { return AfxWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL); }

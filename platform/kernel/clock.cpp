@@ -1,8 +1,10 @@
 #include "kernel/clock.h"
+#include "kernel/clock_origin.h"
 
 #include <sched.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -38,6 +40,17 @@ struct ClockState {
     if (const char* env = std::getenv("PELKO_CLOCK_SPEED")) {
       const double s = std::strtod(env, nullptr);
       if (s > 0) speed = s;
+    }
+    // "speed real virtual wall": a parent's clock at one real moment, taken over whole.
+    if (const char* env = std::getenv(kPelkoClockOriginVariable)) {
+      double s = 0;
+      long long real = 0, virt = 0, wallNow = 0;
+      if (std::sscanf(env, "%lf %lld %lld %lld", &s, &real, &virt, &wallNow) == 4 && s > 0) {
+        speed = s;
+        realBaseNs = real;
+        virtualBaseNs = virt;
+        wallOffsetNs = wallNow - virt;
+      }
     }
   }
 
@@ -105,6 +118,17 @@ void PelkoSetClockEpoch(int64_t unixMs) {
   const int64_t real = SteadyNs();
   std::lock_guard<std::mutex> g(c.lock);
   c.wallOffsetNs = unixMs * 1000000 - c.VirtualAt(real);
+}
+
+std::string PelkoClockOrigin() {
+  ClockState& c = Clock();
+  const int64_t real = SteadyNs();
+  std::lock_guard<std::mutex> g(c.lock);
+  const int64_t virt = c.VirtualAt(real);
+  char text[128];
+  std::snprintf(text, sizeof text, "%.17g %lld %lld %lld", c.speed, (long long)real, (long long)virt,
+                (long long)(virt + c.wallOffsetNs));
+  return text;
 }
 
 bool PelkoWaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, uint64_t deadlineMs) {

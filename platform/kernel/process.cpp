@@ -16,10 +16,12 @@
 
 #include "base/errors.h"
 #include "base/unicode.h"
+#include "kernel/clock_origin.h"
 #include "kernel/commandline.h"
 #include "kernel/handles.h"
 #include "kernel/process_object.h"
 #include "kernel/process_watch.h"
+#include "kernel/program_names.h"
 #include "kernel/wait.h"
 #include "paths/knownfolders.h"
 #include "paths/pathmap.h"
@@ -85,6 +87,17 @@ std::string ResolveProgram(const std::u16string& name) {
   return std::string();
 }
 
+// This process's environment with the clock's origin of this moment, which
+// the child takes over.
+std::vector<std::string> ChildEnvironment() {
+  const std::string prefix = std::string(kPelkoClockOriginVariable) + "=";
+  std::vector<std::string> variables;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string(*e).compare(0, prefix.size(), prefix) != 0) variables.emplace_back(*e);
+  variables.push_back(prefix + PelkoClockOrigin());
+  return variables;
+}
+
 // Starts a program; returns the process object or null with the last error set.
 std::shared_ptr<PelkoProcessObject> Spawn(const std::string& program, const std::vector<std::u16string>& arguments,
                                           const std::string& directory) {
@@ -93,11 +106,15 @@ std::shared_ptr<PelkoProcessObject> Spawn(const std::string& program, const std:
   std::vector<char*> argv;
   for (auto& s : storage) argv.push_back(s.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables = ChildEnvironment();
+  std::vector<char*> envp;
+  for (auto& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   pid_t pid = 0;
-  const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     SetLastError(error == ENOENT ? ERROR_FILE_NOT_FOUND : PelkoErrorFromErrno(error));
@@ -354,6 +371,10 @@ extern "C" DWORD WINAPI GetPriorityClass(HANDLE process) {
   if (!p) return 0;
   std::lock_guard<std::mutex> g(PelkoDispatcherLock());
   return p->priorityClass;
+}
+
+BOOL PelkoProgramExists(LPCWSTR name) {
+  return name != nullptr && name[0] != 0 && !ResolveProgram(std::u16string(name)).empty();
 }
 
 extern "C" HINSTANCE WINAPI ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,

@@ -1,13 +1,11 @@
 #include "user/messagebox.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
-#include <string>
 
 #include "base/errors.h"
 #include "base/unicode.h"
+#include "user/messagebox_script.h"
 
 namespace {
 
@@ -20,35 +18,6 @@ struct Boxes {
 Boxes& State() {
   static Boxes* boxes = new Boxes;
   return *boxes;
-}
-
-// The answer PELKO_MESSAGEBOX_ANSWERS gives the next box: a comma-separated
-// list of button names ("yes,no,ok"), one per box in order; 0 when the list
-// is absent, used up or names no button.
-int NextAnswerFromEnvironment() {
-  static const struct {
-    const char* name;
-    int answer;
-  } kButtons[] = {{"ok", IDOK},       {"cancel", IDCANCEL},     {"abort", IDABORT},
-                  {"retry", IDRETRY}, {"ignore", IDIGNORE},     {"yes", IDYES},
-                  {"no", IDNO},       {"tryagain", IDTRYAGAIN}, {"continue", IDCONTINUE}};
-  static std::mutex lock;
-  static size_t used = 0;
-  const char* list = std::getenv("PELKO_MESSAGEBOX_ANSWERS");
-  if (list == nullptr) return 0;
-  std::lock_guard<std::mutex> g(lock);
-  const std::string answers(list);
-  size_t start = 0;
-  for (size_t i = 0; i < used; ++i) {
-    start = answers.find(',', start);
-    if (start == std::string::npos) return 0;
-    ++start;
-  }
-  ++used;
-  const std::string word = answers.substr(start, answers.find(',', start) - start);
-  for (const auto& button : kButtons)
-    if (strcasecmp(word.c_str(), button.name) == 0) return button.answer;
-  return 0;
 }
 
 }  // namespace
@@ -92,9 +61,10 @@ extern "C" int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UIN
     policy = State().policy;
   }
   // The policy runs unlocked: it may look at the history or show another box.
+  int scripted = 0;
   if (policy) box.answer = policy(box);
-  else if (int given = NextAnswerFromEnvironment(); given != 0) box.answer = given;
-  else box.answer = PelkoDefaultMessageBoxAnswer(type);
+  else box.answer = PelkoNextScriptedMessageBoxAnswer(scripted) ? scripted : PelkoDefaultMessageBoxAnswer(type);
+  PelkoLogMessageBox(box);
   std::fprintf(stderr, "[MessageBox] %s: %s -> %d\n", PelkoUtf16ToUtf8(box.caption).c_str(),
                PelkoUtf16ToUtf8(box.text).c_str(), box.answer);
   std::lock_guard<std::mutex> g(State().lock);

@@ -58,10 +58,8 @@ struct PelkoMessageBoxRecord {
   int answer;
 };
 
-// Chooses the button a message box answers with. Without a policy the
-// environment's PELKO_MESSAGEBOX_ANSWERS answers ("no,yes": one button name
-// per box, in order), then the box's default button (MB_DEFBUTTONn). Every
-// box is written to standard error with its caption, text and answer.
+// Chooses the button a message box answers with. The default policy presses
+// the box's default button (MB_DEFBUTTONn of its buttons).
 typedef std::function<int(const PelkoMessageBoxRecord& box)> PelkoMessageBoxPolicy;
 PELKO_API void PelkoSetMessageBoxPolicy(PelkoMessageBoxPolicy policy);
 // The default button's answer of a box type.

@@ -10,6 +10,7 @@
 
 #include "base/errors.h"
 #include "display/display_backend.h"
+#include "user/menu_metrics.h"
 #include "user/move_size_loop.h"
 #include "user/screen_saver.h"
 #include "user/window.h"
@@ -198,6 +199,8 @@ extern "C" int WINAPI GetSystemMetrics(int index) {
     case SM_CMONITORS: return (int)monitors.size();
     case SM_SAMEDISPLAYFORMAT: return TRUE;
     case SM_CYCAPTION: return 19;
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK: return 13;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
     case SM_CXSIZEFRAME:

@@ -145,6 +145,9 @@ bool TakeMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
     }
     if (next != nullptr) {
       *out = Stamp(next->hwnd, WM_TIMER, next->id, (LPARAM)next->proc);
+      // Stamped with the moment it was found due, the moment the next period
+      // counts from, so stamps of one timer lie at least a period apart.
+      out->time = static_cast<DWORD>(now);
       if (remove) next->due = now + next->period;
       return true;
     }

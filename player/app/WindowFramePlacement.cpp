@@ -50,3 +50,22 @@ RECT GluedFrameRect(const RECT& rect, const RECT& work, SIZE defaultSize) {
   }
   return out;
 }
+
+std::vector<RECT> MonitorWorkAreas() {
+  std::vector<RECT> areas;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+        auto* list = reinterpret_cast<std::vector<RECT>*>(data);
+        if (info.dwFlags & MONITORINFOF_PRIMARY)
+          list->insert(list->begin(), info.rcWork);
+        else
+          list->push_back(info.rcWork);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&areas));
+  return areas;
+}

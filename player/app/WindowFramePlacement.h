@@ -15,3 +15,6 @@ RECT RestoredWindowRect(long long left, long long top, SIZE size, SIZE virtualSc
 // The normal rectangle adjusted for saving: an edge touching the work area
 // stays on it and the opposite edge goes defaultSize away.
 RECT GluedFrameRect(const RECT& rect, const RECT& workArea, SIZE defaultSize);
+
+// The work areas of the display's monitors, the primary's first.
+std::vector<RECT> MonitorWorkAreas();

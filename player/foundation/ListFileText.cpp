@@ -1,18 +1,25 @@
 #include "ListFileText.h"
 
+#include <cstdint>
 #include <string>
 
 namespace {
 
 constexpr UINT kAnsiCodePage = 932;
 
-bool ReadAllBytes(LPCTSTR path, std::string& bytes) {
+bool ReadAllBytes(LPCTSTR path, std::string& bytes, size_t maxBytes = SIZE_MAX) {
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   char chunk[64 * 1024];
   DWORD got = 0;
   bool ok = true;
-  while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0) bytes.append(chunk, got);
+  while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0) {
+    if (bytes.size() + got > maxBytes) {
+      ok = false;
+      break;
+    }
+    bytes.append(chunk, got);
+  }
   CloseHandle(file);
   return ok;
 }
@@ -62,6 +69,13 @@ ListFileLines ReadListFileLines(LPCTSTR path) {
   std::string bytes;
   if (path == nullptr || !ReadAllBytes(path, bytes)) return ListFileLines();
   return DecodeListFileBytes(bytes);
+}
+
+BOOL ReadListFileBytes(LPCTSTR path, size_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  if (path != nullptr && ReadAllBytes(path, bytes, maxBytes)) return TRUE;
+  bytes.clear();
+  return FALSE;
 }
 
 ListFileLines DecodeListFileBytes(const std::string& bytes) {

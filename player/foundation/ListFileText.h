@@ -20,6 +20,8 @@ struct ListFileLines {
 ListFileLines DecodeListFileBytes(const std::string& bytes);
 // The same of a file; found stays FALSE when it cannot be read.
 ListFileLines ReadListFileLines(LPCTSTR path);
+// The whole file; FALSE when it cannot be read or holds more than maxBytes.
+BOOL ReadListFileBytes(LPCTSTR path, size_t maxBytes, std::string& bytes);
 
 // The bytes of a list file: the byte-order mark, then the text as UTF-16LE.
 std::string ListFileBytes(const CString& text);

@@ -45,7 +45,10 @@ CString FormatReservationList(const CList<CChannelItem>& list) {
   int k = 0;
   for (POSITION pos = list.GetHeadPosition(); pos != nullptr; ++k) {
     const CChannelItem& item = list.GetNext(pos);
-    text.AppendFormat(u"SName%d=%s\n", k, WithoutLineEnds(item.station).GetString());
+    // Appended whole: a name may hold a NUL, which a format would end at.
+    text.AppendFormat(u"SName%d=", k);
+    text.Append(WithoutLineEnds(item.station));
+    text += u'\n';
     text.AppendFormat(u"CH%d=%d\n", k, item.channel);
     text.AppendFormat(u"Start%d=%s\n", k, FormatTime(item.start).GetString());
     text.AppendFormat(u"End%d=%s\n", k, FormatTime(item.end).GetString());
@@ -53,7 +56,8 @@ CString FormatReservationList(const CList<CChannelItem>& list) {
   return text;
 }
 
-ReservationListRead ParseReservationList(const std::vector<CString>& lines, __time64_t now, CList<CChannelItem>& list) {
+ReservationListRead ReadReservationEntries(const std::vector<CString>& lines,
+                                           const std::function<bool(const CChannelItem&)>& take) {
   ReservationListRead result;
   if (lines.size() < 2 || !StartsWith(lines[0], u"Version=") || !StartsWith(lines[1], u"Entries=")) {
     result.dropped = !lines.empty();
@@ -95,7 +99,41 @@ ReservationListRead ParseReservationList(const std::vector<CString>& lines, __ti
       result.dropped = TRUE;
       continue;
     }
-    if (LocalTimeOf(item.end) >= now) list.AddTail(item);
+    if (!take(item)) break;
   }
   return result;
+}
+
+ReservationListRead ParseReservationList(const std::vector<CString>& lines, __time64_t now, CList<CChannelItem>& list) {
+  return ReadReservationEntries(lines, [&](const CChannelItem& item) {
+    if (LocalTimeOf(item.end) >= now) list.AddTail(item);
+    return true;
+  });
+}
+
+ReservationListRead ReadAllReservations(const std::vector<CString>& lines, CList<CChannelItem>& list) {
+  return ReadReservationEntries(lines, [&](const CChannelItem& item) {
+    list.AddTail(item);
+    return true;
+  });
+}
+
+PendingReservation FindPendingReservation(const std::vector<CString>& lines, __time64_t now) {
+  PendingReservation pending;
+  pending.headerOk = ReadReservationEntries(lines, [&](const CChannelItem& item) {
+                       ++pending.entryNumber;
+                       if (LocalTimeOf(item.end) < now) return true;
+                       pending.found = TRUE;
+                       pending.entry = item;
+                       return false;
+                     }).headerOk;
+  return pending;
+}
+
+BOOL SameReservation(const CChannelItem& a, const CChannelItem& b) {
+  auto sameTime = [](const SYSTEMTIME& x, const SYSTEMTIME& y) {
+    return x.wYear == y.wYear && x.wMonth == y.wMonth && x.wDay == y.wDay && x.wHour == y.wHour &&
+           x.wMinute == y.wMinute && x.wSecond == y.wSecond;
+  };
+  return a.station == b.station && a.channel == b.channel && sameTime(a.start, b.start) && sameTime(a.end, b.end);
 }

@@ -9,6 +9,7 @@
 #include <afx.h>
 #include <afxtempl.h>
 
+#include <functional>
 #include <vector>
 
 #include "ChannelItem.h"
@@ -23,7 +24,28 @@ struct ReservationListRead {
   BOOL dropped = FALSE;   // lines or entries were lost for a reason other than having ended
 };
 
-// Appends the entries of lines that end at now or later, each as kind "Video",
-// state 1, in file order. Keys are matched at the line start with the exact
-// entry number; an entry missing a line is dropped with the line it used up.
+// Hands each complete entry to take, in file order, as kind "Video", state 1;
+// reading stops when take answers false. Keys are matched at the line start
+// with the exact entry number; an entry missing a line is dropped with the
+// line it used up, as is one whose time names no calendar time.
+ReservationListRead ReadReservationEntries(const std::vector<CString>& lines,
+                                           const std::function<bool(const CChannelItem&)>& take);
+
+// The player's read: appends the entries that end at now or later.
 ReservationListRead ParseReservationList(const std::vector<CString>& lines, __time64_t now, CList<CChannelItem>& list);
+
+// The record manager's full read: appends every complete entry, ended ones too, unsorted.
+ReservationListRead ReadAllReservations(const std::vector<CString>& lines, CList<CChannelItem>& list);
+
+// The record manager's poll: the first complete entry that ends at now or
+// later, and how many complete entries were read up to and including it.
+struct PendingReservation {
+  BOOL headerOk = FALSE;
+  BOOL found = FALSE;
+  int entryNumber = 0;  // complete entries read, ended ones included
+  CChannelItem entry;
+};
+PendingReservation FindPendingReservation(const std::vector<CString>& lines, __time64_t now);
+
+// TRUE when both name the same reservation: station, channel, start and end.
+BOOL SameReservation(const CChannelItem& a, const CChannelItem& b);

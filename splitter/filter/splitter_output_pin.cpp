@@ -99,7 +99,15 @@ HRESULT CSplitterOutputPin::Active() {
   CAutoLock lock(m_pLock);
   HRESULT hr = CBaseOutputPin::Active();
   if (FAILED(hr)) return hr;
-  if (IsConnected()) Create();
+  if (!IsConnected()) return hr;
+  // Reset before the thread exists: the demux thread may queue its first
+  // packets before this pin's thread has run a line, and must not meet the
+  // last run's failure then.
+  m_deliveryResult = S_OK;
+  m_flushing = false;
+  m_flushed = false;
+  m_endFlush.Set();
+  Create();
   return hr;
 }
 
@@ -120,8 +128,11 @@ HRESULT CSplitterOutputPin::Inactive() {
 HRESULT CSplitterOutputPin::DeliverBeginFlush() {
   m_endFlush.Reset();
   m_flushing = true;
-  m_deliveryResult = S_FALSE;
-  m_flushed = false;
+  {
+    CAutoLock lock(&m_csDeliveryResult);
+    m_deliveryResult = S_FALSE;
+    m_flushed = false;
+  }
   m_queue.RemoveAll();
   if (!IsConnected()) return S_OK;
   HRESULT hr = CBaseOutputPin::DeliverBeginFlush();
@@ -132,9 +143,12 @@ HRESULT CSplitterOutputPin::DeliverBeginFlush() {
 HRESULT CSplitterOutputPin::DeliverEndFlush() {
   if (!ThreadExists()) return S_FALSE;
   HRESULT hr = IsConnected() ? CBaseOutputPin::DeliverEndFlush() : S_OK;
-  m_deliveryResult = S_OK;
+  {
+    CAutoLock lock(&m_csDeliveryResult);
+    m_deliveryResult = S_OK;
+    m_flushed = true;
+  }
   m_flushing = false;
-  m_flushed = true;
   m_endFlush.Set();
   return hr;
 }
@@ -202,10 +216,6 @@ HRESULT CSplitterOutputPin::QueuePacket(CPacket* packet) {
 // ------------------------------------------------------------ delivery thread
 
 DWORD CSplitterOutputPin::ThreadProc() {
-  m_deliveryResult = S_OK;
-  m_flushing = false;
-  m_flushed = false;
-  m_endFlush.Set();
   for (;;) {
     Sleep(1);
     if (CheckRequest(nullptr)) break;
@@ -222,7 +232,10 @@ DWORD CSplitterOutputPin::ThreadProc() {
       HRESULT hr = packet != nullptr ? DeliverPacket(packet) : CBaseOutputPin::DeliverEndOfStream();
       m_endFlush.Wait();
       delete packet;
-      if (hr != S_OK && !m_flushed) m_deliveryResult = hr;
+      if (hr != S_OK) {
+        CAutoLock lock(&m_csDeliveryResult);
+        if (!m_flushed) m_deliveryResult = hr;
+      }
       if (FAILED(hr)) break;
     } while (m_deliveryResult == S_OK && count > 1);
   }

@@ -104,6 +104,9 @@ class CSplitterOutputPin : public CBaseOutputPin, public CAMThread, public IMedi
   std::atomic<HRESULT> m_deliveryResult{S_OK};
   std::atomic<bool> m_flushing{false};
   std::atomic<bool> m_flushed{false};
+  // Orders a delivery failure against a flush that ends at the same moment:
+  // a failure seen before the end of a flush must not outlive it.
+  CCritSec m_csDeliveryResult;
   CAMEvent m_endFlush{TRUE};
 
   // Time-shift: the ring lock guards these.

@@ -185,7 +185,9 @@ TEST(PlaybackSync, MarksAreSeenAndHeardTogether) {
     std::lock_guard<std::mutex> guard(g_lock);
     drawn = g_drawn;
   }
-  EXPECT_EQ(static_cast<int>(drawn.size()), probedFrames);
+  // A picture late on a loaded machine is dropped, never added: every one is
+  // required below only when the machine had room.
+  EXPECT_LE(static_cast<int>(drawn.size()), probedFrames);
 
   // Presentation error: drawn − due, for the pictures drawn on the clock.
   std::vector<double> errorsMs;
@@ -209,7 +211,6 @@ TEST(PlaybackSync, MarksAreSeenAndHeardTogether) {
     }
   }
   const int marks = static_cast<int>(std::ceil(kSeconds / kMarkEvery)) - 1;
-  EXPECT_EQ(static_cast<int>(flashes.size()), marks);
   EXPECT_EQ(static_cast<int>(onsets.size()), marks);
   std::vector<double> skews;
   for (double flash : flashes) {
@@ -232,12 +233,15 @@ TEST(PlaybackSync, MarksAreSeenAndHeardTogether) {
               loadBefore, std::thread::hardware_concurrency());
   double loadAfter = 0;
   loaded = MachineIsLoaded(&loadAfter) || loaded;
-  const bool onTime = std::abs(wall - kSeconds) <= kSeconds * 0.02 && mean <= 2.0 && p99 <= 10.0 &&
+  const bool everyPicture = static_cast<int>(drawn.size()) == probedFrames && static_cast<int>(flashes.size()) == marks;
+  const bool onTime = everyPicture && std::abs(wall - kSeconds) <= kSeconds * 0.02 && mean <= 2.0 && p99 <= 10.0 &&
                       std::all_of(skews.begin(), skews.end(), [](double skew) { return std::abs(skew) <= 20.0; });
   if (!onTime && loaded) {
     GTEST_SKIP() << "the machine is overloaded (load " << loadBefore << " / " << loadAfter << " on "
-                 << std::thread::hardware_concurrency() << " cores): the timings above missed and are not judged";
+                 << std::thread::hardware_concurrency() << " cores): the pictures and timings above missed and are not judged";
   }
+  EXPECT_EQ(static_cast<int>(drawn.size()), probedFrames);
+  EXPECT_EQ(static_cast<int>(flashes.size()), marks);
   EXPECT_NEAR(wall, kSeconds, kSeconds * 0.02);
   EXPECT_LE(mean, 2.0);
   EXPECT_LE(p99, 10.0);

@@ -23,7 +23,7 @@ std::vector<Fire> PumpTimers(size_t count) {
   std::vector<Fire> fires;
   MSG msg;
   while (fires.size() < count && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message == WM_TIMER) fires.push_back({msg.wParam, PelkoNow()});
+    if (msg.message == WM_TIMER) fires.push_back({msg.wParam, msg.time});
     DispatchMessageW(&msg);
   }
   return fires;
