@@ -1,16 +1,14 @@
 #include "OruManagerApp.h"
 
+#include "base/errors.h"
 #include "kernel/sync.h"
-#include "kernel/unique_handle.h"
-#include "kernel/wait.h"
 #include "res/resource.h"
 
 namespace {
 
-// Held from the look for another manager until this one's window exists, so
-// that two starts at the same moment still leave one manager.
-constexpr const WCHAR* kStartMutexName = u"Pelko-manager-start";
-constexpr DWORD kStartMutexWaitMs = 10000;
+// Claimed for the manager's life: of two managers started at the same moment
+// only one gets the name, before either has its window.
+constexpr const WCHAR* kInstanceMutexName = u"Pelko-manager";
 
 }  // namespace
 
@@ -18,17 +16,10 @@ COruManagerApp::COruManagerApp() = default;
 COruManagerApp::~COruManagerApp() = default;
 
 BOOL COruManagerApp::InitInstance() {
-  UniqueHandle startMutex(CreateMutexW(nullptr, FALSE, kStartMutexName));
-  const DWORD waited = startMutex ? WaitForSingleObject(startMutex.Get(), kStartMutexWaitMs) : WAIT_FAILED;
-  const bool holding = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-  struct Releaser {
-    HANDLE mutex;
-    bool holding;
-    ~Releaser() {
-      if (holding) ReleaseMutex(mutex);
-    }
-  } releaser{startMutex.Get(), holding};
-
+  HANDLE instance = CreateMutexW(nullptr, FALSE, kInstanceMutexName);
+  const DWORD created = GetLastError();
+  m_instance.Reset(instance);
+  if (!m_instance || created == ERROR_ALREADY_EXISTS) return FALSE;
   if (FindWindowW(kManagerClassName, nullptr) != nullptr) return FALSE;
 
   WCHAR title[64] = {};

@@ -1,5 +1,5 @@
 // COruManagerApp: the record manager's application object. One manager runs
-// per user: a second start finds the first one's window and ends.
+// per user: a second start finds the first one's name or window and ends.
 #pragma once
 
 #include <afxwin.h>
@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "HideMainFrame.h"
+#include "kernel/unique_handle.h"
 
 class COruManagerApp : public CWinApp {
  public:
@@ -21,5 +22,6 @@ class COruManagerApp : public CWinApp {
   // Hides the main window and what it owns, at the bottom of the z-order.
   void HideApplication();
 
+  UniqueHandle m_instance;  // the single-instance name
   std::unique_ptr<CHideMainFrame> m_frame;
 };

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "base/unicode.h"
-#include "DDrawObject.h"
+#include "BaseVideoPlayer.h"
 #include "Darv_1Seg.h"
 #include "DebugTrace.h"
 #include "Paths.h"
@@ -142,6 +142,7 @@ BOOL CMenuWnd::LoadTunerLibrary() {
 
 BOOL CMenuWnd::DestroyWindow() {
   CancelRunningScan();
+  StopPlayback(0);
   if (m_bSavedDragFullWindows == 0) SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, 0, nullptr, 0);
   if (m_hTunerLibrary != nullptr) {
     DMB_CloseDevice(nullptr, kTunerSlot);
@@ -154,8 +155,6 @@ BOOL CMenuWnd::DestroyWindow() {
   SavePlaylist();
   SaveSettings();
 
-  delete m_pDDrawObject;
-  m_pDDrawObject = nullptr;
   if (m_hIdleBackground != nullptr) {
     DeleteObject(m_hIdleBackground);
     m_hIdleBackground = nullptr;
@@ -197,7 +196,16 @@ void CMenuWnd::ReopenTuner() {
 
 void CMenuWnd::OnTunerGone(bool tell) {
   CancelRunningScan();
+  CPlaybackPlayer* player = Player();
+  // A live start still building gives up when it sees the flag.
+  if (player != nullptr && player->State() == kPlayerBuilding) {
+    m_bTunerLostWhileOpening = TRUE;
+    if (tell) PostMessage(WM_TUNER_REMOVED);
+    return;
+  }
   DMB_CloseDevice(reinterpret_cast<HWND>(1), kTunerSlot);
+  // A file plays on until the user has been told.
+  if (player == nullptr || !player->IsFile()) StopPlayback(0);
   if (tell) PostMessage(WM_TUNER_REMOVED);
 }
 
@@ -240,7 +248,7 @@ void CMenuWnd::OpenCommandLinePath(const CString& path) {
   std::fprintf(stderr, "Pelko: opening files is not built yet (%s)\n", PelkoUtf16ToUtf8((const WCHAR*)path).c_str());
 }
 
-void CMenuWnd::OnTimer(UINT_PTR nIDEvent) { CMenuWndEvents::OnTimer(nIDEvent); }
+void CMenuWnd::OnTimer(UINT_PTR nIDEvent) { CMenuWndPlayback::OnTimer(nIDEvent); }
 
 LRESULT CMenuWnd::OnGraphNotifyMessage(WPARAM wParam, LPARAM lParam) { return OnGraphNotify(wParam, lParam); }
 

@@ -1,5 +1,5 @@
 // The player's main window: a 320 x 240 popup of class "Pelko_1Seg" built on
-// the lists, settings and graph-event layers. It opens the tuner when it is
+// the lists, settings, graph-event and playback layers. It opens the tuner when it is
 // created, follows the tuner being pulled out and plugged back, and writes
 // the reservations, the play list and the settings when it is destroyed.
 //
@@ -9,7 +9,7 @@
 
 #include <afxwin.h>
 
-#include "MenuWndEvents.h"
+#include "MenuWndPlayback.h"
 
 #define WM_TUNER_REMOVED (WM_USER + 4100)
 #define WM_PING_INSTANCE (WM_USER + 5000)
@@ -20,13 +20,11 @@
 inline constexpr const WCHAR* kMainWindowClass = u"Pelko_1Seg";
 inline constexpr const WCHAR* kScanWindowClass = u"Pelko_1Seg_Search";
 
-class CBaseVideoPlayer;
-class CDDrawObject;
 class CDlgRadioChannel;
 class CFullControl;
 class CDlgChannel;
 
-class CMenuWnd : public CFrameWnd, public CMenuWndEvents {
+class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   DECLARE_DYNAMIC(CMenuWnd)
  public:
   explicit CMenuWnd(int unused = 0);
@@ -51,28 +49,24 @@ class CMenuWnd : public CFrameWnd, public CMenuWndEvents {
   // ---- Commands: the command table, menus, keys ----
 
   // ---- Members, in the order the other parts of the player expect them.
-  // The settings-backed members and the lists live in the layers below.
+  // The settings-backed members, the lists, the player and its surface live
+  // in the layers below.
   CDlgRadioChannel* m_pRadioChannel = nullptr;  // compact channel window
   int m_nRecordingReservation = -1;             // index of the reservation being recorded
   LONGLONG m_tReservationStart = 0;             // its cached times (time_t seconds)
   LONGLONG m_tReservationEnd = 0;
-  CBaseVideoPlayer* m_pVideoPlayer = nullptr;  // NULL when nothing plays; m_pPlayer is its event face
   int m_nVideoWidth = 320;
   int m_nVideoHeight = 240;
   float m_fZoomX = 1.0f;
   float m_fZoomY = 1.0f;
   float m_fZoom = -1.0f;
-  CDDrawObject* m_pDDrawObject = nullptr;  // the video-window surface
   CFullControl* m_pFullControl = nullptr;  // the control panel
   HCURSOR m_hDragCursor = nullptr;
   int m_bSavedDragFullWindows = 1;  // the user's setting, restored on destruction when it was off
   HACCEL m_hAccel = nullptr;
   HBITMAP m_hIdleBackground = nullptr;  // shown while nothing plays
   int m_bReservationRecording = 0;      // the running recording was started by a reservation
-  int m_bTunerLostWhileOpening = 0;
   CString m_strLayoutKindText;
-  int m_nLastAudioChannel = 0;
-  float m_fPlayRate = 1.0f;
   int m_nOverlay[10] = {};  // per display device: 1 with hardware overlay
   int m_nOverlayCount = 0;
   HMODULE m_hTunerLibrary = nullptr;  // held from creation to destruction

@@ -2,6 +2,7 @@
 // a key names, and the menu windows driven by keys, with their pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -158,10 +159,17 @@ std::vector<HWND> MenuWindows() {
   return found;
 }
 
-// The item bar of the only open menu window.
-HWND TopItemBar() {
-  const std::vector<HWND> windows = MenuWindows();
-  return windows.empty() ? nullptr : GetWindow(windows[0], GW_CHILD);
+// The item bar of the open menu window at a level (0 the top-level menu,
+// which lies left of its submenu here).
+HWND ItemBar(size_t level = 0) {
+  std::vector<HWND> windows = MenuWindows();
+  std::sort(windows.begin(), windows.end(), [](HWND a, HWND b) {
+    RECT ra, rb;
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    return ra.left < rb.left;
+  });
+  return level < windows.size() ? GetWindow(windows[level], GW_CHILD) : nullptr;
 }
 
 void Key(UINT key) {
@@ -236,9 +244,9 @@ TEST_F(GradientMenuTest, EscapeClosesEveryLevelAndLeftClosesOne) {
 TEST_F(GradientMenuTest, MnemonicsChooseAskTheOwnerOrStepThroughMatches) {
   int hotAfterFirstS = -1, hotAfterSecondS = -1;
   Run({[] { Key('S'); },  // "&Start" and "&Stop" both match: the first becomes hot
-       [&] { hotAfterFirstS = (int)SendMessageW(TopItemBar(), TB_GETHOTITEM, 0, 0); },
+       [&] { hotAfterFirstS = (int)SendMessageW(ItemBar(), TB_GETHOTITEM, 0, 0); },
        [] { Key('S'); },
-       [&] { hotAfterSecondS = (int)SendMessageW(TopItemBar(), TB_GETHOTITEM, 0, 0); },
+       [&] { hotAfterSecondS = (int)SendMessageW(ItemBar(), TB_GETHOTITEM, 0, 0); },
        [] { Key('Q'); },  // no item: the owner is asked
        [] { Key('M'); },  // one item with a submenu: it opens
        [] { Key('S'); }});  // one item in the submenu: chosen
@@ -263,4 +271,46 @@ TEST_F(GradientMenuTest, PicturesOfTheMenuAndItsSubmenu) {
          ExpectPicture(a.left < b.left ? windows[0] : windows[1], "menu");
          ExpectPicture(a.left < b.left ? windows[1] : windows[0], "submenu");
        }});
+}
+
+TEST_F(GradientMenuTest, HoverOpensTheSubmenuAndAClickChoosesAnItem) {
+  size_t openAfterHover = 0;
+  POINT start{}, second{};
+  auto center = [](HWND bar, int index) {
+    RECT r{};
+    SendMessageW(bar, TB_GETITEMRECT, (WPARAM)index, (LPARAM)&r);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(bar, &p);
+    return p;
+  };
+  Run({[&] {
+         const POINT more = center(ItemBar(), 0);
+         PelkoInjectMouseMove(more.x, more.y);
+       },
+       [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {},  // the hover time passes
+       [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {},
+       [&] { openAfterHover = MenuWindows().size(); },
+       [&] {
+         // A press on a grey item does nothing; on "&Second" of the submenu it chooses.
+         const std::vector<HWND> windows = MenuWindows();
+         ASSERT_EQ(windows.size(), 2u);
+         const HWND top = ItemBar();
+         start = center(top, 3);
+         PelkoInjectMouseButton(PELKO_BUTTON_LEFT, TRUE, start.x, start.y);
+         PelkoInjectMouseButton(PELKO_BUTTON_LEFT, FALSE, start.x, start.y);
+       },
+       [&] {
+         ASSERT_EQ(MenuWindows().size(), 2u);
+         second = center(ItemBar(1), 1);
+         PelkoInjectMouseMove(second.x, second.y);
+       },
+       [&] {
+         PelkoInjectMouseButton(PELKO_BUTTON_LEFT, TRUE, second.x, second.y);
+         PelkoInjectMouseButton(PELKO_BUTTON_LEFT, FALSE, second.x, second.y);
+       }});
+  EXPECT_EQ(openAfterHover, 2u);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_EQ(m_owner.commands, std::vector<UINT>{202});
+  EXPECT_TRUE(MenuWindows().empty());
 }

@@ -1,0 +1,525 @@
+// Starting and stopping playback: live television on a channel, a file, the
+// play/pause toggle and the move to the next file when one ends.
+#include "MenuWndPlayback.h"
+
+#include <new>
+
+#include "BuildResult.h"
+#include "ChannelLookup.h"
+#include "Darv_1Seg.h"
+#include "EnginePlayer.h"
+#include "EngineSurface.h"
+#include "OsdText.h"
+#include "PathParts.h"
+#include "Paths.h"
+
+constexpr int kPageTvChannels = 320;
+constexpr int kPagePlaylist = 182;
+
+namespace {
+
+constexpr const WCHAR* kKindVideo = u"Video";
+constexpr const WCHAR* kKindAudio = u"Audio";
+constexpr const WCHAR* kProgramName = u"Pelko";
+constexpr UINT kCaptionReleaseMs = 500;
+constexpr UINT kHidePointerMs = 5000;
+constexpr int kMuted = -10000;
+constexpr DWORD kMuteSettleMs = 100;
+constexpr int kNormalRateStep = 2;
+constexpr int kSeekBarFull = 200;
+constexpr int kPanelConnecting = 13;
+constexpr int kPanelStopped = 0;
+constexpr int kPanelPlay = 2;
+constexpr int kPanelPause = 3;
+constexpr int kLayoutCompact = 0;
+constexpr int kLayoutFile = 2;
+constexpr int kLayoutVideo = 3;
+constexpr int kFullSignal = 10000;
+
+}  // namespace
+
+CMenuWndPlayback::CMenuWndPlayback() = default;
+
+CMenuWndPlayback::~CMenuWndPlayback() {
+  m_pSurface = nullptr;
+  m_pPlayer = nullptr;
+}
+
+std::unique_ptr<CPlaybackPlayer> CMenuWndPlayback::NewLivePlayer() { return std::make_unique<CEnginePlayer>(true); }
+
+std::unique_ptr<CPlaybackPlayer> CMenuWndPlayback::NewFilePlayer() { return std::make_unique<CEnginePlayer>(false); }
+
+std::unique_ptr<CPlaybackSurface> CMenuWndPlayback::NewSurface() {
+  return std::make_unique<CEngineSurface>(m_hMainWnd);
+}
+
+BOOL CMenuWndPlayback::LookUpChannel(int index, int* frequencyKHz, CString* broadcaster, CString* station,
+                                     int* bitRate) {
+  return GetChannelInfo(index, frequencyKHz, broadcaster, station, bitRate);
+}
+
+int CMenuWndPlayback::ChannelCount() { return GetChannelCount(); }
+
+void CMenuWndPlayback::ArmTimer(UINT_PTR id, UINT ms) {
+  if (m_hMainWnd != nullptr) SetTimer(m_hMainWnd, id, ms, nullptr);
+}
+
+void CMenuWndPlayback::DisarmTimer(UINT_PTR id) {
+  if (m_hMainWnd != nullptr) KillTimer(m_hMainWnd, id);
+}
+
+void CMenuWndPlayback::ShowWaitCursor(bool on) {
+  static HCURSOR previous = nullptr;
+  if (on) {
+    previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  } else {
+    SetCursor(previous != nullptr ? previous : LoadCursorW(nullptr, IDC_ARROW));
+  }
+}
+
+void CMenuWndPlayback::Repaint() {
+  if (m_hMainWnd == nullptr) return;
+  InvalidateRect(m_hMainWnd, nullptr, TRUE);
+  UpdateWindow(m_hMainWnd);
+}
+
+void CMenuWndPlayback::ReportOutOfMemory() { AfxMessageBox(u"メモリが不足しています。", MB_ICONSTOP); }
+
+bool CMenuWndPlayback::ApplyFileRate(int step, int) {
+  if (m_player == nullptr || step != kNormalRateStep) return false;
+  return m_player->SetRate(1.0);
+}
+
+bool CMenuWndPlayback::SetPlayRate(int step) { return ApplyFileRate(step, 0); }
+
+bool CMenuWndPlayback::IsFileEmpty(const CString& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return false;
+  return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && data.nFileSizeHigh == 0 && data.nFileSizeLow == 0;
+}
+
+BOOL CMenuWndPlayback::GetPlayerMedia(CString& source, LONGLONG& position) {
+  if (m_player == nullptr) return FALSE;
+  source = m_player->SourceName();
+  position = m_player->GetCurrentPosition();
+  return TRUE;
+}
+
+void CMenuWndPlayback::SetPlayerPosition(LONGLONG position) {
+  if (m_player != nullptr) m_player->SetPosition(position, 0);
+}
+
+void CMenuWndPlayback::OnChannelCommand(UINT id) {
+  if (!IsTunerOpen()) return;
+  const int index = static_cast<int>(id) - ID_CHANNEL_FIRST;
+  if (index < 0 || index >= ChannelCount()) return;
+  // Channels cannot change during a recording.
+  if (m_player != nullptr && m_player->IsLive() && m_player->IsRecording() != 0) return;
+  PlayChannel(kKindVideo, index, 0);
+}
+
+bool CMenuWndPlayback::FailStart() {
+  ShowWaitCursor(false);
+  StopPlayback(0);
+  Repaint();
+  return false;
+}
+
+bool CMenuWndPlayback::PlayChannel(const CString& kindIn, int channelIndex, int reserved) {
+  try {
+    const CString kind = kindIn.IsEmpty() ? CString(kKindVideo) : kindIn;
+    OnChannelPageChanged(kPageTvChannels, 1);
+    m_bTunerLostWhileOpening = FALSE;
+    if (!IsTunerOpen()) return false;
+    if (m_player != nullptr && m_player->State() == 0) return false;
+    const int lastOfKind = kind == kKindVideo ? m_nLastChannel : m_nLastAudioChannel;
+    if (m_player != nullptr && m_player->IsLive() && m_strLastChannelType == kind && channelIndex == lastOfKind)
+      return true;
+
+    ShowWaitCursor(true);
+    StopPlayback(0);
+    ChannelTuning tuning;
+    tuning.index = channelIndex;
+    CString broadcaster, station;
+    if (!LookUpChannel(channelIndex, &tuning.frequencyKHz, &broadcaster, &station, &tuning.bitRate)) {
+      ShowWaitCursor(false);
+      return false;
+    }
+    EnumOverlayDevices();
+    m_surface = NewSurface();
+    m_pSurface = m_surface.get();
+    m_surface->Initialize(m_crColorKey, 0);
+    UpdateDrawOnImage(nullptr);
+    ApplyOsdStyle();
+    RecomputeVideoLayout(1);
+
+    m_player = NewLivePlayer();
+    m_pPlayer = m_player.get();
+    if (!m_player->CreateGraph()) {
+      m_player.reset();
+      m_pPlayer = nullptr;
+      FailStart();
+      ShowPlaybackError(S_OK, kErrorBroadcast, GUID_NULL);
+      return false;
+    }
+    ApplyCaptionState();
+    m_player->SetSourceName(station);
+    m_player->SetTopMost(m_bAlwaysTop);
+    m_player->SetSourceKind(1);
+    SetOtherSubtitleFilters(0);
+    m_nUseOverlayMixer = UseOverlayMixer();
+    CreateVideoWindow();
+    m_player->SetVideoOwner(m_hMainWnd);
+
+    m_bOsdReady = FALSE;
+    PlaybackBuild build;
+    build.window = m_hMainWnd;
+    build.colorKey = m_crColorKey;
+    build.reserved = reserved;
+    build.captionsOff = m_bShowCaption ? 0 : 1;
+    build.overlayWidth = m_nCaptionOverlayWidth;
+    build.overlayHeight = m_nCaptionOverlayHeight;
+    build.useOverlayMixer = m_nUseOverlayMixer;
+    const HRESULT hr = m_player->Build(build, tuning);
+    SetOtherSubtitleFilters(1);
+    // The tuner was pulled out and the opening aborted: no box, the user saw why.
+    if (m_bTunerLostWhileOpening) return FailStart();
+
+    const BuildOutcome outcome = ClassifyBuildResult(hr, BuildSource::kChannel);
+    if (outcome.showBox) {
+      const GUID subtype = BoxSubtype(outcome);
+      if (!outcome.goOn) {
+        FailStart();
+        ShowPlaybackError(hr, kErrorBroadcast, subtype);
+        StopPlayback(0);
+        Repaint();
+        return false;
+      }
+      ShowPlaybackError(hr, kErrorBroadcast, subtype);
+    }
+    if (!StartPlayback(kind, true, station)) return false;
+
+    m_strLastChannelType = kind;
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr) {
+      app->WriteProfileString(u"Settings\\general", u"LastChannelType", kind);
+      app->WriteProfileInt(u"Settings\\general", u"LastVideoChannel", channelIndex);
+    }
+    m_nLastChannel = channelIndex;
+    EnableRecordButtons(1);
+    ArmReservationTimer();
+    return true;
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory();
+    return false;
+  }
+}
+
+bool CMenuWndPlayback::PlayFile(const CString& path, int reserved) {
+  try {
+    if (m_player != nullptr && m_player->State() == 0) return false;
+    ShowWaitCursor(true);
+    StopPlayback(0);
+    if (m_nLayoutKind != kLayoutCompact) OnChannelPageChanged(kPagePlaylist, 1);
+    if (IsFileEmpty(path)) {
+      ShowWaitCursor(false);
+      Repaint();
+      ShowPlaybackError(S_OK, kErrorEmptyFile, GUID_NULL);
+      return false;
+    }
+    CString urlPart;
+    const bool url = CBaseVideoPlayer::ParseURL(path, urlPart);
+    const int mode = url ? kErrorUrl : kErrorFile;
+    EnumOverlayDevices();
+    m_surface = NewSurface();
+    m_pSurface = m_surface.get();
+    m_surface->Initialize(m_crColorKey, 0);
+    UpdateDrawOnImage(nullptr);
+    ApplyOsdStyle();
+    RecomputeVideoLayout(1);
+
+    m_player = NewFilePlayer();
+    m_pPlayer = m_player.get();
+    if (!m_player->CreateGraph()) {
+      m_player.reset();
+      m_pPlayer = nullptr;
+      FailStart();
+      ShowPlaybackError(S_OK, mode, GUID_NULL);
+      return false;
+    }
+    ApplyCaptionState();
+    m_player->SetSourceName(path);
+    m_player->SetSourceKind(2);
+    m_player->SetTopMost(m_bAlwaysTop);
+    SetOtherSubtitleFilters(0);
+    m_nUseOverlayMixer = UseOverlayMixer();
+    CreateVideoWindow();
+    m_player->SetVideoOwner(m_hMainWnd);
+    if (url) SetPanelState(kPanelConnecting);
+
+    m_bOsdReady = FALSE;
+    PlaybackBuild build;
+    build.window = m_hMainWnd;
+    build.colorKey = m_crColorKey;
+    build.reserved = reserved;
+    build.captionsOff = m_bShowCaption ? 0 : 1;
+    build.overlayWidth = m_nCaptionOverlayWidth;
+    build.overlayHeight = m_nCaptionOverlayHeight;
+    build.useOverlayMixer = m_nUseOverlayMixer;
+    const HRESULT hr = m_player->Build(build, ChannelTuning{});
+    SetOtherSubtitleFilters(1);
+
+    const BuildOutcome outcome = ClassifyBuildResult(hr, BuildSource::kFile);
+    if (outcome.showBox) {
+      const GUID subtype = BoxSubtype(outcome);
+      if (!outcome.goOn) FailStart();
+      ShowPlaybackError(hr, mode, subtype);
+      if (!outcome.goOn) return false;
+    }
+    if (!StartPlayback(CString(), false, GetFileNameOfPath(path))) return false;
+    EnableRecordButtons(1);
+    if (m_hMainWnd != nullptr) BringWindowToTop(m_hMainWnd);
+    return true;
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory();
+    return false;
+  }
+}
+
+GUID CMenuWndPlayback::BoxSubtype(const BuildOutcome& outcome) {
+  const GUID unconnected = m_player->GetUnconnectedSubtype();
+  return outcome.missingSubtype || unconnected == GUID_NULL ? m_player->MissingSubtype() : unconnected;
+}
+
+// The common start after a build that plays on; false when the first Stop fails.
+bool CMenuWndPlayback::StartPlayback(const CString& kind, bool live, const CString& name) {
+  ApplyCaptionState();
+  SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
+  m_surface->SetPlayer(m_player.get());
+  m_player->SetAudioGain(m_nAmp);
+  m_nColorKeyFill = m_player->IsOverlayMixerUsed() || m_player->HasVideo() == 0 ? 1 : 0;
+  m_surface->SetColorKeyFill(m_nColorKeyFill);
+  if (m_player->Stop(0) == 0) return FailStart();
+  m_player->GetVolume();
+  SetVolumeLevel(0, 0, 1);
+  CArray<filter_item> filters;
+  m_player->GetFilterList(filters, 1);
+  if (live) {
+    if (kind == kKindVideo)
+      SetLayoutKind(kLayoutVideo, 3);
+    else
+      SetLayoutKind(m_nLayoutKind != kLayoutCompact ? 1 : 0, 1);
+  } else {
+    SetLayoutKind(m_player->HasVideo() == 1 || m_nLayoutKind != kLayoutCompact ? kLayoutFile : kLayoutCompact, -1);
+  }
+  if (m_player->HasVideo() == 0) {
+    m_surface->SetBackground(SetBackgroundPicture(0), live ? ProgramTitleLabel() : nullptr, m_nStretchBackground);
+    DestroyVideoWindow();
+  }
+  SendScreenRatio();
+  m_bVideoShown = TRUE;
+  ApplyCaptionStyle();
+  UpdateDrawOnImage(nullptr);
+  ApplyOsdStyle();
+  ArmTimer(kTimerCaptionRelease, kCaptionReleaseMs);
+  COLORREF key = 0;
+  m_player->GetColorKey(&key);
+  if (m_bVerticalFlipIn) m_player->SetFlip(1, 1);
+  if (m_bVerticalFlipOut) m_player->SetFlip(1, 0);
+  RecomputeVideoLayout(1);
+  ShowWaitCursor(false);
+  const LONGLONG duration = m_player->GetDuration();
+  if (!live) SetMediaLength(duration);
+  if (duration != 0)
+    SetSeekBuffer(kSeekBarFull);
+  else
+    ResetProgress();
+  m_surface->UpdateSurface(m_player.get(), m_nColorKeyFill);
+  SwitchPlayScreenMode(live);
+  m_nCaptureNum = 1;
+  ApplyRateAfterStart(live);
+  if (m_nScreenMode > 1) {
+    ShowControlPanel(0);
+    ArmTimer(kTimerHidePointer, kHidePointerMs);
+  }
+  m_surface->SetFullScreen(m_nScreenMode != 0 ? 1 : 0);
+  m_nBrightness = m_player->SetBrightness(m_nBrightness);
+  m_nSaturation = m_player->SetSaturation(m_nSaturation);
+  m_nContrast = m_player->SetContrast(m_nContrast);
+  SavePictureSettings(m_nBrightness, m_nSaturation, m_nContrast);
+  if (m_player->HasVideo() == 1) SuspendScreenSaver();
+  ResumeRecentPosition();
+
+  m_bOsdReady = TRUE;
+  ShowOsdMessage(1, kOsdName, (const WCHAR*)name);
+  SetPlaybackTitle(name);
+  ShowSourceLabels(name, live ? ProgramTitle() : CString());
+  if (live) {
+    ResetProgress();
+    SetMediaLength(0);
+    if (m_hMainWnd != nullptr) BringWindowToTop(m_hMainWnd);
+  }
+  return true;
+}
+
+void CMenuWndPlayback::SwitchPlayScreenMode(bool live) {
+  if (m_nUsePlayScreenMode != 0) {
+    int mode = 0;
+    if (m_nPlayScreenMode == 0) mode = 1;
+    if (m_nPlayScreenMode == 1) mode = 2;
+    if (m_nPlayScreenMode == 2) mode = live ? m_nScreenModeAtStop : m_nScreenMode;
+    if (mode != 0) SetScreenMode(mode, 0);
+    if (live && m_nSavedLayoutKind == kLayoutCompact) ToggleCompactLayout();
+  }
+  if (live) m_nSavedLayoutKind = m_nLayoutKind;
+}
+
+void CMenuWndPlayback::ApplyRateAfterStart(bool live) {
+  if (live) {
+    m_nRateStep = kNormalRateStep;
+    ApplyFileRate(kNormalRateStep, 0);
+    return;
+  }
+  if (m_nRateStep > 0) {
+    if (!ApplyFileRate(m_nRateStep, 0)) ApplyFileRate(kNormalRateStep, 0);
+  } else if (!SetPlayRate(m_nRateStep)) {
+    ApplyFileRate(kNormalRateStep, 1);
+  }
+}
+
+void CMenuWndPlayback::SetPlaybackTitle(const CString& name) {
+  CString title;
+  if (name.IsEmpty()) {
+    title = kProgramName;
+  } else {
+    title.Format(u"%s - Pelko", (const WCHAR*)name);
+  }
+  if (m_hMainWnd != nullptr) SetWindowTextW(m_hMainWnd, title);
+  if (IsTrayShown()) ChangeTrayTooltip(title);
+}
+
+void CMenuWndPlayback::StopPlayback(int rearmReservations) {
+  m_dPlayRate = 1.0;
+  EndRecording(rearmReservations == 0 ? 1 : 0, 0);
+  ForgetMouseDrag();
+  if (m_hMainWnd != nullptr) {
+    PostMessageW(m_hMainWnd, WM_CAPTURECHANGED, 0, 0);
+    ReleaseCapture();
+  }
+  DisarmTimer(kTimerBroadcastClock);
+  DisarmTimer(kTimerCaptionRelease);
+  DisarmTimer(kTimerRecordingBlink);
+  OnSignalLevel(0, kFullSignal);
+  ClearProgramTitle();
+  m_nColorKeyFill = 1;
+  RestoreScreenSaver();
+  DisarmTimer(kTimerFilePosition);
+  ResetProgress();
+  SetPanelState(kPanelStopped);
+  DestroyVideoWindow();
+  m_captions.RemoveAll();
+
+  if (m_player != nullptr) {
+    m_player->DetachEventWindow();
+    ClearChannelEpgPage();
+    SaveRecentPosition();
+    if (m_surface != nullptr) {
+      m_surface->SetOSD(u"");
+      m_surface->Redraw();
+      m_surface->UpdateSurface(m_player.get(), 1);
+      // The redraw thread must not look at the player while it goes.
+      m_surface->SetPlayer(nullptr);
+    }
+    m_player->Stop(1);
+    m_player->ShowVideoWindow(0);
+    m_pPlayer = nullptr;
+    m_player.reset();
+    m_nScreenModeAtStop = m_nScreenMode;
+    SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
+  }
+  m_bClockSet = FALSE;
+  m_nCaptionOverlayWidth = 0;
+  m_nCaptionOverlayHeight = 0;
+  m_bResume = TRUE;
+  m_bVideoShown = FALSE;
+  m_pSurface = nullptr;
+  m_surface.reset();
+  EnableRecordButtons(0);
+  SetPlaybackTitle(CString());
+  Repaint();
+}
+
+void CMenuWndPlayback::PlayOrResume() {
+  if (m_player == nullptr) {
+    if (m_strLastChannelType == kKindVideo) {
+      if (m_hMainWnd != nullptr) PostMessageW(m_hMainWnd, WM_COMMAND, ID_CHANNEL_FIRST + m_nLastChannel, 0);
+    } else if (m_strLastChannelType == kKindAudio) {
+      if (m_hMainWnd != nullptr) PostMessageW(m_hMainWnd, WM_COMMAND, ID_AUDIO_CHANNEL_FIRST + m_nLastAudioChannel, 0);
+    } else {
+      CString path;
+      if (GetCurrentItem(path) && PlayFile(path, 0)) SetPreviousFile(path);
+    }
+    return;
+  }
+  if (m_player->Run() == 0) return;
+  m_player->SetRate(1.0);
+  m_nRateStep = kNormalRateStep;
+  SetPanelState(kPanelPlay);
+  ShowPlayState(3);
+}
+
+void CMenuWndPlayback::TogglePlayPause() {
+  if (m_player == nullptr) {
+    PlayOrResume();
+    return;
+  }
+  switch (m_player->State()) {
+    case kPlayerRunning:
+      // Live television pauses only during time-shift.
+      if (m_player->IsLive() && m_player->IsTimeShifting() == 0) return;
+      ShowPlayState(2);
+      m_player->SetVolume(kMuted);
+      Sleep(kMuteSettleMs);
+      m_player->Pause();
+      SetPanelState(kPanelPause);
+      ShowPlayState(2);
+      RestoreScreenSaver();
+      break;
+    case kPlayerPaused:
+    case kPlayerStopped: {
+      const bool paused = m_player->State() == kPlayerPaused;
+      if (paused) SetVolumeLevel(0, 1, 0);
+      ShowPlayState(3);
+      if (m_player->HasVideo() == 1) SuspendScreenSaver();
+      m_player->Run();
+      if (paused) SetVolumeLevel(0, 1, 0);
+      if (m_nRateStep < 1)
+        SetPlayRate(m_nRateStep);
+      else
+        ApplyFileRate(m_nRateStep, 0);
+      if (!paused) m_player->SetPosition(0, 0);
+      break;
+    }
+    default: break;
+  }
+}
+
+void CMenuWndPlayback::OnPlaybackComplete() {
+  CString next;
+  if (!GetNextItem(next, m_bRepeat != FALSE)) {
+    StopAndResetView();
+    return;
+  }
+  if (PlayFile(next, 0))
+    SetPreviousFile(next);
+  else
+    ResetPositionDisplay(0);
+}
+
+void CMenuWndPlayback::OnTimer(UINT_PTR id) {
+  if (id == kTimerOsdHide) {
+    ShowOsdMessage(0, kOsdClear);
+    return;
+  }
+  CMenuWndEvents::OnTimer(id);
+}

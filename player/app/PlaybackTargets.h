@@ -1,0 +1,85 @@
+// What the main window's playback starts and stops need of a player and of
+// the video window's drawing surface. The engine's players and CDDrawObject
+// stand behind them (CEnginePlayer, CEngineSurface); tests put recorders in
+// their place.
+#pragma once
+
+#include <afx.h>
+#include <afxtempl.h>
+#include <afxwin.h>
+
+#include "EventTargets.h"
+#include "FilterItem.h"
+
+// The main window's values every build takes.
+struct PlaybackBuild {
+  HWND window = nullptr;
+  COLORREF colorKey = 0;
+  int reserved = 0;
+  int captionsOff = 0;
+  int overlayWidth = 0;
+  int overlayHeight = 0;
+  int useOverlayMixer = 0;
+};
+
+// The tuning of a live build.
+struct ChannelTuning {
+  int index = 0;
+  int frequencyKHz = 0;
+  int bitRate = 0;
+};
+
+class CPlaybackPlayer : public CEventPlayer {
+ public:
+  // The engine's play state (PlayerState).
+  virtual int State() const = 0;
+  virtual bool CreateGraph() = 0;
+  // A live player builds with the tuning, a file player with the path set as its source name.
+  virtual HRESULT Build(const PlaybackBuild& build, const ChannelTuning& tuning) = 0;
+  virtual GUID GetUnconnectedSubtype() = 0;
+  virtual GUID MissingSubtype() const = 0;
+  virtual void SetSourceName(const WCHAR* name) = 0;
+  virtual CString SourceName() const = 0;
+  virtual void SetSourceKind(int kind) = 0;
+  virtual void SetTopMost(int on) = 0;
+  virtual void SetVideoOwner(HWND owner) = 0;
+  virtual int SetAudioGain(int level) = 0;
+  virtual bool IsOverlayMixerUsed() const = 0;
+  virtual int HasVideo() const = 0;
+  virtual int Stop(int releaseSource) = 0;
+  virtual int Run() = 0;
+  virtual int Pause() = 0;
+  virtual int GetVolume() = 0;
+  virtual void SetVolume(int volume) = 0;
+  virtual int GetFilterList(CArray<filter_item>& list, int removeUnconnected) = 0;
+  virtual HRESULT GetColorKey(COLORREF* key) = 0;
+  virtual int SetFlip(int value, int input) = 0;
+  virtual LONGLONG GetDuration() = 0;
+  virtual bool SetRate(double rate) = 0;
+  virtual int SetBrightness(int value) = 0;
+  virtual int SetSaturation(int value) = 0;
+  virtual int SetContrast(int value) = 0;
+  virtual int DetachEventWindow() = 0;
+  virtual void ShowVideoWindow(int show) = 0;
+  virtual LONGLONG GetCurrentPosition() = 0;
+  virtual void SeekRelative(int seconds) = 0;
+  virtual void SetImageOSD(const WCHAR* text) = 0;
+  virtual int SaveSnapshot(int mode, int format, const WCHAR* folder, const WCHAR* prefix, int number, int count,
+                           int usePrevious) = 0;
+  // Live television only; 0 for a file.
+  virtual int IsRecording() = 0;
+  virtual int IsTimeShifting() = 0;
+};
+
+class CPlaybackSurface : public CEventSurface {
+ public:
+  virtual bool Initialize(COLORREF colorKey, int reserved) = 0;
+  // The surface draws only once it has the player.
+  virtual void SetPlayer(CPlaybackPlayer* player) = 0;
+  virtual void SetColorKeyFill(int fill) = 0;
+  virtual void SetBackground(HBITMAP picture, CWnd* repaint, int stretch) = 0;
+  virtual bool SetFullScreen(BYTE on) = 0;
+  // An empty text clears the OSD line.
+  virtual int SetOSD(const WCHAR* text) = 0;
+  virtual void Redraw() = 0;
+};
