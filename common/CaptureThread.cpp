@@ -8,11 +8,13 @@ CaptureThread::~CaptureThread() {
 }
 
 bool CaptureThread::IsRunning() const {
+  std::lock_guard<std::mutex> lock(threadLock_);
   DWORD code = 0;
   return thread_ && GetExitCodeThread(thread_, &code) && code == STILL_ACTIVE;
 }
 
 bool CaptureThread::Start(LPTHREAD_START_ROUTINE body, LPVOID context) {
+  std::lock_guard<std::mutex> lock(threadLock_);
   if (thread_) {
     CloseHandle(thread_);
     thread_ = nullptr;
@@ -27,11 +29,20 @@ bool CaptureThread::Start(LPTHREAD_START_ROUTINE body, LPVOID context) {
 
 void CaptureThread::Stop() {
   SetEvent(stopEvent_);
-  if (!thread_) return;
-  SetThreadPriority(thread_, THREAD_PRIORITY_HIGHEST);
-  WaitForSingleObject(thread_, INFINITE);
-  CloseHandle(thread_);
-  thread_ = nullptr;
+  HANDLE thread;
+  {
+    std::lock_guard<std::mutex> lock(threadLock_);
+    thread = thread_;
+  }
+  if (!thread) return;
+  SetThreadPriority(thread, THREAD_PRIORITY_HIGHEST);
+  // Waited for outside the lock: the thread itself may ask IsRunning.
+  WaitForSingleObject(thread, INFINITE);
+  std::lock_guard<std::mutex> lock(threadLock_);
+  if (thread_ == thread) {
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
 }
 
 bool CaptureThread::WaitUnlessStopped(DWORD ms) const { return WaitForSingleObject(stopEvent_, ms) == WAIT_TIMEOUT; }

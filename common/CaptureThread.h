@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <mutex>
+
 class CaptureThread {
  public:
   CaptureThread();
@@ -24,5 +26,8 @@ class CaptureThread {
 
  private:
   HANDLE stopEvent_;
+  // The reader asks IsRunning while the owner stops: the handle is closed
+  // only under this lock, never while it is being asked about.
+  mutable std::mutex threadLock_;
   HANDLE thread_ = nullptr;
 };

@@ -3,6 +3,8 @@
 // the buffer sizes and the transform itself.
 #pragma once
 
+#include <atomic>
+
 #include "dshow/amfilter.h"
 #include "dshow/posthru.h"
 
@@ -98,8 +100,10 @@ class PELKO_API CTransformFilter : public CBaseFilter {
   HRESULT InitializeOutputSample(IMediaSample* sample, IMediaSample** outSample);
 
   BOOL m_bEOSDelivered = FALSE;
-  BOOL m_bSampleSkipped = FALSE;
-  BOOL m_bQualityChanged = FALSE;
+  // Reset by Pause under the filter lock while the streaming thread reads
+  // and sets them under the receive lock.
+  std::atomic<BOOL> m_bSampleSkipped{FALSE};
+  std::atomic<BOOL> m_bQualityChanged{FALSE};
   CCritSec m_csFilter;   // filter state and pins
   CCritSec m_csReceive;  // the streaming path
   CTransformInputPin* m_pInput = nullptr;

@@ -16,4 +16,5 @@
 #include "mfc/static.h"
 #include "mfc/edit.h"
 #include "mfc/combobox.h"
+#include "mfc/scrollbar.h"
 #include "mfc/waitcursor.h"

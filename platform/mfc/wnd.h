@@ -7,6 +7,7 @@
 #include "mfc/msgmap.h"
 #include "user/dialogs.h"
 #include "user/messagebox.h"
+#include "user/scroll_bar_control.h"
 
 class CDataExchange;
 class CDC;
@@ -93,6 +94,17 @@ class PELKO_API CWnd : public CCmdTarget {
   void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
   LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   CWnd* GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
+
+  // The window's own scroll bars (SB_HORZ, SB_VERT).
+  int GetScrollPos(int nBar) const;
+  int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+  void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const;
+  void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+  BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+  BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+  // The last position the bar can reach: its maximum less a page.
+  int GetScrollLimit(int nBar);
+  void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
 
   // A control gets back what it told its parent (WM_COMMAND, WM_NOTIFY,
   // WM_CTLCOLOR*, WM_DRAWITEM...): TRUE when it handled it, with the answer.

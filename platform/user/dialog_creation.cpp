@@ -120,7 +120,6 @@ HWND PelkoCreateDialogFromTemplate(HINSTANCE instance, const void* data, size_t 
     return nullptr;
   }
   PelkoAdoptPendingDialog(dialog);  // a class procedure that never called DefDlgProc
-  if (proc) SetWindowLongPtrW(dialog, DWLP_DLGPROC, (LONG_PTR)proc);
   if (!CreateItems(dialog, instance, t, font, base)) {
     const DWORD error = GetLastError();
     DestroyWindow(dialog);

@@ -144,10 +144,30 @@ LRESULT CALLBACK DialogClassProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
+namespace {
+
+// The dialog procedure: from the window data once it is there, so that
+// SetWindowLongPtr(DWLP_DLGPROC) replaces it.
+DLGPROC DialogProcedure(HWND dialog) {
+  DLGPROC proc = nullptr;
+  bool inWindow = false;
+  PelkoWithDialogState(dialog, [&](PelkoDialogState& s) {
+    proc = s.proc;
+    inWindow = s.procInWindow;
+  });
+  const bool hasRoom = GetClassLongPtrW(dialog, GCL_CBWNDEXTRA) >= (ULONG_PTR)(DWLP_DLGPROC + sizeof(LONG_PTR));
+  if (!hasRoom) return proc;
+  if (inWindow) return (DLGPROC)GetWindowLongPtrW(dialog, DWLP_DLGPROC);
+  SetWindowLongPtrW(dialog, DWLP_DLGPROC, (LONG_PTR)proc);
+  PelkoWithDialogState(dialog, [](PelkoDialogState& s) { s.procInWindow = true; });
+  return proc;
+}
+
+}  // namespace
+
 extern "C" LRESULT WINAPI DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   PelkoAdoptPendingDialog(dialog);
-  DLGPROC proc = nullptr;
-  PelkoWithDialogState(dialog, [&](PelkoDialogState& s) { proc = s.proc; });
+  DLGPROC proc = DialogProcedure(dialog);
   INT_PTR handled = 0;
   if (proc) {
     SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);

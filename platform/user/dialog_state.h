@@ -6,7 +6,8 @@
 #include "base/wintypes.h"
 
 struct PelkoDialogState {
-  DLGPROC proc = nullptr;
+  DLGPROC proc = nullptr;     // until the window data holds it (DWLP_DLGPROC)
+  bool procInWindow = false;
   HFONT font = nullptr;
   bool ownsFont = false;
   SIZE baseUnits{};

@@ -1,6 +1,7 @@
 #include "user/dialog_template.h"
 
 #include <cstring>
+#include <utility>
 
 namespace pelko::user {
 namespace {
@@ -129,9 +130,12 @@ bool ParseDialogTemplate(const uint8_t* data, size_t size, DialogTemplate& out) 
     }
     if (!in.String(out.faceName)) return false;
   }
-  out.items.resize(count);
-  for (DialogItemTemplate& item : out.items)
+  // Items are kept as they are read: a count the block cannot hold costs nothing.
+  for (uint16_t i = 0; i < count; ++i) {
+    DialogItemTemplate item;
     if (!ReadItem(in, out.extended, item)) return false;
+    out.items.push_back(std::move(item));
+  }
   return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include "base/errors.h"
 #include "base/unicode.h"
+#include "display/display_backend.h"
+#include "user/messagebox_dialog.h"
 #include "user/messagebox_script.h"
 
 namespace {
@@ -60,9 +62,12 @@ extern "C" int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UIN
     std::lock_guard<std::mutex> g(State().lock);
     policy = State().policy;
   }
-  // The policy runs unlocked: it may look at the history or show another box.
+  // On a display a person sees, the person answers; otherwise the policy
+  // does (or the script), unlocked: it may look at the history or show another box.
   int scripted = 0;
-  if (policy) box.answer = policy(box);
+  if (PelkoDisplayIsInteractive())
+    box.answer = PelkoRunMessageBoxDialog(owner, box.text.c_str(), box.caption.c_str(), type);
+  else if (policy) box.answer = policy(box);
   else box.answer = PelkoNextScriptedMessageBoxAnswer(scripted) ? scripted : PelkoDefaultMessageBoxAnswer(type);
   PelkoLogMessageBox(box);
   std::fprintf(stderr, "[MessageBox] %s: %s -> %d\n", PelkoUtf16ToUtf8(box.caption).c_str(),

@@ -1,5 +1,6 @@
-// Message boxes without a display: each one is recorded and answered by a
-// policy, so nothing waits for a person. The real dialog comes with the GUI.
+// Message boxes: on the interactive display a dialog of the layer that a
+// person answers; headless, a policy answers, so nothing waits for a person.
+// Every box is recorded either way.
 #pragma once
 
 #include <functional>

@@ -1,17 +1,22 @@
 // Window scroll information, kept beside the window table under its own lock.
+// SB_CTL is passed on to the ScrollBar control, which keeps its own values.
 #include "user/scroll_info.h"
 
-#include <algorithm>
 #include <map>
 #include <mutex>
 
 #include "base/errors.h"
+#include "user/scroll_bar_control.h"
+#include "user/scroll_values.h"
+#include "user/usererrors.h"
 #include "user/window.h"
+
+using pelko::user::ScrollValues;
 
 namespace {
 
 struct Bar {
-  SCROLLINFO info{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0};
+  ScrollValues values;
   bool hidden = false;
 };
 
@@ -35,11 +40,16 @@ void SweepLocked(Table& t) {
     it = IsWindow(it->first) ? std::next(it) : t.windows.erase(it);
 }
 
-Bar* FindBar(Table& t, HWND window, int bar, bool create) {
+bool WindowBar(HWND window, int bar) {
   if ((bar != SB_HORZ && bar != SB_VERT) || !IsWindow(window)) {
-    SetLastError(bar == SB_CTL ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
-    return nullptr;
+    SetLastError(IsWindow(window) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+    return false;
   }
+  return true;
+}
+
+// Lock held; `bar` checked by WindowBar.
+Bar* FindBar(Table& t, HWND window, int bar, bool create) {
   auto it = t.windows.find(window);
   if (it == t.windows.end()) {
     if (!create) return nullptr;
@@ -49,60 +59,58 @@ Bar* FindBar(Table& t, HWND window, int bar, bool create) {
   return &it->second.bars[bar];
 }
 
-int MaxPos(const SCROLLINFO& s) { return std::max(s.nMin, s.nMax - std::max<int>((int)s.nPage - 1, 0)); }
-
-void Clamp(SCROLLINFO& s) {
-  const UINT span = (UINT)(s.nMax - s.nMin + 1);
-  if (s.nMax < s.nMin) s.nPage = 0;
-  else if (s.nPage > span) s.nPage = span;
-  s.nPos = std::clamp(s.nPos, s.nMin, MaxPos(s));
+bool Exists(HWND window) {
+  if (!IsWindow(window)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-extern "C" int WINAPI SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL) {
-  if (info == nullptr) return 0;
+extern "C" int WINAPI SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw) {
+  if (info == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (bar == SB_CTL)
+    return Exists(window) ? (int)SendMessageW(window, SBM_SETSCROLLINFO, redraw, (LPARAM)info) : 0;
+  if (!WindowBar(window, bar)) return 0;
   Table& t = Bars();
   std::lock_guard<std::mutex> hold(t.lock);
-  Bar* b = FindBar(t, window, bar, true);
-  if (b == nullptr) return 0;
-  SCROLLINFO& s = b->info;
-  if (info->fMask & SIF_RANGE) {
-    s.nMin = info->nMin;
-    s.nMax = info->nMax;
-  }
-  if (info->fMask & SIF_PAGE) s.nPage = info->nPage;
-  if (info->fMask & SIF_POS) s.nPos = info->nPos;
-  Clamp(s);
-  return s.nPos;
+  ScrollValues& values = FindBar(t, window, bar, true)->values;
+  values.Apply(*info);
+  return values.pos;
 }
 
 extern "C" BOOL WINAPI GetScrollInfo(HWND window, int bar, LPSCROLLINFO info) {
-  if (info == nullptr) return FALSE;
-  Table& t = Bars();
-  std::lock_guard<std::mutex> hold(t.lock);
-  if ((bar != SB_HORZ && bar != SB_VERT) || !IsWindow(window)) {
+  if (info == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  Bar* b = FindBar(t, window, bar, false);
-  const SCROLLINFO s = b ? b->info : SCROLLINFO{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0};
-  if (info->fMask & SIF_RANGE) {
-    info->nMin = s.nMin;
-    info->nMax = s.nMax;
+  if (bar == SB_CTL)
+    return Exists(window) ? (BOOL)SendMessageW(window, SBM_GETSCROLLINFO, 0, (LPARAM)info) : FALSE;
+  if (!WindowBar(window, bar)) return FALSE;
+  const bool styled = (GetWindowLongW(window, GWL_STYLE) & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) != 0;
+  Table& t = Bars();
+  std::lock_guard<std::mutex> hold(t.lock);
+  const Bar* b = FindBar(t, window, bar, false);
+  // A bar the window neither has nor was given values for has none to tell.
+  if (b == nullptr && !styled) {
+    SetLastError(ERROR_NO_SCROLLBARS);
+    return FALSE;
   }
-  if (info->fMask & SIF_PAGE) info->nPage = s.nPage;
-  if (info->fMask & SIF_POS) info->nPos = s.nPos;
-  if (info->fMask & SIF_TRACKPOS) info->nTrackPos = s.nTrackPos;
+  (b ? b->values : ScrollValues{}).Fill(*info);
   return TRUE;
 }
 
 extern "C" int WINAPI SetScrollPos(HWND window, int bar, int pos, BOOL redraw) {
-  SCROLLINFO old{sizeof old, SIF_POS};
-  if (!GetScrollInfo(window, bar, &old)) return 0;
+  if (bar == SB_CTL) return Exists(window) ? (int)SendMessageW(window, SBM_SETPOS, pos, redraw) : 0;
+  const int old = GetScrollPos(window, bar);
   SCROLLINFO next{sizeof next, SIF_POS, 0, 0, 0, pos, 0};
   SetScrollInfo(window, bar, &next, redraw);
-  return old.nPos;
+  return old;
 }
 
 extern "C" int WINAPI GetScrollPos(HWND window, int bar) {
@@ -111,11 +119,9 @@ extern "C" int WINAPI GetScrollPos(HWND window, int bar) {
 }
 
 extern "C" BOOL WINAPI SetScrollRange(HWND window, int bar, int minPos, int maxPos, BOOL redraw) {
+  if (bar != SB_CTL && !WindowBar(window, bar)) return FALSE;
+  if (bar == SB_CTL && !Exists(window)) return FALSE;
   SCROLLINFO s{sizeof s, SIF_RANGE, minPos, maxPos, 0, 0, 0};
-  if (!IsWindow(window) || (bar != SB_HORZ && bar != SB_VERT)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
   SetScrollInfo(window, bar, &s, redraw);
   return TRUE;
 }
@@ -129,15 +135,28 @@ extern "C" BOOL WINAPI GetScrollRange(HWND window, int bar, LPINT minPos, LPINT 
 }
 
 extern "C" BOOL WINAPI ShowScrollBar(HWND window, int bar, BOOL show) {
+  if (bar == SB_CTL) {
+    if (!Exists(window)) return FALSE;
+    ShowWindow(window, show ? SW_SHOW : SW_HIDE);
+    return TRUE;
+  }
+  if (!WindowBar(window, bar == SB_BOTH ? SB_HORZ : bar)) return FALSE;
   Table& t = Bars();
   std::lock_guard<std::mutex> hold(t.lock);
-  for (int which : {SB_HORZ, SB_VERT}) {
-    if (bar != which && bar != SB_BOTH) continue;
-    Bar* b = FindBar(t, window, which, true);
-    if (b == nullptr) return FALSE;
-    b->hidden = !show;
-  }
-  return bar == SB_HORZ || bar == SB_VERT || bar == SB_BOTH;
+  for (int which : {SB_HORZ, SB_VERT})
+    if (bar == which || bar == SB_BOTH) FindBar(t, window, which, true)->hidden = !show;
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI EnableScrollBar(HWND window, UINT bar, UINT arrows) {
+  if (bar == SB_CTL)
+    return Exists(window) ? (BOOL)SendMessageW(window, SBM_ENABLE_ARROWS, arrows, 0) : FALSE;
+  if (!WindowBar(window, bar == SB_BOTH ? SB_HORZ : (int)bar)) return FALSE;
+  Table& t = Bars();
+  std::lock_guard<std::mutex> hold(t.lock);
+  for (int which : {SB_HORZ, SB_VERT})
+    if ((int)bar == which || bar == SB_BOTH) FindBar(t, window, which, true)->values.disabledArrows = arrows;
+  return TRUE;
 }
 
 bool PelkoScrollBarHidden(HWND window, int bar) {

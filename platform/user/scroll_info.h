@@ -2,6 +2,7 @@
 // WS_VSCROLL). A control that scrolls keeps its position here, so the
 // position stays readable through GetScrollPos even while the bar is hidden
 // with ShowScrollBar. The bars are drawn by the windows that show them.
+// SB_CTL passes the call on to a ScrollBar control (scroll_bar_control.h).
 #pragma once
 
 #include "base/wintypes.h"
@@ -35,6 +36,13 @@
 #define SIF_TRACKPOS 0x0010
 #define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
 
+#define ESB_ENABLE_BOTH 0x0000
+#define ESB_DISABLE_LEFT 0x0001
+#define ESB_DISABLE_UP 0x0001
+#define ESB_DISABLE_RIGHT 0x0002
+#define ESB_DISABLE_DOWN 0x0002
+#define ESB_DISABLE_BOTH 0x0003
+
 typedef struct tagSCROLLINFO {
   UINT cbSize;
   UINT fMask;
@@ -58,6 +66,8 @@ PELKO_API BOOL WINAPI SetScrollRange(HWND window, int bar, int minPos, int maxPo
 PELKO_API BOOL WINAPI GetScrollRange(HWND window, int bar, LPINT minPos, LPINT maxPos);
 // Hides or shows a window's bar; the scroll information is kept either way.
 PELKO_API BOOL WINAPI ShowScrollBar(HWND window, int bar, BOOL show);
+// Disables the arrows ESB_* names (ESB_ENABLE_BOTH enables both again).
+PELKO_API BOOL WINAPI EnableScrollBar(HWND window, UINT bar, UINT arrows);
 }
 
 // Whether ShowScrollBar hid the window's bar (a control that draws its own

@@ -17,6 +17,7 @@
 #include "user/peercheck.h"
 #include "user/placement.h"
 #include "user/screen_saver.h"
+#include "user/scroll_bar_control.h"
 #include "user/scroll_info.h"
 #include "user/statics.h"
 #include "user/usererrors.h"

@@ -99,7 +99,24 @@ void ExpectLooksLike(HWND topLevel, const std::string& name) {
 
 void DialogTest::SetUp() { Notifications().clear(); }
 
+namespace {
+
+// A key let go after its dialog ended reaches no window, so the thread still
+// thinks it down; modifiers are let go where a window hears it.
+void ReleaseModifiers() {
+  HWND sink = CreateWindowExW(0, u"Static", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                              nullptr);
+  PelkoInjectFocus(sink);
+  SetFocus(sink);
+  for (UINT key : {VK_LMENU, VK_RMENU, VK_LCONTROL, VK_RCONTROL, VK_LSHIFT, VK_RSHIFT}) PelkoInjectKey(key, 0, FALSE, 0);
+  Pump();
+  DestroyWindow(sink);
+}
+
+}  // namespace
+
 void DialogTest::TearDown() {
+  ReleaseModifiers();
   ReleaseCapture();
   EnumThreadWindows(
       GetCurrentThreadId(),

@@ -1,0 +1,171 @@
+#include "user/messagebox_dialog.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/paint.h"
+#include "gdi/gdi.h"
+#include "user/buttons.h"
+#include "user/dialogs.h"
+#include "user/messagebox.h"
+#include "user/statics.h"
+#include "user/user.h"
+
+namespace {
+
+constexpr int kTextId = 0xFFFF;
+constexpr short kButtonWidth = 50, kButtonHeight = 14, kGap = 6, kMargin = 7;
+
+struct Button {
+  int id;
+  const char16_t* label;
+};
+
+std::vector<Button> ButtonsOf(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{IDOK, u"OK"}, {IDCANCEL, u"キャンセル"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, u"中止(&A)"}, {IDRETRY, u"再試行(&R)"}, {IDIGNORE, u"無視(&I)"}};
+    case MB_YESNOCANCEL: return {{IDYES, u"はい(&Y)"}, {IDNO, u"いいえ(&N)"}, {IDCANCEL, u"キャンセル"}};
+    case MB_YESNO: return {{IDYES, u"はい(&Y)"}, {IDNO, u"いいえ(&N)"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, u"再試行(&R)"}, {IDCANCEL, u"キャンセル"}};
+    case MB_CANCELTRYCONTINUE:
+      return {{IDCANCEL, u"キャンセル"}, {IDTRYAGAIN, u"再実行(&T)"}, {IDCONTINUE, u"続行(&C)"}};
+  }
+  return {{IDOK, u"OK"}};
+}
+
+// Builds a DLGTEMPLATEEX in memory.
+class TemplateWriter {
+ public:
+  void Word(uint16_t v) {
+    m_bytes.push_back((uint8_t)v);
+    m_bytes.push_back((uint8_t)(v >> 8));
+  }
+  void Dword(uint32_t v) {
+    Word((uint16_t)v);
+    Word((uint16_t)(v >> 16));
+  }
+  void Text(const std::u16string& s) {
+    for (char16_t c : s) Word(c);
+    Word(0);
+  }
+  void Align() {
+    while (m_bytes.size() % 4) m_bytes.push_back(0);
+  }
+  void Item(DWORD style, short x, short y, short cx, short cy, DWORD id, uint16_t atom, const std::u16string& text) {
+    Align();
+    Dword(0);
+    Dword(0);
+    Dword(style | WS_CHILD | WS_VISIBLE);
+    Word((uint16_t)x);
+    Word((uint16_t)y);
+    Word((uint16_t)cx);
+    Word((uint16_t)cy);
+    Dword(id);
+    Word(0xFFFF);
+    Word(atom);
+    Text(text);
+    Word(0);
+  }
+  const std::vector<uint8_t>& bytes() const { return m_bytes; }
+
+ private:
+  std::vector<uint8_t> m_bytes;
+};
+
+struct BoxContext {
+  UINT type;
+  bool hasCancel;
+};
+
+INT_PTR CALLBACK BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      return TRUE;
+    case WM_COMMAND: {
+      const auto* box = (const BoxContext*)GetWindowLongPtrW(dialog, DWLP_USER);
+      int id = LOWORD(wParam);
+      if (id == IDCANCEL && !box->hasCancel) {
+        // Without Cancel, only a box with OK alone closes on Esc (answering OK).
+        if ((box->type & MB_TYPEMASK) != MB_OK) return TRUE;
+        id = IDOK;
+      }
+      EndDialog(dialog, id);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// The text's size in dialog units, wrapped at about 60 % of a 640-pixel line.
+SIZE TextSize(const std::u16string& text) {
+  LOGFONTW font{};
+  font.lfHeight = -12;
+  font.lfCharSet = SHIFTJIS_CHARSET;
+  std::memcpy(font.lfFaceName, u"MS PGothic", sizeof(u"MS PGothic"));
+  HFONT made = CreateFontIndirectW(&font);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, made);
+  RECT r{0, 0, 400, 0};
+  DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &extent);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(made);
+  const int baseX = std::max(1, (int)(extent.cx / 26 + 1) / 2), baseY = std::max(1, (int)metrics.tmHeight);
+  return SIZE{(r.right * 4 + baseX - 1) / baseX + 2, (r.bottom * 8 + baseY - 1) / baseY + 1};
+}
+
+}  // namespace
+
+int PelkoRunMessageBoxDialog(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  const std::vector<Button> buttons = ButtonsOf(type);
+  const std::u16string body = text ? text : u"";
+  const SIZE textSize = TextSize(body);
+  const short rowWidth = (short)(buttons.size() * kButtonWidth + (buttons.size() - 1) * kGap);
+  const short width = (short)std::max<int>(rowWidth, textSize.cx) + 2 * kMargin;
+  const short textHeight = (short)std::max<int>(textSize.cy, 8);
+  const short height = (short)(kMargin + textHeight + kGap + kButtonHeight + kMargin);
+  const size_t defaultIndex = std::min<size_t>((type & MB_DEFMASK) >> 8, buttons.size() - 1);
+
+  TemplateWriter t;
+  t.Word(1);
+  t.Word(0xFFFF);
+  t.Dword(0);
+  t.Dword(WS_EX_TOPMOST * ((type & (MB_TOPMOST | MB_SYSTEMMODAL)) != 0));
+  t.Dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT);
+  t.Word((uint16_t)(buttons.size() + 1));
+  t.Word(0);
+  t.Word(0);
+  t.Word((uint16_t)width);
+  t.Word((uint16_t)height);
+  t.Word(0);
+  t.Word(0);
+  t.Text(caption ? caption : u"Error");
+  t.Word(9);
+  t.Word(400);
+  t.Word(0x8000);  // not italic; Shift_JIS
+  t.Text(u"MS PGothic");
+  t.Item(SS_LEFT | SS_NOPREFIX, kMargin, kMargin, (short)(width - 2 * kMargin), textHeight, kTextId, 0x82, body);
+  short x = (short)((width - rowWidth) / 2);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const DWORD style = (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
+    t.Item(style, x, (short)(height - kMargin - kButtonHeight), kButtonWidth, kButtonHeight, (DWORD)buttons[i].id,
+           0x80, buttons[i].label);
+    x = (short)(x + kButtonWidth + kGap);
+  }
+  BoxContext context{type, std::any_of(buttons.begin(), buttons.end(), [](const Button& b) { return b.id == IDCANCEL; })};
+  HWND dialog = PelkoCreateDialogFromTemplate(nullptr, t.bytes().data(), t.bytes().size(), owner, BoxProc,
+                                              (LPARAM)&context);
+  if (dialog == nullptr) return 0;
+  // The default button has the focus, as in Windows' boxes.
+  SendMessageW(dialog, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dialog, buttons[defaultIndex].id), TRUE);
+  HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  return (int)PelkoRunModalDialog(dialog, root, nullptr, nullptr);
+}
