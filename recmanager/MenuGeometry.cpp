@@ -39,6 +39,9 @@ std::vector<GradientBand> GradientBands(int top, int height, COLORREF topColor, 
 }
 
 POINT PlaceTopLevelMenu(POINT at, SIZE size, const RECT& desktop) {
+  // A point above or left of the desktop (the tray handler raises the cursor's by 10) starts at its edge.
+  at.x = std::max(at.x, desktop.left);
+  at.y = std::max(at.y, desktop.top);
   if (at.x + size.cx < desktop.right && at.y + size.cy < desktop.bottom) return at;
   const LONG left = at.x - size.cx, up = at.y - size.cy;
   if (left >= desktop.left && at.y + size.cy <= desktop.bottom) return POINT{left, at.y};

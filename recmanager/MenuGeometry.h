@@ -18,8 +18,8 @@ struct GradientBand {
 // height is no multiple of that.
 std::vector<GradientBand> GradientBands(int top, int height, COLORREF topColor, COLORREF bottomColor);
 
-// A top-level menu at `at`, moved left, up, or both when it would pass the
-// desktop's right or bottom edge.
+// A top-level menu at `at` (brought inside the desktop's top and left edges),
+// moved left, up, or both when it would pass the desktop's right or bottom edge.
 POINT PlaceTopLevelMenu(POINT at, SIZE size, const RECT& desktop);
 // A submenu beside its item: right of it top-aligned, right bottom-aligned,
 // left top-aligned, left bottom-aligned; the first that fits inside the desktop

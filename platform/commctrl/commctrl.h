@@ -6,6 +6,7 @@
 #include "commctrl/imagelist.h"
 #include "commctrl/listview.h"
 #include "commctrl/progress.h"
+#include "commctrl/propsheet.h"
 #include "commctrl/trackbar.h"
 #include "commctrl/updown.h"
 #include "commctrl/tabcontrol.h"

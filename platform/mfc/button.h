@@ -9,6 +9,7 @@ class PELKO_API CButton : public CWnd {
  public:
   CButton() = default;
   BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  using CWnd::Create;  // the window-class form stays reachable
 
   int GetCheck() const;
   void SetCheck(int nCheck);

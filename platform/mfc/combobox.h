@@ -10,6 +10,7 @@ class PELKO_API CComboBox : public CWnd {
  public:
   CComboBox() = default;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  using CWnd::Create;  // the window-class form stays reachable
 
   int AddString(LPCTSTR lpszString);
   int InsertString(int nIndex, LPCTSTR lpszString);

@@ -22,18 +22,6 @@ constexpr WORD kDialogInitType = 240;
 
 HINSTANCE ResourceModule() { return AfxGetApp() ? AfxGetApp()->m_hInstance : nullptr; }
 
-// MFC's pre-translation inside the modal loop: the windows from the message's
-// target up to its top-level window may take it (a dialog's keys go to IsDialogMessage).
-bool PreTranslateInModalLoop(MSG* msg, void*) {
-  if (CWinThread* thread = AfxGetThread()) return thread->PreTranslateMessage(msg) != FALSE;
-  for (HWND hwnd = msg->hwnd; hwnd != nullptr; hwnd = ::GetParent(hwnd)) {
-    CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
-    if (wnd != nullptr && wnd->PreTranslateMessage(msg)) return true;
-    if (!(::GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) break;
-  }
-  return false;
-}
-
 std::u16string FromCodePage932(const std::string& text) {
   if (text.empty()) return std::u16string();
   const int length = MultiByteToWideChar(932, 0, text.data(), (int)text.size(), nullptr, 0);
@@ -43,6 +31,28 @@ std::u16string FromCodePage932(const std::string& text) {
 }
 
 }  // namespace
+
+// MFC's pre-translation inside the modal loop: the windows from the message's
+// target up to its top-level window may take it (a dialog's keys go to IsDialogMessage).
+bool PelkoMfcPreTranslateModal(MSG* msg, void*) {
+  if (CWinThread* thread = AfxGetThread()) return thread->PreTranslateMessage(msg) != FALSE;
+  for (HWND hwnd = msg->hwnd; hwnd != nullptr; hwnd = ::GetParent(hwnd)) {
+    CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+    if (wnd != nullptr && wnd->PreTranslateMessage(msg)) return true;
+    if (!(::GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return false;
+}
+
+HWND PelkoMfcModalOwner(CWnd* pParentWnd) {
+  HWND owner = pParentWnd ? ::GetAncestor(pParentWnd->m_hWnd, GA_ROOT) : nullptr;
+  if (owner == nullptr) {
+    CWinThread* thread = AfxGetThread();
+    CWnd* main = thread && thread->m_pMainWnd ? thread->m_pMainWnd : (AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);
+    if (main && main->m_hWnd) owner = ::GetLastActivePopup(main->m_hWnd);
+  }
+  return owner;
+}
 
 CDialog::CDialog() : m_lpszTemplateName(nullptr), m_nIDHelp(0), m_pParentWnd(nullptr) {}
 
@@ -62,11 +72,13 @@ BOOL CDialog::CreateFromResource(HWND hWndParent) {
   HINSTANCE module = ResourceModule();
   HRSRC found = ::FindResourceW(module, m_lpszTemplateName, RT_DIALOG);
   if (found == nullptr) return FALSE;
-  const void* data = ::LockResource(::LoadResource(module, found));
-  const DWORD size = ::SizeofResource(module, found);
+  return CreateIndirect(::LockResource(::LoadResource(module, found)), ::SizeofResource(module, found), hWndParent);
+}
+
+BOOL CDialog::CreateIndirect(const void* lpDialogTemplate, DWORD nSize, HWND hWndParent) {
   m_bInitFailed = false;
   PelkoSetNextCreateHook(&CWnd::AttachOnCreate, this);
-  HWND hWnd = PelkoCreateDialogFromTemplate(module, data, size, hWndParent, &AfxDlgProc, 0);
+  HWND hWnd = PelkoCreateDialogFromTemplate(ResourceModule(), lpDialogTemplate, nSize, hWndParent, &AfxDlgProc, 0);
   PelkoSetNextCreateHook(nullptr, nullptr);
   if (hWnd != nullptr && m_bInitFailed) {
     ::DestroyWindow(hWnd);
@@ -87,14 +99,9 @@ BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd) {
 }
 
 INT_PTR CDialog::DoModal() {
-  HWND owner = m_pParentWnd ? ::GetAncestor(m_pParentWnd->m_hWnd, GA_ROOT) : nullptr;
-  if (owner == nullptr) {
-    CWinThread* thread = AfxGetThread();
-    CWnd* main = thread && thread->m_pMainWnd ? thread->m_pMainWnd : (AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);
-    if (main && main->m_hWnd) owner = ::GetLastActivePopup(main->m_hWnd);
-  }
+  HWND owner = PelkoMfcModalOwner(m_pParentWnd);
   if (!CreateFromResource(owner)) return -1;
-  return PelkoRunModalDialog(m_hWnd, owner, &PreTranslateInModalLoop, this);
+  return PelkoRunModalDialog(m_hWnd, owner, &PelkoMfcPreTranslateModal, this);
 }
 
 void CDialog::EndDialog(int nResult) { ::EndDialog(m_hWnd, nResult); }

@@ -14,6 +14,7 @@ class PELKO_API CDialog : public CWnd {
   // Modeless: the window stays until DestroyWindow.
   BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
   BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
+  using CWnd::Create;  // the window-class form stays reachable
   // Modal: the owner (the parent's top-level window, else the main window's
   // last active popup) is disabled until EndDialog; answers its result, or
   // -1 when the dialog could not be made.
@@ -36,6 +37,8 @@ class PELKO_API CDialog : public CWnd {
  protected:
   virtual void OnOK();
   virtual void OnCancel();
+  // Makes the window from a template in memory, bound to this object.
+  BOOL CreateIndirect(const void* lpDialogTemplate, DWORD nSize, HWND hWndParent);
 
   LPCTSTR m_lpszTemplateName;
   UINT m_nIDHelp;
@@ -48,6 +51,13 @@ class PELKO_API CDialog : public CWnd {
   BOOL CreateFromResource(HWND hWndParent);
   bool m_bInitFailed = false;
 };
+
+// The owner of a modal window made with pParentWnd: the parent's top-level
+// window, else the main window's last active popup.
+PELKO_API HWND PelkoMfcModalOwner(CWnd* pParentWnd);
+// What a modal loop does with each message first: the windows from its
+// target up to its top-level window may take it.
+PELKO_API bool PelkoMfcPreTranslateModal(MSG* pMsg, void* context);
 
 // The dialog procedure of every CDialog: WM_INITDIALOG reaches OnInitDialog.
 PELKO_API INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

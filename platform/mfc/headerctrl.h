@@ -11,6 +11,7 @@ class PELKO_API CHeaderCtrl : public CWnd {
   // A header bound to another object's window lets it go without destroying it.
   ~CHeaderCtrl() override;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  using CWnd::Create;  // the window-class form stays reachable
 
   int GetItemCount() const { return (int)Send(HDM_GETITEMCOUNT); }
   int InsertItem(int nPos, HDITEM* phdi) { return (int)Send(HDM_INSERTITEMW, nPos, (LPARAM)phdi); }

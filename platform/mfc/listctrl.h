@@ -13,6 +13,7 @@ class PELKO_API CListCtrl : public CWnd {
   CListCtrl() = default;
 
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  using CWnd::Create;  // the window-class form stays reachable
 
   // Columns.
   int InsertColumn(int nCol, const LVCOLUMN* pColumn);

@@ -9,6 +9,7 @@ class PELKO_API CProgressCtrl : public CWnd {
  public:
   CProgressCtrl() = default;
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  using CWnd::Create;  // the window-class form stays reachable
 
   void SetRange(short nLower, short nUpper) { Send(PBM_SETRANGE, 0, MAKELPARAM(nLower, nUpper)); }
   void SetRange32(int nLower, int nUpper) { Send(PBM_SETRANGE32, (WPARAM)nLower, nUpper); }

@@ -9,6 +9,7 @@ class PELKO_API CScrollBar : public CWnd {
  public:
   CScrollBar() = default;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  using CWnd::Create;  // the window-class form stays reachable
 
   int GetScrollPos() const;
   int SetScrollPos(int nPos, BOOL bRedraw = TRUE);

@@ -9,6 +9,7 @@ class PELKO_API CSliderCtrl : public CWnd {
  public:
   CSliderCtrl() = default;
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  using CWnd::Create;  // the window-class form stays reachable
 
   int GetPos() const { return (int)Send(TBM_GETPOS); }
   void SetPos(int nPos) { Send(TBM_SETPOS, TRUE, nPos); }

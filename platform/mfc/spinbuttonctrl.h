@@ -9,6 +9,7 @@ class PELKO_API CSpinButtonCtrl : public CWnd {
  public:
   CSpinButtonCtrl() = default;
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  using CWnd::Create;  // the window-class form stays reachable
 
   CWnd* SetBuddy(CWnd* pWndBuddy) {
     return CWnd::FromHandle((HWND)Send(UDM_SETBUDDY, (WPARAM)(pWndBuddy ? pWndBuddy->m_hWnd : nullptr)));

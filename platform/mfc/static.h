@@ -9,6 +9,7 @@ class PELKO_API CStatic : public CWnd {
  public:
   CStatic() = default;
   BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xFFFF);
+  using CWnd::Create;  // the window-class form stays reachable
 
   HBITMAP SetBitmap(HBITMAP hBitmap);
   HBITMAP GetBitmap() const;

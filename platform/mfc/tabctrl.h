@@ -10,6 +10,7 @@ class PELKO_API CTabCtrl : public CWnd {
   CTabCtrl() = default;
   ~CTabCtrl() override;
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  using CWnd::Create;  // the window-class form stays reachable
 
   int GetItemCount() const { return (int)Send(TCM_GETITEMCOUNT); }
   LONG InsertItem(int nItem, LPCTSTR lpszItem);

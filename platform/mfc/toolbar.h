@@ -15,6 +15,7 @@ class PELKO_API CToolBar : public CToolBarCtrl {
   virtual BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = TBSTYLE_FLAT,
                         DWORD dwStyle = WS_CHILD | WS_VISIBLE, RECT rcBorders = RECT{0, 0, 0, 0},
                         UINT nID = 0xE800);
+  using CToolBarCtrl::CreateEx;  // the window-class form stays reachable
   // The sizes of every button and of the images on them.
   void SetSizes(SIZE sizeButton, SIZE sizeImage);
   CToolBarCtrl& GetToolBarCtrl() { return *this; }

@@ -10,6 +10,7 @@ class PELKO_API CToolBarCtrl : public CWnd {
  public:
   CToolBarCtrl() = default;
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  using CWnd::Create;  // the window-class form stays reachable
 
   void SetButtonStructSize(int nSize) { Send(TB_BUTTONSTRUCTSIZE, (WPARAM)nSize); }
   BOOL SetBitmapSize(SIZE size) { return (BOOL)Send(TB_SETBITMAPSIZE, 0, MAKELPARAM(size.cx, size.cy)); }

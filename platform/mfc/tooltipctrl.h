@@ -10,6 +10,7 @@ class PELKO_API CToolTipCtrl : public CWnd {
   CToolTipCtrl() = default;
   // A topmost popup owned by pParentWnd.
   virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
+  using CWnd::Create;  // the window-class form stays reachable
 
   // A whole window as a tool, with a text or a string id (MAKEINTRESOURCE).
   BOOL AddTool(CWnd* pWnd, LPCTSTR lpszText = LPSTR_TEXTCALLBACK, LPCRECT lpRectTool = nullptr,

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr RECT kNoRect{-1, -1, -1, -1};
 constexpr int kFontBold = 900;
 constexpr int kFontLight = 300;
 constexpr int kSmallestOsdFont = 12;

@@ -69,6 +69,7 @@ TEST(MenuPlacementTest, TopLevelMenuStaysOnTheDesktopInEachCorner) {
       {{1900, 10}, {1700, 10}, __LINE__},      // top right: to the left
       {{10, 1070}, {10, 950}, __LINE__},       // bottom left: upwards
       {{1900, 1070}, {1700, 950}, __LINE__},   // bottom right: left and up
+      {{-5, -10}, {0, 0}, __LINE__},           // above the top left corner: at the corner
   };
   for (const PlaceRow& r : rows) {
     const POINT p = PlaceTopLevelMenu(r.at, size, desktop);

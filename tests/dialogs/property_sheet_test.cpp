@@ -1,0 +1,219 @@
+// CPropertySheet with four pages: pages are made when first shown, a change
+// enables Apply, OK and Apply reach only the pages shown, Cancel saves
+// nothing, Ctrl+Tab and the tabs move between pages, and a page whose data
+// do not validate keeps the sheet where it is.
+#include <afxcmn.h>
+#include <afxdlgs.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialog_test_support.h"
+#include "dialogs_test_ids.h"
+
+namespace {
+
+constexpr UINT kAct = WM_APP + 9;
+
+class CLoggingPage : public CPropertyPage {
+ public:
+  CLoggingPage(UINT nIDTemplate, int index, std::vector<std::string>& log)
+      : CPropertyPage(nIDTemplate), m_index(index), m_log(log) {}
+  int m_value = 0;
+  int m_check = 0;
+  int m_saved = -1;
+  bool m_refuseLeave = false;
+
+  BOOL OnSetActive() override {
+    Log("set");
+    return CPropertyPage::OnSetActive();
+  }
+  BOOL OnKillActive() override {
+    Log("kill");
+    return m_refuseLeave ? FALSE : CPropertyPage::OnKillActive();
+  }
+  BOOL OnApply() override {
+    Log("apply");
+    m_saved = m_value;
+    return CPropertyPage::OnApply();
+  }
+  void OnReset() override {
+    Log("reset");
+    CPropertyPage::OnReset();
+  }
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Text(pDX, IDC_PAGE_VALUE, m_value);
+    DDX_Check(pDX, IDC_PAGE_CHECK, m_check);
+  }
+  void OnValueChanged() { SetModified(); }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void Log(const char* what) { m_log.push_back(what + std::string(" ") + std::to_string(m_index)); }
+  int m_index;
+  std::vector<std::string>& m_log;
+};
+
+BEGIN_MESSAGE_MAP(CLoggingPage, CPropertyPage)
+  ON_EN_CHANGE(IDC_PAGE_VALUE, OnValueChanged)
+END_MESSAGE_MAP()
+
+class CTestSheet : public CPropertySheet {
+ public:
+  explicit CTestSheet(UINT start = 0) : CPropertySheet(u"オプション", nullptr, start) {
+    for (CLoggingPage* page : Pages()) AddPage(page);
+  }
+  std::vector<std::string> m_log;
+  CLoggingPage m_page1{IDD_SHEET_PAGE1, 1, m_log}, m_page2{IDD_SHEET_PAGE2, 2, m_log},
+      m_page3{IDD_SHEET_PAGE3, 3, m_log}, m_page4{IDD_SHEET_PAGE4, 4, m_log};
+  std::function<void(CTestSheet&)> m_act;
+  int m_activeWhenDestroyed = -1;
+
+  std::vector<CLoggingPage*> Pages() { return {&m_page1, &m_page2, &m_page3, &m_page4}; }
+  HWND Apply() const { return ::GetDlgItem(m_hWnd, ID_APPLY_NOW); }
+  // The modal loop's own steps: the windows' pre-translation, then the sheet's keys.
+  void Run() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (PelkoMfcPreTranslateModal(&msg, nullptr) || IsDialogMessageW(m_hWnd, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  void TypeValue(CLoggingPage& page, const std::u16string& text) {
+    HWND edit = ::GetDlgItem(page.m_hWnd, IDC_PAGE_VALUE);
+    ::SetFocus(edit);
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    Type(text);
+    Run();
+  }
+  void ClickTab(int index) {
+    RECT r;
+    GetTabControl()->GetItemRect(index, &r);
+    Click(GetTabControl()->m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Run();
+  }
+  void Keys(UINT key, const std::vector<UINT>& held) {
+    Tap(key, held);
+    Run();
+  }
+
+  BOOL DestroyWindow() override {
+    m_activeWhenDestroyed = GetActiveIndex();
+    return CPropertySheet::DestroyWindow();
+  }
+
+ protected:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+    CPropertySheet::PreCreateWindow(cs);
+    cs.lpszClass = u"SheetWindow_Test";
+    return TRUE;
+  }
+  BOOL OnInitDialog() override {
+    if (m_act) PostMessage(kAct);
+    return CPropertySheet::OnInitDialog();
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kAct) {
+      m_act(*this);
+      return 0;
+    }
+    return CPropertySheet::WindowProc(message, wParam, lParam);
+  }
+};
+
+class PropertySheet : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    // The sheet's class is a copy of the dialog class, as the player makes its option sheet's.
+    WNDCLASSEXW dialogClass{sizeof dialogClass};
+    ASSERT_TRUE(GetClassInfoExW(nullptr, u"#32770", &dialogClass));
+    dialogClass.lpszClassName = u"SheetWindow_Test";
+    RegisterClassExW(&dialogClass);
+  }
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(PropertySheet, ApplyFollowsChangesAndOkReachesOnlyThePagesShown) {
+  CTestSheet sheet;
+  sheet.m_act = [](CTestSheet& s) {
+    char16_t className[64] = {};
+    GetClassNameW(s.m_hWnd, className, 64);
+    EXPECT_EQ(std::u16string(className), u"SheetWindow_Test");
+    EXPECT_EQ(s.GetTabControl()->GetItemCount(), 4);
+    EXPECT_EQ(s.GetActiveIndex(), 0);
+    EXPECT_EQ(s.m_page2.m_hWnd, nullptr);  // not made until shown
+    EXPECT_FALSE(IsWindowEnabled(s.Apply()));
+    ExpectLooksLike(s.m_hWnd, "property_sheet");
+
+    s.TypeValue(s.m_page1, u"5");
+    EXPECT_TRUE(IsWindowEnabled(s.Apply()));
+    Click(s.Apply(), 4, 4);
+    s.Run();
+    EXPECT_FALSE(IsWindowEnabled(s.Apply()));
+    EXPECT_EQ(s.m_page1.m_saved, 5);
+
+    s.Keys(VK_TAB, {VK_CONTROL});              // 0 -> 1
+    s.Keys(VK_TAB, {VK_CONTROL, VK_SHIFT});    // 1 -> 0
+    s.ClickTab(3);                             // 0 -> 3
+    EXPECT_EQ(s.GetActiveIndex(), 3);
+    EXPECT_EQ(s.m_page3.m_hWnd, nullptr);
+    s.TypeValue(s.m_page4, u"8");
+    Tap(VK_RETURN);
+  };
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.m_log, (Log{"set 1", "kill 1", "apply 1",                 // Apply
+                              "kill 1", "set 2", "kill 2", "set 1", "kill 1", "set 4",  // moves
+                              "kill 4", "apply 1", "apply 2", "apply 4"}));           // OK
+  EXPECT_EQ(sheet.m_page4.m_saved, 8);
+  EXPECT_EQ(sheet.m_page3.m_saved, -1);
+  EXPECT_EQ(sheet.m_activeWhenDestroyed, 3);
+  EXPECT_EQ(sheet.m_hWnd, nullptr);
+
+  // Opened again, the sheet shows the page it closed on.
+  sheet.m_log.clear();
+  sheet.m_act = [](CTestSheet& s) {
+    EXPECT_EQ(s.GetActiveIndex(), 3);
+    EXPECT_EQ(s.m_page1.m_hWnd, nullptr);
+    Tap(VK_ESCAPE);
+  };
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(sheet.m_log, (Log{"set 4", "reset 4"}));
+}
+
+TEST_F(PropertySheet, CancelSavesNothing) {
+  CTestSheet sheet(2);
+  sheet.m_act = [](CTestSheet& s) {
+    s.TypeValue(s.m_page3, u"9");
+    EXPECT_TRUE(IsWindowEnabled(s.Apply()));
+    s.Keys(VK_NEXT, {VK_CONTROL});  // 2 -> 3
+    SendMessageW(s.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(sheet.m_log, (Log{"set 3", "kill 3", "set 4", "reset 3", "reset 4"}));
+  for (CLoggingPage* page : sheet.Pages()) EXPECT_EQ(page->m_saved, -1);
+}
+
+TEST_F(PropertySheet, APageThatDoesNotValidateKeepsTheSheetWhereItIs) {
+  CTestSheet sheet;
+  sheet.m_act = [](CTestSheet& s) {
+    s.m_page1.m_refuseLeave = true;
+    s.Keys(VK_TAB, {VK_CONTROL});
+    s.ClickTab(2);
+    EXPECT_EQ(s.GetActiveIndex(), 0);
+    EXPECT_EQ(s.GetTabControl()->GetCurSel(), 0);
+    s.Keys(VK_RETURN, {});
+    EXPECT_TRUE(IsWindowVisible(s.m_hWnd));
+    s.m_page1.m_refuseLeave = false;
+    Tap(VK_RETURN);
+  };
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.m_log, (Log{"set 1", "kill 1", "kill 1", "kill 1", "kill 1", "apply 1"}));
+}
+
+}  // namespace

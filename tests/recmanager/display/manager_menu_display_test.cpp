@@ -1,0 +1,90 @@
+// The record manager's tray menu on a real X display: another process asks
+// for it, a picture of the screen shows it, and xdotool chooses "終了".
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "kernel/clock.h"
+#include "paths/pathmap.h"
+#include "screen_capture.h"
+#include "xvfb_session.h"
+
+namespace {
+
+constexpr int kScreenWidth = 1280, kScreenHeight = 720;
+
+bool WaitFor(const std::function<bool()>& ready, int realMs) {
+  for (int waited = 0; waited < realMs; waited += 50) {
+    if (ready()) return true;
+    Sleep(50);
+  }
+  return ready();
+}
+
+int Geometry(const std::string& shell, const std::string& key) {
+  std::istringstream lines(shell);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(key + "=", 0) == 0) return std::atoi(line.c_str() + key.size() + 1);
+  return -1;
+}
+
+}  // namespace
+
+TEST(ManagerMenuOnXDisplay, OpensForAnotherProcessAndItsExitEndsTheManager) {
+  XvfbSession x;
+  if (!x.Start(kScreenWidth, kScreenHeight)) GTEST_SKIP() << x.Failure();
+  // The manager alone gets the X display; this process stays headless.
+  setenv("DISPLAY", x.Display().c_str(), 1);
+  setenv("PELKO_DISPLAY", "sdl", 1);
+  RunTool({"xdotool", "mousemove", "300", "300"});
+  STARTUPINFOW startup{sizeof startup};
+  PROCESS_INFORMATION info{};
+  const std::u16string program = PelkoFromNativePath(RECORD_MANAGER);
+  ASSERT_TRUE(CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+  setenv("PELKO_DISPLAY", "headless", 1);
+  CloseHandle(info.hThread);
+  auto ended = [&] { return WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0; };
+
+  HWND manager = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (manager = FindWindowW(u"Pelko-manager", nullptr)) != nullptr; }, 20000));
+  PostMessageW(manager, WM_USER + 100, 0, WM_RBUTTONUP);
+  std::string window;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "Pelko-menu"});
+        window = found.out.substr(0, found.out.find('\n'));
+        return found.exitCode == 0 && !window.empty();
+      },
+      20000));
+  Sleep(500);  // painted
+  const std::string shell = RunTool({"xdotool", "getwindowgeometry", "--shell", window}).out;
+  const int left = Geometry(shell, "X"), top = Geometry(shell, "Y");
+  const int width = Geometry(shell, "WIDTH"), height = Geometry(shell, "HEIGHT");
+  ASSERT_GT(width, 24);
+  ASSERT_GT(height, 40);
+  ASSERT_GE(left, 0);
+  ASSERT_GE(top, 0);
+  ASSERT_LE(left + width, kScreenWidth);
+  ASSERT_LE(top + height, kScreenHeight);
+
+  const ScreenPicture screen = CaptureScreen(x.Display(), kScreenWidth, kScreenHeight);
+  ASSERT_EQ(screen.width, kScreenWidth);
+  SavePng(screen, std::string(std::getenv("HOME")) + "/manager-menu-on-x.png");
+  // The side bar's gradient ends in red near the bottom, and starts black at the top.
+  const uint32_t bottom = screen.At(left + 10, top + height - 8);
+  EXPECT_GT((bottom >> 16) & 0xFF, 200u) << std::hex << bottom;
+  EXPECT_LT((bottom >> 8) & 0xFF, 130u) << std::hex << bottom;
+  const uint32_t topColour = screen.At(left + 10, top + 4);
+  EXPECT_LT((topColour >> 16) & 0xFF, 60u) << std::hex << topColour;
+
+  // "終了" is the last item.
+  RunTool({"xdotool", "mousemove", std::to_string(left + width / 2), std::to_string(top + height - 12)});
+  RunTool({"xdotool", "click", "1"});
+  EXPECT_TRUE(WaitFor(ended, 20000));
+  if (!ended()) TerminateProcess(info.hProcess, 9);
+  WaitForSingleObject(info.hProcess, INFINITE);
+  CloseHandle(info.hProcess);
+}
