@@ -466,6 +466,14 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
   if (nFlags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
   return TRUE;
 }
+BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
+  const DWORD old = GetExStyle();
+  const DWORD style = (old & ~dwRemove) | dwAdd;
+  if (style == old) return FALSE;
+  ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, (LONG)style);
+  if (nFlags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+  return TRUE;
+}
 void CWnd::ScreenToClient(LPRECT lpRect) const {
   ::ScreenToClient(m_hWnd, (LPPOINT)lpRect);
   ::ScreenToClient(m_hWnd, ((LPPOINT)lpRect) + 1);

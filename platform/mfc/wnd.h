@@ -82,6 +82,8 @@ class PELKO_API CWnd : public CCmdTarget {
   DWORD GetStyle() const;
   DWORD GetExStyle() const;
   BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+  // The extended style likewise; FALSE when it stays as it was.
+  BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
   void ScreenToClient(LPRECT lpRect) const;
   void ClientToScreen(LPRECT lpRect) const;
 

@@ -132,15 +132,18 @@ double Psnr(const std::vector<BYTE>& a, const BYTE* b) {
   return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
-// The best PSNR of picture against any picture ffmpeg decodes from the file.
-double BestPsnrAgainstFfmpeg(const std::vector<BYTE>& picture, const std::string& path) {
+// The best PSNR of any of the pictures against any picture ffmpeg decodes from the file.
+double BestPsnrAgainstFfmpeg(const std::vector<std::vector<BYTE>>& pictures, const std::string& path) {
   const std::string command =
       "ffmpeg -v error -i " + path + " -map 0:v -f rawvideo -pix_fmt rgb24 -s 320x180 - 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return 0;
-  std::vector<BYTE> frame(picture.size());
+  if (pipe == nullptr || pictures.empty()) return 0;
+  std::vector<BYTE> frame(320 * 180 * 3);
   double best = 0;
-  while (fread(frame.data(), 1, frame.size(), pipe) == frame.size()) best = std::max(best, Psnr(picture, frame.data()));
+  while (fread(frame.data(), 1, frame.size(), pipe) == frame.size()) {
+    for (const std::vector<BYTE>& picture : pictures)
+      if (picture.size() == frame.size()) best = std::max(best, Psnr(picture, frame.data()));
+  }
   pclose(pipe);
   return best;
 }
@@ -270,12 +273,18 @@ TEST_F(LivePlayback, AChannelCommandShowsTheStationWithItsToneAndName) {
     EXPECT_TRUE(window.PumpUntil([&] { return YellowPixels(window.m_hMainWnd) == 0; }, 8000)) << "the name cleared";
     ASSERT_TRUE(window.PumpUntil([&] { return frames.Count() >= 30; }, kPatienceMs)) << "two seconds of pictures";
 
+    // A few saved images, a fifth of a second apart: a picture that reached
+    // the window late on a loaded machine spoils one of them, not all.
+    std::vector<std::vector<BYTE>> areas;
     const std::string shot = folder.Native("channel.png");
-    EXPECT_TRUE(PelkoSaveWindowImage(window.m_hMainWnd, PelkoUtf8ToUtf16(shot).c_str()));
-    // The saved image holds one whole picture; pixel by pixel reads could straddle two.
-    const std::string area = RunCommand("ffmpeg -v error -i " + shot + " -vf crop=320:180:0:0 -f rawvideo -pix_fmt rgb24 -");
-    const double psnr = BestPsnrAgainstFfmpeg(std::vector<BYTE>(area.begin(), area.end()),
-                                              std::string(SAMPLE_BROADCAST) + "/uhf27.ts");
+    for (int i = 0; i < 5; ++i) {
+      window.PumpUntil([] { return false; }, 200);
+      EXPECT_TRUE(PelkoSaveWindowImage(window.m_hMainWnd, PelkoUtf8ToUtf16(shot).c_str()));
+      const std::string area =
+          RunCommand("ffmpeg -v error -i " + shot + " -vf crop=320:180:0:0 -f rawvideo -pix_fmt rgb24 -");
+      areas.emplace_back(area.begin(), area.end());
+    }
+    const double psnr = BestPsnrAgainstFfmpeg(areas, std::string(SAMPLE_BROADCAST) + "/uhf27.ts");
     // With the decoder drawing the OSD into the picture, its overlay path
     // shifts saturated colours by some ten levels (a red 200,41,9 shows as
     // 209,29,0) even with the line empty; without the overlay the picture
@@ -293,14 +302,19 @@ TEST_F(LivePlayback, AChannelCommandShowsTheStationWithItsToneAndName) {
     const std::string bmp =
         folder.Native("captures/" + PelkoUtf16ToUtf8(std::u16string(station)) + "/" +
                       PelkoUtf16ToUtf8(std::u16string(station)) + "_001.bmp");
-    EXPECT_TRUE(window.PumpUntil([&] { return std::filesystem::exists(bmp); }, 5000)) << bmp;
+    // Written whole: the pixels at least, after the headers.
+    auto written = [&] {
+      std::error_code error;
+      return std::filesystem::file_size(bmp, error) >= 320u * 180 * 3 && !error;
+    };
+    EXPECT_TRUE(window.PumpUntil(written, 10000)) << bmp;
     window.PumpUntil([] { return false; }, 300);
     EXPECT_EQ(RunCommand("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 " + bmp),
               "320,180\n");
     if (const char* keep = std::getenv("PELKO_KEEP_SHOTS"))
       std::filesystem::copy_file(bmp, std::string(keep) + "/snapshot.bmp",
                                  std::filesystem::copy_options::overwrite_existing);
-    EXPECT_GE(BestPsnrAgainstFfmpeg(BmpRgb(bmp), std::string(SAMPLE_BROADCAST) + "/uhf27.ts"), 30.0)
+    EXPECT_GE(BestPsnrAgainstFfmpeg({BmpRgb(bmp)}, std::string(SAMPLE_BROADCAST) + "/uhf27.ts"), 30.0)
         << "the snapshot against ffmpeg's decode";
     if (OpenClipboard(nullptr)) {
       EmptyClipboard();

@@ -177,4 +177,17 @@ TEST(CWnd, ChildrenAndTemporaryObjects) {
   AfxDeleteTempWindows();
 }
 
+TEST(CWnd, StylesChangeOnlyWhenAskedBitsDiffer) {
+  CTestWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(WS_EX_APPWINDOW, nullptr, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  EXPECT_TRUE(wnd.ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW));
+  EXPECT_EQ(wnd.GetExStyle() & (WS_EX_APPWINDOW | WS_EX_TOOLWINDOW), (DWORD)WS_EX_TOOLWINDOW);
+  EXPECT_FALSE(wnd.ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW));  // nothing left to change
+  EXPECT_TRUE(wnd.ModifyStyleEx(0, WS_EX_ACCEPTFILES, SWP_FRAMECHANGED));
+  EXPECT_TRUE(wnd.GetExStyle() & WS_EX_ACCEPTFILES);
+  EXPECT_TRUE(wnd.ModifyStyle(0, WS_MINIMIZEBOX));
+  EXPECT_FALSE(wnd.ModifyStyle(0, WS_MINIMIZEBOX));
+  EXPECT_TRUE(wnd.DestroyWindow());
+}
+
 }  // namespace
