@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Runs the player from the program folder on the simulated tuner.
+#   PELKO_DISPLAY=headless  runs it without windows (Ctrl+C closes it and saves)
 set -euo pipefail
 BUILD_DIR=${1:-build}
 shift || true
@@ -14,11 +15,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${PELKO_DISPLAY:
   exit 1
 fi
 
-# The player's windows are not built yet: until they are, show what runs
-# today, the simulated tuner and the broadcast it carries.
-if ! "$BIN/Pelko" "$@"; then
-  echo
-  echo "Simulated tuner: $("$BIN/PelkoTunerControl" status)"
-  echo "Sample broadcast (${PELKO_TUNER_DIR:-$BUILD_DIR/broadcast}):"
-  grep -E '^\[UHF|^station=|^frequency_khz=' "${PELKO_TUNER_DIR:-$BUILD_DIR/broadcast}/channels.ini" | paste - - - | sed 's/^/  /'
-fi
+echo "Simulated tuner: $("$BIN/PelkoTunerControl" status) (PelkoTunerControl unplug|plug in $BIN)"
+exec "$BIN/Pelko" "$@"

@@ -42,9 +42,8 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-// Announces each change of generation to this process's registered windows.
-void Watch() {
-  PelkoTunerPresenceState seen = PelkoReadTunerPresence();
+// Announces each change of generation after `seen` to this process's registered windows.
+void Watch(PelkoTunerPresenceState seen) {
   for (;;) {
     std::this_thread::sleep_for(kWatchInterval);
     const PelkoTunerPresenceState now = PelkoReadTunerPresence();
@@ -102,5 +101,7 @@ bool PelkoTunerSetPresence(bool present, bool announce) {
 void PelkoTunerWatchPresence() {
   static std::atomic<bool> started{false};
   if (started.exchange(true)) return;
-  std::thread(Watch).detach();
+  // The state is taken before the thread runs: a change made right after the
+  // caller's open must not pass unseen while the thread is still starting.
+  std::thread(Watch, PelkoReadTunerPresence()).detach();
 }

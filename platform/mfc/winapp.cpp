@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "crt/privateprofile.h"
+#include "kernel/commandline.h"
 #include "kernel/kernel.h"
+#include "mfc/commandlineinfo.h"
 #include "mfc/wnd.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
@@ -278,6 +280,26 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
   CWinApp* app = AfxGetApp();
   if (app != nullptr) return app->DoMessageBox(lpszText, nType, nIDHelp);
   return ::MessageBoxW(nullptr, lpszText, nullptr, nType);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+  const std::vector<std::u16string> params = PelkoSplitCommandLine(m_lpCmdLine != nullptr ? m_lpCmdLine : u"");
+  for (size_t i = 0; i < params.size(); ++i) {
+    const std::u16string& param = params[i];
+    const bool flag = !param.empty() && (param[0] == u'/' || param[0] == u'-');
+    rCmdInfo.ParseParam(param.c_str() + (flag ? 1 : 0), flag, i + 1 == params.size());
+  }
+}
+
+LPTSTR PelkoWinMainCommandLine() {
+  LPWSTR line = GetCommandLineW();
+  if (*line == u'"') {
+    ++line;
+    while (*line != 0 && *line != u'"') ++line;
+    if (*line == u'"') ++line;
+  }
+  while (*line == u' ' || *line == u'\t') ++line;
+  return line;
 }
 
 int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow) {

@@ -14,6 +14,8 @@
 // The application is the CWinThread of the program's main thread:
 // AfxWinMain runs its InitInstance, then its Run (the pump) until WM_QUIT,
 // which ends in ExitInstance; a FALSE InitInstance goes to ExitInstance at once.
+class CCommandLineInfo;
+
 class PELKO_API CWinApp : public CWinThread {
   DECLARE_DYNAMIC(CWinApp)
  public:
@@ -38,6 +40,10 @@ class PELKO_API CWinApp : public CWinThread {
   int ExitInstance() override;
   // Shows AfxMessageBox's box: owned by the main window, captioned with the application name.
   virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+
+  // Hands each parameter of m_lpCmdLine to rCmdInfo.ParseParam: a parameter
+  // beginning with "/" or "-" is a switch and goes without that sign.
+  void ParseCommandLine(CCommandLineInfo& rCmdInfo);
 
   // Moves the profile into the registry; the profile name becomes the application name.
   void SetRegistryKey(LPCTSTR lpszRegistryKey);
@@ -67,6 +73,8 @@ PELKO_API CWinApp* AfxGetApp();
 // The program's start: runs the application object as described above and
 // returns the exit code. Programs call it from main().
 PELKO_API int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+// The process's command line after the program's quoted path: what WinMain gets as lpCmdLine.
+PELKO_API LPTSTR PelkoWinMainCommandLine();
 
 // A message box of the application (see CWinApp::DoMessageBox).
 PELKO_API int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);

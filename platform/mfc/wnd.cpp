@@ -114,6 +114,12 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
   return (*names)[name].assign(name).c_str();
 }
 
+BOOL AfxRegisterClass(WNDCLASSW* lpWndClass) {
+  WNDCLASSW existing;
+  if (::GetClassInfoW(lpWndClass->hInstance, lpWndClass->lpszClassName, &existing)) return TRUE;
+  return ::RegisterClassW(lpWndClass) != 0;
+}
+
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
   if (cs.lpszClass == nullptr) cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS);
   return TRUE;

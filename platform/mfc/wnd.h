@@ -162,5 +162,7 @@ PELKO_API LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARA
 // A class name for windows of this style, registered on first use.
 PELKO_API LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
                                       HICON hIcon = nullptr);
+// Registers a window class unless one of that name exists already; FALSE when it cannot.
+PELKO_API BOOL AfxRegisterClass(WNDCLASSW* lpWndClass);
 // Destroys the temporary CWnd objects of the calling thread (done when it is idle).
 PELKO_API void AfxDeleteTempWindows();

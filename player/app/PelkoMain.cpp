@@ -1,7 +1,16 @@
-// Entry of the player program until the application object exists.
-#include <cstdio>
+// The player program: the application object and its start.
+#include <afxwin.h>
+
+#include "QuarnApp.h"
+#include "user/close_on_signal.h"
+
+namespace {
+
+CQuarnApp theApp;
+
+}  // namespace
 
 int main() {
-  std::fputs("Pelko: the player's windows are not built yet.\n", stderr);
-  return 1;
+  PelkoCloseWindowOnTermSignals();
+  return AfxWinMain(GetModuleHandleW(nullptr), nullptr, PelkoWinMainCommandLine(), SW_SHOW);
 }

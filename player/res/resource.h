@@ -6,6 +6,22 @@
 #define IDR_CONTEXT_MENU 131
 // A blank cursor: the main window hides the pointer in full screen with it.
 #define IDC_DRAG 134
+#define IDD_ABOUTBOX 100
+#define IDC_ABOUT_VERSION 1063
+
+#ifndef WS_POPUP
+#define WS_POPUP 0x80000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_SYSMENU 0x00080000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+#define DS_SETFONT 0x40L
+#define DS_MODALFRAME 0x80L
+#define BS_DEFPUSHBUTTON 0x1L
+#define SS_LEFT 0x0L
+#define SS_ICON 0x3L
+#define IDOK 1
+#endif
 
 #ifndef VK_RETURN
 #define VK_RETURN 0x0D

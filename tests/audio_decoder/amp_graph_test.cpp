@@ -300,8 +300,13 @@ void AmpGraphTest::PlayLive(double speed) {
   REFERENCE_TIME ranFrom = 0, beforeStop = 0, afterStop = 0;
   ASSERT_EQ(m_control->Run(), S_OK);
   clock->GetTime(&ranFrom);
-  PelkoSleep(6000);
-  clock->GetTime(&beforeStop);
+  // The clock stands still until the first sound, which comes later on a
+  // loaded machine: wait for it to have run 4 s rather than a fixed time.
+  const uint64_t deadline = PelkoNow() + 20000;
+  do {
+    PelkoSleep(250);
+    clock->GetTime(&beforeStop);
+  } while (beforeStop - ranFrom < 40000000 && PelkoNow() < deadline);
   ASSERT_EQ(m_control->Stop(), S_OK);
   clock->GetTime(&afterStop);
   clock->Release();
@@ -311,7 +316,7 @@ void AmpGraphTest::PlayLive(double speed) {
   size_t silent = 0;
   while (silent < captured.size() && captured[silent] == 0) ++silent;
   EXPECT_LT(silent, size_t(48000 * 2) / 10) << "the sound starts late in the capture";
-  // The graph's clock stood still until the first sound and ran ~4 s after
+  // The graph's clock stood still until the first sound and ran 4 s after
   // it; the capture covers that, up to the stop, within 0.25 s (the device's pulls).
   const double clockSeconds = double(beforeStop - ranFrom) / 1e7;
   const double wavSeconds = double(captured.size()) / (2 * 48000);

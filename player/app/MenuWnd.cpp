@@ -1,0 +1,255 @@
+// The main window's shell: creation, destruction, the tuner library and its
+// device changes, and the requests of a second start.
+#include "MenuWnd.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/unicode.h"
+#include "BaseVideoPlayer.h"
+#include "Darv_1Seg.h"
+#include "DebugTrace.h"
+#include "Paths.h"
+#include "QuarnApp.h"
+#include "WindowMonitors.h"
+#include "resource.h"
+
+#define WM_CHECK_UPDATE (WM_USER + 3300)
+
+namespace {
+
+constexpr int kTunerSlot = 0;
+constexpr DWORD kOpenRequestGuardMs = 2000;
+// At most 1 + 101 opening tries after the tuner came back, 10 ms apart.
+constexpr int kReopenFailuresAllowed = 100;
+constexpr DWORD kReopenRetryMs = 10;
+constexpr DWORD kReopenSettleMs = 1000;
+// The longest path a second start may hand over, in characters with its NUL.
+constexpr DWORD kMaxCopyDataChars = 32768;
+
+HINSTANCE ProgramInstance() { return AfxGetApp() != nullptr ? AfxGetApp()->m_hInstance : nullptr; }
+
+void CancelRunningScan() {
+  if (HWND scan = FindWindowW(kScanWindowClass, nullptr)) PostMessageW(scan, WM_COMMAND, IDCANCEL, 0);
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CMenuWnd, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMenuWnd, CFrameWnd)
+// Shell.
+ON_WM_CREATE()
+ON_WM_DEVICECHANGE()
+ON_WM_COPYDATA()
+ON_WM_TIMER()
+ON_MESSAGE(WM_PING_INSTANCE, OnPingInstance)
+ON_MESSAGE(WM_TUNER_REMOVED, OnTunerRemoved)
+ON_MESSAGE(WM_GRAPH_NOTIFY, OnGraphNotifyMessage)
+ON_MESSAGE(WM_CHECK_UPDATE, OnCheckUpdateMessage)
+// Frame.
+// Playback.
+// Recording.
+// Commands.
+END_MESSAGE_MAP()
+
+CMenuWnd::CMenuWnd(int) {}
+
+CMenuWnd::~CMenuWnd() = default;
+
+BOOL CMenuWnd::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.lpszClass = kMainWindowClass;
+  cs.dwExStyle = WS_EX_ACCEPTFILES;
+  return CFrameWnd::PreCreateWindow(cs);
+}
+
+void CMenuWnd::PostNcDestroy() {
+  CQuarnApp* app = GetQuarnApp();
+  if (app != nullptr && app->m_pMenuWnd == this) {
+    app->m_pMenuWnd = nullptr;
+    app->m_bMainWndReady = 0;
+  }
+  CFrameWnd::PostNcDestroy();
+}
+
+void CMenuWnd::GetVersionNumbers(CString& text, int* a, int* b, int* c, int* d) {
+  GetQuarnApp()->GetVersionNumbers(text, a, b, c, d);
+}
+
+int CMenuWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
+  m_hMainWnd = m_hWnd;
+
+  std::fill(std::begin(m_nOverlay), std::end(m_nOverlay), 0);
+  m_nOverlayCount = 0;
+  EnumDisplayMonitors(nullptr, nullptr, MonitorEnumProc, 0);
+
+  LoadSettings();
+  m_strProgramFolder = CQuarnApp::GetProgramFolder();
+  m_hDragCursor = LoadCursorW(ProgramInstance(), MAKEINTRESOURCEW(IDC_DRAG));
+  SetDataFolder();
+
+  ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
+  SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, GetExStyle() & ~WS_EX_CLIENTEDGE);
+  SetWindowText(u"Pelko");
+  SetTitle(u"Pelko");
+
+  if (AfxGetApp()->GetProfileInt(u"Settings\\general", u"tray", 0) != 0) ShowWindow(SW_HIDE);
+  m_hAccel = LoadAcceleratorsW(ProgramInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+  ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+
+  if (!LoadTunerLibrary()) return -1;
+
+  LoadChannelList();
+  LoadPlaylist();
+  LoadReservationList();
+
+  SetTimer(kTimerStartup, 1);
+
+  ::BringWindowToTop(m_hWnd);
+  ShowWindow(SW_SHOW);
+  return 0;
+}
+
+void CMenuWnd::SetDataFolder() {
+  WCHAR documents[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_DEFAULT, documents))) {
+    m_strDataFolder = m_strProgramFolder;
+  } else {
+    m_strDataFolder = documents;
+    if (m_strDataFolder.Right(1) != u"\\") m_strDataFolder += u"\\";
+    m_strDataFolder += u"Pelko\\";
+  }
+  CreateDirectoryPath(m_strDataFolder);
+}
+
+BOOL CMenuWnd::LoadTunerLibrary() {
+  if (m_hTunerLibrary != nullptr) return TRUE;
+  m_hTunerLibrary = LoadLibraryW(u"Darv_1Seg.dll");
+  if (m_hTunerLibrary == nullptr) return FALSE;
+  DMB_RegistDeviceNotification(m_hWnd, kTunerSlot);
+  if (DMB_OpenDevice(m_hWnd, kTunerSlot) == 0) return TRUE;
+  AfxMessageBox(u"Pelko 受信機をオープンすることができません。", MB_OK);
+  // The window is not created after all, and DestroyWindow will not run for it.
+  DMB_UnregistDeviceNotification(kTunerSlot);
+  FreeLibrary(m_hTunerLibrary);
+  m_hTunerLibrary = nullptr;
+  return FALSE;
+}
+
+BOOL CMenuWnd::DestroyWindow() {
+  CancelRunningScan();
+  StopPlayback(0);
+  if (m_bSavedDragFullWindows == 0) SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, 0, nullptr, 0);
+  if (m_hTunerLibrary != nullptr) {
+    DMB_CloseDevice(nullptr, kTunerSlot);
+    FreeLibrary(m_hTunerLibrary);
+    m_hTunerLibrary = nullptr;
+  }
+  DMB_UnregistDeviceNotification(kTunerSlot);
+
+  SaveReservationList();
+  SavePlaylist();
+  SaveSettings();
+
+  if (m_hIdleBackground != nullptr) {
+    DeleteObject(m_hIdleBackground);
+    m_hIdleBackground = nullptr;
+  }
+  return CFrameWnd::DestroyWindow();
+}
+
+BOOL CMenuWnd::OnDeviceChange(UINT nEventType, DWORD_PTR dwData) {
+  DebugTrace(u"w:%x, l:%x", nEventType, (unsigned)dwData);
+  if (dwData == 0) return TRUE;
+  switch (nEventType) {
+    case DBT_DEVICEARRIVAL:
+      if (!DMB_isOpened(kTunerSlot)) ReopenTuner();
+      break;
+    case DBT_DEVICEREMOVECOMPLETE:
+      if (!DMB_isExistDevice(kTunerSlot)) OnTunerGone(true);
+      break;
+    case DBT_DEVNODES_CHANGED:
+      if (!DMB_isExistDevice(kTunerSlot)) OnTunerGone(false);
+      else if (!DMB_isOpened(kTunerSlot)) ReopenTuner();
+      break;
+    default:
+      break;
+  }
+  return TRUE;
+}
+
+void CMenuWnd::ReopenTuner() {
+  for (int failed = 0;;) {
+    if (DMB_OpenDevice(m_hWnd, kTunerSlot) == 0) {
+      Sleep(kReopenSettleMs);
+      return;
+    }
+    if (++failed > kReopenFailuresAllowed) return;
+    Sleep(kReopenRetryMs);
+    if (DMB_isOpened(kTunerSlot)) return;
+  }
+}
+
+void CMenuWnd::OnTunerGone(bool tell) {
+  CancelRunningScan();
+  CPlaybackPlayer* player = Player();
+  // A live start still building gives up when it sees the flag.
+  if (player != nullptr && player->State() == kPlayerBuilding) {
+    m_bTunerLostWhileOpening = TRUE;
+    if (tell) PostMessage(WM_TUNER_REMOVED);
+    return;
+  }
+  DMB_CloseDevice(reinterpret_cast<HWND>(1), kTunerSlot);
+  // A file plays on until the user has been told.
+  if (player == nullptr || !player->IsFile()) StopPlayback(0);
+  if (tell) PostMessage(WM_TUNER_REMOVED);
+}
+
+LRESULT CMenuWnd::OnTunerRemoved(WPARAM, LPARAM) {
+  ::MessageBoxW(m_hWnd, u"Pelkoチューナーを見つけることができません。\r\nプレーヤーを終了します。", u"Pelko", MB_OK);
+  PostMessage(WM_CLOSE);
+  return 1;
+}
+
+LRESULT CMenuWnd::OnPingInstance(WPARAM, LPARAM) { return 1; }
+
+BOOL CMenuWnd::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) {
+  // Another process's bytes: only an even, bounded length holding a NUL is a path.
+  const DWORD bytes = pCopyDataStruct != nullptr ? pCopyDataStruct->cbData : 0;
+  if (bytes == 0 || bytes % 2 != 0 || bytes > kMaxCopyDataChars * 2 || pCopyDataStruct->lpData == nullptr)
+    return FALSE;
+  const auto* text = static_cast<const WCHAR*>(pCopyDataStruct->lpData);
+  const DWORD chars = bytes / 2;
+  if (std::find(text, text + chars, u'\0') == text + chars) return FALSE;
+  const CString path(text);
+
+  CQuarnApp* app = GetQuarnApp();
+  const DWORD now = GetTickCount();
+  if (pCopyDataStruct->dwData == 0) {
+    if (now - app->m_dwLastOpenTick > kOpenRequestGuardMs) OpenCommandLinePath(path);
+  } else if (app->m_bMainWndReady) {
+    ImportIepgFile(path);
+  }
+  app->m_dwLastOpenTick = now;
+  return CFrameWnd::OnCopyData(pWnd, pCopyDataStruct);
+}
+
+// The iEPG import and the opening of paths are not built yet: say so rather than drop the request unseen.
+int CMenuWnd::ImportIepgFile(const CString& path) {
+  std::fprintf(stderr, "Pelko: importing iEPG files is not built yet (%s)\n", PelkoUtf16ToUtf8((const WCHAR*)path).c_str());
+  return 0;
+}
+
+void CMenuWnd::OpenCommandLinePath(const CString& path) {
+  std::fprintf(stderr, "Pelko: opening files is not built yet (%s)\n", PelkoUtf16ToUtf8((const WCHAR*)path).c_str());
+}
+
+void CMenuWnd::OnTimer(UINT_PTR nIDEvent) { CMenuWndPlayback::OnTimer(nIDEvent); }
+
+LRESULT CMenuWnd::OnGraphNotifyMessage(WPARAM wParam, LPARAM lParam) { return OnGraphNotify(wParam, lParam); }
+
+LRESULT CMenuWnd::OnCheckUpdateMessage(WPARAM wParam, LPARAM lParam) { return OnCheckUpdate(wParam, lParam); }

@@ -1,0 +1,157 @@
+// Two real player processes of one user: the second start hands over to the
+// first and ends; the first is a host running the real application object
+// whose window reports what it was handed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <fstream>
+
+#include "base/unicode.h"
+#include "device/tuner_control.h"
+#include "player_process.h"
+#include "registry/registry.h"
+#include "user/window.h"
+
+namespace {
+
+// A loaded machine starts programs slowly; the waits end as soon as things happen.
+constexpr int kStartMs = 60000;
+constexpr int kEndMs = 30000;
+constexpr int kQuietMs = 500;
+
+// The host's reports that come within the time.
+std::vector<std::string> Reports(PlayerProcess& host, int timeoutMs) {
+  std::vector<std::string> reports;
+  for (const std::string& line : host.LinesWithin(timeoutMs))
+    if (line.rfind("host: ", 0) == 0) reports.push_back(line.substr(6));
+  return reports;
+}
+
+// Reads the host's output until its window is shown.
+bool WaitUntilReady(PlayerProcess& host) {
+  std::string line;
+  while (host.NextLine(line, kStartMs))
+    if (line == "host: ready") return true;
+  return false;
+}
+
+// The window of the real player started as `player`, once it is there.
+HWND WaitForWindow(PlayerProcess& player) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
+  while (std::chrono::steady_clock::now() < end && player.Running()) {
+    HWND window = FindWindowW(u"Pelko_1Seg", nullptr);
+    DWORD owner = 0;
+    if (window != nullptr && GetWindowThreadProcessId(window, &owner) && (pid_t)owner == player.Pid()) return window;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return nullptr;
+}
+
+class TwoPlayers : public testing::Test {
+ protected:
+  void SetUp() override { PelkoTunerSetPresence(true, false); }
+
+  // The first player, its window shown.
+  std::unique_ptr<PlayerProcess> StartFirst() {
+    auto first = std::make_unique<PlayerProcess>(SHELL_HOST, std::vector<std::string>{});
+    EXPECT_TRUE(WaitUntilReady(*first)) << "the first player did not start: " << first->Errors();
+    return first;
+  }
+
+  // Runs a second start to its end; its standard error.
+  std::string RunSecond(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
+    PlayerProcess second(PLAYER_PROGRAM, arguments, environment);
+    int status = 0;
+    EXPECT_TRUE(second.EndedWithin(kEndMs, status)) << "the second start ends by itself";
+    return second.Errors();
+  }
+};
+
+TEST_F(TwoPlayers, SecondStartPingsTheFirstAndEnds) {
+  auto first = StartFirst();
+  RunSecond({});
+  EXPECT_EQ(Reports(*first, kQuietMs), std::vector<std::string>{"ping"});
+  EXPECT_TRUE(first->Running());
+}
+
+TEST_F(TwoPlayers, SecondStartHandsOverAnIepgFile) {
+  auto first = StartFirst();
+  const std::string name = "C:\\予約\\番組 表.tvpid";
+  RunSecond({"/iEPG", name});
+  const size_t characters = PelkoUtf8ToUtf16(name).size();
+  EXPECT_EQ(Reports(*first, kQuietMs),
+            (std::vector<std::string>{"ping", "copydata 0x400 " + std::to_string(characters * 2 + 2) + " 1",
+                                      "import " + name}));
+  EXPECT_TRUE(first->Running());
+}
+
+// Only this very program is ended: the first is the real player here.
+TEST_F(TwoPlayers, AStoppedFirstIsEndedOnlyWhenTheUserSaysSo) {
+  auto first = std::make_unique<PlayerProcess>(PLAYER_PROGRAM, std::vector<std::string>{});
+  ASSERT_NE(WaitForWindow(*first), nullptr) << first->Errors();
+  first->Signal(SIGSTOP);
+  // The sped-up clock makes the 5 s of waiting for an answer short.
+  const std::string told = RunSecond({}, {"PELKO_CLOCK_SPEED=20", "PELKO_MESSAGEBOX_ANSWERS=no"});
+  EXPECT_NE(told.find("[MessageBox] Pelko: 起動中のPelkoが応答しません。"), std::string::npos) << told;
+  EXPECT_TRUE(first->Running());
+
+  first->Signal(SIGCONT);
+  const std::string answered = RunSecond({});
+  EXPECT_EQ(answered.find("[MessageBox]"), std::string::npos) << "the first answers again: " << answered;
+
+  first->Signal(SIGSTOP);
+  RunSecond({}, {"PELKO_CLOCK_SPEED=20", "PELKO_MESSAGEBOX_ANSWERS=yes"});
+  int status = 0;
+  ASSERT_TRUE(first->EndedWithin(kEndMs, status));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+TEST_F(TwoPlayers, HostReportsTheVersionBlock) {
+  PlayerProcess host(SHELL_HOST, {});
+  std::string line;
+  while (host.NextLine(line, kStartMs) && line.rfind("host: ", 0) != 0) {
+  }
+  EXPECT_EQ(line, "host: version 1 0 2 0");
+}
+
+TEST(Player, WithoutTheTunerTellsTheUserAndEnds) {
+  PelkoTunerSetPresence(false, false);
+  PlayerProcess player(PLAYER_PROGRAM, {});
+  int status = 0;
+  ASSERT_TRUE(player.EndedWithin(kEndMs, status));
+  PelkoTunerSetPresence(true, false);
+  EXPECT_NE(player.Errors().find("[MessageBox] Pelko: Pelko 受信機をオープンすることができません。"), std::string::npos)
+      << player.Errors();
+}
+
+TEST(Player, TerminationSignalsCloseItAsTheCloseButtonDoes) {
+  PelkoTunerSetPresence(true, false);
+  const std::string documents = std::getenv("XDG_DOCUMENTS_DIR");
+  const std::string reservations = documents + "/Pelko/Pelko.ksr";
+  const std::string playlist = std::filesystem::path(SHELL_HOST).parent_path().string() + "/Pelko.ksp";
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove(reservations);
+    std::filesystem::remove(playlist);
+    RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general");
+    PlayerProcess player(SHELL_HOST, {});
+    ASSERT_TRUE(WaitUntilReady(player));
+    player.Signal(signal);
+    int status = 0;
+    ASSERT_TRUE(player.EndedWithin(kEndMs, status));
+    EXPECT_TRUE(WIFEXITED(status)) << "closed, not killed";
+    EXPECT_TRUE(std::filesystem::exists(reservations));
+    EXPECT_TRUE(std::filesystem::exists(playlist));
+    HKEY settings = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, KEY_READ, &settings),
+              ERROR_SUCCESS);
+    if (settings != nullptr) RegCloseKey(settings);
+  }
+  std::filesystem::remove(playlist);
+}
+
+}  // namespace

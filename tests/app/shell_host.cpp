@@ -1,0 +1,69 @@
+// The real application object and main window with a window that writes to
+// standard output what a second start hands it, for the tests that run two
+// player processes. Each report begins with "host: " (the tuner library
+// writes lines of its own): "version a b c d", "ready" once the window is
+// shown, "ping", "copydata <number> <bytes> <NUL at the end: 1|0>",
+// "import <path>".
+#include <afxwin.h>
+
+#include <cstdio>
+
+#include "QuarnApp.h"
+#include "base/unicode.h"
+#include "user/close_on_signal.h"
+
+namespace {
+
+void Say(const std::string& line) {
+  std::printf("host: %s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+class ReportingMenuWnd : public CMenuWnd {
+ public:
+  int ImportIepgFile(const CString& path) override {
+    Say("import " + PelkoUtf16ToUtf8((const WCHAR*)path));
+    return 1;
+  }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_PING_INSTANCE) Say("ping");
+    if (message == WM_COPYDATA) {
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      const auto* text = static_cast<const WCHAR*>(data->lpData);
+      const bool terminated = data->cbData >= 2 && data->cbData % 2 == 0 && text[data->cbData / 2 - 1] == 0;
+      char line[64];
+      std::snprintf(line, sizeof line, "copydata %#lx %u %d", (unsigned long)data->dwData, data->cbData, terminated);
+      Say(line);
+    }
+    return CMenuWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+class HostApp : public CQuarnApp {
+ public:
+  BOOL InitInstance() override {
+    CString text;
+    int a = 0, b = 0, c = 0, d = 0;
+    GetVersionNumbers(text, &a, &b, &c, &d);
+    char line[64];
+    std::snprintf(line, sizeof line, "version %d %d %d %d", a, b, c, d);
+    Say(line);
+    if (!CQuarnApp::InitInstance()) return FALSE;
+    Say("ready");
+    return TRUE;
+  }
+
+ protected:
+  CMenuWnd* NewMainWindow() override { return new ReportingMenuWnd; }
+};
+
+HostApp theApp;
+
+}  // namespace
+
+int main() {
+  PelkoCloseWindowOnTermSignals();
+  return AfxWinMain(GetModuleHandleW(nullptr), nullptr, PelkoWinMainCommandLine(), SW_SHOW);
+}

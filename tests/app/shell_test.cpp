@@ -1,0 +1,305 @@
+// The main window's life on the simulated tuner: creation, the tuner pulled
+// out and plugged back, the lists written on closing, the command line, the
+// copy-data hand-over, and the application's own services.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <chrono>
+#include <filesystem>
+
+#include "Darv_1Seg.h"
+#include "SkinResources.h"
+#include "device/tuner_control.h"
+#include "kernel/clock.h"
+#include "shell_test_support.h"
+#include "test_support.h"
+
+using namespace shell_test;
+using foundation_test::ReadBytes;
+
+namespace {
+
+#define ROW __LINE__
+
+const char kTunerMissing[] = "Pelko: Pelko 受信機をオープンすることができません。";
+const char kTunerRemoved[] = "Pelko: Pelkoチューナーを見つけることができません。\r\nプレーヤーを終了します。";
+
+std::string Native(const CString& windowsPath) {
+  std::string path = PelkoUtf16ToUtf8((const WCHAR*)windowsPath);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (path.size() > 1 && path[1] == ':') path = path.substr(2);
+  return path;
+}
+
+CChannelItem Reservation(const WCHAR* station, int channel, int startHour, int startMinute, int endHour, int endMinute) {
+  CChannelItem item;
+  item.kind = u"Video";
+  item.station = station;
+  item.channel = channel;
+  item.SetStart(2009, 1, 5, startHour, startMinute);
+  item.SetEnd(2009, 1, 5, endHour, endMinute);
+  return item;
+}
+
+std::string Fixture(const char* name) { return ReadBytes(std::string(APP_FIXTURES) + "/" + name); }
+
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    PelkoTunerSetPresence(true, false);
+    TakeMessageBoxes();
+  }
+  void TearDown() override {
+    if (App().GetMainWndHandle() != nullptr) ClosePlayer();
+    PelkoTunerSetPresence(true, false);
+  }
+};
+
+TEST_F(MainWindow, OpensTheTunerInAPopupOfItsClassAndClosesCleanly) {
+  CMenuWnd* window = StartPlayer();
+  ASSERT_NE(window, nullptr);
+  const HWND hwnd = window->m_hWnd;
+  EXPECT_EQ(FindWindowW(u"Pelko_1Seg", nullptr), hwnd);
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+  const DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX;
+  EXPECT_EQ((DWORD)GetWindowLongW(hwnd, GWL_STYLE) & style, style);
+  EXPECT_TRUE(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  EXPECT_EQ(rect.right - rect.left, 320);
+  EXPECT_EQ(rect.bottom - rect.top, 240);
+  WCHAR title[16] = {};
+  GetWindowTextW(hwnd, title, 16);
+  EXPECT_EQ(CString(title), CString(u"Pelko"));
+  EXPECT_TRUE(DMB_isOpened(0));
+  EXPECT_EQ(App().m_bMainWndReady, 1);
+
+  ClosePlayer();
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(FindWindowW(u"Pelko_1Seg", nullptr), nullptr);
+  EXPECT_FALSE(DMB_isOpened(0));
+  EXPECT_EQ(App().GetMainWndHandle(), nullptr);
+  EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+TEST_F(MainWindow, WithoutTheTunerTellsTheUserAndLeavesNoWindow) {
+  PelkoTunerSetPresence(false, false);
+  EXPECT_EQ(StartPlayer(), nullptr);
+  EXPECT_EQ(FindWindowW(u"Pelko_1Seg", nullptr), nullptr);
+  EXPECT_EQ(TakeMessageBoxes(), std::vector<std::string>{kTunerMissing});
+  // Nothing of the failed start stays registered: a later window hears of the tuner again.
+  PelkoTunerSetPresence(true, false);
+  CMenuWnd* window = StartPlayer();
+  ASSERT_NE(window, nullptr);
+  const HWND hwnd = window->m_hWnd;
+  ASSERT_TRUE(PelkoTunerSetPresence(false, true));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
+  App().ExitInstance();
+}
+
+TEST_F(MainWindow, TunerPulledOutClosesItAndTellsTheUserOnce) {
+  CMenuWnd* window = StartPlayer();
+  ASSERT_NE(window, nullptr);
+  const HWND hwnd = window->m_hWnd;
+  ASSERT_TRUE(PelkoTunerSetPresence(false, true));
+  // The tuner closes, the user is told, and the told player closes.
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
+  EXPECT_FALSE(DMB_isOpened(0));
+  EXPECT_EQ(TakeMessageBoxes(), std::vector<std::string>{kTunerRemoved});
+  App().ExitInstance();
+}
+
+TEST_F(MainWindow, TunerPluggedBackIsOpenedWithoutAWord) {
+  PelkoSetClockSpeed(20);  // the settling second after the open
+  ASSERT_NE(StartPlayer(), nullptr);
+  // Gone while nobody looked: the tuner is closed without a notice.
+  PelkoTunerSetPresence(false, false);
+  DMB_CloseDevice(nullptr, 0);
+  ASSERT_TRUE(PelkoTunerSetPresence(true, true));
+  EXPECT_TRUE(PumpUntil([] { return DMB_isOpened(0) != FALSE; }));
+  PelkoSetClockSpeed(1);
+  EXPECT_TRUE(TakeMessageBoxes().empty());
+  EXPECT_NE(App().GetMainWndHandle(), nullptr);
+}
+
+TEST_F(MainWindow, RemovalNoticeWhileTheTunerIsThereChangesNothing) {
+  CMenuWnd* window = StartPlayer();
+  ASSERT_NE(window, nullptr);
+  DEV_BROADCAST_HDR other{sizeof(DEV_BROADCAST_HDR), DBT_DEVTYP_VOLUME, 0};
+  window->SendMessage(WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&other));
+  PumpUntil([] { return false; }, 100);
+  EXPECT_TRUE(DMB_isOpened(0));
+  EXPECT_TRUE(IsWindow(window->m_hWnd));
+  EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+TEST_F(MainWindow, ClosingDuringAScanCancelsTheScanFirst) {
+  CMenuWnd* window = StartPlayer();
+  ASSERT_NE(window, nullptr);
+  HWND scan = CreateWindowExW(0, u"Pelko_1Seg_Search", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(scan, nullptr);
+  window->SendMessage(WM_CLOSE);
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageW(&msg, scan, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, (WPARAM)IDCANCEL);
+  DestroyWindow(scan);
+  App().ExitInstance();
+  PumpUntil([] { return false; }, 0);
+}
+
+TEST_F(MainWindow, WritesTheListsOnClosingAndReadsThemBack) {
+  // The fixtures' reservations lie ahead of this clock.
+  PelkoSetClockEpoch(1231110000000LL);  // 2009-01-05 08:00 JST
+  CMenuWnd* window = StartPlayer();
+  ASSERT_NE(window, nullptr);
+  window->m_reservations.RemoveAll();
+  window->m_reservations.AddTail(Reservation(u"ＮＨＫ総合・東京", 0, 9, 0, 9, 30));
+  window->m_reservations.AddTail(Reservation(u"A=B テレビ", 12, 10, 5, 11, 0));
+  window->ClearPlaylist();
+  for (const WCHAR* path : {u"C:\\録画\\ＮＨＫ総合_20090105_09_00_00.ksv", u"C:\\My Music\\song one.mp2", u"D:\\video clip.mpg"})
+    window->AddPlaylistPath(path);
+  window->m_nVolume = 17;
+  const std::string reservations = Native(window->m_strDataFolder + u"Pelko.ksr");
+  const std::string playlist = Native(window->m_strProgramFolder + u"Pelko.ksp");
+  ClosePlayer();
+
+  EXPECT_EQ(ReadBytes(reservations), Fixture("reservations.ksr"));
+  EXPECT_EQ(ReadBytes(playlist), Fixture("playlist.ksp"));
+
+  window = StartPlayer();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->m_reservations.GetCount(), 2);
+  EXPECT_EQ(window->m_playlist.GetCount(), 3);
+  EXPECT_EQ(window->m_nVolume, 17);
+  ClosePlayer();
+  PelkoSetClockEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count());
+  std::filesystem::remove(playlist);
+}
+
+TEST_F(MainWindow, DataFolderIsPelkoInTheDocumentsFolder) {
+  const std::string documents = std::getenv("XDG_DOCUMENTS_DIR");
+  struct Row {
+    int line;
+    std::string documentsDir;
+  } rows[] = {{ROW, documents}, {ROW, documents + "/"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    setenv("XDG_DOCUMENTS_DIR", row.documentsDir.c_str(), 1);
+    CMenuWnd* window = StartPlayer();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Native(window->m_strDataFolder), documents + "/Pelko/");
+    EXPECT_TRUE(std::filesystem::is_directory(documents + "/Pelko"));
+    ClosePlayer();
+  }
+  setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+}
+
+TEST_F(MainWindow, CarriesOutTheCommandLine) {
+  struct Row {
+    int line;
+    const WCHAR* commandLine;
+    bool play;
+    std::vector<CString> imports;
+    std::vector<CString> opens;
+  } rows[] = {
+      {ROW, u"", false, {}, {}},
+      {ROW, u"/INSTANT", true, {}, {}},
+      {ROW, u"/instant", false, {}, {}},
+      {ROW, u"/INSTANT x", false, {}, {u"x"}},
+      {ROW, u"/iEPG f", false, {u"f"}, {}},
+      {ROW, u"/iEPG \"C:\\番組 表.tvpid\"", false, {u"C:\\番組 表.tvpid"}, {}},
+      {ROW, u"\"C:\\My Videos\\a.ksv\"", false, {}, {u"C:\\My Videos\\a.ksv"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    CMenuWnd* window = StartPlayer(row.commandLine);
+    ASSERT_NE(window, nullptr);
+    MSG msg{};
+    const bool posted = PeekMessageW(&msg, window->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE) && msg.wParam == ID_PLAY;
+    EXPECT_EQ(posted, row.play);
+    EXPECT_EQ(App().imports, row.imports);
+    EXPECT_EQ(App().opens, row.opens);
+    ClosePlayer();
+  }
+}
+
+TEST_F(MainWindow, TakesOnlyWellFormedCopyData) {
+  CMenuWnd* window = StartPlayer();
+  ASSERT_NE(window, nullptr);
+  const WCHAR name[] = u"番組.tvpid";
+  const DWORD whole = sizeof name;
+  const WCHAR unterminated[] = {u'a', u'b', u'c', u'd'};
+  struct Row {
+    int line;
+    ULONG_PTR number;
+    const void* data;
+    DWORD bytes;
+    bool taken;
+  } rows[] = {
+      {ROW, 0x400, name, whole, true},
+      {ROW, 0x400, name, whole - 1, false},              // odd
+      {ROW, 0x400, unterminated, sizeof unterminated, false},  // no NUL inside
+      {ROW, 0x400, name, 0, false},
+      {ROW, 0x400, nullptr, whole, false},
+      {ROW, 0x400, name, 0x7FFFFFFE, false},  // beyond any path
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    App().imports.clear();
+    COPYDATASTRUCT data{row.number, row.bytes, const_cast<void*>(row.data)};
+    window->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    EXPECT_EQ(App().imports.size(), row.taken ? 1u : 0u);
+    if (row.taken) {
+      EXPECT_EQ(App().imports[0], CString(name));
+    }
+  }
+}
+
+TEST_F(MainWindow, OpensAPathHandedOverOnlyTwoSecondsAfterTheLast) {
+  CMenuWnd* window = StartPlayer();
+  ASSERT_NE(window, nullptr);
+  const WCHAR path[] = u"C:\\a.ksv";
+  COPYDATASTRUCT data{0, sizeof path, const_cast<WCHAR*>(path)};
+  App().m_dwLastOpenTick = GetTickCount();
+  window->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  EXPECT_TRUE(App().opens.empty());
+  App().m_dwLastOpenTick = GetTickCount() - 2001;
+  window->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  EXPECT_EQ(App().opens, std::vector<CString>{path});
+}
+
+TEST(Application, OffersTheProgramsServices) {
+  CString text;
+  int a = -1, b = -1, c = -1, d = -1;
+  // This test program has no version block.
+  EXPECT_EQ(App().GetVersionNumbers(text, &a, &b, &c, &d), CString(u"2, 1, 4, 0"));
+  EXPECT_EQ((std::vector<int>{a, b, c, d}), (std::vector<int>{2, 1, 4, 0}));
+  EXPECT_EQ(CQuarnApp::GetProgramFolder().Right(1), CString(u"\\"));
+
+  WCHAR filter[MAX_PATH] = {};
+  CQuarnApp::GetOpenFileFilter(filter);
+  EXPECT_EQ(CString(filter), CString(u"再生可能なすべてのメディアファイル(*.ksv)"));
+  EXPECT_EQ(CString(filter + wcslen(filter) + 1), CString(u"*.ksv;*.mp2;"));
+
+  PelkoTunerSetPresence(true, false);
+  ASSERT_NE(StartPlayer(), nullptr);
+  WCHAR skinIni[MAX_PATH] = {};
+  App().GetSkinIniPath(skinIni);
+  const CString name = CString(skinIni).Mid(CString(skinIni).ReverseFind(u'\\') + 1);
+  EXPECT_EQ(name.Left(3), CString(u"sk_"));
+  DWORD size = 0;
+  const void* resource = LockResourceData(311, u"INI", &size);
+  ASSERT_NE(resource, nullptr);
+  EXPECT_EQ(ReadBytes(Native(skinIni)), std::string(static_cast<const char*>(resource), size));
+  EXPECT_NE(App().m_hCaptionFont, nullptr) << "DARVOLT ISDB-T installed while running";
+  EXPECT_EQ(CString(g_szDefaultFontFace), CString(u"MS PGothic"));
+
+  ClosePlayer();
+  EXPECT_FALSE(std::filesystem::exists(Native(skinIni)));
+  EXPECT_EQ(App().m_hCaptionFont, nullptr);
+}
+
+}  // namespace
