@@ -125,6 +125,17 @@ bool CMenuWndPlayback::FailStart() {
   return false;
 }
 
+// The surface both starts draw on, styled and placed before the graph exists.
+void CMenuWndPlayback::CreateStartSurface() {
+  EnumOverlayDevices();
+  m_surface = NewSurface();
+  m_pSurface = m_surface.get();
+  m_surface->Initialize(m_crColorKey, 0);
+  UpdateDrawOnImage(nullptr);
+  ApplyOsdStyle();
+  RecomputeVideoLayout(1);
+}
+
 bool CMenuWndPlayback::PlayChannel(const CString& kindIn, int channelIndex, int reserved) {
   try {
     const CString kind = kindIn.IsEmpty() ? CString(kKindVideo) : kindIn;
@@ -145,13 +156,7 @@ bool CMenuWndPlayback::PlayChannel(const CString& kindIn, int channelIndex, int 
       ShowWaitCursor(false);
       return false;
     }
-    EnumOverlayDevices();
-    m_surface = NewSurface();
-    m_pSurface = m_surface.get();
-    m_surface->Initialize(m_crColorKey, 0);
-    UpdateDrawOnImage(nullptr);
-    ApplyOsdStyle();
-    RecomputeVideoLayout(1);
+    CreateStartSurface();
 
     m_player = NewLivePlayer();
     m_pPlayer = m_player.get();
@@ -230,13 +235,7 @@ bool CMenuWndPlayback::PlayFile(const CString& path, int reserved) {
     CString urlPart;
     const bool url = CBaseVideoPlayer::ParseURL(path, urlPart);
     const int mode = url ? kErrorUrl : kErrorFile;
-    EnumOverlayDevices();
-    m_surface = NewSurface();
-    m_pSurface = m_surface.get();
-    m_surface->Initialize(m_crColorKey, 0);
-    UpdateDrawOnImage(nullptr);
-    ApplyOsdStyle();
-    RecomputeVideoLayout(1);
+    CreateStartSurface();
 
     m_player = NewFilePlayer();
     m_pPlayer = m_player.get();

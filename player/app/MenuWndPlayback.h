@@ -141,6 +141,7 @@ class CMenuWndPlayback : public CMenuWndEvents {
  private:
   bool StartPlayback(const CString& kind, bool live, const CString& name);
   bool FailStart();
+  void CreateStartSurface();
   // The subtype the error box names for a build result.
   GUID BoxSubtype(const BuildOutcome& outcome);
   void SetPlaybackTitle(const CString& name);
