@@ -83,10 +83,15 @@ bool SameRgb(const std::vector<BYTE>& expected, const std::vector<BYTE>& drawn) 
   return true;
 }
 
+// Under a sanitizer every step runs several times slower, as on a loaded machine.
 bool MachineIsLoaded() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return true;
+#else
   double load = 0;
   std::ifstream("/proc/loadavg") >> load;
   return load > double(std::thread::hardware_concurrency());
+#endif
 }
 
 class FileChain : public ::testing::Test {
