@@ -16,8 +16,6 @@
 #include "WindowMonitors.h"
 #include "resource.h"
 
-#define WM_CHECK_UPDATE (WM_USER + 3300)
-
 namespace {
 
 constexpr int kTunerSlot = 0;

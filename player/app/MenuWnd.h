@@ -11,6 +11,7 @@
 
 #include "MenuWndPlayback.h"
 
+#define WM_CHECK_UPDATE (WM_USER + 3300)
 #define WM_TUNER_REMOVED (WM_USER + 4100)
 #define WM_PING_INSTANCE (WM_USER + 5000)
 #define ID_PLAY 32780
