@@ -69,17 +69,6 @@ class CPlaybackPlayer : public CEventPlayer {
   // Live television only; 0 for a file.
   virtual int IsRecording() = 0;
   virtual int IsTimeShifting() = 0;
-  // The picture's place for the renderer's own window (the frame's video
-  // layout); players without such a window ignore it.
-  virtual HRESULT SetVideoWindowPosition(const RECT& /*rect*/, int /*fullLayout*/, int /*left*/, int /*top*/,
-                                         int /*keepClipping*/) {
-    return S_FALSE;
-  }
-  virtual HRESULT GetVideoWindowPosition(int* /*left*/, int* /*top*/, int* /*width*/, int* /*height*/) {
-    return E_NOTIMPL;
-  }
-  // The picture goes through the Video Renderer's window.
-  virtual BOOL UsesVideoRenderer() const { return FALSE; }
 };
 
 class CPlaybackSurface : public CEventSurface {
@@ -93,9 +82,4 @@ class CPlaybackSurface : public CEventSurface {
   // An empty text clears the OSD line.
   virtual int SetOSD(const WCHAR* text) = 0;
   virtual void Redraw() = 0;
-  // The window's client rectangle and the picture's rectangle in it.
-  virtual void SetWindowRect(const RECT& /*rect*/) {}
-  virtual void SetVideoRect(const RECT& /*rect*/) {}
-  // Asks for a redraw (whole with full); non-zero when one was asked.
-  virtual int UpdateSurfaceNow(int /*full*/) { return 0; }
 };
