@@ -70,7 +70,9 @@ TEST(StalledInput, AnInputThatStopsEndsTheOpenWithATimeOutStoredAndAtOnceLive) {
     if (cases[i].liveMode) {
       EXPECT_LT(o.ms, patience);
     } else {
-      EXPECT_GE(o.ms, patience);
+      // The patience is counted in whole milliseconds of the layer's clock,
+      // so a start just before a tick ends it up to 1 ms early here.
+      EXPECT_GE(o.ms, patience - 1);
     }
   }
 }
