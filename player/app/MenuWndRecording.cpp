@@ -99,7 +99,7 @@ bool CMenuWndRecording::BeginRecording() {
   m_strRecordingPath = path;
   m_strFinalPath = path;
   m_tRecordStart = ReservationClockNow();
-  m_recordStartTick = GetTickCount64();
+  m_tRecordStartComputer = _time64(nullptr);
   SetRecordButton(0, kTipStopRecording);
   EnableTimeShiftButton(FALSE);
   m_bBlinkPhase = FALSE;
@@ -111,8 +111,8 @@ bool CMenuWndRecording::BeginRecording() {
 void CMenuWndRecording::WriteHeader() {
   FILE* file = _wfopen(m_strRecordingPath, u"r+b");
   if (file == nullptr) return;
-  // The duration on one clock: the layer's, from the start.
-  const long long duration = static_cast<long long>((GetTickCount64() - m_recordStartTick) / 1000);
+  // The duration on one clock, the computer's, whichever clock gave the start.
+  const long long duration = static_cast<long long>(_time64(nullptr) - m_tRecordStartComputer);
   m_tRecordStop = m_tRecordStart + duration;
   struct tm local{};
   _localtime64_s(&local, &m_tRecordStart);

@@ -116,5 +116,5 @@ class CMenuWndRecording : public CMenuWndPlayback {
   void AddConfirmedReservation(CChannelItem& item);
   bool Compact() const;
 
-  ULONGLONG m_recordStartTick = 0;  // the layer's clock at the start: the duration's own clock
+  __time64_t m_tRecordStartComputer = 0;  // the computer clock at the start: the duration's own clock
 };

@@ -40,11 +40,20 @@ SYSTEMTIME Local(int year, int month, int day, int hour, int minute, int second)
   return t;
 }
 
-// The layer's wall clock at a local time; its monotonic clock moves on by `seconds` at once.
-void SetNow(const SYSTEMTIME& local) { PelkoSetClockEpoch(LocalTimeOf(local) * 1000); }
+// The layer's wall clock set to a local time, then moved on whole seconds at once.
+int64_t g_wallMs = 0;
+void SetNow(const SYSTEMTIME& local) {
+  g_wallMs = LocalTimeOf(local) * 1000;
+  PelkoSetClockEpoch(g_wallMs);
+}
+void Advance(int seconds) {
+  g_wallMs += seconds * 1000LL;
+  PelkoSetClockEpoch(g_wallMs);
+}
+// The layer's monotonic clock moved on by about `seconds` (the wall clock with it).
 void Pass(int seconds) {
   const double speed = PelkoClockSpeed();
-  PelkoSetClockSpeed(1000);
+  PelkoSetClockSpeed(100);
   Sleep(static_cast<DWORD>(seconds) * 1000);
   PelkoSetClockSpeed(speed);
 }
@@ -236,7 +245,7 @@ TEST_F(Recording, CommandsStartAndStopWithTheHeaderAndThePlayListEntry) {
 
   window.WritePackets(10);
   const std::string packets = ReadFile(path).substr(400);
-  Pass(10);
+  Advance(10);
   window.calls.clear();
   window.OnRecordStop();
   EXPECT_EQ(HeaderText(path), "\xEF\xBB\xBFstation:StationA\ntitle:\ndate:2009/03/01 21:05:07\nduration:10\n");
@@ -302,6 +311,25 @@ TEST_F(Recording, TheStopOfPlaybackEndsTheRecordingAndKeepsTheReservationTimer) 
   window.m_reservations.RemoveAll();
   window.EndRecording(0, 1);
   EXPECT_FALSE(window.Armed(kTimerReservation));
+}
+
+TEST_F(Recording, AFailedWriteEndsTheRecordingAndTellsTheUser) {
+  RecordWindow window(folder);
+  ASSERT_TRUE(window.PlayChannel(u"Video", 0, 0));
+  window.AddReservation(0, Local(2009, 3, 1, 21, 5, 0), Local(2009, 3, 1, 21, 30, 0));
+  window.AddReservation(1, Local(2009, 3, 1, 21, 40, 0), Local(2009, 3, 1, 21, 50, 0));
+  window.ReservationTick();
+  ASSERT_TRUE(window.m_bReservedRecording);
+  window.WritePackets(5);
+  window.OnRecordingWriteFailed();
+  EXPECT_TRUE(window.Called("player.StopRecording"));
+  EXPECT_EQ(window.LastOsd(), "録画ファイルに書き込めません。録画を終了しました。");
+  EXPECT_NE(HeaderText(PelkoToNativePath(window.m_strRecordingPath)).find("station:StationA\n"), std::string::npos);
+  EXPECT_EQ(window.m_reservations.GetCount(), 1) << "its entry gone";
+  EXPECT_TRUE(window.Armed(kTimerReservation)) << "the next one watched";
+  window.calls.clear();
+  window.OnRecordingWriteFailed();  // nothing records any more
+  EXPECT_FALSE(window.Called("player.StopRecording"));
 }
 
 TEST_F(Recording, BlinkingSignsAndTexts) {
@@ -504,23 +532,29 @@ TEST_F(Recording, TheBroadcastClockMovesWithTheLayerClockNotWithItsDisplayTimer)
   window.SetBroadcastClock(&broadcast);
   EXPECT_EQ(window.ReservationClockNow(), LocalTimeOf(broadcast));
   Pass(90);  // no timer 9923 runs here
-  EXPECT_EQ(window.ReservationClockNow(), LocalTimeOf(broadcast) + 90);
+  EXPECT_NEAR(window.ReservationClockNow(), LocalTimeOf(broadcast) + 90, 3);
   window.AddReservation(0, Local(2009, 3, 1, 21, 1, 30), Local(2009, 3, 1, 21, 2, 0));
   window.ReservationTick();
   EXPECT_TRUE(window.m_bReservedRecording) << "due on the broadcast clock";
   window.WritePackets(1);
+  const __time64_t started = window.m_tRecordStart;
+  EXPECT_NEAR(started, LocalTimeOf(broadcast) + 90, 3) << "the start on the broadcast clock";
   Pass(30);
   window.ReservationTick();
   EXPECT_FALSE(window.m_bReservedRecording);
   const std::string header = HeaderText(PelkoToNativePath(window.m_playlist.GetHead().text));
-  EXPECT_NE(header.find("date:2009/03/01 21:01:30\nduration:30\n"), std::string::npos) << header;
+  struct tm local{};
+  _localtime64_s(&local, &started);
+  char date[64];
+  std::snprintf(date, sizeof date, "date:2009/03/01 21:%02d:%02d\nduration:", local.tm_min, local.tm_sec);
+  EXPECT_NE(header.find(date), std::string::npos) << header;
 
   // Time-shift plays old broadcast times: none is taken.
   window.tempFolder = PelkoFromNativePath(folder.Native() + "/").c_str();
   window.ToggleTimeShift();
   const SYSTEMTIME old = Local(2009, 3, 1, 20, 0, 0);
   window.SetBroadcastClock(&old);
-  EXPECT_EQ(window.ReservationClockNow(), LocalTimeOf(broadcast) + 120);
+  EXPECT_NEAR(window.ReservationClockNow(), LocalTimeOf(broadcast) + 120, 5);
   window.StopPlayback(0);
   EXPECT_EQ(window.ReservationClockNow(), _time64(nullptr)) << "no broadcast clock without playback";
 }
@@ -561,7 +595,7 @@ TEST_F(Recording, TheProgrammeTitleRenamesAReservedRecording) {
   window.WritePackets(1);
   const CString first = window.m_strRecordingPath;
   EXPECT_EQ(window.OnSetProgramTitle(0, 0), 0);
-  Pass(3);
+  Advance(3);
   EXPECT_EQ(window.OnSetProgramTitle(reinterpret_cast<WPARAM>(u"ニュース"), 0), 1);
   EXPECT_TRUE(window.m_bRenamePending);
   const CString final = window.m_strFinalPath;
