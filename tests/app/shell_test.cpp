@@ -67,8 +67,10 @@ TEST_F(MainWindow, OpensTheTunerInAPopupOfItsClassAndClosesCleanly) {
   EXPECT_TRUE(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
   RECT rect{};
   GetWindowRect(hwnd, &rect);
-  EXPECT_EQ(rect.right - rect.left, 320);
-  EXPECT_EQ(rect.bottom - rect.top, 240);
+  // A 320 x 240 picture inside the skin: borders 3 + 3 and the 15-pixel
+  // channel-list strip, title bar 23 and control bar 62.
+  EXPECT_EQ(rect.right - rect.left, 320 + 21);
+  EXPECT_EQ(rect.bottom - rect.top, 240 + 85);
   WCHAR title[16] = {};
   GetWindowTextW(hwnd, title, 16);
   EXPECT_EQ(CString(title), CString(u"Pelko"));
