@@ -19,3 +19,7 @@ add_custom_command(OUTPUT ${PELKO_SKIN_ART_DIR}/skins.rc
   COMMENT "Drawing the skin art"
   VERBATIM)
 pelko_resources(player_resources RC ${PELKO_SKIN_ART_DIR}/skins.rc)
+
+# The option sheet's pages.
+pelko_resources(player_resources RC ${CMAKE_CURRENT_LIST_DIR}/dialogs_options.rc
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/OptionsResource.h)
