@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ChannelLookup.h"
+#include "EngineSurface.h"
 #include "base/unicode.h"
 #include "device/tuner_control.h"
 #include "display/framebuffer.h"
@@ -109,6 +110,17 @@ TEST_F(MainWindowLive, ThePictureFillsTheRectangleTheLayoutGivesInEveryScreenMod
   ASSERT_TRUE(PumpUntil([&] { return frames.Count() >= 8; }, kPatienceMs)) << "pictures";
   PumpUntil([] { return false; }, 200);
   Keep(hwnd, "main_window_live.png");
+
+  // The start handed the surface the captions' fixed style.
+  auto* surface = dynamic_cast<CEngineSurface*>(window->Surface());
+  ASSERT_NE(surface, nullptr);
+  const OsdStyle& captions = surface->Object().CaptionStyle();
+  EXPECT_EQ(captions.hide, window->m_bShowCaption ? 0 : 1);
+  EXPECT_EQ(captions.fontSize, 16);
+  EXPECT_EQ(captions.lineSpacing, 20);
+  EXPECT_EQ(captions.topMargin, 5);
+  EXPECT_EQ(captions.color, RGB(255, 255, 255));
+  EXPECT_EQ(std::u16string(captions.faceName), std::u16string(u"MS PGothic"));
 
   struct Row {
     int mode;
