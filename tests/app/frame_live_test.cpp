@@ -99,6 +99,7 @@ class MainWindowLive : public testing::Test {
 TEST_F(MainWindowLive, ThePictureFillsTheRectangleTheLayoutGivesInEveryScreenMode) {
   CMenuWnd* window = StartPlayer();
   ASSERT_NE(window, nullptr);
+  KeepPlaylistInHome(window);
   const HWND hwnd = window->m_hWnd;
   // The preset channels of the Tokyo region.
   AfxGetApp()->WriteProfileInt(u"Settings\\general", u"region", 31);

@@ -50,6 +50,7 @@ TEST_F(MainWindowOnScreen, ShowsTheFrameAndTheLivePicture) {
   NEED_XVFB();
   CMenuWnd* window = shell_test::StartPlayer();
   ASSERT_NE(window, nullptr);
+  shell_test::KeepPlaylistInHome(window);
   const HWND hwnd = window->m_hWnd;
   AfxGetApp()->WriteProfileInt(u"Settings\\general", u"region", 31);
   const int index = StationIndex();
