@@ -35,8 +35,10 @@ constexpr DWORD kMaxCopyDataChars = 32768;
 
 HINSTANCE ProgramInstance() { return AfxGetApp() != nullptr ? AfxGetApp()->m_hInstance : nullptr; }
 
+// Sent, not posted: the scan dialog returns only once its scan thread has
+// ended, so the tuner is never closed under a running scan.
 void CancelRunningScan() {
-  if (HWND scan = FindWindowW(kScanWindowClass, nullptr)) PostMessageW(scan, WM_COMMAND, IDCANCEL, 0);
+  if (HWND scan = FindWindowW(kScanWindowClass, nullptr)) SendMessageW(scan, WM_COMMAND, IDCANCEL, 0);
 }
 
 }  // namespace

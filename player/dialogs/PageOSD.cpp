@@ -93,6 +93,7 @@ void CPageOSD::DoDataExchange(CDataExchange* pDX) {
 BOOL CPageOSD::OnInitDialog() {
   m_hMainWnd = options::AppMainWindow();
   ReadSettings();
+  m_bFontListFilled = false;
   m_bShowing = true;
   CPropertyPage::OnInitDialog();
   if (!FillFontList()) SetTimer(kFontListTimer, kFontListPollMs);
