@@ -102,6 +102,8 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   void ApplyCaptionStyle() override;
   // Follows the player's renderer; with value, whether OSD text can go into the picture.
   void UpdateDrawOnImage(int* value) override;
+  // Whether the next build asks for the Overlay Mixer.
+  int UseOverlayMixer() override;
   // The child window the renderer's picture lies in ("Pelko video").
   void CreateVideoWindow() override;
   void DestroyVideoWindow() override;
