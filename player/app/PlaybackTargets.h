@@ -67,9 +67,13 @@ class CPlaybackPlayer : public CEventPlayer {
   virtual void SetImageOSD(const WCHAR* text) = 0;
   virtual int SaveSnapshot(int mode, int format, const WCHAR* folder, const WCHAR* prefix, int number, int count,
                            int usePrevious) = 0;
-  // Live television only; 0 for a file.
+  // Live television only; 0 for a file. The starts and stops answer non-zero for success.
   virtual int IsRecording() = 0;
   virtual int IsTimeShifting() = 0;
+  virtual int StartRecording(const WCHAR* path) = 0;
+  virtual int StopRecording() = 0;
+  virtual int StartTimeShift(const WCHAR* path, int minutes) = 0;
+  virtual int StopTimeShift() = 0;
   // The renderer's own window (the Video Renderer's): moved to the picture
   // rectangle, and where it is now.
   virtual HRESULT SetVideoWindowPosition(const RECT& rect, int fullLayout, int left, int top, int keepClipping) = 0;

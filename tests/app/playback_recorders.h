@@ -79,6 +79,12 @@ class RecordingPlayer : public CPlaybackPlayer {
                    int usePrevious) override;
   int IsRecording() override { return recording; }
   int IsTimeShifting() override { return timeShifting; }
+  // Recording and time-shift, logged; each start answers startResult.
+  int startResult = 1;
+  int StartRecording(const WCHAR* path) override;
+  int StopRecording() override;
+  int StartTimeShift(const WCHAR* path, int minutes) override;
+  int StopTimeShift() override;
   HRESULT SetVideoWindowPosition(const RECT&, int, int, int, int) override { return Log("SetVideoWindowPosition"), S_OK; }
   HRESULT GetVideoWindowPosition(int*, int*, int*, int*) override { return E_NOTIMPL; }
   BOOL UsesVideoRenderer() const override { return FALSE; }
