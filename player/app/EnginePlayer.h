@@ -79,6 +79,9 @@ class CEnginePlayer : public CPlaybackPlayer {
     return m_engine->GetVideoWindowPosition(left, top, width, height);
   }
   BOOL UsesVideoRenderer() const override { return m_engine->m_usesVideoRenderer != 0; }
+  int SetOSDStyle(const OsdStyle& style) override { return m_engine->SetOSDStyle(style); }
+  int SetCaptionStyle(const OsdStyle& style) override { return m_engine->SetCaptionStyle(style); }
+  int IsVideoDecoderConnected() override { return m_engine->IsVideoDecoderConnected(); }
 
  private:
   std::unique_ptr<CBaseVideoPlayer> m_engine;

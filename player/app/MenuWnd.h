@@ -97,6 +97,13 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   void RestoreWindowFrame();
   // The idle background of the layout kind, shown.
   HBITMAP SetBackgroundPicture(int force) override;
+  // The text styles handed to the drawers: the OSD line from Settings\osd, the captions fixed.
+  void ApplyOsdStyle() override;
+  void ApplyCaptionStyle() override;
+  // Follows the player's renderer; with value, whether OSD text can go into the picture.
+  void UpdateDrawOnImage(int* value) override;
+  // Whether the next build asks for the Overlay Mixer.
+  int UseOverlayMixer() override;
   // The child window the renderer's picture lies in ("Pelko video").
   void CreateVideoWindow() override;
   void DestroyVideoWindow() override;
@@ -204,6 +211,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   std::unique_ptr<CToolTipCtrl> m_pFrameTips;
   std::unique_ptr<CNullWnd> m_pVideoWindow;
   int m_nSignalLevel = 0;  // 1-6, the signal button's picture
+  BOOL m_bRendererDrawsOsd = FALSE;  // the player's picture goes through the Video Renderer
   int m_nPrevScreenMode = 0;
   int m_nCompactReturnKind = 3;
   float m_fScale = 1.0f;

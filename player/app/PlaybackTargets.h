@@ -10,6 +10,7 @@
 
 #include "EventTargets.h"
 #include "FilterItem.h"
+#include "OsdStyle.h"
 
 // The main window's values every build takes.
 struct PlaybackBuild {
@@ -79,6 +80,10 @@ class CPlaybackPlayer : public CEventPlayer {
   virtual HRESULT GetVideoWindowPosition(int* left, int* top, int* width, int* height) = 0;
   // The picture goes through the Video Renderer's window.
   virtual BOOL UsesVideoRenderer() const = 0;
+  // The decoder's text layers: the OSD drawn into the picture and the captions.
+  virtual int SetOSDStyle(const OsdStyle& style) = 0;
+  virtual int SetCaptionStyle(const OsdStyle& style) = 0;
+  virtual int IsVideoDecoderConnected() = 0;
 };
 
 class CPlaybackSurface : public CEventSurface {
@@ -97,4 +102,7 @@ class CPlaybackSurface : public CEventSurface {
   virtual void SetVideoRect(const RECT& rect) = 0;
   // Asks for a redraw (whole with full); non-zero when one was asked.
   virtual int UpdateSurfaceNow(int full) = 0;
+  // The surface's text layers.
+  virtual void SetOSDStyle(const OsdStyle& style) = 0;
+  virtual void SetCaptionStyle(const OsdStyle& style) = 0;
 };
