@@ -7,9 +7,12 @@
 #include <chrono>
 #include <filesystem>
 
+#include "AboutDlg.h"
 #include "Darv_1Seg.h"
 #include "SkinResources.h"
+#include "base/unicode.h"
 #include "device/tuner_control.h"
+#include "display/framebuffer.h"
 #include "kernel/clock.h"
 #include "shell_test_support.h"
 #include "test_support.h"
@@ -67,8 +70,10 @@ TEST_F(MainWindow, OpensTheTunerInAPopupOfItsClassAndClosesCleanly) {
   EXPECT_TRUE(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
   RECT rect{};
   GetWindowRect(hwnd, &rect);
-  EXPECT_EQ(rect.right - rect.left, 320);
-  EXPECT_EQ(rect.bottom - rect.top, 240);
+  // A 320 x 240 picture inside the skin: borders 3 + 3 and the 15-pixel
+  // channel-list strip, title bar 23 and control bar 62.
+  EXPECT_EQ(rect.right - rect.left, 320 + 21);
+  EXPECT_EQ(rect.bottom - rect.top, 240 + 85);
   WCHAR title[16] = {};
   GetWindowTextW(hwnd, title, 16);
   EXPECT_EQ(CString(title), CString(u"Pelko"));
@@ -137,12 +142,21 @@ TEST_F(MainWindow, RemovalNoticeWhileTheTunerIsThereChangesNothing) {
 TEST_F(MainWindow, ClosingDuringAScanCancelsTheScanFirst) {
   CMenuWnd* window = StartPlayer();
   ASSERT_NE(window, nullptr);
+  // A stand-in of the scan dialog that notes whether the tuner was still open when it was cancelled.
+  static int cancelsWithTunerOpen;
+  cancelsWithTunerOpen = 0;
+  WNDCLASSW scanClass{};
+  ASSERT_TRUE(GetClassInfoW(nullptr, u"Pelko_1Seg_Search", &scanClass));
+  static WNDPROC dialogProc;
+  dialogProc = scanClass.lpfnWndProc;
   HWND scan = CreateWindowExW(0, u"Pelko_1Seg_Search", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(scan, nullptr);
+  SetWindowLongPtrW(scan, GWLP_WNDPROC, (LONG_PTR) + [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_COMMAND && wParam == IDCANCEL && DMB_isOpened(0)) ++cancelsWithTunerOpen;
+    return CallWindowProcW(dialogProc, hwnd, message, wParam, lParam);
+  });
   window->SendMessage(WM_CLOSE);
-  MSG msg{};
-  ASSERT_TRUE(PeekMessageW(&msg, scan, WM_COMMAND, WM_COMMAND, PM_REMOVE));
-  EXPECT_EQ(msg.wParam, (WPARAM)IDCANCEL);
+  EXPECT_EQ(cancelsWithTunerOpen, 1) << "the scan is cancelled, and has ended, before the tuner closes";
   DestroyWindow(scan);
   App().ExitInstance();
   PumpUntil([] { return false; }, 0);
@@ -297,9 +311,52 @@ TEST(Application, OffersTheProgramsServices) {
   EXPECT_NE(App().m_hCaptionFont, nullptr) << "DARVOLT ISDB-T installed while running";
   EXPECT_EQ(CString(g_szDefaultFontFace), CString(u"MS PGothic"));
 
+  // The font thread lists the installed faces, the mapped Windows ones among them.
+  ASSERT_TRUE(PumpUntil([] { return App().m_fonts.MapIfReady() != nullptr; }));
+  void* record = nullptr;
+  EXPECT_TRUE(App().m_fonts.MapIfReady()->Lookup(u"MS PGothic", record));
+
   ClosePlayer();
   EXPECT_FALSE(std::filesystem::exists(Native(skinIni)));
   EXPECT_EQ(App().m_hCaptionFont, nullptr);
+  EXPECT_EQ(App().m_fonts.MapIfReady(), nullptr) << "the font map emptied at exit";
+}
+
+TEST(Application, ExitRightAfterTheStartWaitsForTheFontThread) {
+  PelkoTunerSetPresence(true, false);
+  // Closed before the thread can have listed much: exit empties the map only
+  // after the thread has ended (run under ThreadSanitizer to see a race).
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_NE(StartPlayer(), nullptr);
+    ClosePlayer();
+    EXPECT_EQ(App().m_fonts.MapIfReady(), nullptr);
+  }
+}
+
+TEST(Application, AboutBoxShowsTheVersionLine) {
+  PelkoTunerSetPresence(true, false);
+  ASSERT_NE(StartPlayer(), nullptr);
+  // Read and closed from inside the box's own message loop.
+  static std::u16string shown;
+  static bool saved;
+  shown.clear();
+  saved = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND box = FindWindowW(u"#32770", nullptr);
+    if (box == nullptr) return;
+    WCHAR text[128] = {};
+    GetDlgItemTextW(box, 1063, text, 128);
+    shown = text;
+    const std::string picture = (std::filesystem::temp_directory_path() / "about_box.png").string();
+    saved = PelkoSaveWindowImage(box, PelkoUtf8ToUtf16(picture).c_str()) != FALSE;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  CAboutDlg about;
+  EXPECT_EQ(about.DoModal(), IDOK);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(shown, std::u16string(u"Version 2.1 (Build 4.0)"));
+  EXPECT_TRUE(saved);
+  ClosePlayer();
 }
 
 }  // namespace
