@@ -140,6 +140,7 @@ void CMenuWndRecording::EndRecording(int keepTimer, int byUser) {
     }
     WriteHeader();
     SetRecordButton(Compact() ? kRecordNormalCompact : kRecordNormal, kTipRecord);
+    ShowRecordButton(m_nScreenMode >= kScreenModePanel ? FALSE : TRUE);
     EnableTimeShiftButton(TRUE);
     SetPanelRecordButton(kRecordNormal);
     AddPlaylistPath(m_strRecordingPath);

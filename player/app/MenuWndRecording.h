@@ -79,9 +79,10 @@ class CMenuWndRecording : public CMenuWndPlayback {
   // The time-shift ring's path in the temporary folder.
   virtual CString TimeShiftPath();
   // The property dialog over a new reservation: 0 when its end has passed,
-  // else IDOK with the item as the user left it, or IDCANCEL.
+  // else IDOK with the item as the user left it, or IDCANCEL. Until that
+  // dialog exists the item is taken as it is unless it overlaps another.
   virtual int ConfirmReservation(CChannelItem& item);
-  // The reservation list dialog; its answer.
+  // The reservation list dialog; its answer. Until that dialog exists nothing is shown.
   virtual INT_PTR ShowReservationList(const CString& kind, int row, BOOL video);
   virtual void ShowMessageBox(const CString& text, const CString& caption);
   virtual int FindStation(const CString& stationWithLineEnd);
@@ -95,6 +96,7 @@ class CMenuWndRecording : public CMenuWndPlayback {
   virtual void SetTimeShiftButton(UINT /*bitmap*/) {}
   virtual void SetPlayButton(UINT /*bitmap*/) {}
   virtual void EnableRecordButton(BOOL /*on*/) {}
+  virtual void ShowRecordButton(BOOL /*show*/) {}
   virtual void EnableTimeShiftButton(BOOL /*on*/) {}
   virtual void SetPanelRecordButton(UINT /*bitmap*/) {}
   virtual void SetPanelTimeShiftButton(UINT /*bitmap*/) {}
