@@ -66,12 +66,10 @@ class CMenuWndRecording : public CMenuWndPlayback {
   CString m_strFinalPath;
   BOOL m_bRenamePending = FALSE;
   __time64_t m_tRecordStart = 0;
-  __time64_t m_tRecordStop = 0;
   BOOL m_bBlinkPhase = FALSE;
   CString m_strProgramTitle;
   BOOL m_bReservedRecording = FALSE;
   BOOL m_bRenameOnTitle = FALSE;
-  int m_nDueIndex = 0;
   __time64_t m_tDueStart = 0;
   __time64_t m_tDueEnd = 0;
 
