@@ -15,6 +15,11 @@ constexpr REFERENCE_TIME kOneSecond = 10000000;
 constexpr REFERENCE_TIME kHalfSecond = 5000000;
 constexpr int kSeekAttempts = 10;
 constexpr LONGLONG kLoopReadSize = 2068;  // eleven 188-byte packets
+// Live pacing: after each delivered step, after a step that found nothing,
+// and while less than a read has arrived (the reader's 1 ms and the loop's 10).
+constexpr DWORD kLiveStepMs = 10;
+constexpr DWORD kEmptyStepMs = 1;
+constexpr DWORD kShortOfDataMs = 11;
 
 }  // namespace
 
@@ -101,8 +106,11 @@ bool CMpegSplitterFilter::DemuxLoop() {
 
   const bool live = parser->IsLive();
   while (!CheckRequest(nullptr)) {
-    m_runEvent.Wait();
-    HRESULT r = parser->WaitAvailable(kLoopReadSize, 1);
+    if (!m_runEvent.Check()) {
+      WakeDeliveryThreads();
+      m_runEvent.Wait();
+    }
+    HRESULT r = parser->WaitAvailable(kLoopReadSize, 0);
     if (r != S_OK) {
       if (FAILED(r)) {
         // The end of a stored input: what the parser still holds, and the
@@ -111,19 +119,29 @@ bool CMpegSplitterFilter::DemuxLoop() {
         }
         break;
       }
-      Sleep(10);
+      // The reader's short wait for data and the loop's pause, in one sleep.
+      IdleFor(kShortOfDataMs);
       continue;
     }
+    const CMpegSplitterParser::InputMark before = parser->Mark();
     int n = DemuxNextPacket(base);
     if (n == 1) {
-      Sleep(1);
+      // A step that took input and found nothing to hand on (a unit before
+      // the first delimiter, a caption before the seek target) is followed
+      // at once: the data is there. Only a step that found nothing waits.
+      if (parser->Mark() == before) IdleFor(kEmptyStepMs);
     } else if (n < 0) {
       break;
     } else if (live) {
-      Sleep(10);
+      IdleFor(kLiveStepMs);
     }
   }
   return true;
+}
+
+void CMpegSplitterFilter::IdleFor(DWORD ms) {
+  WakeDeliveryThreads();
+  Sleep(ms);
 }
 
 void CMpegSplitterFilter::RaiseTimingEvents(unsigned actions) {
@@ -143,10 +161,12 @@ int CMpegSplitterFilter::DemuxNextPacket(REFERENCE_TIME& base) {
     WaitForSingleObject(GetRequestHandle(), INFINITE);
     return 1;
   }
-  auto* packet = new CPacket;
+  // A fetch that finds nothing leaves the packet untouched, so it waits for
+  // the next step instead of being made anew each time.
+  CPacket* packet = m_sparePacket ? m_sparePacket.release() : new CPacket;
   DWORD track = 0;
   if (parser->FetchPacket(packet, &track, base) == 1) {
-    delete packet;
+    m_sparePacket.reset(packet);
     return 1;
   }
   CSplitterOutputPin* pin = GetOutputPin(track);

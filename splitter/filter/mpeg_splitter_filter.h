@@ -65,6 +65,8 @@ class CMpegSplitterFilter : public CSplitterFilter, public IAMStreamSelect, publ
   // The stream list and entry at an IAMStreamSelect index; false past the end.
   bool FindStream(long index, int* list, int* entry);
   void RaiseTimingEvents(unsigned actions);
+  // The demux thread's sleeps: what the pins hold goes out first.
+  void IdleFor(DWORD ms);
 
   BOOL m_live = FALSE;
   REFERENCE_TIME m_seekBase = 0;
@@ -72,5 +74,6 @@ class CMpegSplitterFilter : public CSplitterFilter, public IAMStreamSelect, publ
   DWORD m_bitRate = 0;
   CDemuxTiming m_timing;
   std::unique_ptr<CMpegSplitterParser> m_parser;
+  std::unique_ptr<CPacket> m_sparePacket;  // demux thread only
   ParseOwner m_parseOwner{this};
 };
