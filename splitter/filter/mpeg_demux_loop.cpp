@@ -128,8 +128,10 @@ bool CMpegSplitterFilter::DemuxLoop() {
     if (n == 1) {
       // A step that took input and found nothing to hand on (a unit before
       // the first delimiter, a caption before the seek target) is followed
-      // at once: the data is there. Only a step that found nothing waits.
-      if (parser->Mark() == before) IdleFor(kEmptyStepMs);
+      // at once: the data is there. Only a step that found nothing waits;
+      // on live input it stands at the live edge, where the next bytes come
+      // at the broadcast rate, so it waits the live pace.
+      if (parser->Mark() == before) IdleFor(live ? kLiveStepMs : kEmptyStepMs);
     } else if (n < 0) {
       break;
     } else if (live) {
@@ -161,12 +163,10 @@ int CMpegSplitterFilter::DemuxNextPacket(REFERENCE_TIME& base) {
     WaitForSingleObject(GetRequestHandle(), INFINITE);
     return 1;
   }
-  // A fetch that finds nothing leaves the packet untouched, so it waits for
-  // the next step instead of being made anew each time.
-  CPacket* packet = m_sparePacket ? m_sparePacket.release() : new CPacket;
+  CPacket* packet = Packets().Take();
   DWORD track = 0;
   if (parser->FetchPacket(packet, &track, base) == 1) {
-    m_sparePacket.reset(packet);
+    Packets().Give(packet);
     return 1;
   }
   CSplitterOutputPin* pin = GetOutputPin(track);

@@ -74,6 +74,5 @@ class CMpegSplitterFilter : public CSplitterFilter, public IAMStreamSelect, publ
   DWORD m_bitRate = 0;
   CDemuxTiming m_timing;
   std::unique_ptr<CMpegSplitterParser> m_parser;
-  std::unique_ptr<CPacket> m_sparePacket;  // demux thread only
   ParseOwner m_parseOwner{this};
 };

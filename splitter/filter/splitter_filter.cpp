@@ -184,7 +184,9 @@ HRESULT CSplitterFilter::DeliverPacket(CPacket* packet) {
 
 void CSplitterFilter::WaitForQueueRoom(DWORD ms) {
   WakeDeliveryThreads();
+  m_waitingForRoom = true;
   m_queueTaken.Wait(ms);
+  m_waitingForRoom = false;
 }
 
 void CSplitterFilter::WakeDeliveryThreads() {

@@ -15,6 +15,7 @@
 #include "filter/splitter_input_pin.h"
 #include "filter/splitter_interfaces.h"
 #include "packet/packet.h"
+#include "packet/packet_pool.h"
 #include "streams.h"
 
 class CSplitterOutputPin;
@@ -83,9 +84,13 @@ class CSplitterFilter : public CBaseFilter,
   bool NeedsMoreData();
   // The demux thread's wait for room in a full queue: a delivery thread that
   // took a packet, or a flush, ends it before the time is up.
-  void SignalQueueTaken() { m_queueTaken.Set(); }
+  void SignalQueueTaken() {
+    if (m_waitingForRoom) m_queueTaken.Set();
+  }
   void WaitForQueueRoom(DWORD ms);
   DWORD WakeBatch() const { return m_wakeBatch; }
+  // Where the demux step takes its packets and the delivery threads return them.
+  CPacketPool& Packets() { return m_packetPool; }
   // Demux thread, before it sleeps: every pin hears of what it has queued.
   void WakeDeliveryThreads();
   void DeliverBeginFlush();
@@ -153,6 +158,8 @@ class CSplitterFilter : public CBaseFilter,
  protected:
   DWORD ThreadProc() override;
 
+  // First in, last out: the pins give their packets back to it until they go.
+  CPacketPool m_packetPool;
   CCritSec m_csStateLock;
   CCritSec m_csPinMap;
   CCritSec m_csMediaTypes;
@@ -179,6 +186,9 @@ class CSplitterFilter : public CBaseFilter,
   std::atomic<int> m_priority{15};
   CAMEvent m_runEvent{TRUE};
   CAMEvent m_queueTaken{FALSE};
+  // Set while the demux thread waits for room; a signal that misses the wait
+  // only leaves it to its time limit.
+  std::atomic<bool> m_waitingForRoom{false};
   std::map<DWORD, CSplitterOutputPin*> m_pinMap;
   std::atomic<REFERENCE_TIME> m_currentStart{0};
   std::atomic<REFERENCE_TIME> m_currentStop{0};

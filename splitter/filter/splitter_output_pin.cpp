@@ -249,13 +249,13 @@ DWORD CSplitterOutputPin::ThreadProc() {
       if (!taken) break;
       m_pSplitter->SignalQueueTaken();
       if (m_deliveryResult != S_OK) {
-        delete packet;
+        m_pSplitter->Packets().Give(packet);
         continue;
       }
       m_flushed = false;
       HRESULT hr = packet != nullptr ? DeliverPacket(packet) : CBaseOutputPin::DeliverEndOfStream();
       m_endFlush.Wait();
-      delete packet;
+      m_pSplitter->Packets().Give(packet);
       if (hr != S_OK) {
         CAutoLock lock(&m_csDeliveryResult);
         if (!m_flushed) m_deliveryResult = hr;
