@@ -7,12 +7,20 @@
 // of its own (MenuWnd*.cpp): shell, frame, playback, recording, commands.
 #pragma once
 
+#include <afxcmn.h>
 #include <afxwin.h>
 
+#include <array>
+#include <memory>
+
+#include "FrameBars.h"
+#include "FrameLayout.h"
 #include "MenuWndPlayback.h"
 
 #define WM_CHECK_UPDATE (WM_USER + 3300)
+#define WM_TUNER_SYNC_LOST (WM_USER + 4010)
 #define WM_TUNER_REMOVED (WM_USER + 4100)
+#define WM_REDRAW_BACKGROUND (WM_USER + 8)
 #define WM_PING_INSTANCE (WM_USER + 5000)
 #define ID_PLAY 32780
 
@@ -24,6 +32,11 @@ inline constexpr const WCHAR* kScanWindowClass = u"Pelko_1Seg_Search";
 class CDlgRadioChannel;
 class CFullControl;
 class CDlgChannel;
+class CNullWnd;
+class CSkinButton;
+class CSkinNumberStatic;
+class CSkinSliderCtrl;
+class CSkinSliderSearchCtrl;
 
 class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   DECLARE_DYNAMIC(CMenuWnd)
@@ -42,6 +55,57 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   virtual void OpenCommandLinePath(const CString& path);
 
   // ---- Frame: skin painting, layout, screen modes (MenuWndFrame*.cpp) ----
+  // Loads the frame's bitmaps, derives its metrics and creates its controls.
+  void LoadFrameSkin();
+  // The control bar's pieces for the layout kind, and the time display's background.
+  void LoadBottomBitmaps();
+  void CreateFrameControls();
+  void CreateFrameButtons();
+  void CreateSliders();
+  // Every frame control destroyed; the bitmaps stay until the window goes.
+  void DestroyFrameControls();
+  // Gives a button a strip (packed: a "BINARY" resource); a failed load keeps the old one.
+  void SetButtonBitmap(CSkinButton* button, UINT id, COLORREF transparent, bool packed);
+  // Places the frame's controls for a client size.
+  void LayoutFrameControls(int cx, int cy);
+  // SW_SHOW or SW_HIDE: which controls show for the kind and state.
+  void ShowFrameControls(int show);
+  // The bars, borders, strip and controls; nothing before the bars load, or in full screen with a player.
+  void PaintFrame(CDC* pDC, int barsOnly);
+  void DrawFrameBars(CDC* pMemDC);
+  void DrawSideBorders(CDC* pDC, const CRect& client);
+  void PaintFrameIfWindowed(CDC* pDC, int barsOnly);
+  // Cuts the window to the frame's shape; the whole window in full screen.
+  void UpdateWindowRegion();
+  // The signal button's picture for a signal level (the second value).
+  void OnSignalLevel(LONG_PTR slot, LONG_PTR level) override;
+  void SetCaptionButton(int on);
+  void SetMuteButton(int muted);
+  void SetChannelListButton(int listHidden);
+  void EnableRecordButtons(int playerPresent) override;
+  void SetLayoutKind(int kind, int subKind) override;
+  // 0 normal, 1 maximised to the work area, 2 and 3 full screen.
+  void SetScreenMode(int mode, int flag) override;
+  // The picture rectangle for the screen mode, handed to the surface and the renderer.
+  void RecomputeVideoLayout(int redraw) override;
+  // Sizes the window for the picture at x by y times its size.
+  void SetZoom(float x, float y);
+  // The work-area edges the rectangle touches (1 top, 2 left, 4 bottom, 8 right).
+  int EdgeFlags(const RECT& rect, int* flags);
+  // The normal-mode frame in Settings\Frame, and the window placed from it.
+  void SaveWindowFrame();
+  void RestoreWindowFrame();
+  // The idle background of the layout kind, shown.
+  HBITMAP SetBackgroundPicture(int force) override;
+  // The child window the renderer's picture lies in ("Pelko video").
+  void CreateVideoWindow() override;
+  void DestroyVideoWindow() override;
+  BOOL HasVideo() const;
+  // The client area the picture may take in a normal or maximised window.
+  CRect PictureArea(bool withCaptionStrip) const;
+  CSkinButton* FrameButton(int control) const;
+  const CRect& VideoRect() const { return m_rcVideo; }
+  int SignalLevel() const { return m_nSignalLevel; }
 
   // ---- Playback: channels, files, OSD, snapshots (MenuWndPlayback*.cpp) ----
 
@@ -90,6 +154,15 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   afx_msg LRESULT OnCheckUpdateMessage(WPARAM wParam, LPARAM lParam);
 
   // ---- Frame handlers ----
+  afx_msg void OnPaint();
+  afx_msg LRESULT OnEraseBkgnd(WPARAM, LPARAM);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRedrawBackground(WPARAM, LPARAM);
+  afx_msg LRESULT OnTunerSyncLost(WPARAM slot, LPARAM level);
+  afx_msg LRESULT OnChannelPageMessage(WPARAM page, LPARAM shown);
+  void OnChannelPageChanged(int page, int shown) override;
+  void RecomputeVideoRect() override { RecomputeVideoLayout(1); }
 
   // ---- Playback handlers ----
 
@@ -98,6 +171,46 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   // ---- Command handlers ----
 
   DECLARE_MESSAGE_MAP()
+
+ protected:
+  // ---- Frame state (the commands' mouse handlers start and end a resize) ----
+  bool IsChannelWindowDocked() const { return m_bShowChannel && m_pDlgChannel != nullptr; }
+  int BarKind() const { return m_nLayoutKind == kLayoutCompact ? kLayoutCompact : kLayoutVideo; }
+  // Moves the window to rect, or lays it out again when it is there already.
+  void PlaceWindow(const RECT& rect);
+  void MoveTo(const RECT& rect);
+  CWnd* FrameControlWindow(int control) const;
+  FrameControlSizes FrameControlSizesNow() const;
+  void ApplyKindBitmaps();
+  void ShowPlayAndStopForKind();
+
+  FrameBitmaps m_frameBitmaps;
+  FrameMetrics m_frame = kFullFrameMetrics;
+  std::array<std::unique_ptr<CSkinButton>, kMuteButton + 1> m_frameButtons;
+  std::unique_ptr<CSkinSliderSearchCtrl> m_pSeekSlider;
+  std::unique_ptr<CSkinSliderCtrl> m_pVolumeSlider;
+  std::unique_ptr<CSkinNumberStatic> m_pTimeDisplay;
+  std::unique_ptr<CToolTipCtrl> m_pFrameTips;
+  std::unique_ptr<CNullWnd> m_pVideoWindow;
+  int m_nSignalLevel = 0;  // 1-6, the signal button's picture
+  int m_nPrevScreenMode = 0;
+  int m_nCompactReturnKind = 3;
+  float m_fScale = 1.0f;
+  int m_nCaptionStripHeight = 0;  // 60 while a player exists
+  CRect m_rcVideo;                // the picture rectangle (client coordinates)
+  CRect m_rcRestore;              // the normal-mode window while another mode or size is active
+  BOOL m_bRestoreRect = FALSE;
+  float m_fRestoreScale = 0.0f;   // 0 when no scale was remembered
+  CRect m_rcCompact;              // the compact layout's window ("wshade")
+  // Resizing by the edges (the press and release that start and end it are the commands').
+  int m_nResizeZone = 0;
+  LPCWSTR m_resizeCursor = nullptr;
+  BOOL m_bResizeCursor = FALSE;
+  CRect m_rcResizeStart;
+  CPoint m_ptResizeStart;
+  BOOL m_bResizing = FALSE;
+  BOOL m_bTrackingMouse = FALSE;
+  BOOL m_bFileNamePending = TRUE;
 
  private:
   // The data folder "<documents>\Pelko\" (the program folder without documents), created.
