@@ -1,6 +1,7 @@
 // The demux steps of CMpegSplitterFilter on the demux thread: where a stored
 // stream is entered for a start time, how the loop paces live input, and what
 // each packet goes through between the parser and the output pins.
+#include <algorithm>
 #include <climits>
 
 #include "filter/mpeg_splitter_filter.h"
@@ -105,6 +106,7 @@ bool CMpegSplitterFilter::DemuxLoop() {
   TsResetForSeek(parser);
 
   const bool live = parser->IsLive();
+  int emptySteps = 0;  // in a row, none of them taking input
   while (!CheckRequest(nullptr)) {
     if (!m_runEvent.Check()) {
       WakeDeliveryThreads();
@@ -125,13 +127,21 @@ bool CMpegSplitterFilter::DemuxLoop() {
     }
     const CMpegSplitterParser::InputMark before = parser->Mark();
     int n = DemuxNextPacket(base);
+    if (n != 1) emptySteps = 0;
     if (n == 1) {
       // A step that took input and found nothing to hand on (a unit before
       // the first delimiter, a caption before the seek target) is followed
-      // at once: the data is there. Only a step that found nothing waits;
-      // on live input it stands at the live edge, where the next bytes come
-      // at the broadcast rate, so it waits the live pace.
-      if (parser->Mark() == before) IdleFor(live ? kLiveStepMs : kEmptyStepMs);
+      // at once: the data is there. Only a step that found nothing waits: on
+      // live input it stands at the live edge, where the next bytes come at
+      // the broadcast rate, so each further empty step waits twice as long,
+      // up to the live pace.
+      if (parser->Mark() != before) {
+        emptySteps = 0;
+      } else {
+        const DWORD ms = live ? std::min<DWORD>(kEmptyStepMs << emptySteps, kLiveStepMs) : kEmptyStepMs;
+        if (ms < kLiveStepMs) ++emptySteps;
+        IdleFor(ms);
+      }
     } else if (n < 0) {
       break;
     } else if (live) {
