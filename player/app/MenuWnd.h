@@ -117,6 +117,12 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   // ---- Playback: channels, files, OSD, snapshots (MenuWndPlayback*.cpp) ----
 
   // ---- Recording: recordings, time-shift, reservations (MenuWndRecording*.cpp) ----
+  // The signs of recording and time-shift on the frame's buttons (MenuWndRecordingSigns.cpp).
+  void SetRecordButton(UINT bitmap, UINT tip) override;
+  void SetTimeShiftButton(UINT bitmap) override;
+  void SetPlayButton(UINT bitmap) override;
+  void EnableRecordButton(BOOL on) override;
+  void EnableTimeShiftButton(BOOL on) override;
 
   // ---- Commands: the command table, menus, keys ----
 
