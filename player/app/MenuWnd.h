@@ -84,6 +84,8 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   void SetChannelListButton(int listHidden);
   void EnableRecordButtons(int playerPresent) override;
   void SetLayoutKind(int kind, int subKind) override;
+  // The Audio kind, or a player without a picture, to the compact bar and back.
+  void ToggleCompactLayout() override;
   // 0 normal, 1 maximised to the work area, 2 and 3 full screen.
   void SetScreenMode(int mode, int flag) override;
   // The picture rectangle for the screen mode, handed to the surface and the renderer.
