@@ -15,6 +15,7 @@
 #include "QuarnApp.h"
 #include "WindowMonitors.h"
 #include "resource.h"
+#include "user/remote_messages.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr DWORD kOpenRequestGuardMs = 2000;
 constexpr int kReopenFailuresAllowed = 100;
 constexpr DWORD kReopenRetryMs = 10;
 constexpr DWORD kReopenSettleMs = 1000;
+// What the window takes from other processes.
+constexpr UINT kRemoteMessages[] = {WM_NULL, WM_PING_INSTANCE, WM_COPYDATA, WM_CHECK_UPDATE};
 // The longest path a second start may hand over, in characters with its NUL.
 constexpr DWORD kMaxCopyDataChars = 32768;
 
@@ -177,6 +180,9 @@ void CMenuWnd::GetVersionNumbers(CString& text, int* a, int* b, int* c, int* d) 
 int CMenuWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
   m_hMainWnd = m_hWnd;
+  // Other processes may ping it, hand it a path or ask for the update check;
+  // the private messages that carry pointers stay within the player.
+  PelkoTakeRemoteMessages(m_hWnd, kRemoteMessages, (int)std::size(kRemoteMessages));
 
   std::fill(std::begin(m_nOverlay), std::end(m_nOverlay), 0);
   m_nOverlayCount = 0;
@@ -185,6 +191,8 @@ int CMenuWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   LoadSettings();
   m_strProgramFolder = CQuarnApp::GetProgramFolder();
   m_hDragCursor = LoadCursorW(ProgramInstance(), MAKEINTRESOURCEW(IDC_DRAG));
+  // The user's setting, switched on only while the window is dragged.
+  SystemParametersInfoW(SPI_GETDRAGFULLWINDOWS, 0, &m_bSavedDragFullWindows, 0);
   SetDataFolder();
 
   ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);

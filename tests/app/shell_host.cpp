@@ -3,7 +3,8 @@
 // player processes. Each report begins with "host: " (the tuner library
 // writes lines of its own): "version a b c d", "ready" once the window is
 // shown, "ping", "copydata <number> <bytes> <NUL at the end: 1|0>",
-// "import <path>".
+// "import <path>", and "close", "exit" and "message <n above WM_USER>" for
+// what another process must not get through.
 #include <afxwin.h>
 
 #include <cstdio>
@@ -29,6 +30,11 @@ class ReportingMenuWnd : public CMenuWnd {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_PING_INSTANCE) Say("ping");
+    // What another process must not get through.
+    if (message == WM_CLOSE) Say("close");
+    if (message == WM_COMMAND && LOWORD(wParam) == ID_APP_EXIT) Say("exit");
+    for (UINT pointerMessage : {WM_USER + 6005, WM_USER + 1201, WM_USER + 1061})
+      if (message == pointerMessage) Say("message " + std::to_string(message - WM_USER));
     if (message == WM_COPYDATA) {
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
       const auto* text = static_cast<const WCHAR*>(data->lpData);
