@@ -242,6 +242,13 @@ LRESULT TabControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(m_hWnd, nullptr, TRUE);
       return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_NCHITTEST: {
+      // Only the tabs are the control's: the pages of a sheet lie under its
+      // display area and take the pointer there.
+      POINT at = PointOf(lParam);
+      ScreenToClient(m_hWnd, &at);
+      return HitTest(at) >= 0 ? HTCLIENT : HTTRANSPARENT;
+    }
     case WM_LBUTTONDOWN: {
       const int index = HitTest(PointOf(lParam));
       if (index >= 0 && (Style() & TCS_FOCUSONBUTTONDOWN) && !(Style() & TCS_FOCUSNEVER)) SetFocus(m_hWnd);

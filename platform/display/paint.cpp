@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "display/display_backend.h"
+#include "display/screen_dc.h"
 #include "display/taskbar_tabs.h"
 #include "display/window_surfaces.h"
 #include "gdi/dc_object.h"
@@ -183,9 +184,5 @@ extern "C" HDC WINAPI CreateDCW(LPCWSTR driver, LPCWSTR, LPCWSTR, const void*) {
     SetLastError(ERROR_NOT_SUPPORTED);  // printers and other devices do not exist here
     return nullptr;
   }
-  std::lock_guard<std::recursive_mutex> hold(gdi::GdiLock());
-  // The desktop of the headless display: one screen of 1920 x 1080.
-  std::shared_ptr<gdi::Bitmap>& screen = State().screen;
-  if (!screen) screen = gdi::MakeBitmap(1920, 1080, 32, false, true);
-  return gdi::NewWindowDC(screen, POINT{0, 0}, gdi::RegionData(0, 0, screen->width, screen->height), nullptr);
+  return CreateScreenDC();
 }

@@ -1,6 +1,8 @@
 // Creating and deleting DCs, their saved states, and their drawing state.
 #include "gdi/dc.h"
 
+#include <utility>
+
 #include "base/errors.h"
 #include "gdi/dc_object.h"
 #include "gdi/font_object.h"
@@ -68,13 +70,19 @@ extern "C" HDC WINAPI CreateCompatibleDC(HDC) {
 }
 
 extern "C" BOOL WINAPI DeleteDC(HDC handle) {
-  std::lock_guard<std::recursive_mutex> hold(GdiLock());
-  std::shared_ptr<DeviceContext> dc = FindDC(handle);
-  if (!dc) return FALSE;
-  if (dc->state.bitmap) --dc->state.bitmap->selectedCount;
-  for (DcState& s : dc->saved)
-    if (s.bitmap) --s.bitmap->selectedCount;
-  RemoveObject(handle);
+  std::shared_ptr<DeviceContext> dc;
+  {
+    std::lock_guard<std::recursive_mutex> hold(GdiLock());
+    dc = FindDC(handle);
+    if (!dc) return FALSE;
+    if (dc->state.bitmap) --dc->state.bitmap->selectedCount;
+    for (DcState& s : dc->saved)
+      if (s.bitmap) --s.bitmap->selectedCount;
+    RemoveObject(handle);
+  }
+  // Outside the lock: the hook may tell the display, whose thread takes the
+  // GDI lock under its own.
+  if (dc->onDelete) std::exchange(dc->onDelete, nullptr)(*dc);
   return TRUE;
 }
 

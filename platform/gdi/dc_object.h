@@ -2,6 +2,7 @@
 // DC's origin lies, what part of it may be painted, and the drawing state.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,9 @@ struct DeviceContext : Object {
   RegionData visible;
   HWND window = nullptr;
   std::shared_ptr<PathState> path;
+  // Runs once when the DC is deleted, after its handle is gone and without
+  // the GDI lock held (the screen DC hands what was drawn on it to the windows).
+  std::function<void(DeviceContext&)> onDelete;
 
   Bitmap* Surface() const { return state.bitmap.get(); }
   int SurfaceX(int x) const { return x + state.viewportOrigin.x + origin.x; }

@@ -115,7 +115,8 @@ std::vector<Line> LayOut(HWND h, const std::u16string& text) {
       if (wrap) {
         int fit = 0;
         const std::u16string paragraph = text.substr(begin, shownEnd - begin);
-        GetTextExtentExPointW(measure.dc(), paragraph.c_str(), (int)paragraph.size(), width, &fit, nullptr, nullptr);
+        SIZE extent;
+        GetTextExtentExPointW(measure.dc(), paragraph.c_str(), (int)paragraph.size(), width, &fit, nullptr, &extent);
         if (fit < (int)paragraph.size()) {
           const size_t space = paragraph.rfind(u' ', (size_t)std::max(fit, 1) - 1);
           stop = begin + (space != std::u16string::npos && space > 0 ? space + 1 : (size_t)std::max(fit, 1));

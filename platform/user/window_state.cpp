@@ -66,7 +66,16 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
     // Shown, it paints whole, also when a part was invalidated while hidden.
     if (show) PelkoNoteInvalidated(hwnd, nullptr, TRUE);
   }
-  if (!show && wasVisible) PelkoInputWindowHidden(hwnd);
+  if (!show && wasVisible) {
+    PelkoInputWindowHidden(hwnd);
+    // What the child covered shows its parent again.
+    HWND parent = (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+    RECT covered;
+    if (parent != nullptr && GetWindowRect(hwnd, &covered)) {
+      MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&covered), 2);
+      InvalidateRect(parent, &covered, TRUE);
+    }
+  }
   // SW_SHOW and SW_SHOWNA show the window in the size state it already has.
   if (show && command != SW_SHOW && command != SW_SHOWNA) {
     const DWORD sizeState = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE ||

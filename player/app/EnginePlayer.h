@@ -66,6 +66,13 @@ class CEnginePlayer : public CPlaybackPlayer {
   }
   int IsRecording() override { return m_live != nullptr ? m_live->IsRecording() : 0; }
   int IsTimeShifting() override { return m_live != nullptr ? m_live->IsTimeShifting() : 0; }
+  HRESULT SetVideoWindowPosition(const RECT& rect, int fullLayout, int left, int top, int keepClipping) override {
+    return m_engine->SetVideoWindowPosition(rect, fullLayout, left, top, keepClipping);
+  }
+  HRESULT GetVideoWindowPosition(int* left, int* top, int* width, int* height) override {
+    return m_engine->GetVideoWindowPosition(left, top, width, height);
+  }
+  BOOL UsesVideoRenderer() const override { return m_engine->m_usesVideoRenderer != 0; }
 
  private:
   std::unique_ptr<CBaseVideoPlayer> m_engine;

@@ -29,6 +29,9 @@ class CEngineSurface : public CPlaybackSurface {
   bool SetFullScreen(BYTE on) override { return m_object.SetFullScreen(on); }
   int SetOSD(const WCHAR* text) override { return m_object.SetOSD(text); }
   void Redraw() override { m_object.Redraw(); }
+  void SetWindowRect(const RECT& rect) override { m_object.SetWindowRect(rect); }
+  void SetVideoRect(const RECT& rect) override { m_object.SetVideoRect(rect); }
+  int UpdateSurfaceNow(int full) override { return m_object.UpdateSurface(full); }
 
  private:
   CDDrawObject m_object;

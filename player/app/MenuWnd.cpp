@@ -11,6 +11,12 @@
 #include "BaseVideoPlayer.h"
 #include "Darv_1Seg.h"
 #include "DebugTrace.h"
+#include "MainWindowMessages.h"
+#include "NullWnd.h"
+#include "SkinButton.h"
+#include "SkinNumberStatic.h"
+#include "SkinSliderCtrl.h"
+#include "SkinSliderSearchCtrl.h"
 #include "Paths.h"
 #include "QuarnApp.h"
 #include "WindowMonitors.h"
@@ -32,8 +38,10 @@ constexpr DWORD kMaxCopyDataChars = 32768;
 
 HINSTANCE ProgramInstance() { return AfxGetApp() != nullptr ? AfxGetApp()->m_hInstance : nullptr; }
 
+// Sent, not posted: the scan dialog returns only once its scan thread has
+// ended, so the tuner is never closed under a running scan.
 void CancelRunningScan() {
-  if (HWND scan = FindWindowW(kScanWindowClass, nullptr)) PostMessageW(scan, WM_COMMAND, IDCANCEL, 0);
+  if (HWND scan = FindWindowW(kScanWindowClass, nullptr)) SendMessageW(scan, WM_COMMAND, IDCANCEL, 0);
 }
 
 }  // namespace
@@ -51,6 +59,13 @@ ON_MESSAGE(WM_TUNER_REMOVED, OnTunerRemoved)
 ON_MESSAGE(WM_GRAPH_NOTIFY, OnGraphNotifyMessage)
 ON_MESSAGE(WM_CHECK_UPDATE, OnCheckUpdateMessage)
 // Frame.
+ON_WM_PAINT()
+ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgnd)
+ON_WM_SIZE()
+ON_MESSAGE(WM_MOUSEMOVE, OnMouseMove)
+ON_MESSAGE(WM_REDRAW_BACKGROUND, OnRedrawBackground)
+ON_MESSAGE(WM_TUNER_SYNC_LOST, OnTunerSyncLost)
+ON_MESSAGE(WM_CHANNEL_PAGE_CHANGED, OnChannelPageMessage)
 // Playback.
 // Recording.
 // Commands: playback and channels.
@@ -152,6 +167,7 @@ ON_MESSAGE(WM_KEYUP, OnKeyUp)
 ON_MESSAGE(WM_MOVE, OnMove)
 ON_MESSAGE(WM_MOVING, OnMoving)
 ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfo)
+ON_MESSAGE(WM_SIZING, OnSizing)
 END_MESSAGE_MAP()
 
 CMenuWnd::CMenuWnd(int) {}
@@ -189,6 +205,7 @@ int CMenuWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   EnumDisplayMonitors(nullptr, nullptr, MonitorEnumProc, 0);
 
   LoadSettings();
+  RestoreWindowFrame();
   m_strProgramFolder = CQuarnApp::GetProgramFolder();
   m_hDragCursor = LoadCursorW(ProgramInstance(), MAKEINTRESOURCEW(IDC_DRAG));
   // The user's setting, switched on only while the window is dragged.
@@ -199,6 +216,11 @@ int CMenuWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, GetExStyle() & ~WS_EX_CLIENTEDGE);
   SetWindowText(u"Pelko");
   SetTitle(u"Pelko");
+
+  SetBackgroundPicture(1);
+  LoadFrameSkin();
+  ShowFrameControls(SW_SHOW);
+  RestoreWindowFrame();
 
   if (AfxGetApp()->GetProfileInt(u"Settings\\general", u"tray", 0) != 0) ShowWindow(SW_HIDE);
   m_hAccel = LoadAcceleratorsW(ProgramInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME));
@@ -211,8 +233,16 @@ int CMenuWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   LoadPlaylist();
   LoadReservationList();
 
+  if (Player() == nullptr || m_nScreenMode <= 1) ShowFrameControls(SW_SHOW);
+  // No channel window yet: the layout follows the page it would show.
+  if (m_bShowChannel) SetLayoutKind(kLayoutVideo, -1);
+  else OnChannelPageChanged(m_nChannelWindowPage, 0);
+  if (m_nLayoutKind < 0) SetLayoutKind(kLayoutVideo, -1);
+  EnableRecordButtons(0);
+
   SetTimer(kTimerStartup, 1);
 
+  SetBackgroundPicture(1);
   ::BringWindowToTop(m_hWnd);
   ShowWindow(SW_SHOW);
   return 0;
@@ -258,7 +288,10 @@ BOOL CMenuWnd::DestroyWindow() {
   SaveReservationList();
   SavePlaylist();
   SaveSettings();
+  SaveWindowFrame();
 
+  DestroyVideoWindow();
+  DestroyFrameControls();
   if (m_hIdleBackground != nullptr) {
     DeleteObject(m_hIdleBackground);
     m_hIdleBackground = nullptr;

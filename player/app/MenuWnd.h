@@ -7,17 +7,25 @@
 // of its own (MenuWnd*.cpp): shell, frame, playback, recording, commands.
 #pragma once
 
+#include <afxcmn.h>
 #include <afxwin.h>
+
+#include <array>
+#include <memory>
 
 #include "CmdUpdateRules.h"
 #include "ContextMenu.h"
+#include "FrameBars.h"
+#include "FrameLayout.h"
 #include "MainWindowCommands.h"
 #include "MainWindowMessages.h"
 #include "MenuWndPlayback.h"
 #include "SizingRules.h"
 
 #define WM_CHECK_UPDATE (WM_USER + 3300)
+#define WM_TUNER_SYNC_LOST (WM_USER + 4010)
 #define WM_TUNER_REMOVED (WM_USER + 4100)
+#define WM_REDRAW_BACKGROUND (WM_USER + 8)
 #define WM_PING_INSTANCE (WM_USER + 5000)
 
 // The window classes: the main window's, and the channel-scan dialog's, by
@@ -28,6 +36,11 @@ inline constexpr const WCHAR* kScanWindowClass = u"Pelko_1Seg_Search";
 class CDlgRadioChannel;
 class CFullControl;
 class CDlgChannel;
+class CNullWnd;
+class CSkinButton;
+class CSkinNumberStatic;
+class CSkinSliderCtrl;
+class CSkinSliderSearchCtrl;
 
 class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   DECLARE_DYNAMIC(CMenuWnd)
@@ -46,6 +59,57 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   virtual void OpenCommandLinePath(const CString& path);
 
   // ---- Frame: skin painting, layout, screen modes (MenuWndFrame*.cpp) ----
+  // Loads the frame's bitmaps, derives its metrics and creates its controls.
+  void LoadFrameSkin();
+  // The control bar's pieces for the layout kind, and the time display's background.
+  void LoadBottomBitmaps();
+  void CreateFrameControls();
+  void CreateFrameButtons();
+  void CreateSliders();
+  // Every frame control destroyed; the bitmaps stay until the window goes.
+  void DestroyFrameControls();
+  // Gives a button a strip (packed: a "BINARY" resource); a failed load keeps the old one.
+  void SetButtonBitmap(CSkinButton* button, UINT id, COLORREF transparent, bool packed);
+  // Places the frame's controls for a client size.
+  void LayoutFrameControls(int cx, int cy);
+  // SW_SHOW or SW_HIDE: which controls show for the kind and state.
+  void ShowFrameControls(int show);
+  // The bars, borders, strip and controls; nothing before the bars load, or in full screen with a player.
+  void PaintFrame(CDC* pDC, int barsOnly);
+  void DrawFrameBars(CDC* pMemDC);
+  void DrawSideBorders(CDC* pDC, const CRect& client);
+  void PaintFrameIfWindowed(CDC* pDC, int barsOnly);
+  // Cuts the window to the frame's shape; the whole window in full screen.
+  void UpdateWindowRegion();
+  // The signal button's picture for a signal level (the second value).
+  void OnSignalLevel(LONG_PTR slot, LONG_PTR level) override;
+  void SetCaptionButton(int on);
+  void SetMuteButton(int muted);
+  void SetChannelListButton(int listHidden);
+  void EnableRecordButtons(int playerPresent) override;
+  void SetLayoutKind(int kind, int subKind) override;
+  // 0 normal, 1 maximised to the work area, 2 and 3 full screen.
+  void SetScreenMode(int mode, int flag) override;
+  // The picture rectangle for the screen mode, handed to the surface and the renderer.
+  void RecomputeVideoLayout(int redraw) override;
+  // Sizes the window for the picture at x by y times its size.
+  void SetZoom(float x, float y);
+  // The work-area edges the rectangle touches (1 top, 2 left, 4 bottom, 8 right).
+  int EdgeFlags(const RECT& rect, int* flags);
+  // The normal-mode frame in Settings\Frame, and the window placed from it.
+  void SaveWindowFrame();
+  void RestoreWindowFrame();
+  // The idle background of the layout kind, shown.
+  HBITMAP SetBackgroundPicture(int force) override;
+  // The child window the renderer's picture lies in ("Pelko video").
+  void CreateVideoWindow() override;
+  void DestroyVideoWindow() override;
+  BOOL HasVideo() const;
+  // The client area the picture may take in a normal or maximised window.
+  CRect PictureArea(bool withCaptionStrip) const;
+  CSkinButton* FrameButton(int control) const;
+  const CRect& VideoRect() const { return m_rcVideo; }
+  int SignalLevel() const { return m_nSignalLevel; }
 
   // ---- Playback: channels, files, OSD, snapshots (MenuWndPlayback*.cpp) ----
 
@@ -74,19 +138,11 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   // The smallest window that still shows a 320 x 240 picture.
   SIZE MinimumTrackingSize() const;
 
-  HWND m_hFrameToolTip = nullptr;  // the frame buttons' tooltips, when the frame made them
   BOOL m_bMenuOpen = FALSE;        // the context menu is being built or tracked
   POINT m_ptDragOffset{};          // the cursor in client coordinates when a drag began
   int m_nModifierMask = 0;         // bit 0 Ctrl held, bit 1 Shift held
   BOOL m_bOptionsOpen = FALSE;     // the option sheet runs
-  // Edge resizing, shared with the frame's mouse-move handler.
-  int m_nResizeZone = 0;
-  BOOL m_bResizeCursorShown = FALSE;
-  BOOL m_bResizing = FALSE;
-  POINT m_ptResizeStart{};
-  RECT m_rcResizeStart{};
-  BOOL m_bFileNamePending = TRUE;
-  BOOL m_bTrackingMouseLeave = FALSE;
+
 
   // ---- Members, in the order the other parts of the player expect them.
   // The settings-backed members, the lists, the player and its surface live
@@ -129,6 +185,15 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   afx_msg LRESULT OnCheckUpdateMessage(WPARAM wParam, LPARAM lParam);
 
   // ---- Frame handlers ----
+  afx_msg void OnPaint();
+  afx_msg LRESULT OnEraseBkgnd(WPARAM, LPARAM);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRedrawBackground(WPARAM, LPARAM);
+  afx_msg LRESULT OnTunerSyncLost(WPARAM slot, LPARAM level);
+  afx_msg LRESULT OnChannelPageMessage(WPARAM page, LPARAM shown);
+  void OnChannelPageChanged(int page, int shown) override;
+  void RecomputeVideoRect() override { RecomputeVideoLayout(1); }
 
   // ---- Playback handlers ----
 
@@ -174,18 +239,51 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   afx_msg LRESULT OnMove(WPARAM, LPARAM);
   afx_msg LRESULT OnMoving(WPARAM, LPARAM);
   afx_msg LRESULT OnGetMinMaxInfo(WPARAM, LPARAM);
-  // Hooks for what the frame and the layout parts own; the channel window's
-  // rectangle on the screen (empty without one).
+  afx_msg LRESULT OnSizing(WPARAM, LPARAM);
+  // The channel window's rectangle on the screen (empty without one); its own part answers it.
   virtual RECT ChannelWindowRect() const { return RECT{}; }
-  virtual bool IsDocked() const { return false; }
-  virtual int ChannelListButtonWidth() const { return 0; }
-  // The full-screen button's left edge in client coordinates (0 without one).
-  virtual int FullScreenButtonLeft() const { return 0; }
-  virtual CWnd* VolumeSlider() const { return nullptr; }
-  // The caption strip under the picture, in picture rows.
-  virtual int CaptionStripHeight() const { return 0; }
 
   DECLARE_MESSAGE_MAP()
+
+ protected:
+  // ---- Frame state (the commands' mouse handlers start and end a resize) ----
+  bool IsChannelWindowDocked() const { return m_bShowChannel && m_pDlgChannel != nullptr; }
+  int BarKind() const { return m_nLayoutKind == kLayoutCompact ? kLayoutCompact : kLayoutVideo; }
+  // Moves the window to rect, or lays it out again when it is there already.
+  void PlaceWindow(const RECT& rect);
+  void MoveTo(const RECT& rect);
+  CWnd* FrameControlWindow(int control) const;
+  FrameControlSizes FrameControlSizesNow() const;
+  void ApplyKindBitmaps();
+  void ShowPlayAndStopForKind();
+
+  FrameBitmaps m_frameBitmaps;
+  FrameMetrics m_frame = kFullFrameMetrics;
+  std::array<std::unique_ptr<CSkinButton>, kMuteButton + 1> m_frameButtons;
+  std::unique_ptr<CSkinSliderSearchCtrl> m_pSeekSlider;
+  std::unique_ptr<CSkinSliderCtrl> m_pVolumeSlider;
+  std::unique_ptr<CSkinNumberStatic> m_pTimeDisplay;
+  std::unique_ptr<CToolTipCtrl> m_pFrameTips;
+  std::unique_ptr<CNullWnd> m_pVideoWindow;
+  int m_nSignalLevel = 0;  // 1-6, the signal button's picture
+  int m_nPrevScreenMode = 0;
+  int m_nCompactReturnKind = 3;
+  float m_fScale = 1.0f;
+  int m_nCaptionStripHeight = 0;  // 60 while a player exists
+  CRect m_rcVideo;                // the picture rectangle (client coordinates)
+  CRect m_rcRestore;              // the normal-mode window while another mode or size is active
+  BOOL m_bRestoreRect = FALSE;
+  float m_fRestoreScale = 0.0f;   // 0 when no scale was remembered
+  CRect m_rcCompact;              // the compact layout's window ("wshade")
+  // Resizing by the edges (the press and release that start and end it are the commands').
+  int m_nResizeZone = 0;
+  LPCWSTR m_resizeCursor = nullptr;
+  BOOL m_bResizeCursor = FALSE;
+  CRect m_rcResizeStart;
+  CPoint m_ptResizeStart;
+  BOOL m_bResizing = FALSE;
+  BOOL m_bTrackingMouse = FALSE;
+  BOOL m_bFileNamePending = TRUE;
 
  private:
   SizingFrame CurrentSizingFrame() const;

@@ -1,6 +1,7 @@
 // The main window's command table: the keys of table 128 turned into
 // commands, the update rules run when a popup opens, and the handlers of the
 // commands and private messages that stand on the playback the window has.
+#include <afxcmn.h>
 #include <commctrl.h>
 
 #include <iterator>
@@ -26,8 +27,8 @@ CString LoadText(UINT id) {
 }  // namespace
 
 BOOL CMenuWnd::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_MOUSEMOVE && m_hFrameToolTip != nullptr)
-    ::SendMessageW(m_hFrameToolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(pMsg));
+  if (pMsg->message == WM_MOUSEMOVE && m_pFrameTips != nullptr && m_pFrameTips->GetSafeHwnd() != nullptr)
+    ::SendMessageW(m_pFrameTips->GetSafeHwnd(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(pMsg));
   if (m_hAccel != nullptr && TranslateAcceleratorW(m_hWnd, m_hAccel, pMsg)) return TRUE;
   return CFrameWnd::PreTranslateMessage(pMsg);
 }

@@ -6,6 +6,8 @@
 #include "EdgeZones.h"
 #include "MenuWnd.h"
 #include "SizingRules.h"
+#include "SkinButton.h"
+#include "SkinSliderCtrl.h"
 #include "WindowMonitors.h"
 
 namespace {
@@ -20,9 +22,9 @@ POINT PointOf(LPARAM lParam) { return POINT{(short)LOWORD(lParam), (short)HIWORD
 
 SizingFrame CMenuWnd::CurrentSizingFrame() const {
   SizingFrame frame;
-  frame.metrics = m_nLayoutKind == kLayoutCompact ? kCompactFrameMetrics : kFullFrameMetrics;
-  frame.channelButtonWidth = ChannelListButtonWidth();
-  frame.docked = IsDocked();
+  frame.metrics = m_frame;
+  frame.channelButtonWidth = FrameButton(kChannelListButton) != nullptr ? kChannelStripWidth : 0;
+  frame.docked = IsChannelWindowDocked();
   return frame;
 }
 
@@ -35,7 +37,7 @@ void CMenuWnd::LimitSizing(UINT edge, RECT* rect) {
   input.keepProportion = m_bProportion != FALSE;
   input.videoWidth = m_nVideoWidth;
   input.videoHeight = m_nVideoHeight;
-  input.captionStripHeight = CaptionStripHeight();
+  input.captionStripHeight = m_nCaptionStripHeight;
   input.frame = CurrentSizingFrame();
   RECT monitor{};
   GetWindowMonitorRects(m_hWnd, &input.workArea, &monitor);
@@ -47,12 +49,12 @@ void CMenuWnd::LimitSizing(UINT edge, RECT* rect) {
 }
 
 LRESULT CMenuWnd::OnLButtonDown(WPARAM, LPARAM lParam) {
-  if (CWnd* slider = VolumeSlider()) slider->SetFocus();
+  if (m_pVolumeSlider != nullptr && m_pVolumeSlider->GetSafeHwnd() != nullptr) m_pVolumeSlider->SetFocus();
   const bool player = Player() != nullptr;
   if ((player && m_nScreenMode >= 1) || (!player && m_nScreenMode >= kHighestFullScreenMode)) return Default();
   POINT screen = PointOf(lParam);
   ::ClientToScreen(m_hWnd, &screen);
-  if (m_bResizeCursorShown) {
+  if (m_bResizeCursor) {
     m_ptResizeStart = screen;
     m_bResizing = TRUE;
     GetWindowRect(&m_rcResizeStart);
@@ -83,7 +85,7 @@ LRESULT CMenuWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMenuWnd::OnMouseLeave(WPARAM, LPARAM) {
   m_bFileNamePending = TRUE;
-  m_bTrackingMouseLeave = FALSE;
+  m_bTrackingMouse = FALSE;
   m_bResizing = FALSE;
   ::ReleaseCapture();
   return 1;
@@ -92,8 +94,15 @@ LRESULT CMenuWnd::OnMouseLeave(WPARAM, LPARAM) {
 LRESULT CMenuWnd::OnLButtonDblClk(WPARAM, LPARAM lParam) {
   RECT client{};
   GetClientRect(&client);
+  int fullScreenLeft = 0;
+  if (CSkinButton* button = FrameButton(kFullScreenButton); button != nullptr && button->GetSafeHwnd() != nullptr) {
+    RECT r{};
+    button->GetWindowRect(&r);
+    ScreenToClient(&r);
+    fullScreenLeft = r.left;
+  }
   if (DoubleClickTogglesFullScreen(PointOf(lParam), SIZE{client.right, client.bottom}, CurrentSizingFrame(),
-                                   FullScreenButtonLeft()))
+                                   fullScreenLeft))
     SendMessage(WM_COMMAND, ID_FULL_SCREEN);
   return Default();
 }
@@ -162,6 +171,11 @@ LRESULT CMenuWnd::OnMoving(WPARAM, LPARAM lParam) {
   const LRESULT result = Default();
   MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, TRUE);
   return result;
+}
+
+LRESULT CMenuWnd::OnSizing(WPARAM edge, LPARAM lParam) {
+  LimitSizing((UINT)edge, reinterpret_cast<RECT*>(lParam));
+  return Default();
 }
 
 LRESULT CMenuWnd::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {

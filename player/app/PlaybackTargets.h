@@ -69,6 +69,12 @@ class CPlaybackPlayer : public CEventPlayer {
   // Live television only; 0 for a file.
   virtual int IsRecording() = 0;
   virtual int IsTimeShifting() = 0;
+  // The renderer's own window (the Video Renderer's): moved to the picture
+  // rectangle, and where it is now.
+  virtual HRESULT SetVideoWindowPosition(const RECT& rect, int fullLayout, int left, int top, int keepClipping) = 0;
+  virtual HRESULT GetVideoWindowPosition(int* left, int* top, int* width, int* height) = 0;
+  // The picture goes through the Video Renderer's window.
+  virtual BOOL UsesVideoRenderer() const = 0;
 };
 
 class CPlaybackSurface : public CEventSurface {
@@ -82,4 +88,9 @@ class CPlaybackSurface : public CEventSurface {
   // An empty text clears the OSD line.
   virtual int SetOSD(const WCHAR* text) = 0;
   virtual void Redraw() = 0;
+  // The area the surface paints in and the picture's rectangle in it (client coordinates).
+  virtual void SetWindowRect(const RECT& rect) = 0;
+  virtual void SetVideoRect(const RECT& rect) = 0;
+  // Asks for a redraw (whole with full); non-zero when one was asked.
+  virtual int UpdateSurfaceNow(int full) = 0;
 };

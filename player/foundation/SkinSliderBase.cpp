@@ -101,7 +101,12 @@ void CSkinSliderBase::PaintToParentDC(CDC* pDC) {
   bitmap.CreateCompatibleBitmap(pDC, client.Width(), client.Height());
   CBitmap* old = memory.SelectObject(&bitmap);
   Draw(memory.GetSafeHdc());
-  pDC->BitBlt(place.left, place.top, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+  // The shape's cut-away pixels leave the parent's picture as the window's region does.
+  if (m_crTransparent != 0)
+    DrawTransparent(pDC->GetSafeHdc(), place.left, place.top, client.Width(), client.Height(), memory.GetSafeHdc(), 0,
+                    0, 0, 0, m_crTransparent);
+  else
+    pDC->BitBlt(place.left, place.top, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
   memory.SelectObject(old);
 }
 

@@ -5,6 +5,9 @@ pelko_resources(player_resources RC ${CMAKE_CURRENT_LIST_DIR}/Pelko.rc
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/strings.rc ${CMAKE_CURRENT_LIST_DIR}/resource.h
           ${CMAKE_CURRENT_LIST_DIR}/Pelko.ico ${CMAKE_CURRENT_LIST_DIR}/blank.cur)
 target_link_libraries(player_resources PUBLIC platform)
+# The channel-scan, reservation, iEPG and small modal dialogs.
+pelko_resources(player_resources RC ${CMAKE_CURRENT_LIST_DIR}/dialogs_scan.rc
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dialogs_scan_ids.h ${CMAKE_CURRENT_LIST_DIR}/dialogs_scan_styles.h)
 
 # The skin art, drawn at build time by tools/skins from the table in
 # SkinArtTable.h and compiled as a second resource image of the player.
@@ -19,3 +22,7 @@ add_custom_command(OUTPUT ${PELKO_SKIN_ART_DIR}/skins.rc
   COMMENT "Drawing the skin art"
   VERBATIM)
 pelko_resources(player_resources RC ${PELKO_SKIN_ART_DIR}/skins.rc)
+
+# The option sheet's pages.
+pelko_resources(player_resources RC ${CMAKE_CURRENT_LIST_DIR}/dialogs_options.rc
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/OptionsResource.h)

@@ -293,13 +293,15 @@ TEST_F(CommandsWindow, WheelDoubleClickSizeLimitsAndPowerMessages) {
 
   // A double click on the picture toggles full screen; on the bottom bar it does not.
   m_window->commands.clear();
-  SendMessageW(m_hwnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(100, 100));
-  SendMessageW(m_hwnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(100, 230));
+  RECT client{};
+  GetClientRect(m_hwnd, &client);
+  SendMessageW(m_hwnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(client.right / 2, client.bottom / 2));
+  SendMessageW(m_hwnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(client.right / 2, client.bottom - 10));
   EXPECT_EQ(m_window->commands, (std::vector<std::pair<UINT, UINT>>{{ID_FULL_SCREEN, 0}}));
 
   MINMAXINFO info{};
   SendMessageW(m_hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&info);
-  EXPECT_EQ(info.ptMinTrackSize.x, 326);
+  EXPECT_EQ(info.ptMinTrackSize.x, 3 + 320 + 15 + 3);  // the borders and the channel-list strip
   EXPECT_EQ(info.ptMinTrackSize.y, 325);
 
   // Suspending is denied while the player is stopped or paused, not while it runs or without one.

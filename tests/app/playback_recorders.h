@@ -79,6 +79,9 @@ class RecordingPlayer : public CPlaybackPlayer {
                    int usePrevious) override;
   int IsRecording() override { return recording; }
   int IsTimeShifting() override { return timeShifting; }
+  HRESULT SetVideoWindowPosition(const RECT&, int, int, int, int) override { return Log("SetVideoWindowPosition"), S_OK; }
+  HRESULT GetVideoWindowPosition(int*, int*, int*, int*) override { return E_NOTIMPL; }
+  BOOL UsesVideoRenderer() const override { return FALSE; }
 
   struct Snapshot {
     int mode;
@@ -108,6 +111,9 @@ class RecordingSurface : public CPlaybackSurface {
   bool SetFullScreen(BYTE on) override { return Log("SetFullScreen " + std::to_string(on)), true; }
   int SetOSD(const WCHAR* text) override;
   void Redraw() override { Log("Redraw"); }
+  void SetWindowRect(const RECT&) override { Log("SetWindowRect"); }
+  void SetVideoRect(const RECT&) override { Log("SetVideoRect"); }
+  int UpdateSurfaceNow(int full) override { return Log("UpdateSurfaceNow " + std::to_string(full)), 1; }
 
  private:
   void Log(const std::string& call) const { m_calls.push_back("surface." + call); }

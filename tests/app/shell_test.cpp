@@ -75,8 +75,10 @@ TEST_F(MainWindow, OpensTheTunerInAPopupOfItsClassAndClosesCleanly) {
   EXPECT_TRUE(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
   RECT rect{};
   GetWindowRect(hwnd, &rect);
-  EXPECT_EQ(rect.right - rect.left, 320);
-  EXPECT_EQ(rect.bottom - rect.top, 240);
+  // A 320 x 240 picture inside the skin: borders 3 + 3 and the 15-pixel
+  // channel-list strip, title bar 23 and control bar 62.
+  EXPECT_EQ(rect.right - rect.left, 320 + 21);
+  EXPECT_EQ(rect.bottom - rect.top, 240 + 85);
   WCHAR title[16] = {};
   GetWindowTextW(hwnd, title, 16);
   EXPECT_EQ(CString(title), CString(u"Pelko"));
@@ -145,12 +147,21 @@ TEST_F(MainWindow, RemovalNoticeWhileTheTunerIsThereChangesNothing) {
 TEST_F(MainWindow, ClosingDuringAScanCancelsTheScanFirst) {
   CMenuWnd* window = StartPlayer();
   ASSERT_NE(window, nullptr);
+  // A stand-in of the scan dialog that notes whether the tuner was still open when it was cancelled.
+  static int cancelsWithTunerOpen;
+  cancelsWithTunerOpen = 0;
+  WNDCLASSW scanClass{};
+  ASSERT_TRUE(GetClassInfoW(nullptr, u"Pelko_1Seg_Search", &scanClass));
+  static WNDPROC dialogProc;
+  dialogProc = scanClass.lpfnWndProc;
   HWND scan = CreateWindowExW(0, u"Pelko_1Seg_Search", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(scan, nullptr);
+  SetWindowLongPtrW(scan, GWLP_WNDPROC, (LONG_PTR) + [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_COMMAND && wParam == IDCANCEL && DMB_isOpened(0)) ++cancelsWithTunerOpen;
+    return CallWindowProcW(dialogProc, hwnd, message, wParam, lParam);
+  });
   window->SendMessage(WM_CLOSE);
-  MSG msg{};
-  ASSERT_TRUE(PeekMessageW(&msg, scan, WM_COMMAND, WM_COMMAND, PM_REMOVE));
-  EXPECT_EQ(msg.wParam, (WPARAM)IDCANCEL);
+  EXPECT_EQ(cancelsWithTunerOpen, 1) << "the scan is cancelled, and has ended, before the tuner closes";
   DestroyWindow(scan);
   App().ExitInstance();
   PumpUntil([] { return false; }, 0);

@@ -307,15 +307,6 @@ TEST_F(ScrollbarTest, WithFewerThanTwoStepsTheThumbStaysAtTheTopAndDragsSendNoth
 
 constexpr int kSplitterId = 62333;
 
-std::vector<COLORREF> ScreenBand(int left, int top, int width, int height) {
-  HDC screen = ::GetDC(nullptr);
-  std::vector<COLORREF> pixels;
-  for (int y = top; y < top + height; ++y)
-    for (int x = left; x < left + width; ++x) pixels.push_back(::GetPixel(screen, x, y));
-  ::ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
 TEST_F(SkinnedWindowTest, SplitterDragsWithinItsRangeAndReportsTheMove) {
   parent.Make(200, 300);
   CSplitterControl splitter;
@@ -334,19 +325,19 @@ TEST_F(SkinnedWindowTest, SplitterDragsWithinItsRangeAndReportsTheMove) {
   EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{WM_NOTIFY, SPLITTER_MOVED, 0}}));
 
   splitter.SetRange(50, 250);
-  const std::vector<COLORREF> screenBefore = ScreenBand(bar.left, bar.top - 60, 100, 400);
+  const COLORREF background = Pixel(50, 250);
   Press(splitter.m_hWnd, 50, 2);
   MoveTo(splitter.m_hWnd, 50, 500);  // past the maximum
-  // The track: two lines either side of y = 250 across the bar, on the screen.
-  HDC screen = ::GetDC(nullptr);
-  const POINT track = OnScreen(parent.m_hWnd, 50, 250);
-  const COLORREF lineBelow = ::GetPixel(screen, track.x, track.y + 1);
-  const COLORREF between = ::GetPixel(screen, track.x, track.y);
-  ::ReleaseDC(nullptr, screen);
-  EXPECT_NE(lineBelow, between);
+  // The track: two lines either side of y = 250 across the bar, drawn on the
+  // screen over the parent.
+  EXPECT_NE(Pixel(50, 249), background);
+  EXPECT_NE(Pixel(50, 251), background);
+  EXPECT_EQ(Pixel(50, 250), background);
+  EXPECT_EQ(Pixel(150, 249), background);  // only as wide as the bar
   Release(splitter.m_hWnd, 50, 500);
   EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{WM_NOTIFY, SPLITTER_MOVED, 250 - 102}}));
-  EXPECT_TRUE(ScreenBand(bar.left, bar.top - 60, 100, 400) == screenBefore);
+  EXPECT_EQ(Pixel(50, 102), background);  // the bar left its old place
+  EXPECT_EQ(Pixel(50, 250), RGB(0xC8, 0xDC, 0xDC));
   splitter.GetWindowRect(&bar);
   parent.ScreenToClient(&bar);
   EXPECT_EQ(bar.top, 248);

@@ -171,4 +171,50 @@ TEST(PaintCycle, EraseBackgroundUsesTheClassBrush) {
   DestroyWindow(hwnd);
 }
 
+// The screen DC shows the windows and hands what is drawn on it back to the
+// window under each pixel: the topmost one, unless its region cuts it away.
+TEST(PaintCycle, ScreenDrawingLandsOnTheWindowUnderEachPixel) {
+  HWND lower = MakeWindow(WS_POPUP | WS_VISIBLE, 600, 400, 50, 50, nullptr, RGB(255, 0, 0));
+  HWND upper = MakeWindow(WS_POPUP | WS_VISIBLE, 630, 430, 50, 50, nullptr, RGB(0, 255, 0));
+  // The upper window's top-left 10 x 10 corner is cut away.
+  HRGN shape = CreateRectRgn(0, 0, 50, 50);
+  HRGN corner = CreateRectRgn(0, 0, 10, 10);
+  CombineRgn(shape, shape, corner, RGN_DIFF);
+  DeleteObject(corner);
+  ASSERT_EQ(SetWindowRgn(upper, shape, TRUE), 1);
+  ASSERT_TRUE(UpdateWindow(lower));
+  ASSERT_TRUE(UpdateWindow(upper));
+  ASSERT_EQ(GetWindow(upper, GW_HWNDNEXT), lower);
+
+  auto drawDragLine = [] {
+    HDC screen = GetDC(nullptr);
+    const int old = SetROP2(screen, R2_NOTXORPEN);
+    SelectObject(screen, GetStockObject(BLACK_PEN));  // NOTXOR with black inverts
+    MoveToEx(screen, 590, 445, nullptr);
+    LineTo(screen, 700, 445);
+    SetROP2(screen, old);
+    ReleaseDC(nullptr, screen);
+  };
+  drawDragLine();
+  EXPECT_EQ(Pixel(lower, 10, 45), 0x00FFFFu);  // inverted red
+  EXPECT_EQ(Pixel(lower, 45, 45), 0xFF0000u);  // under the upper window: untouched
+  EXPECT_EQ(Pixel(upper, 15, 15), 0xFF00FFu);  // inverted green
+  // Drawn a second time, the line leaves both windows as they were.
+  drawDragLine();
+  for (int x = 0; x < 50; ++x) {
+    EXPECT_EQ(Pixel(lower, x, 45), 0xFF0000u) << x;
+    EXPECT_EQ(Pixel(upper, x, 15), 0x00FF00u) << x;
+  }
+
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetPixel(screen, 610, 410), RGB(255, 0, 0));  // the screen shows the windows
+  EXPECT_EQ(GetPixel(screen, 640, 440), RGB(0, 255, 0));
+  SetPixel(screen, 632, 432, RGB(1, 2, 3));  // in the cut-away corner: over the lower window
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(Pixel(lower, 32, 32), 0x010203u);
+  EXPECT_EQ(Pixel(upper, 2, 2), 0u);  // cut away: never painted
+  DestroyWindow(upper);
+  DestroyWindow(lower);
+}
+
 }  // namespace

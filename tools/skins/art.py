@@ -64,11 +64,13 @@ def current_row(width, height):
     return c
 
 
-def flat_bar(width, height, colour, groove):
-    """A horizontal bar on magenta, groove rows tall in the middle."""
-    c = Canvas(width, height, MAGENTA)
-    top = (height - groove) // 2
-    c.vgradient(0, top, width, top + groove, mix(colour, (255, 255, 255), 0.3), colour)
+def seek_bar(width, height, colour, groove, bar_height, top):
+    """A seek bar on the control bar's own rows (the slider's window is a
+    rectangle, so nothing of it may be transparent), groove rows tall."""
+    c = Canvas(width, height)
+    c.paste(frame_art.bar(width, bar_height), 0, -top)
+    middle = (height - groove) // 2
+    c.vgradient(0, middle, width, middle + groove, mix(colour, (255, 255, 255), 0.3), colour)
     return c
 
 
@@ -208,14 +210,14 @@ def draw(art_id, width, height, frames, packed=False):
         425: lambda: arrow_strip(width, height, True),
         426: lambda: arrow_strip(width, height, False),
         413: lambda: current_row(width, height),
-        203: lambda: flat_bar(width, height, (0x40, 0x44, 0x50), 3),
-        204: lambda: flat_bar(width, height, ACCENT, 3),
+        203: lambda: seek_bar(width, height, (0x40, 0x44, 0x50), 3, 62, 2),
+        204: lambda: seek_bar(width, height, ACCENT, 3, 62, 2),
         205: lambda: wedge(width, height, (0x40, 0x44, 0x50)),
         206: lambda: wedge(width, height, ACCENT),
         221: lambda: knob(width, height, False),
         450: lambda: knob(width, height, True),
-        408: lambda: flat_bar(width, height, (0x40, 0x44, 0x50), 2),
-        409: lambda: flat_bar(width, height, ACCENT, 2),
+        408: lambda: seek_bar(width, height, (0x40, 0x44, 0x50), 2, 32, 21),
+        409: lambda: seek_bar(width, height, ACCENT, 2, 32, 21),
         407: lambda: compact_knob(width, height, False),
         451: lambda: compact_knob(width, height, True),
         411: lambda: wedge(width, height, (0x40, 0x44, 0x50)),
