@@ -168,6 +168,7 @@ ON_MESSAGE(WM_MOVE, OnMove)
 ON_MESSAGE(WM_MOVING, OnMoving)
 ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfo)
 ON_MESSAGE(WM_SIZING, OnSizing)
+ON_MESSAGE(WM_HSCROLL, OnHScroll)
 END_MESSAGE_MAP()
 
 CMenuWnd::CMenuWnd(int) {}
@@ -385,7 +386,10 @@ void CMenuWnd::OpenCommandLinePath(const CString& path) {
   std::fprintf(stderr, "Pelko: opening files is not built yet (%s)\n", PelkoUtf16ToUtf8((const WCHAR*)path).c_str());
 }
 
-void CMenuWnd::OnTimer(UINT_PTR nIDEvent) { CMenuWndPlayback::OnTimer(nIDEvent); }
+void CMenuWnd::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kTimerFilePosition) UpdatePositionText();
+  CMenuWndPlayback::OnTimer(nIDEvent);
+}
 
 LRESULT CMenuWnd::OnGraphNotifyMessage(WPARAM wParam, LPARAM lParam) { return OnGraphNotify(wParam, lParam); }
 

@@ -20,6 +20,7 @@
 #include "MainWindowCommands.h"
 #include "MainWindowMessages.h"
 #include "MenuWndPlayback.h"
+#include "PlayStateDisplay.h"
 #include "SizingRules.h"
 
 #define WM_CHECK_UPDATE (WM_USER + 3300)
@@ -137,11 +138,22 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   void LimitSizing(UINT edge, RECT* rect);
   // The smallest window that still shows a 320 x 240 picture.
   SIZE MinimumTrackingSize() const;
+  // The play-state code (PlayStateCode) and the position refresh it sets.
+  void SetStatusText(int code);
+  void StartPositionTimer(UINT periodMs);
+  void StopPositionTimer();
+  // The time display shows the position and length; the seek thumb follows.
+  void UpdatePositionText();
+  void SetMediaLength(LONGLONG length) override;
 
   BOOL m_bMenuOpen = FALSE;        // the context menu is being built or tracked
   POINT m_ptDragOffset{};          // the cursor in client coordinates when a drag began
   int m_nModifierMask = 0;         // bit 0 Ctrl held, bit 1 Shift held
   BOOL m_bOptionsOpen = FALSE;     // the option sheet runs
+  int m_nPlayStateCode = kStateStoppedHidden;
+  LONGLONG m_llMediaLength = 0;  // 100 ns units
+  CString m_strMediaLength = u"00:00:00";
+  LONGLONG m_llLastPosition = 0;
 
 
   // ---- Members, in the order the other parts of the player expect them.
@@ -240,6 +252,10 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   afx_msg LRESULT OnMoving(WPARAM, LPARAM);
   afx_msg LRESULT OnGetMinMaxInfo(WPARAM, LPARAM);
   afx_msg LRESULT OnSizing(WPARAM, LPARAM);
+  afx_msg LRESULT OnHScroll(WPARAM, LPARAM);
+  void SetPanelState(int code) override;
+  // Live television's time display: the broadcast clock.
+  void ShowBroadcastClock() override;
   // The channel window's rectangle on the screen (empty without one); its own part answers it.
   virtual RECT ChannelWindowRect() const { return RECT{}; }
 
@@ -291,6 +307,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   ChannelNames GetChannelNames();
   void ShowContextMenuOutsideChannelWindow(POINT screen);
   void StepChannel(int step);
+  void SetTimeDisplayText(const CString& text);
   bool StepsThroughPlaylist(bool* refused);
   // The data folder "<documents>\Pelko\" (the program folder without documents), created.
   void SetDataFolder();

@@ -16,6 +16,9 @@
 #define WM_OPTIONS_APPLIED (WM_USER + 3465)
 
 // Asked of the main window by its own keys, buttons and menus, or by the dialogs.
+// wParam: the seek slider's position 0..200, the volume slider's 0..50.
+#define WM_SEEK_SLIDER (WM_USER + 1007)
+#define WM_SET_VOLUME (WM_USER + 1022)
 #define WM_PLAY_PAUSE (WM_USER + 1009)
 #define WM_SET_FULL_SCREEN (WM_USER + 1011)
 // lParam: a screen point, x in the low word and y in the high word.

@@ -11,6 +11,7 @@
 #include "CmdUpdateRules.h"
 #include "ContextMenu.h"
 #include "MainWindowCommands.h"
+#include "PlayStateDisplay.h"
 #include "SizingRules.h"
 #include "base/unicode.h"
 #include "resource.h"
@@ -535,6 +536,33 @@ TEST(Table128, HoldsExactlyTheCommandTablesKeys) {
   std::set<std::pair<int, int>> chords;
   for (const Key& k : kTable128) EXPECT_TRUE(chords.emplace(k.modifiers, k.key).second) << k.command;
   DestroyAcceleratorTable(table);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The play state on the frame ----
+
+TEST(PlayState, RefreshPeriodsByCode) {
+  const UINT periods[] = {0, 0, 1000, 0, 2000, 500, 250, 125, 2000, 500, 250, 125, 1000, 0};
+  for (int code = 0; code < 14; ++code) EXPECT_EQ(PositionRefreshPeriod(code), periods[code]) << code;
+}
+
+TEST(PlayState, PositionTextsAndThumbRounding) {
+  constexpr LONGLONG kSecond = 10000000;
+  EXPECT_EQ(PelkoUtf16ToUtf8(MediaLengthText(0).GetString()), "00:00:00");
+  EXPECT_EQ(PelkoUtf16ToUtf8(MediaLengthText(3723 * kSecond + kSecond - 1).GetString()), "01:02:03");
+  EXPECT_EQ(PelkoUtf16ToUtf8(PositionText(90 * kSecond, u"01:00:00").GetString()), "00:01:30/01:00:00");
+  const struct {
+    LONGLONG position, length;
+    int thumb;
+  } rows[] = {{0, 0, -1}, {5, 0, -1}, {0, 400, 0}, {1, 400, 1}, {1, 401, 0}, {3, 400, 2}, {400, 400, 200},
+              {1800 * kSecond, 3600 * kSecond, 100}};
+  for (const auto& r : rows) EXPECT_EQ(SeekThumbFor(r.position, r.length), r.thumb) << r.position << "/" << r.length;
+  SYSTEMTIME t{};
+  t.wYear = 2009, t.wMonth = 12, t.wDay = 31, t.wHour = 23, t.wMinute = 59, t.wSecond = 59;
+  EXPECT_EQ(PelkoUtf16ToUtf8(BroadcastClockText(t).GetString()), "09/12/31 23:59:59");
 }
 
 }  // namespace

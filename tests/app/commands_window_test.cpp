@@ -15,6 +15,8 @@
 #include "base/unicode.h"
 #include "device/tuner_control.h"
 #include "playback_recorders.h"
+#include "SkinNumberStatic.h"
+#include "SkinSliderSearchCtrl.h"
 #include "resource.h"
 #include "user/input_injection.h"
 
@@ -43,6 +45,18 @@ class CommandsMenuWnd : public CMenuWnd {
   std::function<void()> duringPopup;
 
   RecordingPlayer* Current() { return static_cast<RecordingPlayer*>(Player()); }
+  std::string TimeDisplay() {
+    CString text;
+    m_pTimeDisplay->GetWindowText(text);
+    return PelkoUtf16ToUtf8(text.GetString());
+  }
+  RECT TimeDisplayRect() {
+    RECT r{};
+    m_pTimeDisplay->GetWindowRect(&r);
+    return r;
+  }
+  void Tick(UINT_PTR timer) { OnTimer(timer); }
+  int SeekThumb() { return m_pSeekSlider->GetPos(); }
 
  protected:
   std::unique_ptr<CPlaybackPlayer> NewLivePlayer() override { return std::make_unique<RecordingPlayer>(calls, true); }
@@ -313,6 +327,44 @@ TEST_F(CommandsWindow, WheelDoubleClickSizeLimitsAndPowerMessages) {
   EXPECT_EQ(SendMessageW(m_hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 1);
   m_window->Current()->state = kPlayerPaused;
   EXPECT_EQ(SendMessageW(m_hwnd, WM_POWERBROADCAST, 0, 0), BROADCAST_QUERY_DENY);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandsWindow, TheTimeDisplayFollowsThePlayStateAndTheBroadcastClock) {
+  m_window->SetStatusText(kStateConnecting);
+  RECT r = m_window->TimeDisplayRect();
+  EXPECT_EQ(r.right - r.left, 0);
+  m_window->SetStatusText(kStateStopped);
+  r = m_window->TimeDisplayRect();
+  EXPECT_EQ(r.right - r.left, 96);
+  EXPECT_EQ(r.bottom - r.top, 14);
+  EXPECT_EQ(m_window->TimeDisplay(), "00:00:00/00:00:00");
+
+  // Live: the clock is shown, then runs on; 31 Dec 23:59:59 rolls over to the new year.
+  Press('1', {VK_LCONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return Playing(0); }));
+  SYSTEMTIME t{};
+  t.wYear = 2009, t.wMonth = 12, t.wDay = 31, t.wHour = 23, t.wMinute = 59, t.wSecond = 59;
+  m_window->m_broadcastTime = t;
+  m_window->m_bClockSet = TRUE;
+  m_window->Tick(kTimerBroadcastClock);
+  EXPECT_EQ(m_window->TimeDisplay(), "09/12/31 23:59:59");
+  m_window->Tick(kTimerBroadcastClock);
+  EXPECT_EQ(m_window->TimeDisplay(), "10/01/01 00:00:00");
+
+  // The position refresh's tick: position over length, the seek thumb rounded.
+  m_window->SetMediaLength(3600LL * 10000000);
+  m_window->Current()->position = 1801LL * 10000000;
+  m_window->Tick(kTimerFilePosition);
+  EXPECT_EQ(m_window->TimeDisplay(), "00:30:01/01:00:00");
+  EXPECT_EQ(m_window->SeekThumb(), 100);
+  Press('S');
+  ASSERT_TRUE(PumpUntil([&] { return m_window->Player() == nullptr; }));
+  EXPECT_EQ(m_window->TimeDisplay(), "00:00:00/00:00:00");
+  EXPECT_EQ(m_window->SeekThumb(), 0);
 }
 
 }  // namespace
