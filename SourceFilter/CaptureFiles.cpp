@@ -1,6 +1,29 @@
 #include "CaptureFiles.h"
 
+#include <algorithm>
+
 #include "crt/wstdio.h"
+
+namespace {
+
+constexpr long long kPacketSize = 188;
+
+// Cuts the file to the packets that reached it whole.
+void CutToWholePackets(const std::u16string& path, long long written) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  LARGE_INTEGER size{};
+  long long keep = GetFileSizeEx(file, &size) ? std::min<long long>(size.QuadPart, written) : written;
+  const long long header = CaptureFiles::kRecordingHeaderArea;
+  if (keep > header) keep = header + (keep - header) / kPacketSize * kPacketSize;
+  LARGE_INTEGER at{};
+  at.QuadPart = keep;
+  if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) SetEndOfFile(file);
+  CloseHandle(file);
+}
+
+}  // namespace
 
 CaptureFiles::~CaptureFiles() {
   CloseRecording();
@@ -21,6 +44,9 @@ bool CaptureFiles::OpenRecording(LPCWSTR path) {
     return false;
   }
   recording_ = file;
+  recordingPath_ = path;
+  recordingFailed_ = false;
+  recordingBytes_ = kRecordingHeaderArea;
   return true;
 }
 
@@ -37,9 +63,17 @@ bool CaptureFiles::IsRecording() const {
   return recording_ != nullptr;
 }
 
-void CaptureFiles::AppendRecording(const BYTE* data, size_t length) {
+bool CaptureFiles::AppendRecording(const BYTE* data, size_t length) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (recording_ != nullptr) fwrite(data, 1, length, recording_);
+  if (recording_ == nullptr || recordingFailed_) return false;
+  // The stream answers a failed write by its error flag as well as by the count.
+  if (fwrite(data, 1, length, recording_) == length && !ferror(recording_)) {
+    recordingBytes_ += static_cast<long long>(length);
+    return false;
+  }
+  recordingFailed_ = true;
+  CutToWholePackets(recordingPath_, recordingBytes_);
+  return true;
 }
 
 bool CaptureFiles::OpenTimeShift(LPCWSTR path) {

@@ -25,7 +25,11 @@ class CaptureFiles {
   void CloseRecording();
   bool IsRecording() const;
   // Appends one packet to the open recording (nothing when none is open).
-  void AppendRecording(const BYTE* data, size_t length);
+  // At the first write that fails (a full disk) the file is cut back to its
+  // last whole packet and nothing more is appended until the next
+  // OpenRecording; that one call answers true, so that the caller tells the
+  // graph once. The file stays open until CloseRecording.
+  bool AppendRecording(const BYTE* data, size_t length);
 
   // Closes the open time-shift file, remembers `path` and creates it ("w+b").
   bool OpenTimeShift(LPCWSTR path);
@@ -44,6 +48,9 @@ class CaptureFiles {
  private:
   mutable std::mutex lock_;
   FILE* recording_ = nullptr;
+  std::u16string recordingPath_;
+  bool recordingFailed_ = false;
+  long long recordingBytes_ = 0;  // written whole so far, header area included
   FILE* timeShift_ = nullptr;
   std::u16string timeShiftPath_;
 };

@@ -17,6 +17,9 @@ DEFINE_GUID(IID_ITunerSource, 0x8DAF8296, 0xDA8C, 0x4DD0, 0xB4, 0x5A, 0xB9, 0x33
 #define EC_TUNER_SIGNAL_LOST (EC_USER + 0x202)
 // The time-shift writer has come within four seconds of the paused reader: params 0, 0.
 #define EC_TIMESHIFT_FULL (EC_USER + 0x203)
+// A write to the recording file failed (the disk is full): params 0, 0. The
+// file keeps its whole packets and stays open until StopRecording.
+#define EC_RECORDING_WRITE_FAILED (EC_USER + 0x204)
 // param 1 = the device slot, param 2 = the signal level reading.
 #define EC_TUNER_SIGNAL_LEVEL (EC_USER + 0x205)
 

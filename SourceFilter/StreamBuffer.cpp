@@ -147,6 +147,7 @@ bool CStreamBuffer::StorePackets(const ReadBufferResult& result, TsSyncWatch& sy
 
 void CStreamBuffer::StorePacket(const BYTE* packet) {
   bool full = false;
+  bool writeFailed = false;
   {
     std::lock_guard<std::mutex> guard(ringLock_);
     CaptureFiles* files = owner_ ? &owner_->Files() : nullptr;
@@ -159,9 +160,10 @@ void CStreamBuffer::StorePacket(const BYTE* packet) {
       });
     }
     if (!stored) ring_.Write(packet, kTsPacketSize);
-    if (files) files->AppendRecording(packet, kTsPacketSize);
+    if (files) writeFailed = files->AppendRecording(packet, kTsPacketSize);
   }
   if (full && owner_) owner_->Notify(EC_TIMESHIFT_FULL, 0, 0);
+  if (writeFailed && owner_) owner_->Notify(EC_RECORDING_WRITE_FAILED, 0, 0);
 }
 
 int64_t CStreamBuffer::GetAvailable() {

@@ -66,6 +66,12 @@ class CEnginePlayer : public CPlaybackPlayer {
   }
   int IsRecording() override { return m_live != nullptr ? m_live->IsRecording() : 0; }
   int IsTimeShifting() override { return m_live != nullptr ? m_live->IsTimeShifting() : 0; }
+  int StartRecording(const WCHAR* path) override { return m_live != nullptr ? m_live->StartRecording(path) : 0; }
+  int StopRecording() override { return m_live != nullptr ? m_live->StopRecording() : 0; }
+  int StartTimeShift(const WCHAR* path, int minutes) override {
+    return m_live != nullptr ? m_live->StartTimeShift(path, minutes) : 0;
+  }
+  int StopTimeShift() override { return m_live != nullptr ? m_live->StopTimeShift() : 0; }
   HRESULT SetVideoWindowPosition(const RECT& rect, int fullLayout, int left, int top, int keepClipping) override {
     return m_engine->SetVideoWindowPosition(rect, fullLayout, left, top, keepClipping);
   }
@@ -73,6 +79,9 @@ class CEnginePlayer : public CPlaybackPlayer {
     return m_engine->GetVideoWindowPosition(left, top, width, height);
   }
   BOOL UsesVideoRenderer() const override { return m_engine->m_usesVideoRenderer != 0; }
+  int SetOSDStyle(const OsdStyle& style) override { return m_engine->SetOSDStyle(style); }
+  int SetCaptionStyle(const OsdStyle& style) override { return m_engine->SetCaptionStyle(style); }
+  int IsVideoDecoderConnected() override { return m_engine->IsVideoDecoderConnected(); }
 
  private:
   std::unique_ptr<CBaseVideoPlayer> m_engine;

@@ -32,6 +32,8 @@ class CEngineSurface : public CPlaybackSurface {
   void SetWindowRect(const RECT& rect) override { m_object.SetWindowRect(rect); }
   void SetVideoRect(const RECT& rect) override { m_object.SetVideoRect(rect); }
   int UpdateSurfaceNow(int full) override { return m_object.UpdateSurface(full); }
+  void SetOSDStyle(const OsdStyle& style) override { m_object.SetOSDStyle(style); }
+  void SetCaptionStyle(const OsdStyle& style) override { m_object.SetCaptionStyle(style); }
 
  private:
   CDDrawObject m_object;

@@ -68,6 +68,15 @@ ON_MESSAGE(WM_TUNER_SYNC_LOST, OnTunerSyncLost)
 ON_MESSAGE(WM_CHANNEL_PAGE_CHANGED, OnChannelPageMessage)
 // Playback.
 // Recording.
+ON_COMMAND(ID_RECORD, OnRecordCommand)
+ON_COMMAND(ID_RECORD_STOP, OnRecordStopCommand)
+ON_COMMAND(ID_PANEL_RECORD, OnPanelRecordCommand)
+ON_COMMAND(ID_PANEL_LIVE, OnPanelLiveCommand)
+ON_COMMAND(ID_TIMESHIFT, OnTimeShiftCommand)
+ON_MESSAGE(WM_ADD_RESERVATION, OnAddReservationMessage)
+ON_MESSAGE(WM_SHOW_RESERVATIONS, OnShowReservationsMessage)
+ON_MESSAGE(WM_RESERVATIONS_CHANGED, OnReservationsChangedMessage)
+ON_MESSAGE(WM_SET_PROGRAM_TITLE, OnSetProgramTitleMessage)
 // Commands: playback and channels.
 ON_COMMAND(ID_PLAY, OnPlayCommand)
 ON_COMMAND(ID_PAUSE, OnPauseCommand)
@@ -376,19 +385,16 @@ BOOL CMenuWnd::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) {
   return CFrameWnd::OnCopyData(pWnd, pCopyDataStruct);
 }
 
-// The iEPG import and the opening of paths are not built yet: say so rather than drop the request unseen.
-int CMenuWnd::ImportIepgFile(const CString& path) {
-  std::fprintf(stderr, "Pelko: importing iEPG files is not built yet (%s)\n", PelkoUtf16ToUtf8((const WCHAR*)path).c_str());
-  return 0;
-}
+int CMenuWnd::ImportIepgFile(const CString& path) { return ImportIepg(path); }
 
+// The opening of paths is not built yet: say so rather than drop the request unseen.
 void CMenuWnd::OpenCommandLinePath(const CString& path) {
   std::fprintf(stderr, "Pelko: opening files is not built yet (%s)\n", PelkoUtf16ToUtf8((const WCHAR*)path).c_str());
 }
 
 void CMenuWnd::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kTimerFilePosition) UpdatePositionText();
-  CMenuWndPlayback::OnTimer(nIDEvent);
+  CMenuWndRecording::OnTimer(nIDEvent);
 }
 
 LRESULT CMenuWnd::OnGraphNotifyMessage(WPARAM wParam, LPARAM lParam) { return OnGraphNotify(wParam, lParam); }

@@ -19,7 +19,7 @@
 #include "FrameLayout.h"
 #include "MainWindowCommands.h"
 #include "MainWindowMessages.h"
-#include "MenuWndPlayback.h"
+#include "MenuWndRecording.h"
 #include "PlayStateDisplay.h"
 #include "SizingRules.h"
 
@@ -43,7 +43,7 @@ class CSkinNumberStatic;
 class CSkinSliderCtrl;
 class CSkinSliderSearchCtrl;
 
-class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
+class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   DECLARE_DYNAMIC(CMenuWnd)
  public:
   explicit CMenuWnd(int unused = 0);
@@ -102,6 +102,13 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   void RestoreWindowFrame();
   // The idle background of the layout kind, shown.
   HBITMAP SetBackgroundPicture(int force) override;
+  // The text styles handed to the drawers: the OSD line from Settings\osd, the captions fixed.
+  void ApplyOsdStyle() override;
+  void ApplyCaptionStyle() override;
+  // Follows the player's renderer; with value, whether OSD text can go into the picture.
+  void UpdateDrawOnImage(int* value) override;
+  // Whether the next build asks for the Overlay Mixer.
+  int UseOverlayMixer() override;
   // The child window the renderer's picture lies in ("Pelko video").
   void CreateVideoWindow() override;
   void DestroyVideoWindow() override;
@@ -114,7 +121,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
 
   // ---- Playback: channels, files, OSD, snapshots (MenuWndPlayback*.cpp) ----
 
-  // ---- Recording: recordings, time-shift, reservations ----
+  // ---- Recording: recordings, time-shift, reservations (MenuWndRecording*.cpp) ----
 
   // ---- Commands: the command table, menus, keys (MenuWndCommands*.cpp, MenuWndChannels.cpp) ----
   // Frame tooltips see the mouse, then the keys of table 128 become commands.
@@ -160,9 +167,6 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   // The settings-backed members, the lists, the player and its surface live
   // in the layers below.
   CDlgRadioChannel* m_pRadioChannel = nullptr;  // compact channel window
-  int m_nRecordingReservation = -1;             // index of the reservation being recorded
-  LONGLONG m_tReservationStart = 0;             // its cached times (time_t seconds)
-  LONGLONG m_tReservationEnd = 0;
   int m_nVideoWidth = 320;
   int m_nVideoHeight = 240;
   float m_fZoomX = 1.0f;
@@ -173,7 +177,6 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   int m_bSavedDragFullWindows = 1;  // the user's setting, restored on destruction when it was off
   HACCEL m_hAccel = nullptr;
   HBITMAP m_hIdleBackground = nullptr;  // shown while nothing plays
-  int m_bReservationRecording = 0;      // the running recording was started by a reservation
   CString m_strLayoutKindText;
   int m_nOverlay[10] = {};  // per display device: 1 with hardware overlay
   int m_nOverlayCount = 0;
@@ -210,6 +213,15 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   // ---- Playback handlers ----
 
   // ---- Recording handlers ----
+  afx_msg void OnRecordCommand();
+  afx_msg void OnRecordStopCommand();
+  afx_msg void OnPanelRecordCommand();
+  afx_msg void OnPanelLiveCommand();
+  afx_msg void OnTimeShiftCommand();
+  afx_msg LRESULT OnAddReservationMessage(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnShowReservationsMessage(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnReservationsChangedMessage(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSetProgramTitleMessage(WPARAM wParam, LPARAM lParam);
 
   // ---- Command handlers ----
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -282,6 +294,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndPlayback {
   std::unique_ptr<CToolTipCtrl> m_pFrameTips;
   std::unique_ptr<CNullWnd> m_pVideoWindow;
   int m_nSignalLevel = 0;  // 1-6, the signal button's picture
+  BOOL m_bRendererDrawsOsd = FALSE;  // the player's picture goes through the Video Renderer
   int m_nPrevScreenMode = 0;
   int m_nCompactReturnKind = 3;
   float m_fScale = 1.0f;

@@ -67,6 +67,7 @@ const CMenuWndEvents::Action CMenuWndEvents::kActions[] = {
     {EC_DELIVERY_RESTART, &CMenuWndEvents::OnDeliveryRestart},
     {EC_BROADCAST_TIME, &CMenuWndEvents::OnBroadcastTime},
     {EC_RESYNC_SEEK, &CMenuWndEvents::OnResyncSeek},
+    {EC_RECORDING_WRITE_FAILED, &CMenuWndEvents::OnWriteFailed},
 };
 
 CMenuWndEvents::CMenuWndEvents() : m_captions(10) {}
@@ -158,6 +159,8 @@ void CMenuWndEvents::OnTimeShiftFull(LONG_PTR, LONG_PTR) {
 
 void CMenuWndEvents::OnSignal(LONG_PTR param1, LONG_PTR param2) { OnSignalLevel(param1, param2); }
 
+void CMenuWndEvents::OnWriteFailed(LONG_PTR, LONG_PTR) { OnRecordingWriteFailed(); }
+
 void CMenuWndEvents::OnDeliveryRestart(LONG_PTR, LONG_PTR) { m_captions.RemoveAll(); }
 
 void CMenuWndEvents::OnBroadcastTime(LONG_PTR, LONG_PTR param2) {
@@ -195,13 +198,16 @@ void CMenuWndEvents::ShowDueCaption() {
 }
 
 void CMenuWndEvents::SetBroadcastClock(const SYSTEMTIME* time) {
-  if (time == nullptr || m_pPlayer == nullptr || !m_pPlayer->IsLive() || m_pPlayer->IsTimeShiftPaused()) return;
+  if (time == nullptr || m_pPlayer == nullptr || !m_pPlayer->IsLive() || m_pPlayer->IsTimeShiftPaused() ||
+      IsTimeShifting())
+    return;
   if (time->wMonth > 12 || time->wDay > 31 || time->wHour > 23 || time->wMinute > 59 || time->wSecond > 59) return;
   const __time64_t broadcast = LocalTimeOf(*time);
   if (broadcast != -1 && _time64(nullptr) - broadcast > kClockBehindLimitSeconds) return;
   if (m_hMainWnd != nullptr) KillTimer(m_hMainWnd, kTimerBroadcastClock);
   m_broadcastTime = *time;
   m_clockAcceptedTick = GetTickCount64();
+  m_clockAcceptedTime = broadcast;
   TickBroadcastClock();
   if (m_hMainWnd != nullptr) SetTimer(m_hMainWnd, kTimerBroadcastClock, kBroadcastClockMs, nullptr);
   m_bClockSet = TRUE;

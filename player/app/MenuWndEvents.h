@@ -48,6 +48,7 @@ class CMenuWndEvents : public CMenuWndSettings {
   SYSTEMTIME m_broadcastTime{};
   BOOL m_bClockSet = FALSE;
   ULONGLONG m_clockAcceptedTick = 0;  // the layer clock when the broadcast time was taken
+  __time64_t m_clockAcceptedTime = 0;  // the broadcast time taken then, as local time
   HCURSOR m_hHideCursor = nullptr;
 
  protected:
@@ -62,6 +63,9 @@ class CMenuWndEvents : public CMenuWndSettings {
   // FALSE when there is no channel window.
   virtual BOOL SetChannelWindowEpgRow(const EpgRow& /*row*/) { return FALSE; }
   virtual BOOL IsTunerOpen();
+  // A time-shifting player plays old broadcast times: the clock takes none then.
+  virtual BOOL IsTimeShifting() { return FALSE; }
+  virtual void OnRecordingWriteFailed() {}
 
  private:
   struct Action;
@@ -80,6 +84,7 @@ class CMenuWndEvents : public CMenuWndSettings {
   void OnDeliveryRestart(LONG_PTR, LONG_PTR);
   void OnBroadcastTime(LONG_PTR, LONG_PTR);
   void OnResyncSeek(LONG_PTR, LONG_PTR);
+  void OnWriteFailed(LONG_PTR, LONG_PTR);
 
   void StartupStep();
   void TickBroadcastClock();

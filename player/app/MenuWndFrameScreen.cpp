@@ -260,6 +260,19 @@ HBITMAP CMenuWnd::SetBackgroundPicture(int force) {
   return picture;
 }
 
+// No Overlay Mixer is installed here: when this answers 1 the engine builds
+// without it, and the colour-key fill follows whether there is a picture.
+int CMenuWnd::UseOverlayMixer() {
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (GetVersionExW(&version) && version.dwMajorVersion == 6 && version.dwMinorVersion == 0) return 0;
+  CRect window;
+  GetWindowRect(&window);
+  // On the second monitor only when that device has an overlay.
+  if (g_isMultiMonitor && window.left >= g_primaryScreenWidth && m_nOverlay[1] == 0) return 0;
+  return 1;
+}
+
 void CMenuWnd::CreateVideoWindow() {
   DestroyVideoWindow();
   m_pVideoWindow = std::make_unique<CNullWnd>(0);

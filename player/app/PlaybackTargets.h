@@ -10,6 +10,7 @@
 
 #include "EventTargets.h"
 #include "FilterItem.h"
+#include "OsdStyle.h"
 
 // The main window's values every build takes.
 struct PlaybackBuild {
@@ -66,15 +67,23 @@ class CPlaybackPlayer : public CEventPlayer {
   virtual void SetImageOSD(const WCHAR* text) = 0;
   virtual int SaveSnapshot(int mode, int format, const WCHAR* folder, const WCHAR* prefix, int number, int count,
                            int usePrevious) = 0;
-  // Live television only; 0 for a file.
+  // Live television only; 0 for a file. The starts and stops answer non-zero for success.
   virtual int IsRecording() = 0;
   virtual int IsTimeShifting() = 0;
+  virtual int StartRecording(const WCHAR* path) = 0;
+  virtual int StopRecording() = 0;
+  virtual int StartTimeShift(const WCHAR* path, int minutes) = 0;
+  virtual int StopTimeShift() = 0;
   // The renderer's own window (the Video Renderer's): moved to the picture
   // rectangle, and where it is now.
   virtual HRESULT SetVideoWindowPosition(const RECT& rect, int fullLayout, int left, int top, int keepClipping) = 0;
   virtual HRESULT GetVideoWindowPosition(int* left, int* top, int* width, int* height) = 0;
   // The picture goes through the Video Renderer's window.
   virtual BOOL UsesVideoRenderer() const = 0;
+  // The decoder's text layers: the OSD drawn into the picture and the captions.
+  virtual int SetOSDStyle(const OsdStyle& style) = 0;
+  virtual int SetCaptionStyle(const OsdStyle& style) = 0;
+  virtual int IsVideoDecoderConnected() = 0;
 };
 
 class CPlaybackSurface : public CEventSurface {
@@ -93,4 +102,7 @@ class CPlaybackSurface : public CEventSurface {
   virtual void SetVideoRect(const RECT& rect) = 0;
   // Asks for a redraw (whole with full); non-zero when one was asked.
   virtual int UpdateSurfaceNow(int full) = 0;
+  // The surface's text layers.
+  virtual void SetOSDStyle(const OsdStyle& style) = 0;
+  virtual void SetCaptionStyle(const OsdStyle& style) = 0;
 };

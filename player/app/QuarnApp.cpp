@@ -7,6 +7,7 @@
 #include "ModuleVersion.h"
 #include "SkinResources.h"
 #include "TempFolder.h"
+#include "ThreadFont.h"
 #include "resource.h"
 #include "kernel/peer_process.h"
 #include "user/close_on_signal.h"
@@ -148,11 +149,34 @@ BOOL CQuarnApp::InitInstance() {
     window->OpenCommandLinePath(cmdInfo.m_strFileName);
     m_dwLastOpenTick = GetTickCount();
   }
+  StartFontThread();
   return TRUE;
+}
+
+void CQuarnApp::StartFontThread() {
+  auto* thread = new CThreadFont(&m_fonts);
+  if (!thread->CreateThread(CREATE_SUSPENDED)) {
+    delete thread;
+    return;
+  }
+  // The thread object deletes itself, and closes its handle, when it ends:
+  // exit waits on a handle of its own.
+  if (!DuplicateHandle(GetCurrentProcess(), thread->m_hThread, GetCurrentProcess(), &m_hFontThread, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS))
+    m_hFontThread = nullptr;
+  thread->SetThreadPriority(THREAD_PRIORITY_NORMAL);
+  thread->ResumeThread();
 }
 
 int CQuarnApp::ExitInstance() {
   PelkoSetTermSignalWindow(nullptr);
+  // The font thread may still be filling the map it would be emptied under.
+  if (m_hFontThread != nullptr) {
+    WaitForSingleObject(m_hFontThread, INFINITE);
+    CloseHandle(m_hFontThread);
+    m_hFontThread = nullptr;
+  }
+  m_fonts.Clear();
   RemoveCaptionFont();
   CoUninitialize();
   UnregisterClassW(kMainWindowClass, m_hInstance);

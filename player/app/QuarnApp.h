@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 
+#include "FontTable.h"
 #include "MenuWnd.h"
 
 #define ID_APP_ABOUT 57664
@@ -38,14 +39,17 @@ class CQuarnApp : public CWinApp {
   WCHAR* GetSkinIniPath(WCHAR* out);
   BOOL InstallCaptionFont();
   BOOL RemoveCaptionFont();
+  // Lists the installed faces into the font map on a thread of its own.
+  void StartFontThread();
 
   CMenuWnd* m_pMenuWnd = nullptr;
   HANDLE m_hCaptionFont = nullptr;
-  CMapStringToPtr m_fontMap;  // face name -> CFontObj*
+  CFontTable m_fonts;  // the installed faces, filled by the font thread
   int m_bMainWndReady = 0;
   DWORD m_dwLastOpenTick = 0;
   WCHAR m_szSkinIniPath[MAX_PATH] = {};
   HANDLE m_hMutex = nullptr;
+  HANDLE m_hFontThread = nullptr;  // waited for before the font map is emptied
 
  protected:
   // The main window object; a test host gives one of its own.

@@ -1,6 +1,9 @@
 #include "FontTable.h"
 
-CFontTable::~CFontTable() {
+CFontTable::~CFontTable() { Clear(); }
+
+void CFontTable::Clear() {
+  m_bReady.store(false, std::memory_order_release);
   POSITION position = m_map.GetStartPosition();
   while (position != nullptr) {
     CString face;
@@ -8,6 +11,7 @@ CFontTable::~CFontTable() {
     m_map.GetNextAssoc(position, face, record);
     delete static_cast<CFontObj*>(record);
   }
+  m_map.RemoveAll();
 }
 
 const CMapStringToPtr* CFontTable::MapIfReady() const {

@@ -19,6 +19,9 @@ class CFontTable {
 
   // The complete map, or null while the font thread is still filling it.
   const CMapStringToPtr* MapIfReady() const;
+  // Deletes every record and makes the table not ready; only once the font
+  // thread has ended (or never started).
+  void Clear();
 
  private:
   friend class CThreadFont;

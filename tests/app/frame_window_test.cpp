@@ -54,11 +54,33 @@ std::string Text(const RECT& r) {
          std::to_string(r.bottom);
 }
 
+// Compares the window's picture with golden/<name>.png (PELKO_UPDATE_GOLDEN=1
+// writes it); the picture is left in the temporary folder for a look.
+void ExpectLooksLike(HWND hwnd, const std::string& name) {
+  const std::string golden = std::string(APP_GOLDEN) + "/" + name + ".png";
+  const std::string actual = (std::filesystem::temp_directory_path() / (name + ".png")).string();
+  if (std::getenv("PELKO_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(PelkoSaveWindowImage(hwnd, PelkoUtf8ToUtf16(golden).c_str()));
+    return;
+  }
+  ASSERT_TRUE(PelkoSaveWindowImage(hwnd, PelkoUtf8ToUtf16(actual).c_str()));
+  int wantWidth = 0, wantHeight = 0, gotWidth = 0, gotHeight = 0;
+  const std::vector<uint32_t> want = ReadPicture(golden, &wantWidth, &wantHeight);
+  const std::vector<uint32_t> got = ReadPicture(actual, &gotWidth, &gotHeight);
+  ASSERT_FALSE(want.empty()) << golden;
+  ASSERT_EQ(wantWidth, gotWidth);
+  ASSERT_EQ(wantHeight, gotHeight);
+  int differing = 0;
+  for (size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
+  EXPECT_EQ(differing, 0) << "see " << actual;
+}
+
 class MainWindowFrame : public testing::Test {
  protected:
   void SetUp() override {
     window = StartPlayer();
     ASSERT_NE(window, nullptr);
+    KeepPlaylistInHome(window);
     hwnd = window->m_hWnd;
     PumpUntil([] { return false; }, 50);
   }
@@ -134,23 +156,31 @@ TEST_F(MainWindowFrame, OpensAtTheSkinsSizeCutToItsShapeWithBarsButtonsAndIdleBa
   DeleteObject(background);
   EXPECT_EQ(wrong, 0);
 
-  // The whole picture against the golden one (PELKO_UPDATE_GOLDEN=1 writes it).
-  const std::string golden = std::string(APP_GOLDEN) + "/main_window.png";
-  const std::string actual = (std::filesystem::temp_directory_path() / "main_window.png").string();
-  if (std::getenv("PELKO_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(PelkoSaveWindowImage(hwnd, PelkoUtf8ToUtf16(golden).c_str()));
-    return;
+  ExpectLooksLike(hwnd, "main_window");
+}
+
+TEST_F(MainWindowFrame, TheCompactKindIsOneBarCutToItsEnds) {
+  window->SetLayoutKind(kLayoutCompact, 1);
+  PumpUntil([] { return false; }, 20);
+  const RECT rect = WindowRect(hwnd);
+  EXPECT_EQ(rect.right - rect.left, W);
+  EXPECT_EQ(rect.bottom - rect.top, 32);
+  EXPECT_EQ(window->m_strLayoutKindText, CString(u"Audio"));
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(hwnd, region), ERROR);
+  const ArtPicture left = ReadArt(397), right = ReadArt(398);
+  int wrong = 0;
+  for (int y = 0; y < 32; ++y) {
+    wrong += (PtInRegion(region, 0, y) != FALSE) != (left.At(0, y) != kMagenta);
+    wrong += (PtInRegion(region, W - 1, y) != FALSE) != (right.At(right.width - 1, y) != kMagenta);
   }
-  ASSERT_TRUE(PelkoSaveWindowImage(hwnd, PelkoUtf8ToUtf16(actual).c_str()));
-  int wantWidth = 0, wantHeight = 0, gotWidth = 0, gotHeight = 0;
-  const std::vector<uint32_t> want = ReadPicture(golden, &wantWidth, &wantHeight);
-  const std::vector<uint32_t> got = ReadPicture(actual, &gotWidth, &gotHeight);
-  ASSERT_FALSE(want.empty()) << golden;
-  ASSERT_EQ(wantWidth, gotWidth);
-  ASSERT_EQ(wantHeight, gotHeight);
-  int differing = 0;
-  for (size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
-  EXPECT_EQ(differing, 0) << "see " << actual;
+  EXPECT_EQ(wrong, 0);
+  DeleteObject(region);
+  ExpectLooksLike(hwnd, "main_window_compact");
+  // Back to the video kind at its size.
+  window->SetLayoutKind(kLayoutVideo, -1);
+  window->SetZoom(1, 1);
+  EXPECT_EQ(WindowRect(hwnd).bottom - WindowRect(hwnd).top, H);
 }
 
 TEST_F(MainWindowFrame, ZoomSizesTheWindowForThePictureAndGrowsLeftAtTheRightEdge) {

@@ -57,6 +57,30 @@ void RecordingPlayer::SeekRelative(int seconds) {
   position += static_cast<LONGLONG>(seconds) * 10000000;
 }
 
+int RecordingPlayer::StartRecording(const WCHAR* path) {
+  Log("StartRecording " + PelkoUtf16ToUtf8(path));
+  if (startResult != 0) recording = 1;
+  return startResult;
+}
+
+int RecordingPlayer::StopRecording() {
+  Log("StopRecording");
+  recording = 0;
+  return 1;
+}
+
+int RecordingPlayer::StartTimeShift(const WCHAR* path, int minutes) {
+  Log("StartTimeShift " + PelkoUtf16ToUtf8(path) + " " + std::to_string(minutes));
+  if (startResult != 0) timeShifting = 1;
+  return startResult;
+}
+
+int RecordingPlayer::StopTimeShift() {
+  Log("StopTimeShift");
+  timeShifting = 0;
+  return 1;
+}
+
 void RecordingPlayer::SetImageOSD(const WCHAR* text) {
   Log("SetImageOSD");
   imageOsd.push_back(text);

@@ -79,9 +79,18 @@ class RecordingPlayer : public CPlaybackPlayer {
                    int usePrevious) override;
   int IsRecording() override { return recording; }
   int IsTimeShifting() override { return timeShifting; }
+  // Recording and time-shift, logged; each start answers startResult.
+  int startResult = 1;
+  int StartRecording(const WCHAR* path) override;
+  int StopRecording() override;
+  int StartTimeShift(const WCHAR* path, int minutes) override;
+  int StopTimeShift() override;
   HRESULT SetVideoWindowPosition(const RECT&, int, int, int, int) override { return Log("SetVideoWindowPosition"), S_OK; }
   HRESULT GetVideoWindowPosition(int*, int*, int*, int*) override { return E_NOTIMPL; }
   BOOL UsesVideoRenderer() const override { return FALSE; }
+  int SetOSDStyle(const OsdStyle&) override { return Log("SetOSDStyle"), 1; }
+  int SetCaptionStyle(const OsdStyle&) override { return Log("SetCaptionStyle"), 1; }
+  int IsVideoDecoderConnected() override { return 1; }
 
   struct Snapshot {
     int mode;
@@ -114,6 +123,8 @@ class RecordingSurface : public CPlaybackSurface {
   void SetWindowRect(const RECT&) override { Log("SetWindowRect"); }
   void SetVideoRect(const RECT&) override { Log("SetVideoRect"); }
   int UpdateSurfaceNow(int full) override { return Log("UpdateSurfaceNow " + std::to_string(full)), 1; }
+  void SetOSDStyle(const OsdStyle&) override { Log("SetOSDStyle"); }
+  void SetCaptionStyle(const OsdStyle&) override { Log("SetCaptionStyle"); }
 
  private:
   void Log(const std::string& call) const { m_calls.push_back("surface." + call); }

@@ -7,9 +7,12 @@
 #include <chrono>
 #include <filesystem>
 
+#include "AboutDlg.h"
 #include "Darv_1Seg.h"
 #include "SkinResources.h"
+#include "base/unicode.h"
 #include "device/tuner_control.h"
+#include "display/framebuffer.h"
 #include "kernel/clock.h"
 #include "shell_test_support.h"
 #include "test_support.h"
@@ -316,9 +319,52 @@ TEST(Application, OffersTheProgramsServices) {
   EXPECT_NE(App().m_hCaptionFont, nullptr) << "DARVOLT ISDB-T installed while running";
   EXPECT_EQ(CString(g_szDefaultFontFace), CString(u"MS PGothic"));
 
+  // The font thread lists the installed faces, the mapped Windows ones among them.
+  ASSERT_TRUE(PumpUntil([] { return App().m_fonts.MapIfReady() != nullptr; }));
+  void* record = nullptr;
+  EXPECT_TRUE(App().m_fonts.MapIfReady()->Lookup(u"MS PGothic", record));
+
   ClosePlayer();
   EXPECT_FALSE(std::filesystem::exists(Native(skinIni)));
   EXPECT_EQ(App().m_hCaptionFont, nullptr);
+  EXPECT_EQ(App().m_fonts.MapIfReady(), nullptr) << "the font map emptied at exit";
+}
+
+TEST(Application, ExitRightAfterTheStartWaitsForTheFontThread) {
+  PelkoTunerSetPresence(true, false);
+  // Closed before the thread can have listed much: exit empties the map only
+  // after the thread has ended (run under ThreadSanitizer to see a race).
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_NE(StartPlayer(), nullptr);
+    ClosePlayer();
+    EXPECT_EQ(App().m_fonts.MapIfReady(), nullptr);
+  }
+}
+
+TEST(Application, AboutBoxShowsTheVersionLine) {
+  PelkoTunerSetPresence(true, false);
+  ASSERT_NE(StartPlayer(), nullptr);
+  // Read and closed from inside the box's own message loop.
+  static std::u16string shown;
+  static bool saved;
+  shown.clear();
+  saved = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND box = FindWindowW(u"#32770", nullptr);
+    if (box == nullptr) return;
+    WCHAR text[128] = {};
+    GetDlgItemTextW(box, 1063, text, 128);
+    shown = text;
+    const std::string picture = (std::filesystem::temp_directory_path() / "about_box.png").string();
+    saved = PelkoSaveWindowImage(box, PelkoUtf8ToUtf16(picture).c_str()) != FALSE;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  CAboutDlg about;
+  EXPECT_EQ(about.DoModal(), IDOK);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(shown, std::u16string(u"Version 2.1 (Build 4.0)"));
+  EXPECT_TRUE(saved);
+  ClosePlayer();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "shell_test_support.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "base/unicode.h"
+#include "paths/pathmap.h"
 
 namespace shell_test {
 
@@ -28,6 +30,10 @@ CMenuWnd* StartPlayer(const WCHAR* commandLine) {
   App().ExitInstance();
   PumpUntil([] { return false; }, 0);
   return nullptr;
+}
+
+void KeepPlaylistInHome(CMenuWnd* window) {
+  window->m_strProgramFolder = (PelkoFromNativePath(std::getenv("HOME")) + u"\\").c_str();
 }
 
 void ClosePlayer() {

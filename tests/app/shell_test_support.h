@@ -33,6 +33,9 @@ ShellTestApp& App();
 // Starts the player with that command line (the part after the program);
 // the main window, or NULL when the start failed (and ExitInstance ran).
 CMenuWnd* StartPlayer(const WCHAR* commandLine = u"");
+// The window keeps its play list in the test's home rather than in the
+// program folder, which every test program of the folder shares.
+void KeepPlaylistInHome(CMenuWnd* window);
 // Closes the main window as its close button does and ends the application.
 void ClosePlayer();
 // Dispatches the thread's messages until the condition holds or the time is up.

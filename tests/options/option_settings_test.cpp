@@ -229,3 +229,44 @@ TEST_F(OptionSettings, HostileStoredValuesOpenAndSaveAsValuesThePagesHold) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> Items(HWND combo) {
+  std::vector<std::string> items;
+  const int count = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (int i = 0; i < count; ++i) {
+    WCHAR text[256] = {};
+    SendMessageW(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
+    items.push_back(PelkoUtf16ToUtf8(text));
+  }
+  return items;
+}
+
+// The lists' items in their order, the system page's from the template's initialisation data.
+TEST_F(OptionSettings, EachListOffersItsItemsInOrder) {
+  using Texts = std::vector<std::string>;
+  struct List {
+    int line, page, id;
+    Texts items;
+  };
+  const List lists[] = {
+      {__LINE__, 0, IDC_MAIN_SCREEN_MODE, {"画面最大化", "画面全体化", "最終再生画面"}},
+      {__LINE__, 0, IDC_MAIN_LANGUAGE, {"Korean", "English"}},
+      {__LINE__, 1, IDC_OSD_OUTLINE_TYPE, {"薄く", "厚く"}},
+      {__LINE__, 1, IDC_OSD_ALIASING, {"普通", "柔らかく"}},
+      {__LINE__, 3, IDC_SYSTEM_COLORKEY, {"RGB(10, 10, 10)", "RGB(20, 20, 20)", "RGB(30, 30, 30)"}},
+      {__LINE__, 3, IDC_SYSTEM_AMP, {"1", "2", "3"}},
+  };
+  COptionSheet sheet(IDS_OPTIONS_CAPTION, nullptr, 0, &ReadyFonts());
+  RunSheet(sheet, [&] {
+    for (const List& list : lists)
+      EXPECT_EQ(Items(Control(ShowPage(sheet, list.page), list.id)), list.items) << "line " << list.line;
+    // The update check and the language choice stay hidden.
+    HWND general = ShowPage(sheet, 0);
+    for (int id : {IDC_MAIN_UPDATE, IDC_MAIN_LANGUAGE_CHECK, IDC_MAIN_LANGUAGE})
+      EXPECT_FALSE(IsWindowVisible(Control(general, id))) << id;
+  });
+}
+
+}  // namespace

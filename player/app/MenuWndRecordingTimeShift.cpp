@@ -1,0 +1,62 @@
+// Time-shift: live television paused while the source filter keeps writing
+// the broadcast into a ring file, and back to live at the toggle's second press.
+#include "MenuWndRecording.h"
+
+#include "TempFolder.h"
+
+namespace {
+
+constexpr UINT kBlinkMs = 1000;
+constexpr UINT kBroadcastClockMs = 1000;
+constexpr int kMuted = -10000;
+constexpr int kLayoutCompact = 0;
+constexpr UINT kTimeShiftNormal = 363;
+constexpr UINT kTimeShiftNormalCompact = 404;
+constexpr int kPlayButtonExplicit = 1;
+
+}  // namespace
+
+// The layer's temporary folder is the user's own (made 0700, refused when it
+// is another's or a link), so no other user can name or link the ring first.
+CString CMenuWndRecording::TimeShiftPath() {
+  WCHAR* temp = GetTempFolder(u"C:\\");
+  CString path;
+  path.Format(u"%sPelko.tmp", temp != nullptr ? temp : u"C:\\");
+  delete[] temp;
+  return path;
+}
+
+void CMenuWndRecording::ToggleTimeShift() {
+  CPlaybackPlayer* player = Player();
+  if (player == nullptr || !player->IsLive() || player->IsRecording() != 0) return;
+  if (player->IsTimeShifting() == 0) {
+    const CString path = TimeShiftPath();
+    if (!path.IsEmpty() && player->StartTimeShift(path, m_nTimeshiftDuration) != 0) {
+      player->SetVolume(kMuted);
+      RestoreScreenSaver();
+      m_bBlinkPhase = FALSE;
+      RecordingBlink();
+      ArmTimer(kTimerRecordingBlink, kBlinkMs);
+      DisarmTimer(kTimerBroadcastClock);
+      UpdatePlayButton(kPlayButtonExplicit, 0);
+      EnableRecordButton(FALSE);
+      if (player->HasVideo() == 0) SetNoPictureTexts(CString(), CString());
+    }
+  } else {
+    player->StopTimeShift();
+    SetVolumeLevel(0, 0, 1);
+    UpdateRecordingStatus(1, 1);
+    UpdatePlayButton(kPlayButtonExplicit, 0);
+    ArmTimer(kTimerBroadcastClock, kBroadcastClockMs);
+    SetTimeShiftButton(m_nLayoutKind == kLayoutCompact ? kTimeShiftNormalCompact : kTimeShiftNormal);
+    EnableRecordButton(TRUE);
+    if (player->HasVideo() == 0) {
+      ShowNoPictureText();
+      SetNoPictureTexts(CString(), CString());
+    } else {
+      SuspendScreenSaver();
+    }
+    SetPanelTimeShiftButton(kTimeShiftNormal);
+  }
+  TakeFocus();
+}

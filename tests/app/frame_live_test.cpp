@@ -1,0 +1,151 @@
+// The real main window playing the simulated tuner's station on the
+// headless display: the picture lies inside the skinned frame exactly where
+// the video layout puts it, in every screen mode, with keep proportion on
+// and off.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "ChannelLookup.h"
+#include "EngineSurface.h"
+#include "base/unicode.h"
+#include "device/tuner_control.h"
+#include "display/framebuffer.h"
+#include "engine_test_support.h"
+#include "shell_test_support.h"
+
+using namespace shell_test;
+
+namespace {
+
+constexpr DWORD kPatienceMs = 20000;
+
+std::string Text(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+DWORD Pixel(HWND window, int x, int y) {
+  DWORD argb = 0;
+  PelkoFramebufferPixel(window, x, y, &argb);
+  return argb & 0xFFFFFF;
+}
+
+// The bands around the picture are black, or the surface's near-black.
+bool IsBand(DWORD rgb) { return ((rgb >> 16) & 0xFF) <= 2 && ((rgb >> 8) & 0xFF) <= 2 && (rgb & 0xFF) <= 2; }
+
+// The bounding box of the pixels in area that are not bands, probed along
+// nine rows and nine columns spread over it (the picture has black parts of
+// its own, never across all of them).
+RECT PictureBox(HWND window, const RECT& area) {
+  RECT box{area.right, area.bottom, area.left, area.top};
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  for (int i = 1; i <= 9; ++i) {
+    const int y = area.top + height * i / 10;
+    for (int x = area.left; x < area.right; ++x)
+      if (!IsBand(Pixel(window, x, y))) {
+        box.left = std::min<LONG>(box.left, x);
+        box.right = std::max<LONG>(box.right, x + 1);
+      }
+    const int x = area.left + width * i / 10;
+    for (int y = area.top; y < area.bottom; ++y)
+      if (!IsBand(Pixel(window, x, y))) {
+        box.top = std::min<LONG>(box.top, y);
+        box.bottom = std::max<LONG>(box.bottom, y + 1);
+      }
+  }
+  return box;
+}
+
+int StationIndex() {
+  for (int index = 0; index < GetChannelCount(); ++index) {
+    int khz = 0, rate = 0;
+    CString broadcaster, station;
+    if (GetChannelInfo(index, &khz, &broadcaster, &station, &rate) && khz == kStationKHz) return index;
+  }
+  return -1;
+}
+
+class MainWindowLive : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { LiveEnvironment::Register(); }
+  static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
+  void SetUp() override {
+    // The simulated tuner on the sample broadcast; the window opens it.
+    setenv("PELKO_AUDIO", "null", 1);
+    PelkoTunerSetPresence(true, false);
+    setenv("PELKO_TUNER_DIR", SAMPLE_BROADCAST, 1);
+    PelkoTunerReloadBroadcast();
+  }
+  void TearDown() override {
+    if (App().GetMainWndHandle() != nullptr) ClosePlayer();
+  }
+  // Waits for a few more pictures drawn after a change of layout.
+  void Settle(DrawnFrames& frames) {
+    const int now = frames.Count();
+    PumpUntil([&] { return frames.Count() >= now + 4; }, kPatienceMs);
+    PumpUntil([] { return false; }, 100);
+  }
+  void Keep(HWND window, const std::string& name) {
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    PelkoSaveWindowImage(window, PelkoUtf8ToUtf16(path).c_str());
+    if (const char* keep = std::getenv("PELKO_KEEP_SHOTS"))
+      std::filesystem::copy_file(path, std::string(keep) + "/" + name, std::filesystem::copy_options::overwrite_existing);
+  }
+};
+
+TEST_F(MainWindowLive, ThePictureFillsTheRectangleTheLayoutGivesInEveryScreenMode) {
+  CMenuWnd* window = StartPlayer();
+  ASSERT_NE(window, nullptr);
+  KeepPlaylistInHome(window);
+  const HWND hwnd = window->m_hWnd;
+  // The preset channels of the Tokyo region.
+  AfxGetApp()->WriteProfileInt(u"Settings\\general", u"region", 31);
+  const int index = StationIndex();
+  ASSERT_GE(index, 0);
+  DrawnFrames frames;
+  window->OnChannelCommand(ID_CHANNEL_FIRST + index);
+  ASSERT_NE(window->Player(), nullptr) << "the channel started";
+  ASSERT_TRUE(PumpUntil([&] { return frames.Count() >= 8; }, kPatienceMs)) << "pictures";
+  PumpUntil([] { return false; }, 200);
+  Keep(hwnd, "main_window_live.png");
+
+  // The start handed the surface the captions' fixed style.
+  auto* surface = dynamic_cast<CEngineSurface*>(window->Surface());
+  ASSERT_NE(surface, nullptr);
+  const OsdStyle& captions = surface->Object().CaptionStyle();
+  EXPECT_EQ(captions.hide, window->m_bShowCaption ? 0 : 1);
+  EXPECT_EQ(captions.fontSize, 16);
+  EXPECT_EQ(captions.lineSpacing, 20);
+  EXPECT_EQ(captions.topMargin, 5);
+  EXPECT_EQ(captions.color, RGB(255, 255, 255));
+  EXPECT_EQ(std::u16string(captions.faceName), std::u16string(u"MS PGothic"));
+
+  struct Row {
+    int mode;
+    BOOL keepProportion;
+    int line;
+  };
+  for (const Row& row : {Row{0, TRUE, __LINE__}, Row{1, TRUE, __LINE__}, Row{2, TRUE, __LINE__},
+                         Row{2, FALSE, __LINE__}, Row{3, TRUE, __LINE__}, Row{0, FALSE, __LINE__}}) {
+    window->m_bProportion = row.keepProportion;
+    window->SetScreenMode(row.mode, 0);
+    window->RecomputeVideoLayout(1);
+    Settle(frames);
+    EXPECT_EQ(window->m_nScreenMode, row.mode) << "row at line " << row.line;
+    const RECT picture = window->VideoRect();
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    // The whole client in full screen, the frame's room for the picture in a window.
+    const RECT area = row.mode >= 2 ? client : RECT(window->PictureArea(false));
+    EXPECT_FALSE(IsRectEmpty(&picture)) << "row at line " << row.line;
+    EXPECT_EQ(Text(PictureBox(hwnd, area)), Text(picture))
+        << "row at line " << row.line;
+    if (row.mode == 1) Keep(hwnd, "main_window_live_maximised.png");
+  }
+  EXPECT_TRUE(window->m_bProportion == FALSE);
+}
+
+}  // namespace
