@@ -93,6 +93,7 @@ void CMenuWnd::OnFileClose() {
   SetBackgroundPicture(1);
   Invalidate(TRUE);
   SetPanelState(0);
+  ShowFrameControls(SW_SHOW);
 }
 
 void CMenuWnd::StopAndResetView() {
