@@ -89,6 +89,8 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   void SetChannelListButton(int listHidden);
   void EnableRecordButtons(int playerPresent) override;
   void SetLayoutKind(int kind, int subKind) override;
+  // The Audio kind, or a player without a picture, to the compact bar and back.
+  void ToggleCompactLayout() override;
   // 0 normal, 1 maximised to the work area, 2 and 3 full screen.
   void SetScreenMode(int mode, int flag) override;
   // The picture rectangle for the screen mode, handed to the surface and the renderer.
@@ -122,6 +124,13 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   // ---- Playback: channels, files, OSD, snapshots (MenuWndPlayback*.cpp) ----
 
   // ---- Recording: recordings, time-shift, reservations (MenuWndRecording*.cpp) ----
+  // The signs of recording and time-shift on the frame's buttons (MenuWndRecordingSigns.cpp).
+  void SetRecordButton(UINT bitmap, UINT tip) override;
+  void SetTimeShiftButton(UINT bitmap) override;
+  void SetPlayButton(UINT bitmap) override;
+  void EnableRecordButton(BOOL on) override;
+  void ShowRecordButton(BOOL show) override;
+  void EnableTimeShiftButton(BOOL on) override;
 
   // ---- Commands: the command table, menus, keys (MenuWndCommands*.cpp, MenuWndChannels.cpp) ----
   // Frame tooltips see the mouse, then the keys of table 128 become commands.

@@ -466,6 +466,11 @@ void CMenuWnd::SetLayoutKind(int kind, int subKind) {
   if (m_pSeekSlider != nullptr) m_pSeekSlider->EnableWindow(FALSE);
   if (m_nScreenMode <= 1) {
     ShowFrameControls(SW_SHOW);
+    // The bar has no room for these.
+    if (kind == kLayoutCompact)
+      for (int c : {kFullScreenButton, kChannelListButton, kMaximiseButton, kTimeDisplay, kCaptureButton})
+        if (CWnd* control = FrameControlWindow(c); control != nullptr && control->m_hWnd != nullptr)
+          control->ShowWindow(SW_HIDE);
     ShowPlayAndStopForKind();
   }
   if (kind == kLayoutCompact) {
@@ -480,6 +485,31 @@ void CMenuWnd::SetLayoutKind(int kind, int subKind) {
   LayoutFrameControls(client.Width(), client.Height());
   UpdateWindowRegion();
   Invalidate(FALSE);
+}
+
+void CMenuWnd::ToggleCompactLayout() {
+  if (::IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);
+  const int subKind = m_strLayoutKindText == u"Audio" ? 1 : 2;
+  if (m_nLayoutKind == kLayoutAudio) {
+    m_nCompactReturnKind = kLayoutAudio;
+    SetLayoutKind(kLayoutCompact, subKind);
+  } else if (m_nLayoutKind != kLayoutCompact) {
+    // Only a player without a picture goes down to the bar.
+    if (Player() != nullptr && !HasVideo()) {
+      m_nCompactReturnKind = m_nLayoutKind;
+      SetLayoutKind(kLayoutCompact, subKind);
+    }
+  } else {
+    const int back = m_nCompactReturnKind;
+    SetLayoutKind(back, -1);
+    if (Player() != nullptr) {
+      SetScreenMode(0, 0);
+    } else {
+      SetZoom(m_fScale, m_fScale);
+    }
+    SetLayoutKind(back, -1);
+  }
+  SetFocus();
 }
 
 BOOL CMenuWnd::HasVideo() const { return Player() != nullptr && Player()->HasVideo() != 0; }

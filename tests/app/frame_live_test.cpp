@@ -123,6 +123,22 @@ TEST_F(MainWindowLive, ThePictureFillsTheRectangleTheLayoutGivesInEveryScreenMod
   EXPECT_EQ(captions.color, RGB(255, 255, 255));
   EXPECT_EQ(std::u16string(captions.faceName), std::u16string(u"MS PGothic"));
 
+  // While a picture plays, the edges of a normal window are resize zones.
+  struct Zone {
+    int x, y;
+    LPCWSTR cursor;
+    int line;
+  };
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const int W = client.right, H = client.bottom;
+  for (const Zone& zone : {Zone{2, 2, IDC_SIZENWSE, __LINE__}, Zone{W / 2, 3, IDC_SIZENS, __LINE__},
+                           Zone{W - 3, H / 2, IDC_SIZEWE, __LINE__}, Zone{W - 3, H - 3, IDC_SIZENWSE, __LINE__},
+                           Zone{W / 2, H - 2, IDC_SIZENS, __LINE__}, Zone{W / 2, H / 2, IDC_ARROW, __LINE__}}) {
+    SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(zone.x, zone.y));
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, zone.cursor)) << "zone at line " << zone.line;
+  }
+
   struct Row {
     int mode;
     BOOL keepProportion;

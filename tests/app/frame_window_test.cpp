@@ -160,7 +160,12 @@ TEST_F(MainWindowFrame, OpensAtTheSkinsSizeCutToItsShapeWithBarsButtonsAndIdleBa
 }
 
 TEST_F(MainWindowFrame, TheCompactKindIsOneBarCutToItsEnds) {
-  window->SetLayoutKind(kLayoutCompact, 1);
+  // Without a player the video kind stays; the audio kind goes down to the bar.
+  window->ToggleCompactLayout();
+  EXPECT_EQ(window->m_nLayoutKind, kLayoutVideo);
+  window->SetLayoutKind(kLayoutAudio, -1);
+  window->ToggleCompactLayout();
+  EXPECT_EQ(window->m_nLayoutKind, kLayoutCompact);
   PumpUntil([] { return false; }, 20);
   const RECT rect = WindowRect(hwnd);
   EXPECT_EQ(rect.right - rect.left, W);
@@ -177,9 +182,9 @@ TEST_F(MainWindowFrame, TheCompactKindIsOneBarCutToItsEnds) {
   EXPECT_EQ(wrong, 0);
   DeleteObject(region);
   ExpectLooksLike(hwnd, "main_window_compact");
-  // Back to the video kind at its size.
-  window->SetLayoutKind(kLayoutVideo, -1);
-  window->SetZoom(1, 1);
+  // Back to the audio kind at its size.
+  window->ToggleCompactLayout();
+  EXPECT_EQ(window->m_nLayoutKind, kLayoutAudio);
   EXPECT_EQ(WindowRect(hwnd).bottom - WindowRect(hwnd).top, H);
 }
 

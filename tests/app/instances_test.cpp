@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "base/unicode.h"
+#include "paths/pathmap.h"
 #include "device/tuner_control.h"
 #include "player_process.h"
 #include "registry/registry.h"
@@ -85,7 +86,7 @@ TEST_F(TwoPlayers, SecondStartHandsOverAnIepgFile) {
   const size_t characters = PelkoUtf8ToUtf16(name).size();
   EXPECT_EQ(Reports(*first, kQuietMs),
             (std::vector<std::string>{"ping", "copydata 0x400 " + std::to_string(characters * 2 + 2) + " 1",
-                                      "import " + name}));
+                                      "import " + name, "reservations 0"}));
   EXPECT_TRUE(first->Running());
 }
 
@@ -114,6 +115,38 @@ TEST_F(TwoPlayers, AnotherProcessReachesTheMainWindowOnlyWithWhatItTakes) {
   EXPECT_EQ(answer, 1u);
   EXPECT_EQ(Reports(*first, kQuietMs), std::vector<std::string>{"ping"});
   EXPECT_TRUE(first->Running());
+}
+
+// A read-only iEPG file for a station of the region reaches the first's reservation list.
+TEST_F(TwoPlayers, AnIepgFileGivenToTheSecondBecomesTheFirstsReservation) {
+  const std::string documents = std::getenv("XDG_DOCUMENTS_DIR");
+  std::filesystem::remove(documents + "/Pelko/Pelko.ksr");
+  HKEY settings = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
+                            nullptr, &settings, nullptr),
+            ERROR_SUCCESS);
+  const DWORD hokkaido = 0;
+  RegSetValueExW(settings, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&hokkaido), sizeof hokkaido);
+  RegCloseKey(settings);
+  const std::string copy = std::string(std::getenv("HOME")) + "/future.tvpi";
+  std::filesystem::remove(copy);
+  std::filesystem::copy_file(std::string(APP_FIXTURES) + "/iepg/future_crlf.tvpi", copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_read);
+  const std::string path = PelkoUtf16ToUtf8(PelkoFromNativePath(copy));
+
+  auto first = StartFirst();
+  RunSecond({"/iEPG", path});
+  const std::vector<std::string> reports = Reports(*first, kQuietMs);
+  ASSERT_GE(reports.size(), 4u);
+  EXPECT_EQ(reports[2], "import " + path);
+  EXPECT_EQ(reports[3], "reservations 1");
+  ASSERT_EQ(reports.size(), 5u);
+  EXPECT_EQ(reports[4], "first ＮＨＫ総合 2 2030/01/05 20:00-21:00");
+  first.reset();
+  std::filesystem::remove(documents + "/Pelko/Pelko.ksr");
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  std::filesystem::remove(copy);
+  RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general");
 }
 
 // Only this very program is ended: the first is the real player here.

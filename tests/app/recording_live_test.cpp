@@ -31,6 +31,7 @@
 #include "engine_test_support.h"
 #include "kernel/clock.h"
 #include "paths/pathmap.h"
+#include "paths/temp_folder.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -293,6 +294,42 @@ TEST_F(RecordingLive, ATunerPulledOutMidRecordingLeavesAReadableFileAndTheSchedu
   window.m_reservations.AddTail(item);
   window.ArmReservationTimer();
   EXPECT_TRUE(window.PumpUntil([&] { return window.m_bReservedRecording != FALSE; }, 5000));
+}
+
+TEST_F(RecordingLive, TimeShiftPausesResumesWhenFullAndGoesBackLive) {
+  const int index = StationIndex();
+  ASSERT_GE(index, 0);
+  LiveRecordWindow window;
+  ASSERT_TRUE(window.PlayChannel(u"Video", index, 0));
+  window.PumpUntil([] { return false; }, 1000);
+  window.m_nTimeshiftDuration = 1;
+  window.ToggleTimeShift();
+  CPlaybackPlayer* player = window.Player();
+  ASSERT_EQ(player->IsTimeShifting(), 1);
+  EXPECT_EQ(player->State(), kPlayerPaused);
+  const std::string ring = PelkoPrivateTempFolder() + "/Pelko.tmp";
+  EXPECT_TRUE(std::filesystem::exists(ring)) << ring;
+  window.Command(ID_RECORD);
+  EXPECT_EQ(player->IsRecording(), 0) << "no recording during time-shift";
+
+  // Resumed from the ring, paused again: a one-minute ring fills and the graph runs on by itself.
+  window.TogglePlayPause();
+  EXPECT_EQ(player->State(), kPlayerRunning);
+  window.PumpUntil([] { return false; }, 1000);
+  window.TogglePlayPause();
+  EXPECT_EQ(player->State(), kPlayerPaused);
+  PelkoSetClockSpeed(8.0);
+  EXPECT_TRUE(window.PumpUntil([&] { return player->State() == kPlayerRunning; }, 120000)) << "EC_TIMESHIFT_FULL resumed";
+  PelkoSetClockSpeed(1.0);
+  EXPECT_EQ(player->IsTimeShifting(), 1);
+
+  window.ToggleTimeShift();
+  EXPECT_EQ(player->IsTimeShifting(), 0);
+  EXPECT_EQ(player->State(), kPlayerRunning) << "live again";
+  EXPECT_FALSE(std::filesystem::exists(ring)) << "the ring deleted";
+  window.Command(ID_RECORD);
+  EXPECT_EQ(player->IsRecording(), 1);
+  window.Command(ID_RECORD_STOP);
 }
 
 // The child's part of the full disk: plays, then limits the size of every

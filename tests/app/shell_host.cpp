@@ -3,11 +3,14 @@
 // player processes. Each report begins with "host: " (the tuner library
 // writes lines of its own): "version a b c d", "ready" once the window is
 // shown, "ping", "copydata <number> <bytes> <NUL at the end: 1|0>",
-// "import <path>", and "close", "exit" and "message <n above WM_USER>" for
-// what another process must not get through.
+// "import <path>", then "reservations <count>" and, when there is one, the
+// first entry as "first <station> <channel> <start>-<end>"; and "close",
+// "exit" and "message <n above WM_USER>" for what another process must not
+// get through.
 #include <afxwin.h>
 
 #include <cstdio>
+#include <string>
 
 #include "QuarnApp.h"
 #include "base/unicode.h"
@@ -24,7 +27,16 @@ class ReportingMenuWnd : public CMenuWnd {
  public:
   int ImportIepgFile(const CString& path) override {
     Say("import " + PelkoUtf16ToUtf8((const WCHAR*)path));
-    return 1;
+    const int result = CMenuWnd::ImportIepgFile(path);
+    Say("reservations " + std::to_string(m_reservations.GetCount()));
+    if (!m_reservations.IsEmpty()) {
+      const CChannelItem& first = m_reservations.GetHead();
+      char times[64];
+      std::snprintf(times, sizeof times, " %04d/%02d/%02d %02d:%02d-%02d:%02d", first.start.wYear, first.start.wMonth,
+                    first.start.wDay, first.start.wHour, first.start.wMinute, first.end.wHour, first.end.wMinute);
+      Say("first " + PelkoUtf16ToUtf8((const WCHAR*)first.station) + " " + std::to_string(first.channel) + times);
+    }
+    return result;
   }
 
  protected:
