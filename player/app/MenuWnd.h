@@ -140,11 +140,10 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   // The context menu at a screen point, and its Open submenu alone.
   void ShowContextMenu(POINT screen);
   void ShowOpenMenuAt(POINT screen);
-  // Channel stepping and the remembered channel; the layout kind without playback.
+  // Channel stepping and the remembered channel.
   void OnChannelNext();
   void OnChannelPrev();
   void OnPlayLastChannel();
-  int GetIdleLayoutKind() const;
   // The next or previous play-list entry (wrapping with repeat), played; FALSE without one.
   BOOL PlayPlaylistNext();
   BOOL PlayPlaylistPrev();

@@ -9,11 +9,6 @@ constexpr const WCHAR* kKindVideo = u"Video";
 
 }  // namespace
 
-int CMenuWnd::GetIdleLayoutKind() const {
-  if (m_nLayoutKind == kLayoutCompact) return kLayoutCompact;
-  return m_strLastChannelType == kKindVideo ? kLayoutVideo : kLayoutFile;
-}
-
 void CMenuWnd::OnPlayLastChannel() {
   if (!IsTunerOpen()) return;
   PlayChannel(m_strLastChannelType, m_strLastChannelType == kKindVideo ? m_nLastChannel : m_nLastAudioChannel, 0);
