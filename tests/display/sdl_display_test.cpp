@@ -406,4 +406,57 @@ TEST(SdlDisplay, TheOpenFileDialogIsAWindowThatTakesATypedName) {
   std::system((std::string("rm -rf ") + folder).c_str());
 }
 
+// A popup menu is a window of its own on the screen; a click there chooses.
+TEST(SdlDisplay, APopupMenuShowsOnTheScreenAndAClickChooses) {
+  NEED_XVFB();
+  HWND owner = MakeWindow(50, 50, 100, 100, u"menu-owner");
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, 101, u"&Open\tCtrl+O");
+  AppendMenuW(menu, MF_STRING, 102, u"&Close");
+  ForgetSeen();
+  std::atomic<int> wrong{-1};
+  std::thread hand([&] {
+    HWND popup = nullptr;
+    for (int i = 0; i < 100 && popup == nullptr; ++i) {
+      popup = FindWindowW(u"#32768", nullptr);
+      if (popup == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    RECT at{};
+    GetWindowRect(popup, &at);
+    for (int i = 0; i < 40 && wrong != 0; ++i) {
+      const ScreenPicture screen = Screen();
+      if (screen.width != kScreenWidth) continue;
+      int differing = 0;
+      for (int y = at.top; y < at.bottom; ++y)
+        for (int x = at.left; x < at.right; ++x) {
+          DWORD argb = 0;
+          PelkoFramebufferPixel(popup, x - at.left, y - at.top, &argb);
+          if (screen.At(x, y) != (argb & 0xFFFFFF)) ++differing;
+        }
+      wrong = differing;
+      if (wrong == 0) SavePng(screen, HomeFile("popup_menu_screen.png"));
+      else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // "Close", the second item: 3 px border, 20 px rows.
+    const std::string x = std::to_string(at.left + 30), y = std::to_string(at.top + 3 + 20 + 10);
+    RunTool({"xdotool", "mousemove", "--sync", x, y});
+    RunTool({"xdotool", "click", "1"});
+  });
+  EXPECT_TRUE(TrackPopupMenu(menu, TPM_LEFTALIGN, 300, 200, 0, owner, nullptr));
+  hand.join();
+  EXPECT_EQ(wrong, 0) << "pixels of the menu differ on the screen";
+  EXPECT_TRUE(PumpUntil([&] { return Received(owner, WM_COMMAND); }));
+  {
+    std::lock_guard<std::mutex> hold(g_seenLock);
+    for (const Seen& seen : g_seen) {
+      if (seen.message == WM_COMMAND) {
+        EXPECT_EQ(seen.wParam, 102u);
+      }
+    }
+  }
+  EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);
+  DestroyMenu(menu);
+  DestroyWindow(owner);
+}
+
 }  // namespace
