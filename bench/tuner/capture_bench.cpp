@@ -1,5 +1,8 @@
-// Processor time the capture loop and a reader spend per second of live stream.
+// Processor time the capture loop and a reader spend per second of live stream
+// (the whole process: capture thread, reader, the simulated device), and how
+// often its threads were woken.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <ctime>
 #include <vector>
@@ -10,6 +13,16 @@
 namespace {
 
 constexpr int kStationKHz = 557143;  // UHF 27 of the sample broadcast
+// Long enough that starting the capture thread weighs little.
+constexpr uint64_t kSecondsPerPass = 3;
+
+// Voluntary context switches of every thread of the process: each is a
+// thread that slept or waited and had to be woken.
+double WakeUps() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_nvcsw);
+}
 
 void BM_CaptureOneSecondOfStream(benchmark::State& state) {
   setenv("PELKO_TUNER_DIR", SAMPLE_BROADCAST, 1);
@@ -19,18 +32,21 @@ void BM_CaptureOneSecondOfStream(benchmark::State& state) {
     state.SkipWithError("the simulated tuner did not lock");
     return;
   }
-  double cpuSeconds = 0, streamSeconds = 0;
+  double cpuSeconds = 0, streamSeconds = 0, wakeUps = 0;
   for (auto _ : state) {
     CStreamBuffer buffer(nullptr, 0);
     std::vector<BYTE> chunk(188 * 32);
     std::clock_t cpuStart = std::clock();
+    const double wakeStart = WakeUps();
     uint64_t start = PelkoNow();
-    while (PelkoNow() - start < 1000) buffer.Read(chunk.data(), int64_t(chunk.size()));
+    while (PelkoNow() - start < kSecondsPerPass * 1000) buffer.Read(chunk.data(), int64_t(chunk.size()));
     buffer.Stop();
     streamSeconds += (PelkoNow() - start) / 1000.0;
     cpuSeconds += double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    wakeUps += WakeUps() - wakeStart;
   }
   state.counters["cpu_ms_per_stream_s"] = 1000.0 * cpuSeconds / streamSeconds;
+  state.counters["wakeups_per_s"] = wakeUps / streamSeconds;
   DMB_CloseDevice(nullptr, 0);
 }
 BENCHMARK(BM_CaptureOneSecondOfStream)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,9 @@
 #include <mutex>
 
 #include "commdlg/dialog_errors.h"
+#include "commdlg/open_file_dialog.h"
 #include "commdlg/open_save_history.h"
+#include "display/display_backend.h"
 
 namespace {
 
@@ -98,7 +100,11 @@ extern "C" BOOL WINAPI GetOpenFileNameW(LPOPENFILENAMEW ofn) {
     std::lock_guard<std::mutex> hold(PolicyLock());
     policy = Policy();
   }
-  const PelkoOpenFileAnswer answer = policy ? policy(record) : PelkoOpenFileAnswer{};
+  // A policy plays the user where one is set; otherwise a person answers on a
+  // display they see, and nobody (Cancel) without one.
+  const PelkoOpenFileAnswer answer = policy                       ? policy(record)
+                                     : PelkoDisplayIsInteractive() ? PelkoRunOpenFileDialog(record)
+                                                                   : PelkoOpenFileAnswer{};
   if (!answer.ok) return Fail(0);
   const bool multiple = (ofn->Flags & OFN_ALLOWMULTISELECT) != 0;
   if (answer.files.empty() || (!multiple && answer.files.size() > 1) || !OneFolder(answer.files))

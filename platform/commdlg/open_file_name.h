@@ -1,7 +1,7 @@
-// The open-file dialog. Without a display it is answered by a policy that
-// plays the user, as the folder browser is: it sees what the dialog was
-// given and answers with the files chosen (Windows paths, one folder) or
-// Cancel. With no policy set, the user cancels.
+// The open-file dialog. A policy can play the user, as for the folder
+// browser: it sees what the dialog was given and answers with the files
+// chosen (Windows paths, one folder) or Cancel. Without a policy the dialog
+// is a window on a display a person sees, and Cancel without one.
 #pragma once
 
 #include <functional>

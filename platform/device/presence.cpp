@@ -2,11 +2,15 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -19,9 +23,11 @@
 namespace {
 
 constexpr const char16_t* kDevicePath = u"\\\\?\\USB#VID_0511&PID_0045#PELKO0001#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
-constexpr auto kWatchInterval = std::chrono::milliseconds(100);
+constexpr const char* kStateName = "tuner-presence";
+// Without inotify the monitor falls back to reading the file on a timer.
+constexpr int kFallbackPollMs = 100;
 
-std::string StatePath() { return PelkoRuntimeFolder() + "/tuner-presence"; }
+std::string StatePath() { return PelkoRuntimeFolder() + "/" + kStateName; }
 
 PelkoTunerPresenceState Parse(const std::string& text) {
   PelkoTunerPresenceState state;
@@ -42,29 +48,110 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-// Announces each change of generation after `seen` to this process's registered windows.
-void Watch(PelkoTunerPresenceState seen) {
-  for (;;) {
-    std::this_thread::sleep_for(kWatchInterval);
-    const PelkoTunerPresenceState now = PelkoReadTunerPresence();
-    if (now.generation == seen.generation) continue;
-    seen = now;
-    PelkoBroadcastDeviceChange(now.present ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE,
-                               pelko_tuner::kUsbDeviceInterface, kDevicePath);
-  }
-}
-
-}  // namespace
-
-PelkoTunerPresenceState PelkoReadTunerPresence() {
-  const std::string folder = PelkoRuntimeFolder();
-  if (folder.empty()) return {};
+PelkoTunerPresenceState ReadStateFile() {
+  if (PelkoRuntimeFolder().empty()) return {};
   const int fd = open(StatePath().c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   const std::string text = ReadAll(fd);
   close(fd);
   return Parse(text);
 }
+
+// The state kept in memory. An inotify watch on the runtime folder says when
+// the state file was replaced; a monitor thread then reads it again and, once
+// asked to, announces each new generation to this process's windows. A reader
+// that finds an event not yet taken reads the file itself, so a change made
+// by another process just before is never missed.
+class PresenceMonitor {
+ public:
+  static PresenceMonitor& Instance() {
+    static PresenceMonitor& monitor = *new PresenceMonitor();  // the thread outlives exit
+    return monitor;
+  }
+
+  PelkoTunerPresenceState State() {
+    std::lock_guard<std::mutex> g(lock_);
+    if (inotify_ < 0 || EventPending()) return ReadStateFile();
+    return state_;
+  }
+
+  // A change made by this process: seen at once, announced by the thread.
+  void Store(const PelkoTunerPresenceState& state) {
+    std::lock_guard<std::mutex> g(lock_);
+    state_ = state;
+  }
+
+  void Announce() { announce_ = true; }
+
+ private:
+  PresenceMonitor() {
+    if (!PelkoRuntimeFolder().empty()) {
+      inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+      if (inotify_ >= 0 && inotify_add_watch(inotify_, PelkoRuntimeFolder().c_str(),
+                                             IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE) < 0) {
+        close(inotify_);
+        inotify_ = -1;
+      }
+    }
+    // The state is taken before the thread runs: a change made right after
+    // must not pass unseen while the thread is still starting.
+    state_ = ReadStateFile();
+    announced_ = state_.generation;
+    std::thread([this] { Run(); }).detach();
+  }
+
+  bool EventPending() const {
+    pollfd p{inotify_, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+  }
+
+  // Takes the waiting events; true when one was about the state file.
+  bool DrainEvents() {
+    alignas(inotify_event) char buffer[4096];
+    bool touched = false;
+    ssize_t got;
+    while ((got = read(inotify_, buffer, sizeof buffer)) > 0) {
+      for (char* at = buffer; at < buffer + got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len > 0 && std::strcmp(event->name, kStateName) == 0) touched = true;
+        if (event->mask & IN_IGNORED) touched = true;  // the folder went away
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return touched;
+  }
+
+  void Run() {
+    for (;;) {
+      PelkoTunerPresenceState now;
+      if (inotify_ >= 0) {
+        pollfd p{inotify_, POLLIN, 0};
+        if (poll(&p, 1, -1) <= 0) continue;
+        std::lock_guard<std::mutex> g(lock_);
+        if (DrainEvents()) state_ = ReadStateFile();
+        now = state_;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kFallbackPollMs));
+        now = ReadStateFile();
+      }
+      if (now.generation == announced_) continue;
+      announced_ = now.generation;
+      if (announce_)
+        PelkoBroadcastDeviceChange(now.present ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE,
+                                   pelko_tuner::kUsbDeviceInterface, kDevicePath);
+    }
+  }
+
+  std::mutex lock_;
+  int inotify_ = -1;
+  PelkoTunerPresenceState state_;
+  uint64_t announced_ = 0;  // monitor thread only
+  std::atomic<bool> announce_{false};
+};
+
+}  // namespace
+
+PelkoTunerPresenceState PelkoReadTunerPresence() { return PresenceMonitor::Instance().State(); }
 
 bool PelkoTunerIsPresent() { return PelkoReadTunerPresence().present; }
 
@@ -81,7 +168,7 @@ bool PelkoTunerSetPresence(bool present, bool announce) {
     return false;
   }
   flock(lockFd, LOCK_EX);
-  PelkoTunerPresenceState state = PelkoReadTunerPresence();
+  PelkoTunerPresenceState state = ReadStateFile();
   state.present = present;
   if (announce) ++state.generation;
   const std::string text = std::string(present ? "present " : "absent ") + std::to_string(state.generation) + "\n";
@@ -93,15 +180,10 @@ bool PelkoTunerSetPresence(bool present, bool announce) {
     ok = (close(fd) == 0) && ok && rename(temp.c_str(), StatePath().c_str()) == 0;
   }
   if (!ok) SetLastError(PelkoErrorFromErrno(errno));
+  if (ok) PresenceMonitor::Instance().Store(state);
   flock(lockFd, LOCK_UN);
   close(lockFd);
   return ok;
 }
 
-void PelkoTunerWatchPresence() {
-  static std::atomic<bool> started{false};
-  if (started.exchange(true)) return;
-  // The state is taken before the thread runs: a change made right after the
-  // caller's open must not pass unseen while the thread is still starting.
-  std::thread(Watch, PelkoReadTunerPresence()).detach();
-}
+void PelkoTunerWatchPresence() { PresenceMonitor::Instance().Announce(); }

@@ -123,7 +123,9 @@ bool PelkoSimulatedTuner::ReadStream(BYTE* result, DWORD& bytes) {
   std::lock_guard<std::mutex> g(lock_);
   bytes = 0;
   if (faults_.failReads) return false;
-  std::memset(result, 0, kReadResultSize);
+  // Only the status records need clearing: a slot whose record says 0 bytes
+  // is not looked at, and a filled slot's room past its bytes carries nothing.
+  std::memset(result + kStatusOffset, 0, kStatusRecordSize * kSlotCount);
   if (faults_.zeroReads || !streamOn_ || !pipeStarted_ || !LockedLocked()) return true;
 
   const PelkoTsLoop& loop = station_->loop;
@@ -140,17 +142,14 @@ bool PelkoSimulatedTuner::ReadStream(BYTE* result, DWORD& bytes) {
 
   const int64_t wallAtNow = PelkoWallClockNs();
   for (size_t k = 0; k < count; ++k, ++nextPacket_) {
-    BYTE packet[188];
-    loop.Packet(nextPacket_, packet);
-    station_->tables.Rewrite(packet, wallAtNow - (now - loop.AirTimeNs(nextPacket_)));
-    ++sentPackets_;
-    if (faults_.transportErrorEvery > 0 && sentPackets_ % faults_.transportErrorEvery == 0) packet[1] |= 0x80;
     BYTE* slot = result + k * kSlotSize;
+    loop.Packet(nextPacket_, slot);
+    station_->tables.Rewrite(slot, wallAtNow - (now - loop.AirTimeNs(nextPacket_)));
+    ++sentPackets_;
+    if (faults_.transportErrorEvery > 0 && sentPackets_ % faults_.transportErrorEvery == 0) slot[1] |= 0x80;
     if (faults_.shiftEvery > 0 && sentPackets_ % faults_.shiftEvery == 0) {
+      std::memmove(slot + 1, slot, kPacketSize - 1);
       slot[0] = 0x00;
-      std::memcpy(slot + 1, packet, kPacketSize - 1);
-    } else {
-      std::memcpy(slot, packet, kPacketSize);
     }
     SignalBytes(slot);
     DWORD record[3] = {static_cast<DWORD>(k), kSlotBytesWithLevel[chipType_], 0};

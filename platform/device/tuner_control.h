@@ -40,7 +40,8 @@ PELKO_API void PelkoTunerSetChipType(int chipType);
 // and forgets the tuned channel.
 PELKO_API void PelkoTunerReloadBroadcast();
 
-// One control call as the device received it: the code, the input bytes and,
+// One control call as the device received it: the code, the input bytes
+// (none for stream reads) and,
 // for the codes that carry data to the device in the output buffer (the
 // command block), those bytes; a reply read logs the byte count asked for.
 struct PelkoTunerCall {

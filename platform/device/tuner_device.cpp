@@ -36,7 +36,9 @@ class TunerOpen : public PelkoDevice {
                  LPOVERLAPPED overlapped) override {
     PelkoTunerCall call;
     call.code = code;
-    if (in && inSize) call.input.assign((BYTE*)in, (BYTE*)in + inSize);
+    // Stream reads come dozens of times a second with the same request:
+    // they are logged without their bytes.
+    if (in && inSize && code != kIoctlReadTs) call.input.assign((BYTE*)in, (BYTE*)in + inSize);
     if (code == kIoctlSendCommand && out && outSize) call.block.assign((BYTE*)out, (BYTE*)out + outSize);
     if (code == kIoctlReadReply) call.replySize = outSize;
     DWORD bytes = 0;

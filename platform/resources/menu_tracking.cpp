@@ -1,12 +1,15 @@
-// Popup menus on the headless display: the owner prepares the popup as it
-// would for a user (WM_INITMENU, WM_INITMENUPOPUP), then the popup closes
-// with the command a test chose, or with nothing.
+// Popup menus: the owner prepares the popup as it would for a user
+// (WM_INITMENU, WM_INITMENUPOPUP), then the popup closes with the command a
+// test chose, or, on a display a person sees, with what the person chose in
+// the menu's window; headless and unscripted, with nothing.
 #include <atomic>
 #include <utility>
 #include <vector>
 
 #include "base/errors.h"
+#include "display/display_backend.h"
 #include "resources/menu_objects.h"
+#include "resources/popup_menu_window.h"
 #include "user/messages.h"
 #include "user/window.h"
 
@@ -45,7 +48,7 @@ bool Enabled(HMENU menu, UINT command) {
 
 void PelkoChooseMenuItem(UINT command) { g_nextChoice = command; }
 
-extern "C" BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, const RECT*) {
+extern "C" BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   if (FindMenu(menu) == nullptr) return FALSE;
   if (!IsWindow(owner)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -58,16 +61,22 @@ extern "C" BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWN
     SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
   }
   const UINT choice = g_nextChoice.exchange(kNoChoice);
-  std::vector<std::pair<HMENU, UINT>> opened;
-  const bool held = choice != kNoChoice && PathTo(menu, choice, opened, 0);
-  // The submenus on the way open as the user goes there, and are set up then.
-  if (notify)
-    for (const auto& [submenu, position] : opened)
-      SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(submenu), position);
-  const UINT chosen = held && Enabled(menu, choice) ? choice : 0;
+  UINT chosen = 0;
+  if (choice == kNoChoice && PelkoDisplayIsInteractive()) {
+    chosen = PelkoRunPopupMenu(menu, x, y, owner, notify, flags);
+  } else {
+    std::vector<std::pair<HMENU, UINT>> opened;
+    const bool held = choice != kNoChoice && PathTo(menu, choice, opened, 0);
+    // The submenus on the way open as the user goes there, and are set up then.
+    if (notify)
+      for (const auto& [submenu, position] : opened)
+        SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(submenu), position);
+    chosen = held && Enabled(menu, choice) ? choice : 0;
+    if (notify)
+      for (auto it = opened.rbegin(); it != opened.rend(); ++it)
+        SendMessageW(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(it->first), 0);
+  }
   if (notify) {
-    for (auto it = opened.rbegin(); it != opened.rend(); ++it)
-      SendMessageW(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(it->first), 0);
     SendMessageW(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     SendMessageW(owner, WM_EXITMENULOOP, TRUE, 0);
   }

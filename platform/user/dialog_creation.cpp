@@ -37,7 +37,10 @@ std::u16string ItemText(const TemplateName& text) {
 
 RECT MonitorWorkArea(HWND near) {
   MONITORINFO info{sizeof info};
-  if (GetMonitorInfoW(MonitorFromWindow(near, MONITOR_DEFAULTTOPRIMARY), &info)) return info.rcWork;
+  // Without an owner the dialog goes on the primary monitor.
+  const HMONITOR monitor = near ? MonitorFromWindow(near, MONITOR_DEFAULTTOPRIMARY)
+                                : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  if (GetMonitorInfoW(monitor, &info)) return info.rcWork;
   return RECT{0, 0, 1920, 1080};
 }
 

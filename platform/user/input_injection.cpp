@@ -3,6 +3,8 @@
 // it is routed when that thread reads its queue.
 #include "user/input_injection.h"
 
+#include <atomic>
+
 #include "kernel/clock.h"
 #include "user/hit_test.h"
 #include "user/input_queue.h"
@@ -68,7 +70,13 @@ void MoveTo(POINT pt) {
 }
 
 BOOL InjectKeyEvent(PelkoInputEvent event) {
-  return QueueFor(ForegroundThread(), event);
+  // A key let go after the window that had the keys went goes to the thread
+  // that had them, which lets it go rather than keep it held.
+  static std::atomic<DWORD> lastKeyThread{0};
+  DWORD thread = ForegroundThread();
+  if (thread == 0 && (event.message == WM_KEYUP || event.message == WM_SYSKEYUP)) thread = lastKeyThread;
+  if (thread != 0) lastKeyThread = thread;
+  return QueueFor(thread, event);
 }
 
 }  // namespace

@@ -174,6 +174,27 @@ void RouteMouse(PelkoThreadQueue& queue, const PelkoInputEvent& event) {
   queue.input.messages.push_back(routed);
 }
 
+void SetKey(BYTE* keys, UINT key, bool down, bool repeat) {
+  if (down) {
+    if (!repeat) keys[key] ^= 0x01;
+    keys[key] |= 0x80;
+  } else {
+    keys[key] &= ~0x80;
+  }
+}
+
+// The thread's state of a key (by its sided code) and of its generic key.
+void NoteKeyLocked(PelkoThreadQueue& queue, UINT sided, bool down, bool repeat) {
+  BYTE* keys = queue.input.keys;
+  SetKey(keys, sided, down, repeat);
+  const UINT generic = PelkoGenericKey(sided);
+  if (generic != sided) {
+    const UINT left = PelkoLeftKeyOf(generic);
+    const bool anyDown = (keys[left] | keys[left + 1]) & 0x80;
+    SetKey(keys, generic, anyDown, repeat || (!down && anyDown));
+  }
+}
+
 // Keys, text and the wheel go to the focus window; without one keys reach
 // the active window as system keys.
 void RouteToFocus(PelkoThreadQueue& queue, const PelkoInputEvent& event) {
@@ -186,22 +207,19 @@ void RouteToFocus(PelkoThreadQueue& queue, const PelkoInputEvent& event) {
     if (message == WM_KEYDOWN) message = WM_SYSKEYDOWN;
     if (message == WM_KEYUP) message = WM_SYSKEYUP;
   }
-  if (target == nullptr || !EnabledWithAncestorsLocked(target)) return;
+  if (target == nullptr || !EnabledWithAncestorsLocked(target)) {
+    // A key let go where no window hears it is still let go for the thread,
+    // or it would stay held (its window went while it was down).
+    if (event.kind == PelkoInputEvent::Kind::Key && (message == WM_KEYUP || message == WM_SYSKEYUP))
+      NoteKeyLocked(queue, event.sidedKey ? event.sidedKey : (UINT)event.wParam, false, false);
+    return;
+  }
   if (event.kind == PelkoInputEvent::Kind::Wheel) lParam = MAKELPARAM(event.pt.x, event.pt.y);
   PelkoInputMessage routed;
   routed.msg = MSG{target, message, event.wParam, lParam, event.time, event.pt};
   routed.sidedKey = event.sidedKey;
   routed.textSeparate = event.textSeparate;
   queue.input.messages.push_back(routed);
-}
-
-void SetKey(BYTE* keys, UINT key, bool down, bool repeat) {
-  if (down) {
-    if (!repeat) keys[key] ^= 0x01;
-    keys[key] |= 0x80;
-  } else {
-    keys[key] &= ~0x80;
-  }
 }
 
 // The button key of a mouse message (client or non-client form), and whether it went down.
@@ -269,14 +287,7 @@ void PelkoNoteInputReadLocked(PelkoThreadQueue& queue, const PelkoInputMessage& 
       msg.message != WM_DEADCHAR) {
     const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
     const bool repeat = down && (msg.lParam & (1 << 30));
-    const UINT sided = read.sidedKey ? read.sidedKey : (UINT)msg.wParam;
-    SetKey(keys, sided, down, repeat);
-    const UINT generic = PelkoGenericKey(sided);
-    if (generic != sided) {
-      const UINT left = PelkoLeftKeyOf(generic);
-      const bool anyDown = (keys[left] | keys[left + 1]) & 0x80;
-      SetKey(keys, generic, anyDown, repeat || (!down && anyDown));
-    }
+    NoteKeyLocked(queue, read.sidedKey ? read.sidedKey : (UINT)msg.wParam, down, repeat);
     queue.input.lastKey = msg;
     queue.input.lastKeyTextSeparate = read.textSeparate;
     return;

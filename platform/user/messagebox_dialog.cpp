@@ -8,6 +8,7 @@
 #include "display/paint.h"
 #include "gdi/gdi.h"
 #include "user/buttons.h"
+#include "user/dialog_template_writer.h"
 #include "user/dialogs.h"
 #include "user/messagebox.h"
 #include "user/statics.h"
@@ -35,45 +36,6 @@ std::vector<Button> ButtonsOf(UINT type) {
   }
   return {{IDOK, u"OK"}};
 }
-
-// Builds a DLGTEMPLATEEX in memory.
-class TemplateWriter {
- public:
-  void Word(uint16_t v) {
-    m_bytes.push_back((uint8_t)v);
-    m_bytes.push_back((uint8_t)(v >> 8));
-  }
-  void Dword(uint32_t v) {
-    Word((uint16_t)v);
-    Word((uint16_t)(v >> 16));
-  }
-  void Text(const std::u16string& s) {
-    for (char16_t c : s) Word(c);
-    Word(0);
-  }
-  void Align() {
-    while (m_bytes.size() % 4) m_bytes.push_back(0);
-  }
-  void Item(DWORD style, short x, short y, short cx, short cy, DWORD id, uint16_t atom, const std::u16string& text) {
-    Align();
-    Dword(0);
-    Dword(0);
-    Dword(style | WS_CHILD | WS_VISIBLE);
-    Word((uint16_t)x);
-    Word((uint16_t)y);
-    Word((uint16_t)cx);
-    Word((uint16_t)cy);
-    Dword(id);
-    Word(0xFFFF);
-    Word(atom);
-    Text(text);
-    Word(0);
-  }
-  const std::vector<uint8_t>& bytes() const { return m_bytes; }
-
- private:
-  std::vector<uint8_t> m_bytes;
-};
 
 struct BoxContext {
   UINT type;
@@ -134,24 +96,10 @@ int PelkoRunMessageBoxDialog(HWND owner, LPCWSTR text, LPCWSTR caption, UINT typ
   const short height = (short)(kMargin + textHeight + kGap + kButtonHeight + kMargin);
   const size_t defaultIndex = std::min<size_t>((type & MB_DEFMASK) >> 8, buttons.size() - 1);
 
-  TemplateWriter t;
-  t.Word(1);
-  t.Word(0xFFFF);
-  t.Dword(0);
-  t.Dword(WS_EX_TOPMOST * ((type & (MB_TOPMOST | MB_SYSTEMMODAL)) != 0));
-  t.Dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT);
-  t.Word((uint16_t)(buttons.size() + 1));
-  t.Word(0);
-  t.Word(0);
-  t.Word((uint16_t)width);
-  t.Word((uint16_t)height);
-  t.Word(0);
-  t.Word(0);
-  t.Text(caption ? caption : u"Error");
-  t.Word(9);
-  t.Word(400);
-  t.Word(0x8000);  // not italic; Shift_JIS
-  t.Text(u"MS PGothic");
+  pelko::user::DialogTemplateWriter t;
+  t.Header(WS_EX_TOPMOST * ((type & (MB_TOPMOST | MB_SYSTEMMODAL)) != 0),
+           WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT, (uint16_t)(buttons.size() + 1),
+           width, height, caption ? caption : u"Error", 9, u"MS PGothic");
   t.Item(SS_LEFT | SS_NOPREFIX, kMargin, kMargin, (short)(width - 2 * kMargin), textHeight, kTextId, 0x82, body);
   short x = (short)((width - rowWidth) / 2);
   for (size_t i = 0; i < buttons.size(); ++i) {

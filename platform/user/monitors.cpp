@@ -198,6 +198,8 @@ extern "C" int WINAPI GetSystemMetrics(int index) {
     case SM_CYVIRTUALSCREEN: return all.bottom - all.top;
     case SM_CMONITORS: return (int)monitors.size();
     case SM_SAMEDISPLAYFORMAT: return TRUE;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return 16;  // the controls' scroll bars
     case SM_CYCAPTION: return 19;
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK: return 13;

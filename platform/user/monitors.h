@@ -40,6 +40,8 @@ typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR monitor, HDC dc, LPRECT rect, L
 #define SM_CMONITORS 80
 #define SM_SAMEDISPLAYFORMAT 81
 // Input and frame metrics (the layer's fixed values).
+#define SM_CXVSCROLL 2
+#define SM_CYHSCROLL 3
 #define SM_CYCAPTION 4
 #define SM_CXBORDER 5
 #define SM_CYBORDER 6

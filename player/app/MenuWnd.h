@@ -124,6 +124,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   void SetTimeShiftButton(UINT bitmap) override;
   void SetPlayButton(UINT bitmap) override;
   void EnableRecordButton(BOOL on) override;
+  void ShowRecordButton(BOOL show) override;
   void EnableTimeShiftButton(BOOL on) override;
 
   // ---- Commands: the command table, menus, keys ----

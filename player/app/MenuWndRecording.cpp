@@ -113,7 +113,6 @@ void CMenuWndRecording::WriteHeader() {
   if (file == nullptr) return;
   // The duration on one clock, the computer's, whichever clock gave the start.
   const long long duration = static_cast<long long>(_time64(nullptr) - m_tRecordStartComputer);
-  m_tRecordStop = m_tRecordStart + duration;
   struct tm local{};
   _localtime64_s(&local, &m_tRecordStart);
   SYSTEMTIME start{};
@@ -140,6 +139,7 @@ void CMenuWndRecording::EndRecording(int keepTimer, int byUser) {
     }
     WriteHeader();
     SetRecordButton(Compact() ? kRecordNormalCompact : kRecordNormal, kTipRecord);
+    ShowRecordButton(m_nScreenMode >= kScreenModePanel ? FALSE : TRUE);
     EnableTimeShiftButton(TRUE);
     SetPanelRecordButton(kRecordNormal);
     AddPlaylistPath(m_strRecordingPath);
@@ -178,12 +178,15 @@ void CMenuWndRecording::RecordingBlink() {
   const bool running = player->State() == kPlayerRunning;
   const bool lit = !m_bBlinkPhase;
   m_bBlinkPhase = lit ? TRUE : FALSE;
-  if (lit) ShowOsdText(1, RecordingBlinkText(state));
-  else ShowOsdMessage(0, kOsdClear);
+  if (lit)
+    ShowOsdText(1, RecordingBlinkText(state));
+  else
+    ShowOsdMessage(0, kOsdClear);
   if (m_nScreenMode != kScreenModePanel) {
     if (state.recording) {
-      const UINT image = lit ? (Compact() ? kRecordLitCompact : kRecordLit) : (Compact() ? kRecordNormalCompact : kRecordNormal);
-      SetRecordButton(image, 0);
+      SetRecordButton(lit ? (Compact() ? kRecordLitCompact : kRecordLit)
+                          : (Compact() ? kRecordNormalCompact : kRecordNormal),
+                      0);
     }
     if (state.timeShifting) {
       SetTimeShiftButton(lit ? (Compact() ? kTimeShiftLitCompact : kTimeShiftLit)

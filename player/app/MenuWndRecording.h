@@ -66,12 +66,10 @@ class CMenuWndRecording : public CMenuWndPlayback {
   CString m_strFinalPath;
   BOOL m_bRenamePending = FALSE;
   __time64_t m_tRecordStart = 0;
-  __time64_t m_tRecordStop = 0;
   BOOL m_bBlinkPhase = FALSE;
   CString m_strProgramTitle;
   BOOL m_bReservedRecording = FALSE;
   BOOL m_bRenameOnTitle = FALSE;
-  int m_nDueIndex = 0;
   __time64_t m_tDueStart = 0;
   __time64_t m_tDueEnd = 0;
 
@@ -79,9 +77,10 @@ class CMenuWndRecording : public CMenuWndPlayback {
   // The time-shift ring's path in the temporary folder.
   virtual CString TimeShiftPath();
   // The property dialog over a new reservation: 0 when its end has passed,
-  // else IDOK with the item as the user left it, or IDCANCEL.
+  // else IDOK with the item as the user left it, or IDCANCEL. Until that
+  // dialog exists the item is taken as it is unless it overlaps another.
   virtual int ConfirmReservation(CChannelItem& item);
-  // The reservation list dialog; its answer.
+  // The reservation list dialog; its answer. Until that dialog exists nothing is shown.
   virtual INT_PTR ShowReservationList(const CString& kind, int row, BOOL video);
   virtual void ShowMessageBox(const CString& text, const CString& caption);
   virtual int FindStation(const CString& stationWithLineEnd);
@@ -95,6 +94,7 @@ class CMenuWndRecording : public CMenuWndPlayback {
   virtual void SetTimeShiftButton(UINT /*bitmap*/) {}
   virtual void SetPlayButton(UINT /*bitmap*/) {}
   virtual void EnableRecordButton(BOOL /*on*/) {}
+  virtual void ShowRecordButton(BOOL /*show*/) {}
   virtual void EnableTimeShiftButton(BOOL /*on*/) {}
   virtual void SetPanelRecordButton(UINT /*bitmap*/) {}
   virtual void SetPanelTimeShiftButton(UINT /*bitmap*/) {}

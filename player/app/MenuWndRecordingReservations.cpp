@@ -29,7 +29,6 @@ constexpr const WCHAR* kUnknownStationText = u"設定された地域にない放
 void CMenuWndRecording::ArmReservationTimer() {
   DisarmTimer(kTimerReservation);
   if (m_reservations.IsEmpty()) return;
-  m_nDueIndex = 0;
   const CChannelItem& first = m_reservations.GetHead();
   m_tDueStart = LocalTimeOf(first.start);
   m_tDueEnd = LocalTimeOf(first.end);
@@ -38,7 +37,6 @@ void CMenuWndRecording::ArmReservationTimer() {
 
 void CMenuWndRecording::DropFirstReservation() {
   if (!m_reservations.IsEmpty()) m_reservations.RemoveHead();
-  m_nDueIndex = 0;
   m_tDueStart = m_tDueEnd = 0;
   if (m_reservations.IsEmpty()) return;
   m_tDueStart = LocalTimeOf(m_reservations.GetHead().start);

@@ -34,6 +34,11 @@ void CMenuWnd::EnableRecordButton(BOOL on) {
     button->EnableWindow(on);
 }
 
+void CMenuWnd::ShowRecordButton(BOOL show) {
+  if (CSkinButton* button = FrameButton(kRecordButton); button != nullptr && button->m_hWnd != nullptr)
+    button->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
 void CMenuWnd::EnableTimeShiftButton(BOOL on) {
   if (CSkinButton* button = FrameButton(kTimeShiftButton); button != nullptr && button->m_hWnd != nullptr)
     button->EnableWindow(on);

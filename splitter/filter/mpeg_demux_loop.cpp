@@ -1,6 +1,7 @@
 // The demux steps of CMpegSplitterFilter on the demux thread: where a stored
 // stream is entered for a start time, how the loop paces live input, and what
 // each packet goes through between the parser and the output pins.
+#include <algorithm>
 #include <climits>
 
 #include "filter/mpeg_splitter_filter.h"
@@ -15,6 +16,11 @@ constexpr REFERENCE_TIME kOneSecond = 10000000;
 constexpr REFERENCE_TIME kHalfSecond = 5000000;
 constexpr int kSeekAttempts = 10;
 constexpr LONGLONG kLoopReadSize = 2068;  // eleven 188-byte packets
+// Live pacing: after each delivered step, after a step that found nothing,
+// and while less than a read has arrived (the reader's 1 ms and the loop's 10).
+constexpr DWORD kLiveStepMs = 10;
+constexpr DWORD kEmptyStepMs = 1;
+constexpr DWORD kShortOfDataMs = 11;
 
 }  // namespace
 
@@ -100,9 +106,13 @@ bool CMpegSplitterFilter::DemuxLoop() {
   TsResetForSeek(parser);
 
   const bool live = parser->IsLive();
+  int emptySteps = 0;  // in a row, none of them taking input
   while (!CheckRequest(nullptr)) {
-    m_runEvent.Wait();
-    HRESULT r = parser->WaitAvailable(kLoopReadSize, 1);
+    if (!m_runEvent.Check()) {
+      WakeDeliveryThreads();
+      m_runEvent.Wait();
+    }
+    HRESULT r = parser->WaitAvailable(kLoopReadSize, 0);
     if (r != S_OK) {
       if (FAILED(r)) {
         // The end of a stored input: what the parser still holds, and the
@@ -111,19 +121,39 @@ bool CMpegSplitterFilter::DemuxLoop() {
         }
         break;
       }
-      Sleep(10);
+      // The reader's short wait for data and the loop's pause, in one sleep.
+      IdleFor(kShortOfDataMs);
       continue;
     }
+    const CMpegSplitterParser::InputMark before = parser->Mark();
     int n = DemuxNextPacket(base);
+    if (n != 1) emptySteps = 0;
     if (n == 1) {
-      Sleep(1);
+      // A step that took input and found nothing to hand on (a unit before
+      // the first delimiter, a caption before the seek target) is followed
+      // at once: the data is there. Only a step that found nothing waits: on
+      // live input it stands at the live edge, where the next bytes come at
+      // the broadcast rate, so each further empty step waits twice as long,
+      // up to the live pace.
+      if (parser->Mark() != before) {
+        emptySteps = 0;
+      } else {
+        const DWORD ms = live ? std::min<DWORD>(kEmptyStepMs << emptySteps, kLiveStepMs) : kEmptyStepMs;
+        if (ms < kLiveStepMs) ++emptySteps;
+        IdleFor(ms);
+      }
     } else if (n < 0) {
       break;
     } else if (live) {
-      Sleep(10);
+      IdleFor(kLiveStepMs);
     }
   }
   return true;
+}
+
+void CMpegSplitterFilter::IdleFor(DWORD ms) {
+  WakeDeliveryThreads();
+  Sleep(ms);
 }
 
 void CMpegSplitterFilter::RaiseTimingEvents(unsigned actions) {
@@ -143,10 +173,10 @@ int CMpegSplitterFilter::DemuxNextPacket(REFERENCE_TIME& base) {
     WaitForSingleObject(GetRequestHandle(), INFINITE);
     return 1;
   }
-  auto* packet = new CPacket;
+  CPacket* packet = Packets().Take();
   DWORD track = 0;
   if (parser->FetchPacket(packet, &track, base) == 1) {
-    delete packet;
+    Packets().Give(packet);
     return 1;
   }
   CSplitterOutputPin* pin = GetOutputPin(track);

@@ -175,6 +175,7 @@ HRESULT CMpegSplitterFilter::CreateOutputs(IAsyncReader* reader) {
   }
   m_parser.reset(parser);
   m_limits = m_live ? kLiveLimits : kFileLimits;
+  m_wakeBatch = m_live ? kLiveWakeBatch : kFileWakeBatch;
 
   m_timing.StartRun();
   m_lastSampleTime = 0;

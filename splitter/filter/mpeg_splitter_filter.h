@@ -65,6 +65,8 @@ class CMpegSplitterFilter : public CSplitterFilter, public IAMStreamSelect, publ
   // The stream list and entry at an IAMStreamSelect index; false past the end.
   bool FindStream(long index, int* list, int* entry);
   void RaiseTimingEvents(unsigned actions);
+  // The demux thread's sleeps: what the pins hold goes out first.
+  void IdleFor(DWORD ms);
 
   BOOL m_live = FALSE;
   REFERENCE_TIME m_seekBase = 0;

@@ -182,6 +182,17 @@ HRESULT CSplitterFilter::DeliverPacket(CPacket* packet) {
   return m_activePins.empty() ? hr : S_OK;
 }
 
+void CSplitterFilter::WaitForQueueRoom(DWORD ms) {
+  WakeDeliveryThreads();
+  m_waitingForRoom = true;
+  m_queueTaken.Wait(ms);
+  m_waitingForRoom = false;
+}
+
+void CSplitterFilter::WakeDeliveryThreads() {
+  for (CSplitterOutputPin* pin : m_activePins) pin->WakeDeliveryThread();
+}
+
 bool CSplitterFilter::NeedsMoreData() {
   DWORD totalPackets = 0;
   DWORD totalBytes = 0;

@@ -15,6 +15,7 @@
 #include "filter/splitter_input_pin.h"
 #include "filter/splitter_interfaces.h"
 #include "packet/packet.h"
+#include "packet/packet_pool.h"
 #include "streams.h"
 
 class CSplitterOutputPin;
@@ -39,6 +40,11 @@ class CSplitterFilter : public CBaseFilter,
   };
   static constexpr BufferLimits kLiveLimits = {3, 512, 50, 1048576};
   static constexpr BufferLimits kFileLimits = {5, 1024, 100, 1048576};
+  // Packets a pin's queue gathers before its delivery thread is woken: live
+  // input wakes it for each one; a stored file, read as fast as it goes, in
+  // batches, and whenever the demux thread is about to sleep.
+  static constexpr DWORD kLiveWakeBatch = 1;
+  static constexpr DWORD kFileWakeBatch = 16;
 
   CSplitterFilter(LPCTSTR name, LPUNKNOWN outer, HRESULT* phr, REFCLSID clsid);
   ~CSplitterFilter() override;
@@ -76,6 +82,17 @@ class CSplitterFilter : public CBaseFilter,
   HRESULT DeliverPacket(CPacket* packet);
   // True while the demux thread need not wait for the queues to drain.
   bool NeedsMoreData();
+  // The demux thread's wait for room in a full queue: a delivery thread that
+  // took a packet, or a flush, ends it before the time is up.
+  void SignalQueueTaken() {
+    if (m_waitingForRoom) m_queueTaken.Set();
+  }
+  void WaitForQueueRoom(DWORD ms);
+  DWORD WakeBatch() const { return m_wakeBatch; }
+  // Where the demux step takes its packets and the delivery threads return them.
+  CPacketPool& Packets() { return m_packetPool; }
+  // Demux thread, before it sleeps: every pin hears of what it has queued.
+  void WakeDeliveryThreads();
   void DeliverBeginFlush();
   void DeliverEndFlush();
 
@@ -141,6 +158,8 @@ class CSplitterFilter : public CBaseFilter,
  protected:
   DWORD ThreadProc() override;
 
+  // First in, last out: the pins give their packets back to it until they go.
+  CPacketPool m_packetPool;
   CCritSec m_csStateLock;
   CCritSec m_csPinMap;
   CCritSec m_csMediaTypes;
@@ -148,6 +167,7 @@ class CSplitterFilter : public CBaseFilter,
   std::list<CSplitterOutputPin*> m_retiredPins;
   IReadRetryControl* m_pRetryControl = nullptr;
   BufferLimits m_limits = kFileLimits;
+  DWORD m_wakeBatch = kFileWakeBatch;
   std::u16string m_fileName;
   CSplitterInputPin* m_pInput = nullptr;
   std::list<CSplitterOutputPin*> m_outputs;
@@ -165,6 +185,10 @@ class CSplitterFilter : public CBaseFilter,
   std::atomic<bool> m_flushing{false};
   std::atomic<int> m_priority{15};
   CAMEvent m_runEvent{TRUE};
+  CAMEvent m_queueTaken{FALSE};
+  // Set while the demux thread waits for room; a signal that misses the wait
+  // only leaves it to its time limit.
+  std::atomic<bool> m_waitingForRoom{false};
   std::map<DWORD, CSplitterOutputPin*> m_pinMap;
   std::atomic<REFERENCE_TIME> m_currentStart{0};
   std::atomic<REFERENCE_TIME> m_currentStop{0};

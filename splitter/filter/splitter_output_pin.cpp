@@ -10,6 +10,14 @@
 
 namespace {
 
+// A full queue holds the demux thread at most this long before it looks
+// again; a delivery wakes it sooner.
+constexpr DWORD kBackPressureStepMs = 15;
+constexpr DWORD kTimeShiftPollMs = 1;
+// Packets gathered into a batch are also looked for after this long, should
+// the demux thread be held up reading before it fills the batch.
+constexpr DWORD kBatchPatienceMs = 20;
+
 // The system's script command renderer.
 // {48025243-2D39-11CE-875D-00608CB78066}
 DEFINE_GUID(CLSID_ScriptCommandRenderer, 0x48025243, 0x2D39, 0x11CE, 0x87, 0x5D, 0x00, 0x60, 0x8C, 0xB7, 0x80, 0x66);
@@ -134,6 +142,8 @@ HRESULT CSplitterOutputPin::DeliverBeginFlush() {
     m_flushed = false;
   }
   m_queue.RemoveAll();
+  // A demux thread held back by this queue hears of the flush now.
+  m_pSplitter->SignalQueueTaken();
   if (!IsConnected()) return S_OK;
   HRESULT hr = CBaseOutputPin::DeliverBeginFlush();
   if (hr != S_OK) m_endFlush.Set();
@@ -200,7 +210,7 @@ HRESULT CSplitterOutputPin::QueuePacket(CPacket* packet) {
     // Back-pressure: wait while this pin holds more than the limit and no
     // pin runs dry.
     while (!m_pSplitter->NeedsMoreData() && static_cast<DWORD>(m_queue.GetSize()) > m_pSplitter->Limits().maxBytes) {
-      Sleep(15);
+      m_pSplitter->WaitForQueueRoom(kBackPressureStepMs);
       if (m_deliveryResult != S_OK) break;
     }
   }
@@ -210,28 +220,42 @@ HRESULT CSplitterOutputPin::QueuePacket(CPacket* packet) {
   // Taken: a flush that begins now empties the queue with it, and the
   // next packet hears of the flush.
   m_queue.Add(packet);
+  if (packet == nullptr || ++m_unannounced >= m_pSplitter->WakeBatch()) WakeDeliveryThread();
   return S_OK;
+}
+
+void CSplitterOutputPin::WakeDeliveryThread() {
+  if (m_unannounced == 0) return;
+  m_unannounced = 0;
+  m_queued.Set();
 }
 
 // ------------------------------------------------------------ delivery thread
 
 DWORD CSplitterOutputPin::ThreadProc() {
+  const HANDLE wakes[2] = {GetRequestHandle(), m_queued};
   for (;;) {
-    Sleep(1);
+    // The thread sleeps until packets are queued or a command comes. The
+    // time-shift ring is read back on a poll: its read hold and read
+    // position move under the seeking side's control.
+    const DWORD patience =
+        m_timeShiftOn ? kTimeShiftPollMs : (m_pSplitter->WakeBatch() > 1 ? kBatchPatienceMs : INFINITE);
+    WaitForMultipleObjects(2, wakes, FALSE, patience);
     if (CheckRequest(nullptr)) break;
     int count = 0;
     do {
       CPacket* packet = nullptr;
       bool taken = TakeNext(&packet, &count);
       if (!taken) break;
+      m_pSplitter->SignalQueueTaken();
       if (m_deliveryResult != S_OK) {
-        delete packet;
+        m_pSplitter->Packets().Give(packet);
         continue;
       }
       m_flushed = false;
       HRESULT hr = packet != nullptr ? DeliverPacket(packet) : CBaseOutputPin::DeliverEndOfStream();
       m_endFlush.Wait();
-      delete packet;
+      m_pSplitter->Packets().Give(packet);
       if (hr != S_OK) {
         CAutoLock lock(&m_csDeliveryResult);
         if (!m_flushed) m_deliveryResult = hr;

@@ -47,6 +47,8 @@ class CSplitterOutputPin : public CBaseOutputPin, public CAMThread, public IMedi
   // Demux thread: takes the packet (or, for null, an end-of-stream mark) on S_OK.
   HRESULT QueuePacket(CPacket* packet);
   HRESULT QueueEndOfStream() { return QueuePacket(nullptr); }
+  // Demux thread: wakes the delivery thread for packets queued since it was last woken.
+  void WakeDeliveryThread();
   int QueueCount() { return m_queue.GetCount(); }
   int QueueSize() { return m_queue.GetSize(); }
 
@@ -101,6 +103,9 @@ class CSplitterOutputPin : public CBaseOutputPin, public CAMThread, public IMedi
   std::vector<CMediaType> m_mediaTypes;
   int m_buffers;
   CPacketQueue m_queue;
+  // Set when packets wait in the queue or the time-shift read side changes.
+  CAMEvent m_queued{FALSE};
+  DWORD m_unannounced = 0;  // demux thread: packets queued since the last wake
   std::atomic<HRESULT> m_deliveryResult{S_OK};
   std::atomic<bool> m_flushing{false};
   std::atomic<bool> m_flushed{false};

@@ -15,6 +15,8 @@ constexpr DWORD kSlotsPerMinute = 1200;
 
 HRESULT CSplitterOutputPin::StartTimeShift(BOOL start, DWORD minutes) {
   m_timeShiftOn = start != FALSE;
+  // The delivery thread starts polling the ring.
+  m_queued.Set();
   CAutoLock queueLock(&m_queue);
   CAutoLock ringLock(&m_csRing);
   if (!start) {

@@ -39,6 +39,21 @@ void CPacket::SetMediaType(AM_MEDIA_TYPE* mediaType) {
   m_mediaType = mediaType;
 }
 
+void CPacket::ClearForReuse() {
+  SetBroadcastTime(nullptr);
+  SetMediaType(nullptr);
+  m_trackNumber = 0;
+  m_timeStampBreak = 0;
+  m_discontinuity = FALSE;
+  m_syncPoint = FALSE;
+  m_appendable = FALSE;
+  m_preroll = FALSE;
+  m_kind = kPacketVideo;
+  m_start = 0;
+  m_stop = 0;
+  m_size = 0;
+}
+
 SYSTEMTIME* CPacket::DetachBroadcastTime() {
   SYSTEMTIME* record = m_broadcastTime;
   m_broadcastTime = nullptr;

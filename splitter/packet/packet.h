@@ -37,6 +37,8 @@ class CPacket {
   // Gives up ownership; the caller frees what is returned.
   SYSTEMTIME* DetachBroadcastTime();
   AM_MEDIA_TYPE* DetachMediaType();
+  // Back to the state of a new packet, keeping the buffer's room.
+  void ClearForReuse();
 
   DWORD m_trackNumber = 0;
   int m_timeStampBreak = 0;

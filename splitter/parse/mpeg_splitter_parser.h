@@ -50,6 +50,16 @@ class CMpegSplitterParser : public CSplitterParserBase {
   // Audio re-basing starts a new time line for video too.
   void ClearLastVideoTime() { m_fetch.lastVideoTime = -1; }
 
+  // How far the input and the queued stream data have been taken: a step
+  // that leaves it unchanged found nothing to work on.
+  struct InputMark {
+    LONGLONG position = 0;
+    LONGLONG videoTaken = 0;
+    int captionPackets = 0;
+    bool operator==(const InputMark&) const = default;
+  };
+  InputMark Mark();
+
   const std::vector<StreamEntry>& StreamList(int index) const { return m_streams[index]; }
   ParserKind Kind() const { return m_kind; }
   REFERENCE_TIME FirstTimeStamp() const { return m_firstTime; }

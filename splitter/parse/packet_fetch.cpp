@@ -54,6 +54,17 @@ void CMpegSplitterParser::ResetFetchState() {
   m_unit = AccessUnitState();
 }
 
+CMpegSplitterParser::InputMark CMpegSplitterParser::Mark() {
+  InputMark mark;
+  mark.position = GetPos();
+  if (m_demuxer) {
+    const DemuxStream* video = m_demuxer->video;
+    mark.videoTaken = video->dpos - video->bufferSize + video->bufferPos;
+    mark.captionPackets = m_demuxer->caption->packs;
+  }
+  return mark;
+}
+
 int CMpegSplitterParser::FetchPacket(CPacket* packet, DWORD* track, const REFERENCE_TIME& base) {
   if (!packet || !m_demuxer) return 1;
   if (!m_fetch.waitingForVideo && base != 0) {

@@ -1,6 +1,7 @@
 // The start-code reader that walks the video demux stream NAL unit by NAL
 // unit into the access-unit buffer. A four-byte window holds the start code
 // and the NAL header byte between calls.
+#include <algorithm>
 #include <cstring>
 
 #include "parse/parser_base.h"
@@ -30,6 +31,29 @@ int CSplitterParserBase::SkipToNextStartCode(DemuxStream* stream) {
   return NextStartCode(stream);
 }
 
+namespace {
+
+// The first 00 00 01 lying wholly in [from, end), or end. Looks for the zero
+// byte with memchr and checks the two that follow, so the usual slice data,
+// rich in zeros only inside emulation-prevented runs, goes by in large steps.
+const BYTE* FindStartCode(const BYTE* from, const BYTE* end) {
+  while (end - from >= 3) {
+    const BYTE* zero = static_cast<const BYTE*>(std::memchr(from, 0, size_t(end - from - 2)));
+    if (!zero) break;
+    if (zero[1] == 0) {
+      if (zero[2] == 1) return zero;
+      // 00 00 xx: a code can still begin at the second zero.
+      from = zero + 1;
+    } else {
+      // 00 yy with yy not zero: no code can begin at either byte.
+      from = zero + 2;
+    }
+  }
+  return end;
+}
+
+}  // namespace
+
 int CSplitterParserBase::ReadNalUnit(DemuxStream* stream) {
   if (!m_accessUnit && !AllocateAccessUnitBuffer()) return 0;
   if (m_windowCount > 0 || m_nalDataStart < 0) {
@@ -43,20 +67,32 @@ int CSplitterParserBase::ReadNalUnit(DemuxStream* stream) {
   // the end of the input is still found.
   const int first = m_nalDataStart;
   while (m_accessUnitFill < kAccessUnitBufferSize) {
-    BYTE b;
-    if (!FillWindowByte(stream, &b)) return 0;
-    m_accessUnit[m_accessUnitFill++] = b;
-    const int n = m_accessUnitFill;
-    if (n - first >= 3 && m_accessUnit[n - 3] == 0 && m_accessUnit[n - 2] == 0 && m_accessUnit[n - 1] == 1) {
-      // The next start code goes back into the window. Its zero_byte goes
-      // with it only when there is one: the last byte of this unit stays.
-      const bool fourByteCode = n - first >= 4 && m_accessUnit[n - 4] == 0;
-      const int codeLength = fourByteCode ? 4 : 3;
-      std::memcpy(m_window, m_accessUnit + n - codeLength, size_t(codeLength));
-      m_windowCount = codeLength;
-      m_accessUnitFill -= codeLength;
-      break;
+    if (stream->bufferPos >= stream->bufferSize && !DemuxStreamFill(stream)) return 0;
+    // Whole runs of the demux packet go over at once; the bytes after a start
+    // code found in the run stay in the packet, as if read one at a time.
+    const int run = std::min(stream->bufferSize - stream->bufferPos, kAccessUnitBufferSize - m_accessUnitFill);
+    BYTE* appended = m_accessUnit + m_accessUnitFill;
+    std::memcpy(appended, stream->buffer + stream->bufferPos, size_t(run));
+    // A code may begin in the last two bytes appended before.
+    BYTE* scanFrom = std::max(m_accessUnit + first, appended - 2);
+    BYTE* const end = appended + run;
+    BYTE* code = const_cast<BYTE*>(FindStartCode(scanFrom, end));
+    if (code == end) {
+      stream->bufferPos += run;
+      m_accessUnitFill += run;
+      continue;
     }
+    const int taken = int(code + 3 - appended);
+    stream->bufferPos += taken;
+    m_accessUnitFill += taken;
+    // The next start code goes back into the window. Its zero_byte goes with
+    // it only when there is one: the last byte of this unit stays.
+    const bool fourByteCode = code - m_accessUnit > first && code[-1] == 0;
+    const int codeLength = fourByteCode ? 4 : 3;
+    std::memcpy(m_window, m_accessUnit + m_accessUnitFill - codeLength, size_t(codeLength));
+    m_windowCount = codeLength;
+    m_accessUnitFill -= codeLength;
+    break;
   }
   const int length = m_accessUnitFill - m_nalUnitStart;
   m_nalUnitStart = m_nalDataStart = -1;

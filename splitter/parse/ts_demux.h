@@ -55,6 +55,8 @@ int TsParsePes(TsStreamType pmtType, BYTE* payload, int length, TsEsStream* out,
 int TsCaptionPesLength(const BYTE* payload, int length);
 TsEsStream* TsNewEsStream(TsDemuxer* ts, int pid);
 int TsFinishPacket(Demuxer* demuxer, DemuxStream* ds, TsPendingSlot* slot);
+// The buffer for a new PES in the slot: its spare, else a new one.
+DemuxPacket* TsTakePendingBuffer(TsPendingSlot* slot);
 void TsFlushPendingPackets(TsDemuxer* ts);
 void TsDropPendingPackets(TsDemuxer* ts, bool audio, bool video, bool caption);
 void TsResetForSeek(TsParser* parser);

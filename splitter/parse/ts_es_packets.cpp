@@ -121,7 +121,7 @@ int TsParseEsPacket(TsParser* parser, Demuxer* demuxer, TsDemuxer* ts, TsEsPacke
     }
     if (p->unitStart && slot->packet) finished = TsFinishPacket(demuxer, slot->ds, slot);
     if (!slot->packet) {
-      slot->packet = NewDemuxPacket(slot->capacity);
+      slot->packet = TsTakePendingBuffer(slot);
       slot->offset = 0;
       if (!slot->packet) {
         std::fprintf(stderr, "fill_buffer, NEW_ADD_PACKET(%d)FAILED\n", slot->capacity);

@@ -90,7 +90,10 @@ Demuxer* FinishOpen(TsParser* parser, Demuxer* demuxer, TsDemuxer* ts, LONGLONG 
 TsDemuxer::TsDemuxer() { pids = new std::unique_ptr<TsEsStream>[TS_PID_COUNT]; }
 
 TsDemuxer::~TsDemuxer() {
-  for (auto& slot : pending) FreeDemuxPacket(slot.packet);
+  for (auto& slot : pending) {
+    FreeDemuxPacket(slot.packet);
+    FreeDemuxPacket(slot.spare);
+  }
   delete[] pids;
 }
 

@@ -17,6 +17,32 @@ TsEsStream* TsNewEsStream(TsDemuxer* ts, int pid) {
   return es;
 }
 
+namespace {
+
+// Keeps a packet whose data went elsewhere as the slot's spare, emptied.
+void KeepSpare(TsPendingSlot* slot, DemuxPacket* p) {
+  if (slot->spare || p->master || p->refCount != 1) {
+    FreeDemuxPacket(p);
+    return;
+  }
+  std::free(p->broadcastTime);
+  p->broadcastTime = nullptr;
+  p->expectedLength = 0;
+  p->pts = 0;
+  p->position = 0;
+  p->flags = 0;
+  p->next = nullptr;
+  slot->spare = p;
+}
+
+}  // namespace
+
+DemuxPacket* TsTakePendingBuffer(TsPendingSlot* slot) {
+  DemuxPacket* p = slot->spare;
+  slot->spare = nullptr;
+  return p ? p : NewDemuxPacket(slot->capacity);
+}
+
 int TsFinishPacket(Demuxer*, DemuxStream* ds, TsPendingSlot* slot) {
   DemuxPacket* p = slot->packet;
   int offset = slot->offset;
@@ -24,8 +50,22 @@ int TsFinishPacket(Demuxer*, DemuxStream* ds, TsPendingSlot* slot) {
   slot->offset = 0;
   if (!p) return 0;
   if (offset < 1) {
-    FreeDemuxPacket(p);
+    KeepSpare(slot, p);
     return 0;
+  }
+  // The queue gets a packet of the PES's own size; the slot keeps the large
+  // buffer for the next PES, so a stream in flow allocates only what it queues.
+  if (DemuxPacket* whole = NewDemuxPacket(offset)) {
+    std::memcpy(whole->buffer, p->buffer, size_t(offset));
+    whole->expectedLength = p->expectedLength;
+    whole->pts = p->pts;
+    whole->position = p->position;
+    whole->flags = p->flags;
+    whole->broadcastTime = p->broadcastTime;
+    p->broadcastTime = nullptr;
+    KeepSpare(slot, p);
+    DemuxStreamAddPacket(ds, whole);
+    return offset;
   }
   if (BYTE* cut = static_cast<BYTE*>(std::realloc(p->buffer, size_t(offset) + 8))) p->buffer = cut;
   std::memset(p->buffer + offset, 0, 8);

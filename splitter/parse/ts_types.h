@@ -129,6 +129,7 @@ struct TsPendingSlot {
   DemuxPacket* packet = nullptr;
   int offset = 0;
   int capacity = 0;
+  DemuxPacket* spare = nullptr;  // a finished packet's buffer, kept for the next PES
 };
 
 enum { TS_SLOT_AUDIO = 0, TS_SLOT_VIDEO = 1, TS_SLOT_CAPTION = 2 };

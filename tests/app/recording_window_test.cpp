@@ -190,6 +190,8 @@ class RecordWindow : public CMenuWndRecording {
   void SetTimeShiftButton(UINT bitmap) override { calls.push_back("TimeShiftButton " + std::to_string(bitmap)); }
   void SetPlayButton(UINT bitmap) override { calls.push_back("PlayButton " + std::to_string(bitmap)); }
   void EnableRecordButton(BOOL on) override { calls.push_back("EnableRecordButton " + std::to_string(on)); }
+  void ShowRecordButton(BOOL show) override { calls.push_back("ShowRecordButton " + std::to_string(show)); }
+  void TakeFocus() override { calls.push_back("TakeFocus"); }
   void EnableTimeShiftButton(BOOL on) override { calls.push_back("EnableTimeShiftButton " + std::to_string(on)); }
   void SetPanelRecordButton(UINT bitmap) override { calls.push_back("PanelRecord " + std::to_string(bitmap)); }
   void SetPanelTimeShiftButton(UINT bitmap) override { calls.push_back("PanelTimeShift " + std::to_string(bitmap)); }
@@ -330,6 +332,26 @@ TEST_F(Recording, AFailedWriteEndsTheRecordingAndTellsTheUser) {
   window.calls.clear();
   window.OnRecordingWriteFailed();  // nothing records any more
   EXPECT_FALSE(window.Called("player.StopRecording"));
+}
+
+TEST_F(Recording, ThePanelsLiveButtonRetunesOnlyWhenLiveTelevisionIsNotShownAlready) {
+  RecordWindow window(folder);
+  window.m_nLastChannel = 1;
+  window.m_nLayoutKind = 3;
+  window.OnPanelLive();  // no player: tuned
+  CPlaybackPlayer* tuned = window.Player();
+  ASSERT_NE(tuned, nullptr);
+  EXPECT_TRUE(window.Called("TakeFocus"));
+  window.OnPanelLive();  // live television shown
+  EXPECT_EQ(window.Player(), tuned);
+  window.OnRecord();
+  window.m_nLayoutKind = 0;
+  window.OnPanelLive();  // recording: nothing
+  EXPECT_EQ(window.Count("player.StopRecording"), 0);
+  // The record button hides in full screen when the recording ends.
+  window.m_nScreenMode = 3;
+  window.OnRecordStop();
+  EXPECT_TRUE(window.Called("ShowRecordButton 0"));
 }
 
 TEST_F(Recording, BlinkingSignsAndTexts) {

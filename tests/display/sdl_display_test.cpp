@@ -13,7 +13,10 @@
 #include <mutex>
 #include <thread>
 
+#include "commdlg/choose_color.h"
+#include "commdlg/open_file_name.h"
 #include "display/framebuffer.h"
+#include "paths/pathmap.h"
 #include "screen_capture.h"
 #include "x_probe.h"
 #include "user/clipboard.h"
@@ -343,6 +346,163 @@ TEST(SdlDisplay, WindowsOfManyThreadsPresentWhileTheyChange) {
   HWND last = MakeWindow(0, 0, 10, 10, u"after");
   EXPECT_TRUE(PumpUntil([] { return RunTool({"xdotool", "search", "--name", "after"}).exitCode == 0; }));
   DestroyWindow(last);
+}
+
+// Without a policy the open-file dialog is a window on the screen: it shows
+// its framebuffer there and takes a name typed by the user.
+TEST(SdlDisplay, TheOpenFileDialogIsAWindowThatTakesATypedName) {
+  NEED_XVFB();
+  char folder[] = "/tmp/pelko-open-sdl-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  FILE* file = std::fopen((std::string(folder) + "/chosen.ksv").c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  const std::u16string windowsFolder = PelkoFromNativePath(folder);
+
+  std::atomic<int> wrong{-1};
+  std::thread hand([&] {
+    std::string id;
+    for (int i = 0; i < 100 && id.empty(); ++i) {
+      const ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "open-file-sdl"});
+      id = found.out.substr(0, found.out.find('\n'));
+      if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    HWND dialog = FindWindowW(u"#32770", u"open-file-sdl");
+    RECT at{};
+    GetWindowRect(dialog, &at);
+    // What the screen shows of the window is its framebuffer.
+    for (int i = 0; i < 40 && wrong != 0; ++i) {
+      const ScreenPicture screen = Screen();
+      if (screen.width != kScreenWidth) continue;
+      int differing = 0;
+      for (int y = std::max<int>(at.top, 0); y < std::min<int>(at.bottom, kScreenHeight); ++y)
+        for (int x = std::max<int>(at.left, 0); x < std::min<int>(at.right, kScreenWidth); ++x) {
+          DWORD argb = 0;
+          PelkoFramebufferPixel(dialog, x - at.left, y - at.top, &argb);
+          if (screen.At(x, y) != (argb & 0xFFFFFF)) ++differing;
+        }
+      wrong = differing;
+      if (wrong == 0) SavePng(screen, HomeFile("open_file_dialog_screen.png"));
+      else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    RunTool({"xdotool", "windowfocus", "--sync", id});
+    RunTool({"xdotool", "type", "--delay", "30", "chosen.ksv"});
+    RunTool({"xdotool", "key", "Return"});
+  });
+  std::u16string buffer(260, u'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFilter = u"Media\0*.ksv\0";
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = (DWORD)buffer.size();
+  ofn.lpstrInitialDir = windowsFolder.c_str();
+  ofn.lpstrTitle = u"open-file-sdl";
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_EXPLORER;
+  const BOOL chosen = GetOpenFileNameW(&ofn);
+  hand.join();
+  EXPECT_EQ(wrong, 0) << "pixels of the window differ on the screen";
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(std::u16string(buffer.c_str()), windowsFolder + u"\\chosen.ksv");
+  std::system((std::string("rm -rf ") + folder).c_str());
+}
+
+// A popup menu is a window of its own on the screen; a click there chooses.
+TEST(SdlDisplay, APopupMenuShowsOnTheScreenAndAClickChooses) {
+  NEED_XVFB();
+  HWND owner = MakeWindow(50, 50, 100, 100, u"menu-owner");
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, 101, u"&Open\tCtrl+O");
+  AppendMenuW(menu, MF_STRING, 102, u"&Close");
+  ForgetSeen();
+  std::atomic<int> wrong{-1};
+  std::thread hand([&] {
+    HWND popup = nullptr;
+    for (int i = 0; i < 100 && popup == nullptr; ++i) {
+      popup = FindWindowW(u"#32768", nullptr);
+      if (popup == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    RECT at{};
+    GetWindowRect(popup, &at);
+    for (int i = 0; i < 40 && wrong != 0; ++i) {
+      const ScreenPicture screen = Screen();
+      if (screen.width != kScreenWidth) continue;
+      int differing = 0;
+      for (int y = at.top; y < at.bottom; ++y)
+        for (int x = at.left; x < at.right; ++x) {
+          DWORD argb = 0;
+          PelkoFramebufferPixel(popup, x - at.left, y - at.top, &argb);
+          if (screen.At(x, y) != (argb & 0xFFFFFF)) ++differing;
+        }
+      wrong = differing;
+      if (wrong == 0) SavePng(screen, HomeFile("popup_menu_screen.png"));
+      else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // "Close", the second item: 3 px border, 20 px rows.
+    const std::string x = std::to_string(at.left + 30), y = std::to_string(at.top + 3 + 20 + 10);
+    RunTool({"xdotool", "mousemove", "--sync", x, y});
+    RunTool({"xdotool", "click", "1"});
+  });
+  EXPECT_TRUE(TrackPopupMenu(menu, TPM_LEFTALIGN, 300, 200, 0, owner, nullptr));
+  hand.join();
+  EXPECT_EQ(wrong, 0) << "pixels of the menu differ on the screen";
+  EXPECT_TRUE(PumpUntil([&] { return Received(owner, WM_COMMAND); }));
+  {
+    std::lock_guard<std::mutex> hold(g_seenLock);
+    for (const Seen& seen : g_seen) {
+      if (seen.message == WM_COMMAND) {
+        EXPECT_EQ(seen.wParam, 102u);
+      }
+    }
+  }
+  EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);
+  DestroyMenu(menu);
+  DestroyWindow(owner);
+}
+
+// Without a policy the colour dialog is a window on the screen too.
+TEST(SdlDisplay, TheColourDialogIsAWindowOnTheScreen) {
+  NEED_XVFB();
+  std::atomic<int> wrong{-1};
+  std::thread hand([&] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 100 && dialog == nullptr; ++i) {
+      dialog = FindWindowW(u"#32770", u"色の設定");
+      if (dialog == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    RECT at{};
+    GetWindowRect(dialog, &at);
+    for (int i = 0; i < 40 && wrong != 0; ++i) {
+      const ScreenPicture screen = Screen();
+      if (screen.width != kScreenWidth) continue;
+      int differing = 0;
+      for (int y = std::max<int>(at.top, 0); y < std::min<int>(at.bottom, kScreenHeight); ++y)
+        for (int x = std::max<int>(at.left, 0); x < std::min<int>(at.right, kScreenWidth); ++x) {
+          DWORD argb = 0;
+          PelkoFramebufferPixel(dialog, x - at.left, y - at.top, &argb);
+          if (screen.At(x, y) != (argb & 0xFFFFFF)) ++differing;
+        }
+      wrong = differing;
+      if (wrong == 0) SavePng(screen, HomeFile("colour_dialog_screen.png"));
+      else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    RECT ok{};
+    GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+    RunTool({"xdotool", "mousemove", "--sync", std::to_string((ok.left + ok.right) / 2),
+             std::to_string((ok.top + ok.bottom) / 2)});
+    RunTool({"xdotool", "click", "1"});
+  });
+  COLORREF custom[16] = {};
+  CHOOSECOLORW cc{};
+  cc.lStructSize = sizeof cc;
+  cc.rgbResult = RGB(0, 128, 192);
+  cc.lpCustColors = custom;
+  cc.Flags = CC_RGBINIT;
+  const BOOL chosen = ChooseColorW(&cc);
+  hand.join();
+  EXPECT_EQ(wrong, 0) << "pixels of the window differ on the screen";
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(cc.rgbResult, RGB(0, 128, 192));
 }
 
 }  // namespace

@@ -176,6 +176,23 @@ TEST_F(Keyboard, KeyStateIsTheThreadsAsReadAndTheSystemsAsTyped) {
   DestroyWindow(w);
 }
 
+TEST_F(Keyboard, AKeyLetGoAfterItsWindowWentIsNotLeftHeld) {
+  HWND w = MakeInputWindow(100, 100, 100, 100);
+  SetFocus(w);
+  PelkoInjectKey(VK_LMENU, 0, TRUE, 0);
+  PelkoInjectKey(VK_LSHIFT, 0, TRUE, 0);
+  Pump();
+  ASSERT_LT(GetKeyState(VK_MENU), 0);
+  DestroyWindow(w);  // no focus and no active window are left
+  PelkoInjectKey(VK_LMENU, 0, FALSE, 0);
+  PelkoInjectKey(VK_LSHIFT, 0, FALSE, 0);
+  Pump();
+  EXPECT_GE(GetKeyState(VK_MENU), 0);
+  EXPECT_GE(GetKeyState(VK_LMENU), 0);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+  EXPECT_GE(GetKeyState(VK_LSHIFT), 0);
+}
+
 struct AccelRow {
   UINT key;
   std::vector<UINT> held;

@@ -1,0 +1,199 @@
+// The popup menu as the layer's own windows, as a person uses it on the real
+// display, driven headless by injected input: hover opens a submenu, a click
+// chooses, keys and mnemonics move and choose, Esc and a click elsewhere
+// close; the owner is told as submenus open.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "base/unicode.h"
+#include "display/framebuffer.h"
+#include "resources/popup_menu_window.h"
+#include "user/input_injection.h"
+
+namespace {
+
+constexpr UINT kOpen = 101, kChecked = 102, kInner = 201, kDisabled = 202;
+constexpr int kAtX = 200, kAtY = 150;
+
+std::vector<std::pair<HMENU, LPARAM>> g_initPopups;
+
+LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITMENUPOPUP) g_initPopups.emplace_back((HMENU)wParam, lParam);
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class PopupMenuWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = OwnerProc;
+      wc.lpszClassName = u"PelkoPopupMenuOwner";
+      return RegisterClassW(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    owner = CreateWindowExW(0, u"PelkoPopupMenuOwner", u"owner", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, nullptr,
+                            nullptr, nullptr, nullptr);
+    SetFocus(owner);
+    inner = CreatePopupMenu();
+    AppendMenuW(inner, MF_STRING, kInner, u"&Inner");
+    AppendMenuW(inner, MF_STRING | MF_GRAYED, kDisabled, u"Disabled");
+    menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, kOpen, u"&Open\tCtrl+O");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_POPUP, (UINT_PTR)inner, u"Sub");
+    AppendMenuW(menu, MF_STRING | MF_CHECKED, kChecked, u"&Checked");
+    g_initPopups.clear();
+  }
+  void TearDown() override {
+    DestroyMenu(menu);
+    DestroyWindow(owner);
+  }
+
+  // Runs the menu; each step runs on a timer tick inside the menu's loop.
+  UINT Run(std::vector<std::function<void()>> steps) {
+    script = std::move(steps);
+    next = 0;
+    current = this;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &PopupMenuWindow::Tick);
+    const UINT chosen = PelkoRunPopupMenu(menu, kAtX, kAtY, owner, TRUE, 0);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(next, script.size()) << "the menu closed before the script ended";
+    return chosen;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (current->next < current->script.size()) {
+      current->script[current->next++]();
+    } else {
+      ADD_FAILURE() << "the menu is still open after the script";
+      Key(VK_ESCAPE);
+      Key(VK_ESCAPE);
+    }
+  }
+  static void Key(UINT key) {
+    PelkoInjectKey(key, 0, TRUE, 0);
+    PelkoInjectKey(key, 0, FALSE, 0);
+  }
+  // A point at height y of a level's window. Items are 20 px high and a
+  // separator 9 px, inside a 3 px border: in the top level "Open" is at 13,
+  // the separator at 27, "Sub" at 42; in the submenu "Inner" at 13, "Disabled" at 33.
+  static POINT At(int level, int y) {
+    RECT r{};
+    GetWindowRect(MenuWindows().at(level), &r);
+    return POINT{r.left + 30, r.top + y};
+  }
+  // The open levels, the top one first (each submenu opens to the right of its parent).
+  static std::vector<HWND> MenuWindows() {
+    std::vector<HWND> found;
+    for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, u"#32768", nullptr)) != nullptr;) found.push_back(w);
+    std::sort(found.begin(), found.end(), [](HWND a, HWND b) {
+      RECT ra{}, rb{};
+      GetWindowRect(a, &ra);
+      GetWindowRect(b, &rb);
+      return ra.left < rb.left;
+    });
+    return found;
+  }
+  static void Click(POINT p) {
+    PelkoInjectMouseMove(p.x, p.y);
+    PelkoInjectMouseButton(PELKO_BUTTON_LEFT, TRUE, p.x, p.y);
+    PelkoInjectMouseButton(PELKO_BUTTON_LEFT, FALSE, p.x, p.y);
+  }
+
+  HWND owner = nullptr;
+  HMENU menu = nullptr, inner = nullptr;
+  std::vector<std::function<void()>> script;
+  size_t next = 0;
+  static PopupMenuWindow* current;
+};
+
+PopupMenuWindow* PopupMenuWindow::current = nullptr;
+
+TEST_F(PopupMenuWindow, HoverOpensTheSubmenuAndAClickChoosesInIt) {
+  size_t levelsAfterHover = 0;
+  RECT top{};
+  const UINT chosen = Run({
+      [&] {
+        ASSERT_EQ(MenuWindows().size(), 1u);
+        GetWindowRect(MenuWindows()[0], &top);
+        const POINT sub = At(0, 42);
+        PelkoInjectMouseMove(sub.x, sub.y);
+      },
+      [&] {
+        levelsAfterHover = MenuWindows().size();
+        const std::string picture = ::testing::TempDir() + "popup_menu.png";
+        PelkoSaveWindowImage(MenuWindows()[0], PelkoUtf8ToUtf16(picture).c_str());
+        Click(At(1, 13));
+      },
+  });
+  EXPECT_EQ(top.left, kAtX);
+  EXPECT_EQ(top.top, kAtY);
+  EXPECT_EQ(levelsAfterHover, 2u);
+  EXPECT_EQ(chosen, kInner);
+  // The owner was told of the submenu, at its position in the menu.
+  ASSERT_EQ(g_initPopups.size(), 1u);
+  EXPECT_EQ(g_initPopups[0], std::make_pair(inner, LPARAM(2)));
+  EXPECT_TRUE(MenuWindows().empty());
+}
+
+TEST_F(PopupMenuWindow, ClicksOnADisabledItemOrASeparatorChooseNothingAndAClickElsewhereCloses) {
+  const UINT chosen = Run({
+      [&] { Click(At(0, 27)); },  // the separator
+      [&] {
+        EXPECT_EQ(MenuWindows().size(), 1u);
+        PelkoInjectMouseMove(At(0, 42).x, At(0, 42).y);
+      },
+      [&] { Click(At(1, 33)); },  // "Disabled"
+      [&] {
+        EXPECT_EQ(MenuWindows().size(), 2u);
+        Click(POINT{5, 500});
+      },
+  });
+  EXPECT_EQ(chosen, 0u);
+}
+
+TEST_F(PopupMenuWindow, KeysMoveOpenAndChoose) {
+  struct Case {
+    int line;
+    std::vector<UINT> keys;
+    UINT chosen;
+  } cases[] = {
+      {__LINE__, {VK_DOWN, VK_RETURN}, kOpen},
+      {__LINE__, {VK_UP, VK_RETURN}, kChecked},                     // from nothing, up wraps to the last
+      {__LINE__, {VK_DOWN, VK_DOWN, VK_RETURN, VK_RETURN}, kInner},  // the separator is skipped; Enter opens
+      {__LINE__, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, 0},  // disabled
+      {__LINE__, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_UP, VK_RETURN}, kOpen},
+      {__LINE__, {'C'}, kChecked},
+      {__LINE__, {'X', 'O'}, kOpen},  // no item has X
+      {__LINE__, {VK_ESCAPE}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::function<void()>> steps;
+    for (UINT key : c.keys) steps.push_back([key] { Key(key); });
+    EXPECT_EQ(Run(steps), c.chosen) << "line " << c.line;
+    EXPECT_TRUE(MenuWindows().empty()) << "line " << c.line;
+  }
+}
+
+TEST_F(PopupMenuWindow, AMenuNearTheScreenEdgeMovesOntoIt) {
+  RECT placed{};
+  script = {[&] {
+    GetWindowRect(MenuWindows()[0], &placed);
+    Key(VK_ESCAPE);
+  }};
+  next = 0;
+  current = this;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, &PopupMenuWindow::Tick);
+  PelkoRunPopupMenu(menu, 1915, 1075, owner, TRUE, 0);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(placed.right, 1920);
+  EXPECT_EQ(placed.bottom, 1080);
+}
+
+}  // namespace
