@@ -131,6 +131,21 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam,
       HWND parent = ParentOfChild(hwnd);
       return parent ? SendMessageW(parent, message, wParam, lParam) : 0;
     }
+    case WM_RBUTTONUP: {
+      // A right click asks the window, then its parents, for their menu.
+      POINT screen{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+      ClientToScreen(hwnd, &screen);
+      SendMessageW(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, MAKELPARAM(screen.x, screen.y));
+      return 0;
+    }
+    case WM_NCRBUTTONUP:
+      SendMessageW(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, lParam);
+      return 0;
+    case WM_CONTEXTMENU: {
+      HWND parent = ParentOfChild(hwnd);
+      if (parent) SendMessageW(parent, WM_CONTEXTMENU, wParam, lParam);
+      return 0;
+    }
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hwnd);
       return 0;

@@ -341,4 +341,33 @@ TEST_F(Mouse, FrameHitCodesFollowTheStyle) {
 }
 #undef ROW
 
+// A right click asks the window under it for its menu, and a child that has
+// none passes the question to its parent, with the screen point.
+TEST_F(Mouse, ARightClickAsksForTheMenuUpThroughTheParents) {
+  HWND parent = MakeInputWindow(100, 100, 200, 200);
+  HWND child = MakeInputWindow(20, 30, 50, 50, parent);
+  Pump();
+  InputLog().clear();
+  Click(130, 140, PELKO_BUTTON_RIGHT);
+  Pump();
+  const std::vector<Seen> asked = TakeLogged({WM_CONTEXTMENU});
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].hwnd, child);
+  EXPECT_EQ(asked[1].hwnd, parent);
+  for (const Seen& seen : asked) {
+    EXPECT_EQ(seen.wParam, (WPARAM)child);
+    EXPECT_EQ(seen.lParam, MAKELPARAM(130, 140));
+  }
+  // A window that shows its own menu on the button's release asks nobody.
+  SetInputHook([](HWND, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    result = 0;
+    return message == WM_RBUTTONUP;
+  });
+  Click(250, 250, PELKO_BUTTON_RIGHT);
+  Pump();
+  EXPECT_TRUE(TakeLogged({WM_CONTEXTMENU}).empty());
+  SetInputHook(nullptr);
+  DestroyWindow(parent);
+}
+
 }  // namespace
