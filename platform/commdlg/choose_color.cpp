@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "commdlg/choose_color_dialog.h"
 #include "commdlg/dialog_errors.h"
+#include "display/display_backend.h"
 
 namespace {
 
@@ -60,7 +62,11 @@ extern "C" BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc) {
     std::lock_guard<std::mutex> hold(PolicyLock());
     policy = Policy();
   }
-  const PelkoChooseColorAnswer answer = policy ? policy(record) : PelkoChooseColorAnswer{};
+  // A policy plays the user where one is set; otherwise a person answers on a
+  // display they see, and nobody (Cancel) without one.
+  const PelkoChooseColorAnswer answer = policy                       ? policy(record)
+                                        : PelkoDisplayIsInteractive() ? PelkoRunChooseColorDialog(record)
+                                                                      : PelkoChooseColorAnswer{};
   if (!answer.ok) return Fail(0);
   cc->rgbResult = answer.color & 0xFFFFFF;
   if (answer.setCustom) std::copy(answer.custom.begin(), answer.custom.end(), cc->lpCustColors);

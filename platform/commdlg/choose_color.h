@@ -1,7 +1,7 @@
 // The colour dialog: 48 basic colours, 16 custom colours kept by the caller,
-// and the initial colour. Without a display a policy plays the user and
-// answers with a colour (and, if it likes, new custom colours) or Cancel;
-// with no policy set, the user cancels.
+// and the initial colour. A policy can play the user and answer with a
+// colour (and, if it likes, new custom colours) or Cancel; without a policy
+// the dialog is a window on a display a person sees, and Cancel without one.
 #pragma once
 
 #include <array>

@@ -196,8 +196,10 @@ LRESULT CWnd::Default() {
   return DefWindowProc(m.message, m.wParam, m.lParam);
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
-  return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr);
+// A command from an accelerator (code 1, no control) runs as a menu command does.
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT code = lParam == 0 && HIWORD(wParam) == 1 ? CN_COMMAND : HIWORD(wParam);
+  return OnCmdMsg(LOWORD(wParam), code, nullptr);
 }
 
 BOOL CWnd::OnCmdMsg(UINT nID, UINT nCode, CCmdUI* pCmdUI) {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "commdlg/choose_color.h"
 #include "commdlg/open_file_name.h"
 #include "display/framebuffer.h"
 #include "paths/pathmap.h"
@@ -457,6 +458,51 @@ TEST(SdlDisplay, APopupMenuShowsOnTheScreenAndAClickChooses) {
   EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);
   DestroyMenu(menu);
   DestroyWindow(owner);
+}
+
+// Without a policy the colour dialog is a window on the screen too.
+TEST(SdlDisplay, TheColourDialogIsAWindowOnTheScreen) {
+  NEED_XVFB();
+  std::atomic<int> wrong{-1};
+  std::thread hand([&] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 100 && dialog == nullptr; ++i) {
+      dialog = FindWindowW(u"#32770", u"色の設定");
+      if (dialog == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    RECT at{};
+    GetWindowRect(dialog, &at);
+    for (int i = 0; i < 40 && wrong != 0; ++i) {
+      const ScreenPicture screen = Screen();
+      if (screen.width != kScreenWidth) continue;
+      int differing = 0;
+      for (int y = std::max<int>(at.top, 0); y < std::min<int>(at.bottom, kScreenHeight); ++y)
+        for (int x = std::max<int>(at.left, 0); x < std::min<int>(at.right, kScreenWidth); ++x) {
+          DWORD argb = 0;
+          PelkoFramebufferPixel(dialog, x - at.left, y - at.top, &argb);
+          if (screen.At(x, y) != (argb & 0xFFFFFF)) ++differing;
+        }
+      wrong = differing;
+      if (wrong == 0) SavePng(screen, HomeFile("colour_dialog_screen.png"));
+      else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    RECT ok{};
+    GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+    RunTool({"xdotool", "mousemove", "--sync", std::to_string((ok.left + ok.right) / 2),
+             std::to_string((ok.top + ok.bottom) / 2)});
+    RunTool({"xdotool", "click", "1"});
+  });
+  COLORREF custom[16] = {};
+  CHOOSECOLORW cc{};
+  cc.lStructSize = sizeof cc;
+  cc.rgbResult = RGB(0, 128, 192);
+  cc.lpCustColors = custom;
+  cc.Flags = CC_RGBINIT;
+  const BOOL chosen = ChooseColorW(&cc);
+  hand.join();
+  EXPECT_EQ(wrong, 0) << "pixels of the window differ on the screen";
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(cc.rgbResult, RGB(0, 128, 192));
 }
 
 }  // namespace

@@ -34,6 +34,10 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     if (steps) steps();
     return 0;
   }
+  if (message == WM_TIMER) {
+    if (State().owner && State().owner->onMessage) State().owner->onMessage(message, wParam, lParam);
+    return 0;
+  }
   if (message == WM_COMMAND || message == WM_DEVICECHANGE || (message >= WM_USER && message < WM_APP)) {
     State().log.push_back({message, wParam, lParam});
     if (State().owner && State().owner->onMessage) State().owner->onMessage(message, wParam, lParam);
@@ -117,6 +121,8 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
   for (;;) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      // As a modal loop does: the windows take their keys first (accelerators).
+      if (PelkoMfcPreTranslateModal(&msg, nullptr)) continue;
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }

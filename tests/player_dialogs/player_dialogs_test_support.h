@@ -35,14 +35,15 @@ class OwnerWindow {
   size_t Count(UINT message, WPARAM wParam = (WPARAM)-1) const;
   // Runs the steps once the modal loop that follows is running.
   void RunInModalLoop(std::function<void()> steps);
-  // What the window does with a message besides recording it.
+  // What the window does with a message besides recording it (WM_TIMER too).
   std::function<void(UINT, WPARAM, LPARAM)> onMessage;
 
  private:
   HWND m_hwnd = nullptr;
 };
 
-// Handles this thread's messages for about ms virtual milliseconds, or until done holds.
+// Handles this thread's messages as a modal loop does, for about ms virtual
+// milliseconds or until done holds.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 void PumpFor(int ms);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "packet/packet_pool.h"
 #include "packet/packet_queue.h"
 
 namespace {
@@ -58,6 +59,47 @@ TEST(PacketTest, OwnsItsRecordAndMediaType) {
   EXPECT_EQ(p->m_broadcastTime, nullptr);
   free(taken);
   delete p;  // frees the media type (checked under AddressSanitizer)
+}
+
+TEST(PacketPoolTest, APacketGivenBackComesOutAsNewWithItsRoom) {
+  CPacketPool pool;
+  CPacket* p = pool.Take();
+  ASSERT_TRUE(p->SetSize(3000));
+  const BYTE* room = p->m_data;
+  p->m_trackNumber = 0x1FC8;
+  p->m_kind = kPacketAudio;
+  p->m_start = 5;
+  p->m_stop = 6;
+  p->m_timeStampBreak = 1;
+  p->m_discontinuity = p->m_syncPoint = p->m_appendable = p->m_preroll = TRUE;
+  p->SetBroadcastTime(static_cast<SYSTEMTIME*>(malloc(sizeof(SYSTEMTIME))));
+  AM_MEDIA_TYPE mt = {};
+  p->SetMediaType(CreateMediaType(&mt));
+  pool.Give(p);
+
+  CPacket* again = pool.Take();
+  ASSERT_EQ(again, p);
+  EXPECT_EQ(again->m_data, room);
+  EXPECT_GE(again->m_capacity, 3000);
+  EXPECT_EQ(again->GetDataSize(), 0);
+  EXPECT_EQ(again->m_trackNumber, 0u);
+  EXPECT_EQ(again->m_kind, DWORD(kPacketVideo));
+  EXPECT_EQ(again->m_start, 0);
+  EXPECT_EQ(again->m_stop, 0);
+  EXPECT_EQ(again->m_broadcastTime, nullptr);
+  EXPECT_EQ(again->m_mediaType, nullptr);
+  EXPECT_FALSE(again->m_discontinuity || again->m_syncPoint || again->m_appendable || again->m_preroll ||
+               again->m_timeStampBreak);
+  pool.Give(again);
+
+  // A buffer larger than worth keeping goes, and the next take is a new packet.
+  CPacket* large = pool.Take();
+  ASSERT_TRUE(large->SetSize(1 << 20));
+  pool.Give(large);
+  CPacket* next = pool.Take();
+  EXPECT_EQ(next->m_capacity, 0);
+  delete next;
+  pool.Give(nullptr);
 }
 
 TEST(PacketQueueTest, MergeRule) {

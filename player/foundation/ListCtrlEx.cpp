@@ -1,0 +1,139 @@
+#include "ListCtrlEx.h"
+
+IMPLEMENT_DYNCREATE(CListCtrlEx, CListCtrl)
+
+BEGIN_MESSAGE_MAP(CListCtrlEx, CListCtrl)
+ON_MESSAGE(WM_KEYDOWN, OnKeyDown)
+ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDown)
+ON_MESSAGE(WM_SETFOCUS, OnFocusChange)
+ON_MESSAGE(WM_KILLFOCUS, OnFocusChange)
+ON_MESSAGE(LVM_SETTEXTBKCOLOR, OnSetTextBkColor)
+END_MESSAGE_MAP()
+
+CListCtrlEx::CListCtrlEx() : m_clrTextBk(GetSysColor(COLOR_WINDOW)) {}
+
+CListCtrlEx::~CListCtrlEx() = default;
+
+BOOL CListCtrlEx::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style = (cs.style & ~(LVS_TYPEMASK | LVS_SMALLICON)) | LVS_REPORT | LVS_OWNERDRAWFIXED;
+  m_bWholeRow = TRUE;
+  return CListCtrl::PreCreateWindow(cs);
+}
+
+BOOL CListCtrlEx::SetWholeRowSelect(BOOL bOn) {
+  m_bWholeRow = bOn;
+  const DWORD style = GetStyle();
+  const DWORD wanted = bOn ? (style | LVS_OWNERDRAWFIXED) : (style & ~LVS_OWNERDRAWFIXED);
+  if (wanted == style) return FALSE;
+  ModifyStyle(bOn ? 0 : LVS_OWNERDRAWFIXED, bOn ? LVS_OWNERDRAWFIXED : 0);
+  if ((wanted & LVS_TYPEMASK) == LVS_REPORT) Invalidate();
+  return TRUE;
+}
+
+void CListCtrlEx::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
+  CDC* dc = CDC::FromHandle(lpDrawItemStruct->hDC);
+  const int item = (int)lpDrawItemStruct->itemID;
+  const int saved = dc->SaveDC();
+  LVITEM info{};
+  info.mask = LVIF_IMAGE | LVIF_STATE;
+  info.iItem = item;
+  info.stateMask = 0xFFFF;
+  GetItem(&info);
+  const bool hasFocus = ::GetFocus() == m_hWnd;
+  const bool selected =
+      (info.state & LVIS_DROPHILITED) || ((info.state & LVIS_SELECTED) && (hasFocus || (GetStyle() & LVS_SHOWSELALWAYS)));
+
+  CRect bounds, label, icon, client;
+  GetItemRect(item, &bounds, LVIR_BOUNDS);
+  GetItemRect(item, &label, LVIR_LABEL);
+  GetItemRect(item, &icon, LVIR_ICON);
+  GetClientRect(&client);
+  CRect highlight = bounds;
+  highlight.left = label.left;
+  if (m_bClientWidthSel && highlight.right < client.right) highlight.right = client.right;
+  const int offset = dc->GetTextExtent(u" ", 1).cx * 2;
+
+  if (selected) {
+    dc->SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
+    dc->SetBkColor(GetSysColor(COLOR_HIGHLIGHT));
+    dc->FillSolidRect(&highlight, GetSysColor(COLOR_HIGHLIGHT));
+  } else {
+    dc->FillSolidRect(&highlight, m_clrTextBk);
+  }
+  if (CImageList* states = GetImageList(LVSIL_STATE); states && (info.state & LVIS_STATEIMAGEMASK))
+    states->Draw(dc, (int)((info.state & LVIS_STATEIMAGEMASK) >> 12) - 1, bounds.TopLeft(), ILD_TRANSPARENT);
+  if (CImageList* small = GetImageList(LVSIL_SMALL))
+    small->Draw(dc, info.iImage, icon.TopLeft(),
+                ILD_TRANSPARENT | (info.state & LVIS_OVERLAYMASK) | (selected ? ILD_BLEND50 : 0));
+
+  const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+  CRect first = label;
+  first.right -= offset;
+  first.left += offset / 2 - 1;
+  dc->SetBkMode(TRANSPARENT);
+  dc->DrawText(GetItemText(item, 0), &first, format | DT_LEFT);
+  LVCOLUMN column{};
+  column.mask = LVCF_FMT | LVCF_WIDTH;
+  int left = bounds.left;
+  for (int index = 0; GetColumn(index, &column); ++index) {
+    if (index > 0) {
+      CRect cell(left, bounds.top, left + column.cx, bounds.bottom);
+      cell.DeflateRect(offset, 0);
+      const UINT align = (column.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT    ? DT_RIGHT
+                         : (column.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? DT_CENTER
+                                                                              : DT_LEFT;
+      dc->DrawText(GetItemText(item, index), &cell, format | align);
+    }
+    left += column.cx;
+  }
+  if ((info.state & LVIS_FOCUSED) && hasFocus) dc->DrawFocusRect(&highlight);
+  dc->RestoreDC(saved);
+}
+
+// The parent hands each row's drawing back to the list.
+BOOL CListCtrlEx::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message != WM_DRAWITEM) return CListCtrl::OnChildNotify(message, wParam, lParam, pResult);
+  DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  if (pResult != nullptr) *pResult = TRUE;
+  return TRUE;
+}
+
+void CListCtrlEx::NotifyParent() {
+  NMHDR header{m_hWnd, (UINT_PTR)GetDlgCtrlID(), kListCtrlExMoved};
+  if (CWnd* parent = GetParent()) parent->SendMessage(WM_NOTIFY, header.idFrom, (LPARAM)&header);
+}
+
+LRESULT CListCtrlEx::OnKeyDown(WPARAM, LPARAM) {
+  const LRESULT result = Default();
+  NotifyParent();
+  return result;
+}
+
+LRESULT CListCtrlEx::OnLButtonDown(WPARAM, LPARAM) {
+  const LRESULT result = Default();
+  NotifyParent();
+  return result;
+}
+
+// Without LVS_SHOWSELALWAYS the selection looks different with and without the focus.
+LRESULT CListCtrlEx::OnFocusChange(WPARAM, LPARAM) {
+  const LRESULT result = Default();
+  if (m_bWholeRow && (GetStyle() & LVS_TYPEMASK) == LVS_REPORT) InvalidateSelectedRows();
+  return result;
+}
+
+void CListCtrlEx::InvalidateSelectedRows() {
+  for (int item = GetNextItem(-1, LVNI_ALL); item >= 0; item = GetNextItem(item, LVNI_ALL)) {
+    if (!(GetItemState(item, LVIS_SELECTED | LVIS_FOCUSED))) continue;
+    CRect bounds, label;
+    GetItemRect(item, &bounds, LVIR_BOUNDS);
+    GetItemRect(item, &label, LVIR_LABEL);
+    bounds.left = label.left;
+    ::InvalidateRect(m_hWnd, &bounds, FALSE);
+  }
+}
+
+LRESULT CListCtrlEx::OnSetTextBkColor(WPARAM, LPARAM lParam) {
+  m_clrTextBk = (COLORREF)lParam;
+  return Default();
+}

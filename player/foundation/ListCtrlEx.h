@@ -1,0 +1,41 @@
+// A report list that draws its rows itself, so that the selection covers
+// the whole row (up to the client area's right edge) rather than the first
+// column; it tells its parent when the user moves through it with a key or a
+// click (WM_NOTIFY code kListCtrlExMoved).
+#pragma once
+
+#include <afxcmn.h>
+
+constexpr UINT kListCtrlExMoved = 0x1000;
+
+class CListCtrlEx : public CListCtrl {
+  DECLARE_DYNCREATE(CListCtrlEx)
+ public:
+  CListCtrlEx();
+  ~CListCtrlEx() override;
+
+  // Switches the owner-drawn whole-row selection; TRUE when the style changed.
+  BOOL SetWholeRowSelect(BOOL bOn);
+  BOOL GetWholeRowSelect() const { return m_bWholeRow; }
+
+  // The highlight reaches the client area's right edge when the columns end before it.
+  BOOL m_bClientWidthSel = TRUE;
+
+ protected:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+ private:
+  BOOL m_bWholeRow = TRUE;
+  // The rows' background when not selected, as last set on the list.
+  COLORREF m_clrTextBk;
+
+  void NotifyParent();
+  void InvalidateSelectedRows();
+  afx_msg LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnFocusChange(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSetTextBkColor(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+};
