@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "IepgSiteFile.h"
@@ -13,7 +14,11 @@
 namespace {
 
 const std::string& NativePath() {
-  static const std::string path = "/tmp/pelko-fuzz-iepg-" + std::to_string(getpid()) + ".ini";
+  static const std::string path = [] {
+    std::string made = "/tmp/pelko-fuzz-iepg-" + std::to_string(getpid()) + ".ini";
+    atexit([] { remove(NativePath().c_str()); });
+    return made;
+  }();
   return path;
 }
 

@@ -3,6 +3,7 @@
 // destruction of the program's main window ends the message pump.
 #pragma once
 
+#include "mfc/menu.h"
 #include "mfc/wnd.h"
 
 class PELKO_API CFrameWnd : public CWnd {
@@ -24,14 +25,23 @@ class PELKO_API CFrameWnd : public CWnd {
   void SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle; }
   CString GetTitle() const { return m_strTitle; }
 
+  // Menu items whose command nothing handles are grayed when their popup opens.
+  BOOL m_bAutoMenuEnable = TRUE;
+
  protected:
   // A frame without a class name gets a class of its own (CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW).
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void PostNcDestroy() override;
   // WM_CLOSE: DestroyWindow, through the override of the derived frame.
   afx_msg void OnClose();
+  // WM_INITMENUPOPUP: each command item of the popup is set by its update
+  // rule (enabled, checked, text); nothing is done for the system menu.
+  virtual void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
 
   CString m_strTitle;
+
+ private:
+  afx_msg LRESULT OnInitMenuPopupMessage(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 };

@@ -24,6 +24,10 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT nMessage, UINT nCode, 
   return nullptr;
 }
 
+BOOL CCmdTarget::HasCommandHandler(UINT nID) const {
+  return FindMessageEntry(WM_COMMAND, CN_COMMAND, nID) != nullptr;
+}
+
 BOOL CCmdTarget::OnCmdMsg(UINT nID, UINT nCode, CCmdUI* pCmdUI) {
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_COMMAND, nCode, nID);
   if (e == nullptr) return FALSE;
@@ -57,7 +61,7 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
   m_bEnableChanged = FALSE;
   const BOOL handled = pTarget->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this);
   // A command nobody handles cannot be chosen.
-  if (!handled && bDisableIfNoHndler && pTarget->FindMessageEntry(WM_COMMAND, CN_COMMAND, m_nID) == nullptr)
+  if (!handled && bDisableIfNoHndler && !pTarget->HasCommandHandler(m_nID))
     Enable(FALSE);
   return handled;
 }

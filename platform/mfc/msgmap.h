@@ -71,6 +71,9 @@ class PELKO_API CCmdTarget : public CObject {
   // The first entry of this object's maps (its class's, then its bases')
   // that matches, or null.
   const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT nMessage, UINT nCode, UINT nID) const;
+  // Whether a command reaches a handler from here (a window also asks
+  // where it routes commands on to).
+  virtual BOOL HasCommandHandler(UINT nID) const;
 
  protected:
   static const AFX_MSGMAP* GetThisMessageMap();
@@ -149,6 +152,9 @@ class PELKO_API CCmdUI {
 #define ON_WM_CTLCOLOR_REFLECT()                              \
   {WM_CTLCOLOR + WM_REFLECT_BASE, 0, 0, 0, AfxSig_ctlcolorreflect, \
    PELKO_WND_HANDLER(HBRUSH (CWnd::*)(CDC*, UINT), CtlColor)},
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                        \
+  {WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(idLast), AfxSig_cmdui, \
+   reinterpret_cast<AFX_PMSG>(static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::memberFxn))},
 #define ON_UPDATE_COMMAND_UI(id, memberFxn)                        \
   {WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(id), AfxSig_cmdui, \
    reinterpret_cast<AFX_PMSG>(static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::memberFxn))},

@@ -16,6 +16,11 @@
 // which ends in ExitInstance; a FALSE InitInstance goes to ExitInstance at once.
 class CCommandLineInfo;
 
+// The framework's own command: closes the main window.
+#ifndef ID_APP_EXIT
+#define ID_APP_EXIT 57665
+#endif
+
 class PELKO_API CWinApp : public CWinThread {
   DECLARE_DYNAMIC(CWinApp)
  public:
@@ -62,9 +67,13 @@ class PELKO_API CWinApp : public CWinThread {
   virtual BOOL WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE pData, UINT nBytes);
 
  protected:
+  // ID_APP_EXIT: the main window is closed as its close box would.
+  afx_msg void OnAppExit();
   // Fills what is still unset: the module handle, the exe name, the
   // application name (the exe name) and the INI profile path.
   void SetCurrentHandles();
+
+  DECLARE_MESSAGE_MAP()
 };
 
 // The program's application object, or NULL.

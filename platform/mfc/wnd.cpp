@@ -196,10 +196,26 @@ LRESULT CWnd::Default() {
   return DefWindowProc(m.message, m.wParam, m.lParam);
 }
 
-// A command from an accelerator (code 1, no control) runs as a menu command does.
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT code = lParam == 0 && HIWORD(wParam) == 1 ? CN_COMMAND : HIWORD(wParam);
-  return OnCmdMsg(LOWORD(wParam), code, nullptr);
+  const UINT nID = LOWORD(wParam);
+  UINT nCode = HIWORD(wParam);
+  if (lParam == 0) {
+    // A menu item (code 0) or an accelerator (code 1). A command its update
+    // rule disables is dropped: a key must not do what the menu would refuse.
+    if (nID == 0) return FALSE;
+    CCmdUI state;
+    state.m_nID = nID;
+    OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &state);
+    if (!state.m_bEnabled) return TRUE;
+    nCode = CN_COMMAND;
+  }
+  return OnCmdMsg(nID, nCode, nullptr);
+}
+
+BOOL CWnd::HasCommandHandler(UINT nID) const {
+  if (CCmdTarget::HasCommandHandler(nID)) return TRUE;
+  CWinApp* app = AfxGetApp();
+  return app != nullptr && app->m_pMainWnd == this && app->HasCommandHandler(nID);
 }
 
 BOOL CWnd::OnCmdMsg(UINT nID, UINT nCode, CCmdUI* pCmdUI) {

@@ -53,6 +53,7 @@ class PELKO_API CWnd : public CCmdTarget {
   virtual BOOL PreTranslateMessage(MSG* pMsg);
   // Commands go to this window's map, then, for the program's main window, to the application.
   BOOL OnCmdMsg(UINT nID, UINT nCode, CCmdUI* pCmdUI) override;
+  BOOL HasCommandHandler(UINT nID) const override;
 
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

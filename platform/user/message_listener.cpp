@@ -333,7 +333,7 @@ void PelkoMessageListener::Dispatch(Connection& c) {
     PelkoWindow* w = PelkoFindWindowLocked(hwnd);
     known = w != nullptr && !(w->style & WS_CHILD) && !PelkoIsRemoteWindow(hwnd);
   }
-  if (!known || !PelkoMessageCrossesProcesses(r.message))
+  if (!known || !PelkoWindowTakesRemoteMessage(hwnd, r.message))
     return Reply(c, false, 0, known ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
   if (r.kind == (uint32_t)PelkoMessageKind::Post) {
     const bool ok = r.message != WM_COPYDATA && PostMessageW(hwnd, r.message, (WPARAM)r.wParam, (LPARAM)r.lParam);

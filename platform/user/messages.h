@@ -61,6 +61,10 @@ typedef struct tagMSG {
 #define WM_MOUSELAST 0x020E
 #define WM_PARENTNOTIFY 0x0210
 #define WM_DEVICECHANGE 0x0219
+// Power events; the layer itself never sends it. A window denies a suspend
+// query by answering BROADCAST_QUERY_DENY.
+#define WM_POWERBROADCAST 0x0218
+#define BROADCAST_QUERY_DENY 0x424D5144
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 

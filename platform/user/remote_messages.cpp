@@ -199,6 +199,27 @@ bool PelkoMessageCrossesProcesses(UINT message) {
   return message >= WM_USER && message <= 0xFFFF;
 }
 
+BOOL PelkoTakeRemoteMessages(HWND hwnd, const UINT* messages, int count) {
+  std::lock_guard<std::mutex> g(PelkoUserLock());
+  PelkoWindow* w = PelkoFindWindowLocked(hwnd);
+  if (w == nullptr || count < 0 || (count > 0 && messages == nullptr)) {
+    SetLastError(w == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  w->namesRemoteMessages = true;
+  w->remoteMessages.assign(messages, messages + count);
+  return TRUE;
+}
+
+bool PelkoWindowTakesRemoteMessage(HWND hwnd, UINT message) {
+  if (!PelkoMessageCrossesProcesses(message)) return false;
+  std::lock_guard<std::mutex> g(PelkoUserLock());
+  PelkoWindow* w = PelkoFindWindowLocked(hwnd);
+  if (w == nullptr) return false;
+  return !w->namesRemoteMessages ||
+         std::find(w->remoteMessages.begin(), w->remoteMessages.end(), message) != w->remoteMessages.end();
+}
+
 bool PelkoStartMessageListener() {
   static std::once_flag once;
   static bool listening = false;

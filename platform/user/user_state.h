@@ -41,6 +41,9 @@ struct PelkoWindow {
   RECT rect{};
   bool needsPaint = false;
   bool destroying = false;
+  // The messages other processes may send or post it, once it named them.
+  bool namesRemoteMessages = false;
+  std::vector<UINT> remoteMessages;
 };
 
 // A message sent across threads, waiting for its answer.

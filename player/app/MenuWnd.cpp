@@ -21,6 +21,7 @@
 #include "QuarnApp.h"
 #include "WindowMonitors.h"
 #include "resource.h"
+#include "user/remote_messages.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ constexpr DWORD kOpenRequestGuardMs = 2000;
 constexpr int kReopenFailuresAllowed = 100;
 constexpr DWORD kReopenRetryMs = 10;
 constexpr DWORD kReopenSettleMs = 1000;
+// What the window takes from other processes.
+constexpr UINT kRemoteMessages[] = {WM_NULL, WM_PING_INSTANCE, WM_COPYDATA, WM_CHECK_UPDATE};
 // The longest path a second start may hand over, in characters with its NUL.
 constexpr DWORD kMaxCopyDataChars = 32768;
 
@@ -74,7 +77,107 @@ ON_MESSAGE(WM_ADD_RESERVATION, OnAddReservationMessage)
 ON_MESSAGE(WM_SHOW_RESERVATIONS, OnShowReservationsMessage)
 ON_MESSAGE(WM_RESERVATIONS_CHANGED, OnReservationsChangedMessage)
 ON_MESSAGE(WM_SET_PROGRAM_TITLE, OnSetProgramTitleMessage)
-// Commands.
+// Commands: playback and channels.
+ON_COMMAND(ID_PLAY, OnPlayCommand)
+ON_COMMAND(ID_PAUSE, OnPauseCommand)
+ON_COMMAND(ID_PLAY_PAUSE, OnPauseCommand)
+ON_COMMAND(ID_STOP, OnStopCommand)
+ON_COMMAND(ID_FILE_CLOSE, OnFileCloseCommand)
+ON_COMMAND_RANGE(ID_CHANNEL_FIRST, ID_CHANNEL_LAST, OnChannelRange)
+ON_COMMAND_RANGE(ID_IGNORED_FIRST, ID_IGNORED_LAST, OnIgnoredRange)
+ON_COMMAND(ID_CHANNEL_NEXT, OnChannelNext)
+ON_COMMAND(ID_CHANNEL_PREV, OnChannelPrev)
+ON_COMMAND(ID_PLAY_LAST_CHANNEL, OnPlayLastChannel)
+ON_COMMAND(ID_CAPTURE, OnCaptureCommand)
+ON_COMMAND(ID_COPY_PICTURE, OnCopyPictureCommand)
+ON_COMMAND(ID_HELP_FILE, OnHelp)
+ON_COMMAND(ID_ABOUT, OnAbout)
+ON_COMMAND(32816, OnIgnoredCommand)
+ON_COMMAND(32818, OnIgnoredCommand)
+ON_COMMAND(32819, OnIgnoredCommand)
+ON_COMMAND(32877, OnIgnoredCommand)
+ON_COMMAND(32955, OnIgnoredCommand)
+// Commands: the frame's and the panel's buttons.
+ON_COMMAND(ID_PANEL_EXIT, OnPanelExit)
+ON_COMMAND(ID_PANEL_STOP, OnPanelStop)
+ON_COMMAND(ID_PANEL_PLAY_PAUSE, OnPanelPlayPause)
+ON_COMMAND(ID_PANEL_MENU, OnPanelMenu)
+// Commands: the update rules, one entry per command that has one.
+ON_UPDATE_COMMAND_UI(ID_PLAY, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_PAUSE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_STOP, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_CHANNEL_SCAN, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_CHANNEL_LIST, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_REPEAT, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_REPEAT_BUTTON, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SPEED_UP, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SPEED_DOWN, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SEEK_BACK_CUSTOM, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SEEK_FORWARD_CUSTOM, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SEEK_BACK_MIDDLE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SEEK_FORWARD_MIDDLE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_RECORD, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_TIMESHIFT, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_KEEP_SCREEN_MODE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_VIEW_NORMAL_SIZE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_VIEW_DOUBLE_SIZE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_MAXIMIZE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_FULL_SCREEN, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_TOGGLE_SKIN_LAYOUT, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_ALWAYS_ON_TOP, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_ON_TOP_WHILE_PLAYING, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_RATIO_NORMAL, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_RATIO_4_3, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_RATIO_16_9, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_FLIP_INPUT, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_FLIP_OUTPUT, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_OPTIONS, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_ABOUT, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_CAPTURE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_COPY_PICTURE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_MUTE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_VOLUME_UP, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_VOLUME_DOWN, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_DUAL_MONO_BOTH, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_DUAL_MONO_MAIN, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_DUAL_MONO_SUB, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_CAPTION_OVERLAY, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SEEK_TO_START, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SEEK_TO_MIDDLE, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_SEEK_TO_END, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_STEP_FRAME, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(32816, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(32818, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(32819, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(32877, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(32961, OnUpdateCommand)
+// Commands: private messages.
+ON_MESSAGE(WM_PLAY_PAUSE, OnPlayPauseMessage)
+ON_MESSAGE(WM_PLAY_PAUSE_ALT, OnPlayPauseMessage)
+ON_MESSAGE(WM_CAPTURE_PICTURE, OnCapturePictureMessage)
+ON_MESSAGE(WM_COPY_PICTURE, OnCopyPictureMessage)
+ON_MESSAGE(WM_SNAPSHOT_SAVED, OnSnapshotSaved)
+ON_MESSAGE(WM_CAPTION_TIMEOUT, OnCaptionTimeout)
+ON_MESSAGE(WM_ASK_CHANNEL_SCAN, OnAskChannelScan)
+ON_MESSAGE(WM_SHOW_CONTEXT_MENU, OnShowContextMenuMessage)
+ON_MESSAGE(WM_CONTEXT_MENU_AT, OnContextMenuAtMessage)
+// Commands: the mouse and the keys.
+ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
+ON_MESSAGE(WM_RBUTTONUP, OnRButtonUp)
+ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDown)
+ON_MESSAGE(WM_LBUTTONUP, OnLButtonUp)
+ON_MESSAGE(WM_LBUTTONDBLCLK, OnLButtonDblClk)
+ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
+ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
+ON_MESSAGE(WM_SETCURSOR, OnSetCursor)
+ON_MESSAGE(WM_KEYDOWN, OnKeyDown)
+ON_MESSAGE(WM_KEYUP, OnKeyUp)
+ON_MESSAGE(WM_MOVE, OnMove)
+ON_MESSAGE(WM_MOVING, OnMoving)
+ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfo)
+ON_MESSAGE(WM_SIZING, OnSizing)
+ON_MESSAGE(WM_HSCROLL, OnHScroll)
 END_MESSAGE_MAP()
 
 CMenuWnd::CMenuWnd(int) {}
@@ -103,6 +206,9 @@ void CMenuWnd::GetVersionNumbers(CString& text, int* a, int* b, int* c, int* d) 
 int CMenuWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
   m_hMainWnd = m_hWnd;
+  // Other processes may ping it, hand it a path or ask for the update check;
+  // the private messages that carry pointers stay within the player.
+  PelkoTakeRemoteMessages(m_hWnd, kRemoteMessages, (int)std::size(kRemoteMessages));
 
   std::fill(std::begin(m_nOverlay), std::end(m_nOverlay), 0);
   m_nOverlayCount = 0;
@@ -112,6 +218,8 @@ int CMenuWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   RestoreWindowFrame();
   m_strProgramFolder = CQuarnApp::GetProgramFolder();
   m_hDragCursor = LoadCursorW(ProgramInstance(), MAKEINTRESOURCEW(IDC_DRAG));
+  // The user's setting, switched on only while the window is dragged.
+  SystemParametersInfoW(SPI_GETDRAGFULLWINDOWS, 0, &m_bSavedDragFullWindows, 0);
   SetDataFolder();
 
   ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
@@ -284,7 +392,10 @@ void CMenuWnd::OpenCommandLinePath(const CString& path) {
   std::fprintf(stderr, "Pelko: opening files is not built yet (%s)\n", PelkoUtf16ToUtf8((const WCHAR*)path).c_str());
 }
 
-void CMenuWnd::OnTimer(UINT_PTR nIDEvent) { CMenuWndRecording::OnTimer(nIDEvent); }
+void CMenuWnd::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kTimerFilePosition) UpdatePositionText();
+  CMenuWndRecording::OnTimer(nIDEvent);
+}
 
 LRESULT CMenuWnd::OnGraphNotifyMessage(WPARAM wParam, LPARAM lParam) { return OnGraphNotify(wParam, lParam); }
 

@@ -13,16 +13,21 @@
 #include <array>
 #include <memory>
 
+#include "CmdUpdateRules.h"
+#include "ContextMenu.h"
 #include "FrameBars.h"
 #include "FrameLayout.h"
+#include "MainWindowCommands.h"
+#include "MainWindowMessages.h"
 #include "MenuWndRecording.h"
+#include "PlayStateDisplay.h"
+#include "SizingRules.h"
 
 #define WM_CHECK_UPDATE (WM_USER + 3300)
 #define WM_TUNER_SYNC_LOST (WM_USER + 4010)
 #define WM_TUNER_REMOVED (WM_USER + 4100)
 #define WM_REDRAW_BACKGROUND (WM_USER + 8)
 #define WM_PING_INSTANCE (WM_USER + 5000)
-#define ID_PLAY 32780
 
 // The window classes: the main window's, and the channel-scan dialog's, by
 // which other windows tell that a scan runs.
@@ -127,7 +132,44 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   void ShowRecordButton(BOOL show) override;
   void EnableTimeShiftButton(BOOL on) override;
 
-  // ---- Commands: the command table, menus, keys ----
+  // ---- Commands: the command table, menus, keys (MenuWndCommands*.cpp, MenuWndChannels.cpp) ----
+  // Frame tooltips see the mouse, then the keys of table 128 become commands.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // What the menu's update rules look at, now.
+  CommandState GetCommandState();
+  // The context menu at a screen point, and its Open submenu alone.
+  void ShowContextMenu(POINT screen);
+  void ShowOpenMenuAt(POINT screen);
+  // Channel stepping and the remembered channel.
+  void OnChannelNext();
+  void OnChannelPrev();
+  void OnPlayLastChannel();
+  // The next or previous play-list entry (wrapping with repeat), played; FALSE without one.
+  BOOL PlayPlaylistNext();
+  BOOL PlayPlaylistPrev();
+  void StopAndResetView() override;
+  void OnFileClose() override;
+  // The sizing rules of WM_SIZING in the normal screen mode (edge as WM_SIZING gives it).
+  void LimitSizing(UINT edge, RECT* rect);
+  // The smallest window that still shows a 320 x 240 picture.
+  SIZE MinimumTrackingSize() const;
+  // The play-state code (PlayStateCode) and the position refresh it sets.
+  void SetStatusText(int code);
+  void StartPositionTimer(UINT periodMs);
+  void StopPositionTimer();
+  // The time display shows the position and length; the seek thumb follows.
+  void UpdatePositionText();
+  void SetMediaLength(LONGLONG length) override;
+
+  BOOL m_bMenuOpen = FALSE;        // the context menu is being built or tracked
+  POINT m_ptDragOffset{};          // the cursor in client coordinates when a drag began
+  int m_nModifierMask = 0;         // bit 0 Ctrl held, bit 1 Shift held
+  BOOL m_bOptionsOpen = FALSE;     // the option sheet runs
+  int m_nPlayStateCode = kStateStoppedHidden;
+  LONGLONG m_llMediaLength = 0;  // 100 ns units
+  CString m_strMediaLength = u"00:00:00";
+  LONGLONG m_llLastPosition = 0;
+
 
   // ---- Members, in the order the other parts of the player expect them.
   // The settings-backed members, the lists, the player and its surface live
@@ -190,6 +232,52 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   afx_msg LRESULT OnSetProgramTitleMessage(WPARAM wParam, LPARAM lParam);
 
   // ---- Command handlers ----
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  afx_msg void OnUpdateCommand(CCmdUI* pCmdUI);
+  afx_msg void OnChannelRange(UINT id);
+  afx_msg void OnIgnoredRange(UINT id);
+  afx_msg void OnPlayCommand();
+  afx_msg void OnPauseCommand();
+  afx_msg void OnStopCommand();
+  afx_msg void OnFileCloseCommand();
+  afx_msg void OnCaptureCommand();
+  afx_msg void OnCopyPictureCommand();
+  afx_msg void OnHelp();
+  afx_msg void OnAbout();
+  afx_msg void OnIgnoredCommand();
+  afx_msg void OnPanelExit();
+  afx_msg void OnPanelStop();
+  afx_msg void OnPanelPlayPause();
+  afx_msg void OnPanelMenu();
+  afx_msg LRESULT OnPlayPauseMessage(WPARAM, LPARAM);
+  afx_msg LRESULT OnCapturePictureMessage(WPARAM, LPARAM);
+  afx_msg LRESULT OnCopyPictureMessage(WPARAM, LPARAM);
+  afx_msg LRESULT OnSnapshotSaved(WPARAM, LPARAM);
+  afx_msg LRESULT OnCaptionTimeout(WPARAM, LPARAM);
+  afx_msg LRESULT OnAskChannelScan(WPARAM, LPARAM);
+  afx_msg LRESULT OnShowContextMenuMessage(WPARAM, LPARAM);
+  afx_msg LRESULT OnContextMenuAtMessage(WPARAM, LPARAM);
+  afx_msg LRESULT OnContextMenu(WPARAM, LPARAM);
+  afx_msg LRESULT OnRButtonUp(WPARAM, LPARAM);
+  afx_msg LRESULT OnLButtonDown(WPARAM, LPARAM);
+  afx_msg LRESULT OnLButtonUp(WPARAM, LPARAM);
+  afx_msg LRESULT OnLButtonDblClk(WPARAM, LPARAM);
+  afx_msg LRESULT OnMouseWheel(WPARAM, LPARAM);
+  afx_msg LRESULT OnMouseLeave(WPARAM, LPARAM);
+  afx_msg LRESULT OnSetCursor(WPARAM, LPARAM);
+  afx_msg LRESULT OnKeyDown(WPARAM, LPARAM);
+  afx_msg LRESULT OnKeyUp(WPARAM, LPARAM);
+  afx_msg LRESULT OnMove(WPARAM, LPARAM);
+  afx_msg LRESULT OnMoving(WPARAM, LPARAM);
+  afx_msg LRESULT OnGetMinMaxInfo(WPARAM, LPARAM);
+  afx_msg LRESULT OnSizing(WPARAM, LPARAM);
+  afx_msg LRESULT OnHScroll(WPARAM, LPARAM);
+  void SetPanelState(int code) override;
+  // Live television's time display: the broadcast clock.
+  void ShowBroadcastClock() override;
+  // The channel window's rectangle on the screen (empty without one); its own part answers it.
+  virtual RECT ChannelWindowRect() const { return RECT{}; }
 
   DECLARE_MESSAGE_MAP()
 
@@ -235,6 +323,13 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   BOOL m_bFileNamePending = TRUE;
 
  private:
+  SizingFrame CurrentSizingFrame() const;
+  ContextMenuState GetContextMenuState();
+  ChannelNames GetChannelNames();
+  void ShowContextMenuOutsideChannelWindow(POINT screen);
+  void StepChannel(int step);
+  void SetTimeDisplayText(const CString& text);
+  bool StepsThroughPlaylist(bool* refused);
   // The data folder "<documents>\Pelko\" (the program folder without documents), created.
   void SetDataFolder();
   // The tuner is gone: cancel a scan and end live playback; the user is told by WM_TUNER_REMOVED when `tell`.

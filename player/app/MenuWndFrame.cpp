@@ -218,8 +218,8 @@ FrameControlSizes CMenuWnd::FrameControlSizesNow() const {
 void CMenuWnd::LayoutFrameControls(int cx, int cy) {
   if (cx <= 0 || cy <= 0) return;
   const CSkinButton* play = FrameButton(kPlayButton);
-  const FrameLayoutInput input{m_nLayoutKind, cx, cy, IsChannelWindowDocked(), IsShown(play), false, m_frame,
-                               FrameControlSizesNow()};
+  const FrameLayoutInput input{m_nLayoutKind,   cx, cy, IsChannelWindowDocked(), IsShown(play),
+                               m_nPlayStateCode == kStateConnecting, m_frame, FrameControlSizesNow()};
   const FrameLayout layout =
       m_nLayoutKind == kLayoutCompact ? LayoutCompactControlRects(input) : LayoutFrameControlRects(input);
   for (int c = 0; c < kFrameControlCount; ++c) {

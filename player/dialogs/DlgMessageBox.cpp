@@ -81,8 +81,11 @@ void CDlgMessageBox::LayOut() {
   CRect window, client;
   GetWindowRect(&window);
   GetClientRect(&client);
-  SetWindowPos(nullptr, 0, 0, width + window.Width() - client.Width(), height + window.Height() - client.Height(),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Resized about its centre, where the template placed it.
+  const int outerWidth = width + window.Width() - client.Width();
+  const int outerHeight = height + window.Height() - client.Height();
+  SetWindowPos(nullptr, window.left + (window.Width() - outerWidth) / 2, window.top + (window.Height() - outerHeight) / 2,
+               outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 
   GetDlgItem(IDC_CHECK_MESSAGE_TEXT)->SetWindowPos(nullptr, kMargin, kMargin, message.cx, message.cy, SWP_NOZORDER);
   GetDlgItem(IDC_CHECK_MESSAGE_CHECK)

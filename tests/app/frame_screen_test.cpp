@@ -48,11 +48,12 @@ class MainWindowOnScreen : public testing::Test {
 
 TEST_F(MainWindowOnScreen, ShowsTheFrameAndTheLivePicture) {
   NEED_XVFB();
+  // The region's channels are there from the start: no scan question on the screen waits for a person.
+  AfxGetApp()->WriteProfileInt(u"Settings\\general", u"region", 31);
   CMenuWnd* window = shell_test::StartPlayer();
   ASSERT_NE(window, nullptr);
   shell_test::KeepPlaylistInHome(window);
   const HWND hwnd = window->m_hWnd;
-  AfxGetApp()->WriteProfileInt(u"Settings\\general", u"region", 31);
   const int index = StationIndex();
   ASSERT_GE(index, 0);
   DrawnFrames frames;

@@ -90,6 +90,33 @@ TEST_F(TwoPlayers, SecondStartHandsOverAnIepgFile) {
   EXPECT_TRUE(first->Running());
 }
 
+// The private messages carry pointers into the receiver: from another
+// process the main window takes a ping, a copied path and the update check only.
+TEST_F(TwoPlayers, AnotherProcessReachesTheMainWindowOnlyWithWhatItTakes) {
+  auto first = StartFirst();
+  HWND window = FindWindowW(u"Pelko_1Seg", nullptr);
+  ASSERT_NE(window, nullptr);
+  const struct {
+    UINT message;
+    WPARAM wParam;
+  } refused[] = {{WM_USER + 6005, 0}, {WM_USER + 1201, 0}, {WM_USER + 1061, 0}, {WM_COMMAND, 57665}, {WM_CLOSE, 0}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.message);
+    DWORD_PTR answer = 0;
+    SetLastError(0);
+    EXPECT_FALSE(SendMessageTimeoutW(window, r.message, r.wParam, 0x1000, SMTO_BLOCK, 5000, &answer));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    SetLastError(0);
+    EXPECT_FALSE(PostMessageW(window, r.message, r.wParam, 0x1000));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  }
+  DWORD_PTR answer = 0;
+  EXPECT_TRUE(SendMessageTimeoutW(window, WM_USER + 5000, 0, 0, SMTO_BLOCK, 5000, &answer));
+  EXPECT_EQ(answer, 1u);
+  EXPECT_EQ(Reports(*first, kQuietMs), std::vector<std::string>{"ping"});
+  EXPECT_TRUE(first->Running());
+}
+
 // A read-only iEPG file for a station of the region reaches the first's reservation list.
 TEST_F(TwoPlayers, AnIepgFileGivenToTheSecondBecomesTheFirstsReservation) {
   const std::string documents = std::getenv("XDG_DOCUMENTS_DIR");

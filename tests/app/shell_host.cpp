@@ -4,7 +4,9 @@
 // writes lines of its own): "version a b c d", "ready" once the window is
 // shown, "ping", "copydata <number> <bytes> <NUL at the end: 1|0>",
 // "import <path>", then "reservations <count>" and, when there is one, the
-// first entry as "first <station> <channel> <start>-<end>".
+// first entry as "first <station> <channel> <start>-<end>"; and "close",
+// "exit" and "message <n above WM_USER>" for what another process must not
+// get through.
 #include <afxwin.h>
 
 #include <cstdio>
@@ -40,6 +42,11 @@ class ReportingMenuWnd : public CMenuWnd {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_PING_INSTANCE) Say("ping");
+    // What another process must not get through.
+    if (message == WM_CLOSE) Say("close");
+    if (message == WM_COMMAND && LOWORD(wParam) == ID_APP_EXIT) Say("exit");
+    for (UINT pointerMessage : {WM_USER + 6005, WM_USER + 1201, WM_USER + 1061})
+      if (message == pointerMessage) Say("message " + std::to_string(message - WM_USER));
     if (message == WM_COPYDATA) {
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
       const auto* text = static_cast<const WCHAR*>(data->lpData);

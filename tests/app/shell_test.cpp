@@ -26,6 +26,14 @@ namespace {
 
 const char kTunerMissing[] = "Pelko: Pelko 受信機をオープンすることができません。";
 const char kTunerRemoved[] = "Pelko: Pelkoチューナーを見つけることができません。\r\nプレーヤーを終了します。";
+const char kAskScan[] = "Pelko: スキャンチャンネルがないです, 今 チャンネルをスキャンなさいますか?";
+
+// The boxes shown besides the scan question a start without channels asks first.
+std::vector<std::string> BoxesBesidesTheScanQuestion() {
+  std::vector<std::string> boxes = TakeMessageBoxes();
+  std::erase(boxes, std::string(kAskScan));
+  return boxes;
+}
 
 std::string Native(const CString& windowsPath) {
   std::string path = PelkoUtf16ToUtf8((const WCHAR*)windowsPath);
@@ -85,7 +93,7 @@ TEST_F(MainWindow, OpensTheTunerInAPopupOfItsClassAndClosesCleanly) {
   EXPECT_EQ(FindWindowW(u"Pelko_1Seg", nullptr), nullptr);
   EXPECT_FALSE(DMB_isOpened(0));
   EXPECT_EQ(App().GetMainWndHandle(), nullptr);
-  EXPECT_TRUE(TakeMessageBoxes().empty());
+  EXPECT_TRUE(BoxesBesidesTheScanQuestion().empty());
 }
 
 TEST_F(MainWindow, WithoutTheTunerTellsTheUserAndLeavesNoWindow) {
@@ -111,7 +119,7 @@ TEST_F(MainWindow, TunerPulledOutClosesItAndTellsTheUserOnce) {
   // The tuner closes, the user is told, and the told player closes.
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
   EXPECT_FALSE(DMB_isOpened(0));
-  EXPECT_EQ(TakeMessageBoxes(), std::vector<std::string>{kTunerRemoved});
+  EXPECT_EQ(BoxesBesidesTheScanQuestion(), std::vector<std::string>{kTunerRemoved});
   App().ExitInstance();
 }
 
@@ -124,7 +132,7 @@ TEST_F(MainWindow, TunerPluggedBackIsOpenedWithoutAWord) {
   ASSERT_TRUE(PelkoTunerSetPresence(true, true));
   EXPECT_TRUE(PumpUntil([] { return DMB_isOpened(0) != FALSE; }));
   PelkoSetClockSpeed(1);
-  EXPECT_TRUE(TakeMessageBoxes().empty());
+  EXPECT_TRUE(BoxesBesidesTheScanQuestion().empty());
   EXPECT_NE(App().GetMainWndHandle(), nullptr);
 }
 
@@ -136,7 +144,7 @@ TEST_F(MainWindow, RemovalNoticeWhileTheTunerIsThereChangesNothing) {
   PumpUntil([] { return false; }, 100);
   EXPECT_TRUE(DMB_isOpened(0));
   EXPECT_TRUE(IsWindow(window->m_hWnd));
-  EXPECT_TRUE(TakeMessageBoxes().empty());
+  EXPECT_TRUE(BoxesBesidesTheScanQuestion().empty());
 }
 
 TEST_F(MainWindow, ClosingDuringAScanCancelsTheScanFirst) {

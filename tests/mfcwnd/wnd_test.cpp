@@ -17,6 +17,7 @@ class CTestWnd : public CWnd {
   std::vector<std::string> calls;
   HWND hwndSeenInCreate = nullptr;
   bool refuseCreate = false;
+  BOOL playEnabled = FALSE;
   bool* destroyedFlag = nullptr;
   UINT lastRangeId = 0;
   std::u16string copied;
@@ -37,7 +38,7 @@ class CTestWnd : public CWnd {
   afx_msg LRESULT OnPing(WPARAM, LPARAM) { return 1; }
   afx_msg void OnPlay() { calls.push_back("play"); }
   afx_msg void OnChannel(UINT id) { lastRangeId = id; }
-  afx_msg void OnUpdatePlay(CCmdUI* ui) { ui->Enable(FALSE); }
+  afx_msg void OnUpdatePlay(CCmdUI* ui) { ui->Enable(playEnabled); }
   afx_msg BOOL OnCopyData(CWnd*, COPYDATASTRUCT* data) {
     copied.assign((const WCHAR*)data->lpData, data->cbData / 2);
     return TRUE;
@@ -83,7 +84,11 @@ TEST(CWnd, MessagesReachTheirHandlers) {
   EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
 
   EXPECT_EQ(wnd.SendMessage(WM_PING_INSTANCE), 1);
+  // A menu or accelerator command its update handler disables is dropped.
   wnd.SendMessage(WM_COMMAND, MAKEWPARAM(ID_PLAY, 0));
+  wnd.SendMessage(WM_COMMAND, MAKEWPARAM(ID_PLAY, 1));
+  wnd.playEnabled = TRUE;
+  wnd.SendMessage(WM_COMMAND, MAKEWPARAM(ID_PLAY, 1));  // an accelerator's
   wnd.SendMessage(WM_COMMAND, MAKEWPARAM(1042, 0));
   EXPECT_EQ(wnd.lastRangeId, 1042u);
   wnd.MoveWindow(0, 0, 640, 480);
@@ -114,6 +119,7 @@ TEST(CWnd, DerivedMapOverridesAndInherits) {
   CDerivedWnd wnd;
   ASSERT_TRUE(wnd.CreateEx(0, nullptr, u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr));
   EXPECT_EQ(wnd.SendMessage(WM_PING_INSTANCE), 2);
+  wnd.playEnabled = TRUE;
   wnd.SendMessage(WM_COMMAND, MAKEWPARAM(ID_PLAY, 0));
   EXPECT_EQ(wnd.calls.back(), "play");
 }

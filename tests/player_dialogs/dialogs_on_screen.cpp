@@ -1,0 +1,109 @@
+// Every dialog of the area on the SDL2 display of an X server of the test's
+// own: the screen shows the dialog's own picture. The screens are left in the
+// test's home folder for a look.
+#include <afxwin.h>
+
+#include "DialogIEPG.h"
+#include "DlgErrorBox.h"
+#include "DlgIEPGAdd.h"
+#include "DlgMessageBox.h"
+#include "DlgRecordProperty.h"
+#include "DlgReservedRecord.h"
+#include "DlgUpdate.h"
+#include "SearchChannel.h"
+#include "display/framebuffer.h"
+#include "dialogs_scan_ids.h"
+#include "player_dialogs_test_support.h"
+#include "screen_capture.h"
+#include "sdl_test_support.h"
+
+namespace {
+
+constexpr int kScreenWidth = 800, kScreenHeight = 600;  // as the test's X server is started
+
+std::string HomeFile(const std::string& name) {
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : "/tmp") + "/" + name;
+}
+
+ScreenPicture Screen() { return CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight); }
+
+// Pixels of the window's rectangle on the screen that differ from its framebuffer.
+int DifferingPixels(HWND window, const ScreenPicture& screen) {
+  RECT at;
+  GetWindowRect(window, &at);
+  int wrong = 0;
+  for (int y = std::max(0L, (long)at.top); y < std::min((long)kScreenHeight, (long)at.bottom); ++y)
+    for (int x = std::max(0L, (long)at.left); x < std::min((long)kScreenWidth, (long)at.right); ++x) {
+      DWORD argb = 0;
+      if (!PelkoFramebufferPixel(window, x - at.left, y - at.top, &argb)) return -1;
+      wrong += screen.At(x, y) != (argb & 0xFFFFFF);
+    }
+  return wrong;
+}
+
+void ExpectOnScreen(CDialog& dialog, const std::string& name) {
+  ASSERT_NE(dialog.m_hWnd, nullptr) << name;
+  dialog.ShowWindow(SW_SHOW);
+  ScreenPicture screen;
+  int wrong = 0;
+  const bool shown = PumpUntil(
+      [&] {
+        screen = Screen();
+        if (screen.width != kScreenWidth) return false;
+        wrong = DifferingPixels(dialog.m_hWnd, screen);
+        return wrong == 0;
+      },
+      8000);
+  const std::string path = HomeFile("dialog_" + name + "_screen.png");
+  SavePng(screen, path);
+  EXPECT_TRUE(shown) << name << ": " << wrong << " pixels differ; the screen is in " << path;
+  dialog.DestroyWindow();
+}
+
+TEST(DialogsOnScreen, EveryDialogShowsItsPicture) {
+  NEED_XVFB();
+  dialogs_test::App();
+  dialogs_test::RegisterScanDialogClass();
+  CList<CChannelItem> reservations;
+  CChannelItem entry;
+  entry.kind = u"Video";
+  entry.station = u"NHK総合";
+  entry.SetStart(2009, 1, 5, 9, 0);
+  entry.SetEnd(2009, 1, 5, 10, 30);
+  reservations.AddTail(entry);
+
+  CSearchChannel scan;
+  scan.Create(IDD_SEARCH_CHANNEL);
+  ExpectOnScreen(scan, "scan");
+  CDlgErrorBox error;
+  error.m_hrError = (HRESULT)0x80040216;
+  error.Create(IDD_ERROR_BOX);
+  ExpectOnScreen(error, "error_box");
+  CDlgMessageBox message;
+  message.SetMessage(u"最適の性能をするためには DirectX 8.0 またはその後バージョンが必要です。");
+  message.SetCheckText(u"次からこのメッセージを表示しないです。");
+  message.Create(IDD_CHECK_MESSAGE_BOX);
+  ExpectOnScreen(message, "message_box");
+  CDlgUpdate update;
+  update.m_strMessage = u"Pelko プレーヤーがバージョン  1.0.2.1でアップデートになりました。";
+  update.Create(IDD_UPDATE_PROMPT);
+  ExpectOnScreen(update, "update_prompt");
+  CDlgRecordProperty property(&reservations);
+  property.Create(IDD_RECORD_PROPERTY);
+  ExpectOnScreen(property, "record_property");
+  CDlgReservedRecord list(&reservations);
+  list.Create(IDD_RESERVED_RECORD);
+  ExpectOnScreen(list, "reservation_list");
+  CDialogIEPG sites;
+  sites.m_strIniPath = u"C:\\nonexistent\\iepg.ini";
+  sites.Create(IDD_IEPG_SITES);
+  ExpectOnScreen(sites, "iepg_sites");
+  CDlgIEPGAdd site;
+  site.m_strTitle = u"番組表";
+  site.m_strUrl = u"https://epg.example.com/";
+  site.Create(IDD_IEPG_SITE_ENTRY);
+  ExpectOnScreen(site, "iepg_site_entry");
+}
+
+}  // namespace
