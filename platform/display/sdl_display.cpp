@@ -1,5 +1,7 @@
 #include "display/sdl_display.h"
 
+#include <string_view>
+
 #include <future>
 
 #include "base/unicode.h"
@@ -84,6 +86,7 @@ void SdlDisplay::Run(std::promise<bool>& started) {
     started.set_value(false);
     return;
   }
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") X11IgnoreEventsSentToGoneWindows();
   m_wakeEvent = SDL_RegisterEvents(1);
   // A window of the display's own, never shown: what asks need a window of SDL's connection.
   m_helper = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);

@@ -19,7 +19,24 @@ bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
   return true;
 }
 
+// X_SendEvent of <X11/Xproto.h>, whose BOOL clashes with the layer's.
+constexpr unsigned char kSendEventRequest = 25;
+XErrorHandler g_previousErrorHandler = nullptr;
+
+int IgnoreSendToGoneWindow(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == kSendEventRequest) return 0;
+  return g_previousErrorHandler ? g_previousErrorHandler(display, error) : 0;
+}
+
 }  // namespace
+
+void X11IgnoreEventsSentToGoneWindows() {
+  static const bool installed = [] {
+    g_previousErrorHandler = XSetErrorHandler(IgnoreSendToGoneWindow);
+    return true;
+  }();
+  (void)installed;
+}
 
 bool X11SetShape(SDL_Window* window, const std::optional<std::vector<RECT>>& rects) {
   Display* display = nullptr;

@@ -18,5 +18,11 @@ bool X11SetSkipTaskbar(SDL_Window* window, bool skip);
 // belongs to: SDL_EnableScreenSaver leaves it suspended when D-Bus never
 // inhibited anything.
 void X11ResumeScreenSaver(SDL_Window* window);
+// SDL wakes its event loop from other threads by sending an event to one of
+// its windows; when that window has just been destroyed the server answers
+// BadWindow, which Xlib's default handler turns into the end of the process.
+// Installed once after SDL's video starts: that one error is ignored, any
+// other goes to the handler that was there before.
+void X11IgnoreEventsSentToGoneWindows();
 
 }  // namespace pelko::display
