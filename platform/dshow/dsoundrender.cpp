@@ -14,8 +14,10 @@ namespace {
 
 // Sound queued ahead of the device.
 constexpr DWORD kRingMs = 500;
-// Timestamps closer than this to the play position count as contiguous.
-constexpr int64_t kToleranceMs = 2;
+// Timestamps closer than this to the play position count as contiguous. A
+// live stream's times wander by a few milliseconds around its sound; cutting
+// or padding each such step would click every few hundred milliseconds.
+constexpr int64_t kToleranceMs = 30;
 // Sound this late on a dry ring (a live stream starting or stalling) moves
 // the stream's time line to the play position instead of being dropped.
 constexpr int64_t kResyncMs = 100;
