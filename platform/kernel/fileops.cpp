@@ -26,6 +26,9 @@ bool Exists(const std::string& path, struct stat* st = nullptr) {
 DWORD AttributesOf(const std::string& path, const struct stat& st) {
   DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
   if (!(st.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
+  // A symbolic link is what Windows calls a reparse point; walkers use it to stay out of linked folders.
+  struct stat own;
+  if (lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
   const size_t slash = path.find_last_of('/');
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   if (path.size() > nameStart + 1 && path[nameStart] == '.' && path != "." && path.substr(nameStart) != "..") {

@@ -13,6 +13,9 @@
 #define SPI_SETLOWPOWERACTIVE 0x0055
 #define SPI_SETPOWEROFFACTIVE 0x0056
 
+// The winIni flag of a change that is announced but not written to the profile.
+#define SPIF_SENDCHANGE 0x0002
+
 // Handles one of the actions above (GET: a BOOL at param; SET: the value in
 // uiParam); false for any other action.
 bool PelkoScreenSaverParameter(UINT action, UINT uiParam, PVOID param, BOOL& result);

@@ -191,6 +191,11 @@ TEST_F(Files, AttributesAndTimes) {
   EXPECT_TRUE(SetFileAttributesW(Win("f.txt").c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_NE(GetFileAttributesW(Win("f.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_TRUE(SetFileAttributesW(Win("f.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
+  // A link to a folder reads as a folder and a reparse point; the folder itself is no reparse point.
+  fs::create_directory_symlink(native_ + "/d", native_ + "/link");
+  EXPECT_EQ(GetFileAttributesW(Win("link").c_str()) & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+            (DWORD)(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+  EXPECT_EQ(GetFileAttributesW(Win("d").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
   WIN32_FILE_ATTRIBUTE_DATA data{};
   ASSERT_TRUE(GetFileAttributesExW(Win("f.txt").c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeLow, 5u);

@@ -1,0 +1,117 @@
+#include "PlaylistExpansion.h"
+
+#include "MediaKinds.h"
+#include "PathParts.h"
+#include "PlayListParser.h"
+#include "Paths.h"
+
+namespace {
+
+bool FitsPath(const CString& path) { return path.GetLength() <= CPlaylistExpansion::kMaxPathLength; }
+
+// The attributes of a path; FALSE when they cannot be read.
+bool ReadAttributes(const CString& path, DWORD& attributes) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return false;
+  attributes = data.dwFileAttributes;
+  return true;
+}
+
+// The whole extension compared, not a piece of the filter text (".ks" is no media).
+bool IsMediaFile(const CString& path) {
+  const CString extension = GetFileExtOfPath(path);
+  return !extension.IsEmpty() && MatchExtensionList(kMediaExtensionList, extension);
+}
+
+CString FullPathOf(const CString& path) {
+  WCHAR full[MAX_PATH * 4];
+  const DWORD length = GetFullPathNameW(path, MAX_PATH * 4, full, nullptr);
+  return length == 0 || length >= MAX_PATH * 4 ? path : CString(full, (int)length);
+}
+
+}  // namespace
+
+bool CPlaylistExpansion::IsPlaylistFile(const CString& path) {
+  const CString extension = GetFileExtOfPath(path);
+  return !extension.IsEmpty() && MatchExtensionList(u"*.m3u;*.pls;*.asx;", extension);
+}
+
+int CPlaylistExpansion::ReadPlaylistFile(const CString& path, CStringList& out) {
+  const list_parser parser(path);
+  for (INT_PTR i = 0; i < parser.items.GetSize(); ++i) out.AddTail(parser.items[i].path);
+  return (int)parser.items.GetSize();
+}
+
+void CPlaylistExpansion::CollectMediaFiles(const CString& folder, CStringList& out, BOOL recursive) {
+  CStringList found;
+  CFileFind finder;
+  CString pattern;
+  pattern.Format(u"%s\\*", folder.GetString());
+  for (BOOL more = finder.FindFile(pattern); more;) {
+    more = finder.FindNextFile();
+    if (finder.IsDots()) continue;
+    const CString path = finder.GetFilePath();
+    if (finder.IsDirectory()) {
+      if (recursive) found.AddTail(path);
+    } else if (IsMediaFile(path)) {
+      const CString longPath = GetLongPath(path);
+      if (!longPath.IsEmpty()) found.AddTail(longPath);
+    }
+  }
+  finder.Close();
+  SortPathList(&found, FALSE);
+  for (POSITION pos = found.GetHeadPosition(); pos != nullptr;) {
+    const CString& path = found.GetNext(pos);
+    DWORD attributes = 0;
+    if (!FitsPath(path) || !ReadAttributes(path, attributes)) continue;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      // A linked folder may lead back up the tree; only real sub-folders are walked.
+      if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) CollectMediaFiles(path, out, TRUE);
+    } else {
+      out.AddTail(path);
+    }
+  }
+}
+
+void CPlaylistExpansion::Expand(const CStringList& given, CStringList& result) {
+  CStringList kept;
+  for (POSITION pos = given.GetHeadPosition(); pos != nullptr;) {
+    const CString& path = given.GetNext(pos);
+    if (path.IsEmpty()) break;
+    DWORD attributes = 0;
+    if (!FitsPath(path) || !ReadAttributes(path, attributes)) continue;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) || IsMediaFile(path) || IsPlaylistFile(path)) kept.AddTail(path);
+  }
+  SortPathList(&kept, FALSE);
+  for (POSITION pos = kept.GetHeadPosition(); pos != nullptr;) {
+    const CString& path = kept.GetNext(pos);
+    DWORD attributes = 0;
+    if (!ReadAttributes(path, attributes)) continue;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      CollectMediaFiles(path, result, TRUE);
+    } else if (IsPlaylistFile(path)) {
+      ExpandPlaylist(path, result);
+    } else {
+      result.AddTail(path);
+    }
+  }
+}
+
+void CPlaylistExpansion::ExpandPlaylist(const CString& path, CStringList& result) {
+  const CString full = FullPathOf(path);
+  if (m_readLists.Find(full) != nullptr) return;
+  m_readLists.AddTail(full);
+  CStringList entries;
+  ReadPlaylistFile(path, entries);
+  for (POSITION pos = entries.GetHeadPosition(); pos != nullptr;) {
+    const CString& entry = entries.GetNext(pos);
+    if (entry.IsEmpty() || !FitsPath(entry)) continue;
+    // Entries go in as written (stream addresses among them); only lists inside lists that exist here are opened.
+    DWORD attributes = 0;
+    if (IsPlaylistFile(entry) && ReadAttributes(entry, attributes) && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      ExpandPlaylist(entry, result);
+    } else {
+      result.AddTail(entry);
+    }
+  }
+}

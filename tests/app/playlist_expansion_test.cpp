@@ -1,0 +1,132 @@
+// Dropped or opened paths becoming play-list entries: folders walked per
+// level in name order, play lists read once however they name each other,
+// and paths that cannot be played left out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PlaylistExpansion.h"
+#include "test_support.h"
+
+using foundation_test::WinPathOf;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Expansion : public ::testing::Test {
+ protected:
+  // A file of the tree (folders made on the way) with its bytes.
+  void File(const std::string& name, const std::string& bytes = "") const {
+    fs::create_directories(fs::path(m_folder.Native(name)).parent_path());
+    m_folder.Write(name, bytes);
+  }
+  CString Win(const std::string& name) const { return WinPathOf(m_folder.Native(name)); }
+  // The entries relative to the tree, "!" + the text for those outside it.
+  std::vector<std::string> Relative(const CStringList& paths) const {
+    const CString root = Win("");
+    std::vector<std::string> names;
+    for (POSITION pos = paths.GetHeadPosition(); pos != nullptr;) {
+      const CString& path = paths.GetNext(pos);
+      const bool inside = path.Left(root.GetLength()) == root;
+      const CString rest = inside ? path.Mid(root.GetLength()) : path;
+      std::string name = inside ? "" : "!";
+      for (int i = 0; i < rest.GetLength(); ++i) name.push_back(rest[i] == u'\\' ? '/' : (char)rest[i]);
+      names.push_back(name);
+    }
+    return names;
+  }
+  std::vector<std::string> Expand(const std::vector<std::string>& given) const {
+    CStringList paths, result;
+    for (const std::string& name : given) paths.AddTail(name.empty() ? CString() : Win(name));
+    CPlaylistExpansion().Expand(paths, result);
+    return Relative(result);
+  }
+
+  ScratchFolder m_folder{"pelko-playlist"};
+};
+
+using Names = std::vector<std::string>;
+
+std::string Text(const CString& ascii) {
+  std::string text;
+  for (int i = 0; i < ascii.GetLength(); ++i) text.push_back((char)ascii[i]);
+  return text;
+}
+
+}  // namespace
+
+// A dropped set of a file, a folder tree and a play list: each level in name
+// order, sub-folders included, other files and linked folders left out.
+TEST_F(Expansion, FolderTreeFileAndListInNameOrder) {
+  File("z.ksv");
+  File("dir/b.mp2");
+  File("dir/a.KSV");
+  File("dir/notes.txt");
+  File("dir/half.ks");
+  File("dir/sub/c.ksv");
+  File("dir/sub/deeper/d.mp2");
+  File("elsewhere/e.ksv");
+  fs::create_directory_symlink(m_folder.Native("elsewhere"), m_folder.Native("dir/link"));
+  fs::create_directory_symlink(m_folder.Native("dir"), m_folder.Native("dir/sub/up"));
+  File("list.m3u", "#EXTM3U\r\nsong.mp2\r\n#EXTINF:30,Live\r\nhttp://host/live.ksv\r\n");
+
+  EXPECT_EQ(Expand({"z.ksv", "dir", "list.m3u", "dir/notes.txt"}),
+            (Names{"dir/a.KSV", "dir/b.mp2", "dir/sub/c.ksv", "dir/sub/deeper/d.mp2", "song.mp2",
+                   "!http://host/live.ksv", "z.ksv"}));
+
+  CStringList flat;
+  CPlaylistExpansion::CollectMediaFiles(Win("dir"), flat, FALSE);
+  EXPECT_EQ(Relative(flat), (Names{"dir/a.KSV", "dir/b.mp2"}));
+}
+
+TEST_F(Expansion, GivenPathsLeftOut) {
+  File("a.ksv");
+  File("b.mp2");
+  File("c.txt");
+  fs::create_symlink(m_folder.Native("gone.ksv"), m_folder.Native("dangling.ksv"));
+  // 200 + 60 characters under the tree: the file exists but its path is too long to keep.
+  const std::string longName = std::string(200, 'f') + "/" + std::string(60, 'n') + ".ksv";
+  File(longName);
+  ASSERT_GT(Win(longName).GetLength(), CPlaylistExpansion::kMaxPathLength);
+  File("short/" + std::string(20, 'n') + ".ksv");
+
+  struct Row {
+    int line;
+    Names given;
+    Names expected;
+  };
+#define ROW(...) Row{__LINE__, __VA_ARGS__}
+  const std::vector<Row> rows = {
+      ROW({"b.mp2", "a.ksv"}, {"a.ksv", "b.mp2"}),
+      ROW({"c.txt", "missing.ksv", "dangling.ksv", "a.ksv"}, {"a.ksv"}),
+      ROW({longName, "a.ksv"}, {"a.ksv"}),
+      ROW({std::string(200, 'f'), "short"}, {"short/" + std::string(20, 'n') + ".ksv"}),
+      // The given list ends at its first empty path.
+      ROW({"b.mp2", "", "a.ksv"}, {"b.mp2"}),
+      ROW({}, {}),
+  };
+#undef ROW
+  for (const Row& row : rows) EXPECT_EQ(Expand(row.given), row.expected) << "row at line " << row.line;
+}
+
+// Lists naming themselves or each other in a loop, across the three formats,
+// are each read once; relative entries are taken from the list's folder.
+TEST_F(Expansion, ListsInLoopsReadOnce) {
+  File("lists/self.m3u", "one.ksv\nself.m3u\n..\\lists\\self.m3u\ntwo.mp2\n");
+  File("lists/a.pls",
+       "[playlist]\nNumberOfEntries=3\nFile1=a1.ksv\nFile2=b.asx\nFile3=" + Text(Win("lists/a3.ksv")) + "\n");
+  File("lists/b.asx",
+       "<asx version=\"3.0\">\n<entry>\n<ref href=\"b1.mp2\"/>\n</entry>\n<entry>\n<ref href=\"a.pls\"/>\n</entry>\n"
+       "<entry>\n<ref href=\"self.m3u\"/>\n</entry>\n</asx>\n");
+  File("lists/missing-inside.m3u", "gone.m3u\n");
+
+  EXPECT_EQ(Expand({"lists/self.m3u"}), (Names{"lists/one.ksv", "lists/two.mp2"}));
+  EXPECT_EQ(Expand({"lists/a.pls"}), (Names{"lists/a1.ksv", "lists/b1.mp2", "lists/one.ksv", "lists/two.mp2",
+                                            "lists/a3.ksv"}));
+  // The same list given twice is read the first time only.
+  EXPECT_EQ(Expand({"lists/self.m3u", "lists/self.m3u"}), (Names{"lists/one.ksv", "lists/two.mp2"}));
+  // A list inside a list that is not there stays an entry, as written.
+  EXPECT_EQ(Expand({"lists/missing-inside.m3u"}), (Names{"lists/gone.m3u"}));
+}
