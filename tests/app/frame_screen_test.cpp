@@ -48,8 +48,17 @@ class MainWindowOnScreen : public testing::Test {
 
 TEST_F(MainWindowOnScreen, ShowsTheFrameAndTheLivePicture) {
   NEED_XVFB();
-  // The region's channels are there from the start: no scan question on the screen waits for a person.
-  AfxGetApp()->WriteProfileInt(u"Settings\\general", u"region", 31);
+  // The region's channels are there from the start: no scan question on the
+  // screen waits for a person. The application has no profile key before it
+  // starts, so the value goes straight into the registry.
+  HKEY general = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
+                            nullptr, &general, nullptr),
+            ERROR_SUCCESS);
+  const DWORD region = 31;
+  ASSERT_EQ(RegSetValueExW(general, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&region), sizeof region),
+            ERROR_SUCCESS);
+  RegCloseKey(general);
   CMenuWnd* window = shell_test::StartPlayer();
   ASSERT_NE(window, nullptr);
   shell_test::KeepPlaylistInHome(window);
