@@ -113,26 +113,28 @@ TEST_F(FilePlayback, SeeksStayInTheFileLandOnTheirTargetAndFadeTheSoundIn) {
   struct Seek {
     int seconds;  // relative, or absolute with `absolute`
     bool absolute;
-    int picture;  // ffmpeg's picture shown first
     int line;
   };
   const Seek seeks[] = {
-      {-30, false, 0, __LINE__},  // from about one second in: clamped to the start
-      {3, true, 3 * kPicturesPerSecond, __LINE__},
-      {-2, false, 1 * kPicturesPerSecond, __LINE__},  // from just after 3 s: the position is the picture's
+      {-30, false, __LINE__},  // from about one second in: clamped to the start
+      {3, true, __LINE__},
+      {-2, false, __LINE__},  // from the picture just after 3 s, not from what the splitter has delivered
   };
   for (const Seek& s : seeks) {
+    LONGLONG target = s.seconds * kUnitsPerSecond;
     const int shown = firstPictureAfter([&] {
       if (s.absolute) {
-        player.SetPosition(s.seconds * kUnitsPerSecond, 0);
+        player.SetPosition(target, 0);
       } else {
+        target = std::clamp<LONGLONG>(player.GetCurrentPosition() + target, 0, duration);
         player.SeekRelative(s.seconds);
       }
     });
     // The splitter starts at the target; the first pictures after a seek
     // while running reach the renderer late and are dropped.
-    EXPECT_GE(shown, s.picture) << "row at line " << s.line;
-    EXPECT_LE(shown, s.picture + kPicturesDroppedAfterSeek) << "row at line " << s.line;
+    const int first = static_cast<int>((target * kPicturesPerSecond + kUnitsPerSecond - 1) / kUnitsPerSecond);
+    EXPECT_GE(shown, first) << "row at line " << s.line;
+    EXPECT_LE(shown, first + kPicturesDroppedAfterSeek) << "row at line " << s.line;
     LONGLONG current = 0, stop = 0;
     player.m_mediaSeeking->GetPositions(&current, &stop);
     EXPECT_EQ(stop, duration) << "row at line " << s.line;
