@@ -42,6 +42,7 @@ CommandState CMenuWnd::GetCommandState() {
     s.hasVideo = player->HasVideo() == 1;
     s.recording = player->IsLive() && player->IsRecording() != 0;
     s.timeShifting = player->IsLive() && player->IsTimeShifting() != 0;
+    player->GetDualMonoMode(&s.dualMonoMode);
   }
   s.tunerOpen = IsTunerOpen() != FALSE;
   s.scanWindow = FindWindowW(kScanWindowClass, nullptr) != nullptr;
