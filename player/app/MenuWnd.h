@@ -461,6 +461,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   void SeekToSliderPosition(int position);
   bool SetViewZoom(float zoom);
   void ShowViewSize(bool doubled);
+  void ReplacePlaylist(CStringList& paths);
   void PlayPlaylistAfterOpening(const CString& first);
   // The picture at the current zoom in a normal window; the layout again otherwise.
   void FitWindowToPicture();

@@ -2,14 +2,15 @@
 // the open-file dialog, a path from the command line or a second start) and
 // playing its entries.
 #include <commdlg.h>
-#include "user/drops.h"
 
 #include <vector>
 
 #include "MenuWnd.h"
+#include "OpenFileAnswer.h"
 #include "PathParts.h"
 #include "PlaylistExpansion.h"
 #include "QuarnApp.h"
+#include "user/drops.h"
 
 namespace {
 
@@ -19,18 +20,6 @@ constexpr DWORD kOpenFileBufferChars = 8192;
 constexpr DWORD kOpenFileFlags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST |
                                  OFN_HIDEREADONLY;
 static_assert(kOpenFileFlags == 0x81A04);
-
-// The dialog's answer: one full path, or a folder followed by names.
-void SplitOpenFileAnswer(const WCHAR* buffer, CStringList& paths) {
-  CString first(buffer);
-  if (first.Right(1) == u"\\") first = first.Left(first.GetLength() - 1);
-  const WCHAR* name = buffer + wcslen(buffer) + 1;
-  if (*name == 0) {
-    paths.AddTail(first);
-    return;
-  }
-  for (; *name != 0; name += wcslen(name) + 1) paths.AddTail(first + u"\\" + name);
-}
 
 }  // namespace
 
@@ -43,10 +32,12 @@ void CMenuWnd::AddPathsToPlaylist(CStringList& paths, int) {
 }
 
 BOOL CMenuWnd::AddPathToPlaylist(const CString& path, BOOL clearFirst) {
-  if (clearFirst) ClearPlaylist();
   CStringList paths;
   paths.AddTail(path);
-  AddPathsToPlaylist(paths, -1);
+  if (clearFirst)
+    ReplacePlaylist(paths);
+  else
+    AddPathsToPlaylist(paths, -1);
   return TRUE;
 }
 
@@ -66,6 +57,14 @@ BOOL CMenuWnd::PlayPlaylistPath(const WCHAR* path) {
 }
 
 void CMenuWnd::SetPreviousFile(const CString& path) { m_strPrevFile = path; }
+
+// The play list replaced by what the user gave; the cursor starts before
+// the new first entry (the old index would name any entry, or none).
+void CMenuWnd::ReplacePlaylist(CStringList& paths) {
+  ClearPlaylist();
+  m_nPlaylistIndex = -1;
+  AddPathsToPlaylist(paths, -1);
+}
 
 // A first path the expansion did not keep as it is (a folder, a play list,
 // a file left out) leaves the current entry to play.
@@ -90,8 +89,7 @@ LRESULT CMenuWnd::OnDropFiles(WPARAM wParam, LPARAM) {
     if (paths.GetCount() == 1) first = name.data();
   }
   DragFinish(drop);
-  ClearPlaylist();
-  AddPathsToPlaylist(paths, -1);
+  ReplacePlaylist(paths);
   PlayPlaylistAfterOpening(first);
   return 0;
 }
@@ -127,10 +125,9 @@ LRESULT CMenuWnd::OnStopFilePlaybackMessage(WPARAM, LPARAM) {
 }
 
 void CMenuWnd::OpenCommandLinePath(const CString& path) {
-  ClearPlaylist();
   CStringList paths;
   paths.AddTail(path);
-  AddPathsToPlaylist(paths, -1);
+  ReplacePlaylist(paths);
   PlayPlaylistAfterOpening(path);
 }
 
@@ -154,10 +151,9 @@ int CMenuWnd::OpenFiles() {
   AfxGetApp()->WriteProfileInt(kGeneralSection, u"filter_index", static_cast<int>(dialog.nFilterIndex));
 
   CStringList paths;
-  SplitOpenFileAnswer(names.data(), paths);
+  PathsOfOpenFileAnswer(names.data(), paths);
   const CString first = paths.GetHead();
-  ClearPlaylist();
-  AddPathsToPlaylist(paths, -1);
+  ReplacePlaylist(paths);
   PlayPlaylistAfterOpening(first);
   return 1;
 }
