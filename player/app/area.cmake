@@ -5,3 +5,5 @@ target_link_libraries(player_app PUBLIC player_foundation player_captions player
 # The option sheet the main window opens.
 target_link_libraries(player_app PUBLIC player_dialogs)
 target_include_directories(player_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/res)
+# The commands run the channel-scan dialog.
+target_link_libraries(player_app PUBLIC player_dialogs)
