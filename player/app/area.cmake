@@ -2,8 +2,6 @@
 # caption marks, the playback engine's messages and the tuner library it opens;
 # it names the player's resources by their ids.
 target_link_libraries(player_app PUBLIC player_foundation player_captions player_engine Darv_1Seg)
-# The option sheet the main window opens.
-target_link_libraries(player_app PUBLIC player_dialogs)
 target_include_directories(player_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/res)
-# The commands run the channel-scan dialog.
+# The commands run the channel-scan dialog and the option sheet.
 target_link_libraries(player_app PUBLIC player_dialogs)

@@ -22,6 +22,7 @@
 #include "commdlg/open_file_name.h"
 #include "device/tuner_control.h"
 #include "display/taskbar_tabs.h"
+#include "first_start_support.h"
 #include "playback_recorders.h"
 #include "shell/notify_icon.h"
 #include "test_support.h"
@@ -157,6 +158,7 @@ class ViewingWindow : public testing::Test {
   void SetUp() override {
     PelkoTunerSetPresence(true, false);
     DeleteKeyTree(HKEY_CURRENT_USER, u"Software\\Pelko");
+    app_test::WriteInstalledDirectXVersion();
     // Channels are there: no scan question at the start.
     WriteRegistryInt(u"Settings\\general", u"region", 31);
     WriteRegistryInt(u"Settings\\general", u"tray", 0);
