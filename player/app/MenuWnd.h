@@ -24,6 +24,7 @@
 #include "PlayStateDisplay.h"
 #include "ScreenSaverGuard.h"
 #include "SizingRules.h"
+#include "SystemTray.h"
 
 #define WM_CHECK_UPDATE (WM_USER + 3300)
 #define WM_TUNER_SYNC_LOST (WM_USER + 4010)

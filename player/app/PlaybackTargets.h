@@ -84,11 +84,12 @@ class CPlaybackPlayer : public CEventPlayer {
   virtual int SetOSDStyle(const OsdStyle& style) = 0;
   virtual int SetCaptionStyle(const OsdStyle& style) = 0;
   virtual int IsVideoDecoderConnected() = 0;
-  // The viewer's commands: dual-mono sound (0 both, 1 main, 2 sub), the
-  // picture's size as the renderer has it, one frame forward, the decoder's
-  // caption mode and size, the renderer's window as a child.
-  virtual int SetDualMonoMode(int mode) = 0;
+  // The sound decoder's dual-mono channel (0 both, 1 main, 2 sub) into mode; 0 without a decoder.
   virtual int GetDualMonoMode(int* mode) = 0;
+  // The viewer's commands: the dual-mono channel, the picture's size as the
+  // renderer has it, one frame forward, the decoder's caption mode and size,
+  // the renderer's window as a child.
+  virtual int SetDualMonoMode(int mode) = 0;
   virtual HRESULT GetVideoSize(int* width, int* height) = 0;
   virtual bool StepFrame() = 0;
   virtual bool SetDecoderCaptionMode(int overlay, int width, int height) = 0;
