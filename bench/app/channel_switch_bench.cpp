@@ -110,6 +110,8 @@ int Regsvr32(const char* arguments, const char* module) {
 bool PrepareLive() {
   static const bool ready = [] {
     setenv("PELKO_AUDIO", "null", 1);
+    // The decoders are found beside the program, as the player finds them.
+    setenv("PELKO_PROGRAM_DIR", PELKO_PROGRAM_DIR, 0);
     setenv("PELKO_TUNER_DIR", SAMPLE_BROADCAST, 1);
     PelkoTunerSetPresence(true, false);
     PelkoTunerReloadBroadcast();
