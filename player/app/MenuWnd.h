@@ -143,6 +143,10 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   void EnableRecordButton(BOOL on) override;
   void ShowRecordButton(BOOL show) override;
   void EnableTimeShiftButton(BOOL on) override;
+  // The same signs on the control panel's buttons.
+  void SetPanelRecordButton(UINT bitmap) override;
+  void SetPanelTimeShiftButton(UINT bitmap) override;
+  void SetPanelButton(int control, UINT bitmap);
   // An iEPG file another start handed over, imported once that start's request has returned
   // (its property dialog would hold the request); one import at a time (MenuWndRecordingDialogs.cpp).
   void QueueIepgImport(const CString& path);
