@@ -343,9 +343,10 @@ TEST(SdlDisplay, TheOrderOfWindowsIsTheXStackingOrder) {
   auto shows = [&](const Order& expected) {
     return PumpUntil([&] {
       stacked = StackedTitles(TestXvfb().Display(), "stack-");
-      const ScreenPicture screen = Screen();
+      if (stacked != expected) return false;
+      const ScreenPicture screen = Screen();  // slow: only once the order is right
       front = screen.width == kScreenWidth ? screen.At(kX, kY) : 0;
-      return stacked == expected && front == OnScreen(colours.at(expected.front()));
+      return front == OnScreen(colours.at(expected.front()));
     }, 15000);
   };
   auto said = [&] {
