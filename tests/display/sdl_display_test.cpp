@@ -356,7 +356,15 @@ TEST(SdlDisplay, TheOrderOfWindowsIsTheXStackingOrder) {
     colour << std::hex << front;
     return text + "with " + colour.str() + " in front";
   };
-  EXPECT_TRUE(shows({"stack-c", "stack-b", "stack-a"})) << said();  // each new window in front
+  // Without a window manager SDL gives each window the keyboard as it shows
+  // it, and the layer activates them as the desktop says so: the order
+  // settles once all three are mapped. Then the test sets its own.
+  ASSERT_TRUE(PumpUntil([] { return StackedTitles(TestXvfb().Display(), "stack-").size() == 3; }, 15000));
+  PumpUntil([] { return false; }, 500);
+  SetWindowPos(c, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(b, c, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(a, b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(shows({"stack-c", "stack-b", "stack-a"})) << said();
 
   struct Step {
     int line;
