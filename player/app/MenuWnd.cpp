@@ -308,6 +308,10 @@ BOOL CMenuWnd::DestroyWindow() {
   DestroyVideoWindow();
   DestroyControlPanel();
   DestroyFrameControls();
+  if (m_tray.GetSafeHwnd() != nullptr) {
+    m_tray.RemoveTrayIcon();
+    m_tray.DestroyWindow();
+  }
   if (m_hIdleBackground != nullptr) {
     DeleteObject(m_hIdleBackground);
     m_hIdleBackground = nullptr;

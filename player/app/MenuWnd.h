@@ -22,6 +22,7 @@
 #include "MenuWndRecording.h"
 #include "PlayStateDisplay.h"
 #include "SizingRules.h"
+#include "SystemTray.h"
 
 #define WM_CHECK_UPDATE (WM_USER + 3300)
 #define WM_TUNER_SYNC_LOST (WM_USER + 4010)
@@ -205,6 +206,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   HACCEL m_hAccel = nullptr;
   HBITMAP m_hIdleBackground = nullptr;  // shown while nothing plays
   CString m_strLayoutKindText;
+  CSystemTray m_tray;  // the notification-area icon; its window exists while the icon is shown
   int m_nOverlay[10] = {};  // per display device: 1 with hardware overlay
   int m_nOverlayCount = 0;
   HMODULE m_hTunerLibrary = nullptr;  // held from creation to destruction

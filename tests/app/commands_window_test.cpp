@@ -682,3 +682,22 @@ TEST(ControlPanelRules, RefreshPeriodsSeekTipPositionsAndSignalPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandsWindow, TheDualMonoItemsShowTheDecodersChannel) {
+  Press('1', {VK_LCONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return Playing(0); }));
+  m_window->Current()->dualMonoMode = 2;
+  PelkoChooseMenuItem(ID_DUAL_MONO_SUB);
+  OpenContextMenu();
+  const std::vector<SeenItem>* sound = nullptr;
+  for (const std::vector<SeenItem>& popup : m_window->popups)
+    if (Find(popup, ID_DUAL_MONO_SUB) != nullptr) sound = &popup;
+  ASSERT_NE(sound, nullptr);
+  EXPECT_TRUE(Find(*sound, ID_DUAL_MONO_SUB)->checked);
+  EXPECT_FALSE(Find(*sound, ID_DUAL_MONO_MAIN)->checked);
+  EXPECT_FALSE(Find(*sound, ID_DUAL_MONO_BOTH)->checked);
+}
+
+}  // namespace
