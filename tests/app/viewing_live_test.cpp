@@ -119,13 +119,18 @@ TEST_F(ViewingLive, TheStationsPictureTakesItsShapeBrightensAndItsSoundFollowsTh
   const CRect picture = window->VideoRect();
   EXPECT_EQ(picture.Width() * 9, picture.Height() * 16) << picture.Width() << " x " << picture.Height();
 
-  // Brightness from the middle to near the top, one step at the end: the window shows a brighter picture.
+  // Brightness from low (the video page's value) to near the top, one step
+  // at the end: the window shows a brighter picture.
+  AfxGetApp()->WriteProfileInt(u"Settings\\video", u"brightness", 40);
+  SendMessageW(hwnd, WM_VIDEO_ADJUST_CHANGED, 0, 0);
+  Settle(frames, 15);
   double before = 0;
   for (int i = 0; i < 4; ++i, Settle(frames, 2)) before += MeanLuma(hwnd, picture) / 4;
   AfxGetApp()->WriteProfileInt(u"Settings\\video", u"brightness", 220);
   SendMessageW(hwnd, WM_COMMAND, ID_BRIGHTNESS_UP, 0);
   EXPECT_EQ(AfxGetApp()->GetProfileInt(u"Settings\\video", u"brightness", 0), 221u);
-  Settle(frames);
+  EXPECT_EQ(window->m_nBrightness, 221);
+  Settle(frames, 15);
   double after = 0;
   for (int i = 0; i < 4; ++i, Settle(frames, 2)) after += MeanLuma(hwnd, picture) / 4;
   EXPECT_GT(after, before + 10) << "mean luma " << before << " -> " << after;
