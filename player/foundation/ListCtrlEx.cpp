@@ -1,5 +1,7 @@
 #include "ListCtrlEx.h"
 
+#include "display/window_update_lock.h"
+
 IMPLEMENT_DYNCREATE(CListCtrlEx, CListCtrl)
 
 BEGIN_MESSAGE_MAP(CListCtrlEx, CListCtrl)
@@ -21,13 +23,18 @@ BOOL CListCtrlEx::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 BOOL CListCtrlEx::SetWholeRowSelect(BOOL bOn) {
+  // Locked, so that the rows are not drawn once in each look.
+  const BOOL locked = ::LockWindowUpdate(m_hWnd);
   m_bWholeRow = bOn;
   const DWORD style = GetStyle();
   const DWORD wanted = bOn ? (style | LVS_OWNERDRAWFIXED) : (style & ~LVS_OWNERDRAWFIXED);
-  if (wanted == style) return FALSE;
-  ModifyStyle(bOn ? 0 : LVS_OWNERDRAWFIXED, bOn ? LVS_OWNERDRAWFIXED : 0);
-  if ((wanted & LVS_TYPEMASK) == LVS_REPORT) Invalidate();
-  return TRUE;
+  const BOOL changed = wanted != style;
+  if (changed) {
+    ModifyStyle(bOn ? 0 : LVS_OWNERDRAWFIXED, bOn ? LVS_OWNERDRAWFIXED : 0);
+    if ((wanted & LVS_TYPEMASK) == LVS_REPORT) Invalidate();
+  }
+  if (locked) ::LockWindowUpdate(nullptr);
+  return changed;
 }
 
 void CListCtrlEx::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {

@@ -28,3 +28,7 @@
 #define WM_CAPTURE_PICTURE (WM_USER + 2501)
 #define WM_COPY_PICTURE (WM_USER + 2503)
 #define WM_PLAY_PAUSE_ALT (WM_USER + 3638)
+
+// Posted by the programme grid's reservation menu: wParam a new CChannelItem
+// that the main window owns from then on.
+#define WM_ADD_RESERVATION (WM_USER + 6005)

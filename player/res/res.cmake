@@ -26,3 +26,6 @@ pelko_resources(player_resources RC ${PELKO_SKIN_ART_DIR}/skins.rc)
 # The option sheet's pages.
 pelko_resources(player_resources RC ${CMAKE_CURRENT_LIST_DIR}/dialogs_options.rc
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/OptionsResource.h)
+
+# The skinned lists' menus.
+pelko_resources(player_resources RC ${CMAKE_CURRENT_LIST_DIR}/skinned_lists.rc)
