@@ -182,7 +182,6 @@ LRESULT CListCtrlEx::OnKillFocusMessage(WPARAM wParam, LPARAM) {
 void CListCtrlEx::RefreshSelectedRows() {
   if (!m_bWholeRow || (GetStyle() & LVS_TYPEMASK) != LVS_REPORT) return;
   InvalidateSelectedRows();
-  UpdateWindow();
 }
 
 void CListCtrlEx::InvalidateSelectedRows() {
@@ -204,7 +203,15 @@ LRESULT CListCtrlEx::OnPaintMessage(WPARAM, LPARAM) {
     GetClientRect(&client);
     if (bounds.right < client.right) {
       ::GetUpdateRect(m_hWnd, &clip, FALSE);
-      const CRect strip(std::min<LONG>(bounds.right - 1, clip.left), client.top, client.right, client.bottom);
+      // Below the column header, which is a window of its own.
+      LONG top = client.top;
+      if (CHeaderCtrl* header = GetHeaderCtrl(); header != nullptr && header->IsWindowVisible()) {
+        CRect box;
+        header->GetWindowRect(&box);
+        ScreenToClient(&box);
+        top = std::max(top, box.bottom);
+      }
+      const CRect strip(std::min<LONG>(bounds.right - 1, clip.left), top, client.right, client.bottom);
       ::InvalidateRect(m_hWnd, &strip, FALSE);
     }
   }
