@@ -29,6 +29,17 @@
 #define WM_COPY_PICTURE (WM_USER + 2503)
 #define WM_PLAY_PAUSE_ALT (WM_USER + 3638)
 
+// From the channel window's pages and the compact channel window.
+// Sent by the play-list page: wParam the entry's path (LPCWSTR), lParam its index; plays it.
+#define WM_PLAY_FILE (WM_USER + 1201)
+// Sent by the play-list page before the playing entry is deleted, and when the list is emptied.
+#define WM_STOP_FILE_PLAYBACK (WM_USER + 4020)
+// Posted by the TV channel page after a user preset changed: the channel list is reloaded.
+#define WM_CHANNELS_CHANGED (WM_USER + 3470)
+// Posted by the compact channel window's close button: the main window closes it.
+#define WM_CLOSE_CHANNEL_POPUP (WM_USER + 5001)
+// Sent by the TV channel page: wParam the kind text (LPCWSTR), lParam the selected row.
+#define WM_SHOW_RESERVATIONS (WM_USER + 1400)
 // Posted by the programme grid's reservation menu: wParam a new CChannelItem
 // that the main window owns from then on.
 #define WM_ADD_RESERVATION (WM_USER + 6005)

@@ -29,3 +29,7 @@ pelko_resources(player_resources RC ${CMAKE_CURRENT_LIST_DIR}/dialogs_options.rc
 
 # The skinned lists' menus.
 pelko_resources(player_resources RC ${CMAKE_CURRENT_LIST_DIR}/skinned_lists.rc)
+
+# The channel window, its pages and the compact channel window.
+pelko_resources(player_resources RC ${CMAKE_CURRENT_LIST_DIR}/dialogs_channel.rc
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dialogs_channel_ids.h ${CMAKE_CURRENT_LIST_DIR}/dialogs_channel_styles.h)
