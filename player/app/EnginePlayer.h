@@ -82,6 +82,7 @@ class CEnginePlayer : public CPlaybackPlayer {
   int SetOSDStyle(const OsdStyle& style) override { return m_engine->SetOSDStyle(style); }
   int SetCaptionStyle(const OsdStyle& style) override { return m_engine->SetCaptionStyle(style); }
   int IsVideoDecoderConnected() override { return m_engine->IsVideoDecoderConnected(); }
+  int GetDualMonoMode(int* mode) override { return m_engine->GetDualMonoMode(mode); }
 
  private:
   std::unique_ptr<CBaseVideoPlayer> m_engine;

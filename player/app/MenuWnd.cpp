@@ -78,6 +78,7 @@ ON_MESSAGE(WM_ADD_RESERVATION, OnAddReservationMessage)
 ON_MESSAGE(WM_SHOW_RESERVATIONS, OnShowReservationsMessage)
 ON_MESSAGE(WM_RESERVATIONS_CHANGED, OnReservationsChangedMessage)
 ON_MESSAGE(WM_SET_PROGRAM_TITLE, OnSetProgramTitleMessage)
+ON_MESSAGE(WM_IMPORT_QUEUED_IEPG, OnImportQueuedIepg)
 // Commands: playback and channels.
 ON_COMMAND(ID_PLAY, OnPlayCommand)
 ON_COMMAND(ID_PAUSE, OnPauseCommand)
@@ -308,6 +309,10 @@ BOOL CMenuWnd::DestroyWindow() {
   DestroyVideoWindow();
   DestroyControlPanel();
   DestroyFrameControls();
+  if (m_tray.GetSafeHwnd() != nullptr) {
+    m_tray.RemoveTrayIcon();
+    m_tray.DestroyWindow();
+  }
   if (m_hIdleBackground != nullptr) {
     DeleteObject(m_hIdleBackground);
     m_hIdleBackground = nullptr;
@@ -385,7 +390,7 @@ BOOL CMenuWnd::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) {
   if (pCopyDataStruct->dwData == 0) {
     if (now - app->m_dwLastOpenTick > kOpenRequestGuardMs) OpenCommandLinePath(path);
   } else if (app->m_bMainWndReady) {
-    ImportIepgFile(path);
+    QueueIepgImport(path);
   }
   app->m_dwLastOpenTick = now;
   return CFrameWnd::OnCopyData(pWnd, pCopyDataStruct);

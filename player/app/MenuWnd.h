@@ -11,6 +11,7 @@
 #include <afxwin.h>
 
 #include <array>
+#include <deque>
 #include <memory>
 
 #include "CmdUpdateRules.h"
@@ -22,6 +23,7 @@
 #include "MenuWndRecording.h"
 #include "PlayStateDisplay.h"
 #include "SizingRules.h"
+#include "SystemTray.h"
 
 #define WM_CHECK_UPDATE (WM_USER + 3300)
 #define WM_TUNER_SYNC_LOST (WM_USER + 4010)
@@ -142,6 +144,13 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   void EnableRecordButton(BOOL on) override;
   void ShowRecordButton(BOOL show) override;
   void EnableTimeShiftButton(BOOL on) override;
+  // The same signs on the control panel's buttons.
+  void SetPanelRecordButton(UINT bitmap) override;
+  void SetPanelTimeShiftButton(UINT bitmap) override;
+  void SetPanelButton(int control, UINT bitmap);
+  // An iEPG file another start handed over, imported once that start's request has returned
+  // (its property dialog would hold the request); one import at a time (MenuWndRecordingDialogs.cpp).
+  void QueueIepgImport(const CString& path);
 
   // ---- Commands: the command table, menus, keys (MenuWndCommands*.cpp, MenuWndChannels.cpp) ----
   // Frame tooltips see the mouse, then the keys of table 128 become commands.
@@ -205,6 +214,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   HACCEL m_hAccel = nullptr;
   HBITMAP m_hIdleBackground = nullptr;  // shown while nothing plays
   CString m_strLayoutKindText;
+  CSystemTray m_tray;  // the notification-area icon; its window exists while the icon is shown
   int m_nOverlay[10] = {};  // per display device: 1 with hardware overlay
   int m_nOverlayCount = 0;
   HMODULE m_hTunerLibrary = nullptr;  // held from creation to destruction
@@ -249,6 +259,12 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   afx_msg LRESULT OnShowReservationsMessage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnReservationsChangedMessage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSetProgramTitleMessage(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnImportQueuedIepg(WPARAM, LPARAM);
+  // The reservation dialogs (MenuWndRecordingDialogs.cpp).
+  int ConfirmReservation(CChannelItem& item) override;
+  INT_PTR ShowReservationList(const CString& kind, int row, BOOL video) override;
+  std::deque<CString> m_queuedIepgFiles;
+  BOOL m_bImportingIepg = FALSE;
 
   // ---- Command handlers ----
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

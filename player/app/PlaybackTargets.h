@@ -84,6 +84,8 @@ class CPlaybackPlayer : public CEventPlayer {
   virtual int SetOSDStyle(const OsdStyle& style) = 0;
   virtual int SetCaptionStyle(const OsdStyle& style) = 0;
   virtual int IsVideoDecoderConnected() = 0;
+  // The sound decoder's dual-mono channel (0 both, 1 main, 2 sub) into mode; 0 without a decoder.
+  virtual int GetDualMonoMode(int* mode) = 0;
 };
 
 class CPlaybackSurface : public CEventSurface {

@@ -91,6 +91,11 @@ class RecordingPlayer : public CPlaybackPlayer {
   int SetOSDStyle(const OsdStyle&) override { return Log("SetOSDStyle"), 1; }
   int SetCaptionStyle(const OsdStyle&) override { return Log("SetCaptionStyle"), 1; }
   int IsVideoDecoderConnected() override { return 1; }
+  int dualMonoMode = 0;
+  int GetDualMonoMode(int* mode) override {
+    *mode = dualMonoMode;
+    return 1;
+  }
 
   struct Snapshot {
     int mode;
