@@ -43,3 +43,28 @@
 // Posted by the programme grid's reservation menu: wParam a new CChannelItem
 // that the main window owns from then on.
 #define WM_ADD_RESERVATION (WM_USER + 6005)
+
+// Play lists, opening files and the picture's shape and size.
+// wParam = width << 16 | height, lParam = aspect x << 16 | y.
+#define WM_VIDEO_SIZE_CHANGED (WM_USER + 1)
+// wParam:lParam = the ratio (0:0 natural); WM_SET_SCREEN_RATIO_MODE: wParam the shape mode.
+#define WM_SET_SCREEN_RATIO (WM_USER + 4)
+#define WM_SET_SCREEN_RATIO_MODE (WM_USER + 7)
+#define WM_SIZE_NORMAL (WM_USER + 1013)
+#define WM_SIZE_DOUBLE (WM_USER + 1014)
+#define WM_OPEN_FILES (WM_USER + 1051)
+#define WM_PLAY_CURRENT_ITEM (WM_USER + 1060)
+// lParam: an OpenPathRecord; in-process only.
+#define WM_OPEN_PATH (WM_USER + 1061)
+#define WM_SHOW_SOURCE_PROPERTIES (WM_USER + 2601)
+#define WM_SHOW_FILTER_PROPERTIES (WM_USER + 2602)
+#define WM_OPEN_FILES_ALT (WM_USER + 3639)
+#define WM_TOGGLE_FULL_SCREEN (WM_USER + 3640)
+
+// WM_OPEN_PATH's record: the path follows two 32-bit words, at byte 8 on
+// every build (a pointer does not fit a 32-bit word on 64-bit builds).
+struct OpenPathRecord {
+  DWORD reserved1;
+  DWORD reserved2;
+  LPCWSTR path;
+};

@@ -178,6 +178,16 @@ void Press(UINT key, const std::vector<UINT>& held = {}) {
   Settle();
 }
 
+void CancelOptionSheetWhenShown() {
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (HWND sheet = FindWindowW(u"OptionWindow_Pelko", nullptr)) {
+      PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 const SeenItem* Find(const std::vector<SeenItem>& items, UINT id) {
   for (const SeenItem& item : items)
     if (item.id == id) return &item;
@@ -261,7 +271,11 @@ TEST_F(CommandsWindow, EveryKeyOfTheTableBecomesItsCommandAndNeverAKeyDown) {
     SCOPED_TRACE(testing::Message() << "command " << a.cmd << " key " << a.key);
     m_window->commands.clear();
     m_window->keysDown.clear();
+    // The option sheet runs modally: its Cancel is chosen once it shows.
+    std::thread closer;
+    if (a.cmd == ID_OPTIONS) closer = std::thread([] { CancelOptionSheetWhenShown(); });
     Press(a.key, HeldFor(a.fVirt));
+    if (closer.joinable()) closer.join();
     EXPECT_EQ(std::count(m_window->commands.begin(), m_window->commands.end(), std::pair<UINT, UINT>{a.cmd, 1}), 1);
     EXPECT_EQ(std::count(m_window->keysDown.begin(), m_window->keysDown.end(), (WPARAM)a.key), 0);
     // A dialog a command opened would stop the pump: none may be there.
@@ -280,7 +294,8 @@ TEST_F(CommandsWindow, TheMenuOpensWithItsRulesAppliedAndHandsOverTheChosenChann
   EXPECT_TRUE(Find(menu, ID_FILE_CLOSE)->grayed);
   EXPECT_TRUE(Find(menu, ID_RECORD)->grayed);
   EXPECT_TRUE(Find(menu, ID_VIEW_NORMAL_SIZE)->grayed);
-  EXPECT_TRUE(Find(menu, ID_OPTIONS)->grayed);
+  EXPECT_TRUE(Find(menu, ID_CHANNEL_LIST)->grayed);
+  EXPECT_FALSE(Find(menu, ID_OPTIONS)->grayed);
   EXPECT_FALSE(Find(menu, ID_ABOUT)->grayed);
   EXPECT_FALSE(Find(menu, ID_APP_EXIT)->grayed);
 
