@@ -39,6 +39,10 @@ struct PelkoWindow {
   std::vector<BYTE> extra;
   DWORD threadId = 0;
   RECT rect{};
+  // While maximised, or minimised from maximised: the rectangle a restore
+  // returns to, and whether a restore from minimised maximises again.
+  RECT normalRect{};
+  bool restoreToMaximized = false;
   bool needsPaint = false;
   bool destroying = false;
   // The messages other processes may send or post it, once it named them.
