@@ -10,6 +10,7 @@
 #include "user/dialogs.h"
 #include "user/input.h"
 #include "user/monitors.h"
+#include "user/non_client.h"
 #include "user/user.h"
 
 using namespace pelko::user;
@@ -46,8 +47,8 @@ RECT MonitorWorkArea(HWND near) {
 
 // Where a top-level dialog goes: relative to its owner's client area unless
 // DS_ABSALIGN, centred on the owner's monitor with DS_CENTER.
-POINT PlaceTopLevel(const DialogTemplate& t, HWND owner, int width, int height, const SIZE& base) {
-  POINT at{DialogToPixelsX(t.x, base), DialogToPixelsY(t.y, base)};
+POINT PlaceTopLevel(const DialogTemplate& t, HWND owner, int width, int height, const SIZE& base, const RECT& frame) {
+  POINT at{DialogToPixelsX(t.x, base) + frame.left, DialogToPixelsY(t.y, base) + frame.top};
   if (t.style & DS_CENTER) {
     const RECT work = MonitorWorkArea(owner);
     return POINT{work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2};
@@ -102,9 +103,12 @@ HWND PelkoCreateDialogFromTemplate(HINSTANCE instance, const void* data, size_t 
 
   const bool child = (t.style & WS_CHILD) != 0;
   HWND owner = parent && !child ? GetAncestor(parent, GA_ROOT) : parent;
-  const int width = DialogToPixelsX(t.cx, base), height = DialogToPixelsY(t.cy, base);
+  // The template gives the client area; the frame and caption come around it.
+  RECT frame{0, 0, DialogToPixelsX(t.cx, base), DialogToPixelsY(t.cy, base)};
+  AdjustWindowRectEx(&frame, t.style, FALSE, t.exStyle);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   POINT at = child ? POINT{DialogToPixelsX(t.x, base), DialogToPixelsY(t.y, base)}
-                   : PlaceTopLevel(t, owner, width, height, base);
+                   : PlaceTopLevel(t, owner, width, height, base, frame);
 
   std::u16string className = u"#32770";
   LPCWSTR classArg = className.c_str();

@@ -7,6 +7,7 @@
 #include "gdi/rectangles.h"
 #include "user/input.h"
 #include "user/monitors.h"
+#include "user/non_client.h"
 #include "user/window.h"
 
 namespace {
@@ -86,5 +87,16 @@ int PelkoDefaultHitTest(HWND window, POINT screen) {
   POINT origin{0, 0};
   ClientToScreen(window, &origin);
   OffsetRect(&client, origin.x, origin.y);
-  return PelkoFrameHitTest(r, client, (DWORD)GetWindowLongW(window, GWL_STYLE), screen);
+  const DWORD style = (DWORD)GetWindowLongW(window, GWL_STYLE);
+  const int hit = PelkoFrameHitTest(r, client, style, screen);
+  if (hit == HTCAPTION) {
+    const PelkoFrameParts parts = PelkoFramePartsFor(style, (DWORD)GetWindowLongW(window, GWL_EXSTYLE),
+                                                     r.right - r.left, r.bottom - r.top);
+    const POINT at{screen.x - r.left, screen.y - r.top};
+    if (Inside(parts.closeBox, at)) return HTCLOSE;
+    // The caption is the bar and the line under it; the ring around is frame.
+    const RECT caption{parts.frame.left, parts.captionBar.top, r.right - r.left - parts.frame.right, parts.frame.top};
+    if (parts.caption && !Inside(caption, at)) return HTBORDER;
+  }
+  return hit;
 }

@@ -207,6 +207,10 @@ extern "C" int WINAPI GetSystemMetrics(int index) {
     case SM_CYBORDER: return 1;
     case SM_CXSIZEFRAME:
     case SM_CYSIZEFRAME: return 4;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 3;
+    case SM_CXSIZE:
+    case SM_CYSIZE: return 18;  // a caption button's cell
     case SM_CXMINTRACK: return 112;
     case SM_CYMINTRACK: return 27;
     case SM_CXDOUBLECLK:

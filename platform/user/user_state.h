@@ -39,7 +39,13 @@ struct PelkoWindow {
   std::vector<BYTE> extra;
   DWORD threadId = 0;
   RECT rect{};
+  // How far the client area lies inside the window on each side (the frame,
+  // the caption), as WM_NCCALCSIZE last answered.
+  RECT nonClient{};
   bool needsPaint = false;
+  bool frameNeedsPaint = false;
+  bool captionActive = false;
+  HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
   bool destroying = false;
   // The messages other processes may send or post it, once it named them.
   bool namesRemoteMessages = false;

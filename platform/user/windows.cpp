@@ -10,6 +10,7 @@
 #include "display/paint.h"
 #include "kernel/threads.h"
 #include "user/focus.h"
+#include "user/non_client.h"
 #include "user/user_state.h"
 #include "user/usererrors.h"
 #include "user/window_directory.h"
@@ -131,6 +132,7 @@ extern "C" HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR
   }
   CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, (LONG)style, windowName, className, exStyle};
   bool ok = PelkoCallWindow(hwnd, WM_NCCREATE, 0, (LPARAM)&cs) != 0;
+  if (ok) PelkoRecalcNonClient(hwnd);
   if (ok) ok = PelkoCallWindow(hwnd, WM_CREATE, 0, (LPARAM)&cs) != -1;
   if (!ok) {
     DestroyWindow(hwnd);
