@@ -7,6 +7,7 @@
 #include "user/focus.h"
 #include "user/hit_test.h"
 #include "user/input.h"
+#include "user/menu_bar.h"
 #include "user/move_size_loop.h"
 #include "user/non_client.h"
 #include "user/user_state.h"
@@ -72,6 +73,8 @@ HWND ParentOfChild(HWND hwnd) {
 void StartMoveOrSize(HWND hwnd, int hit, LPARAM point) {
   if (hit == HTCLOSE) {
     PelkoTrackCloseBox(hwnd);
+  } else if (hit == HTMENU) {
+    PelkoTrackMenuBar(hwnd, POINT{GET_X_LPARAM(point), GET_Y_LPARAM(point)});
   } else if (hit == HTCAPTION) {
     SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, point);
   } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {

@@ -9,6 +9,7 @@
 #include "user/dialog_units.h"
 #include "user/dialogs.h"
 #include "user/input.h"
+#include "user/menu_bar.h"
 #include "user/monitors.h"
 #include "user/non_client.h"
 #include "user/user.h"
@@ -103,9 +104,20 @@ HWND PelkoCreateDialogFromTemplate(HINSTANCE instance, const void* data, size_t 
 
   const bool child = (t.style & WS_CHILD) != 0;
   HWND owner = parent && !child ? GetAncestor(parent, GA_ROOT) : parent;
-  // The template gives the client area; the frame and caption come around it.
+  // A menu the template names is the dialog's menu bar.
+  HMENU menu = nullptr;
+  if (t.menu.present && !child) {
+    const std::u16string menuName = t.menu.text;
+    menu = PelkoLoadMenuForDialog(instance, t.menu.numeric ? (LPCWSTR)(ULONG_PTR)t.menu.number : menuName.c_str());
+    if (menu == nullptr) {
+      if (state.ownsFont) DeleteObject(state.font);
+      SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+      return nullptr;
+    }
+  }
+  // The template gives the client area; the frame, caption and menu bar come around it.
   RECT frame{0, 0, DialogToPixelsX(t.cx, base), DialogToPixelsY(t.cy, base)};
-  AdjustWindowRectEx(&frame, t.style, FALSE, t.exStyle);
+  AdjustWindowRectEx(&frame, t.style, menu != nullptr, t.exStyle);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   POINT at = child ? POINT{DialogToPixelsX(t.x, base), DialogToPixelsY(t.y, base)}
                    : PlaceTopLevel(t, owner, width, height, base, frame);
@@ -118,9 +130,10 @@ HWND PelkoCreateDialogFromTemplate(HINSTANCE instance, const void* data, size_t 
   }
   PelkoSetPendingDialog(state);
   HWND dialog = CreateWindowExW(t.exStyle, classArg, t.title.c_str(), t.style & ~WS_VISIBLE, at.x, at.y, width,
-                                height, owner, nullptr, instance, nullptr);
+                                height, owner, menu, instance, nullptr);
   if (dialog == nullptr) {
     const DWORD error = GetLastError();
+    if (PelkoIsMenu(menu)) PelkoDestroyMenuBar(menu);  // a window made and refused took it already
     PelkoSetPendingDialog(PelkoDialogState{});  // nothing waits for it any more
     if (state.ownsFont) DeleteObject(state.font);
     SetLastError(error);

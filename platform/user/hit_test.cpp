@@ -6,6 +6,7 @@
 #include "display/paint.h"
 #include "gdi/rectangles.h"
 #include "user/input.h"
+#include "user/menu_bar.h"
 #include "user/monitors.h"
 #include "user/non_client.h"
 #include "user/window.h"
@@ -89,14 +90,15 @@ int PelkoDefaultHitTest(HWND window, POINT screen) {
   OffsetRect(&client, origin.x, origin.y);
   const DWORD style = (DWORD)GetWindowLongW(window, GWL_STYLE);
   const int hit = PelkoFrameHitTest(r, client, style, screen);
+  if (hit == HTCLIENT || hit == HTNOWHERE) return hit;
+  const PelkoFrameParts parts = PelkoFramePartsFor(style, (DWORD)GetWindowLongW(window, GWL_EXSTYLE), r.right - r.left,
+                                                   r.bottom - r.top, GetMenu(window) != nullptr);
+  const POINT at{screen.x - r.left, screen.y - r.top};
+  if (Inside(parts.menuBar, at)) return HTMENU;
   if (hit == HTCAPTION) {
-    const PelkoFrameParts parts = PelkoFramePartsFor(style, (DWORD)GetWindowLongW(window, GWL_EXSTYLE),
-                                                     r.right - r.left, r.bottom - r.top);
-    const POINT at{screen.x - r.left, screen.y - r.top};
     if (Inside(parts.closeBox, at)) return HTCLOSE;
     // The caption is the bar and the line under it; the ring around is frame.
-    const RECT caption{parts.frame.left, parts.captionBar.top, r.right - r.left - parts.frame.right, parts.frame.top};
-    if (parts.caption && !Inside(caption, at)) return HTBORDER;
+    if (parts.caption && !Inside(parts.captionArea, at)) return HTBORDER;
   }
   return hit;
 }

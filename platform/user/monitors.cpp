@@ -201,6 +201,7 @@ extern "C" int WINAPI GetSystemMetrics(int index) {
     case SM_CXVSCROLL:
     case SM_CYHSCROLL: return 16;  // the controls' scroll bars
     case SM_CYCAPTION: return 19;
+    case SM_CYMENU: return 19;  // one row of the menu bar
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK: return 13;
     case SM_CXBORDER:

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "display/display_backend.h"
 #include "gdi/gdi.h"
 #include "user/control_paint.h"
 #include "user/dialogs.h"
 #include "user/input.h"
+#include "user/menu_bar.h"
 #include "user/monitors.h"
 #include "user/user_state.h"
 
@@ -34,13 +34,14 @@ struct WindowFacts {
   RECT rect{};
   bool captionActive = false;
   std::u16string title;
+  HMENU menu = nullptr;
 };
 
 bool Facts(HWND window, WindowFacts& out) {
   std::lock_guard<std::mutex> g(PelkoUserLock());
   PelkoWindow* w = PelkoFindWindowLocked(window);
   if (w == nullptr) return false;
-  out = WindowFacts{w->style, w->exStyle, w->rect, w->captionActive, w->title};
+  out = WindowFacts{w->style, w->exStyle, w->rect, w->captionActive, w->title, w->menu};
   return true;
 }
 
@@ -111,27 +112,34 @@ bool IsChild(DWORD style) { return (style & WS_CHILD) != 0; }
 
 }  // namespace
 
-PelkoFrameParts PelkoFramePartsFor(DWORD style, DWORD exStyle, int width, int height) {
+PelkoFrameParts PelkoFramePartsFor(DWORD style, DWORD exStyle, int width, int height, bool menu) {
   PelkoFrameParts parts;
   if (IsChild(style)) return parts;
   const int edge = FrameWidth(style, exStyle);
   parts.frame = RECT{edge, edge, edge, edge};
-  if (!Has(style, WS_CAPTION)) return parts;
-  parts.caption = true;
-  parts.frame.top += GetSystemMetrics(SM_CYCAPTION);
-  parts.captionBar = RECT{edge, edge, std::max(edge, width - edge), edge + kCaptionBar};
-  if (style & WS_SYSMENU) {
-    const int right = (int)parts.captionBar.right - kCloseInset;
-    parts.closeBox = RECT{right - kCloseWidth, edge + kCloseInset, right, edge + kCloseInset + kCloseHeight};
-    if (parts.closeBox.left < parts.captionBar.left) parts.closeBox = RECT{};
+  const int right = std::max(edge, width - edge);
+  if (Has(style, WS_CAPTION)) {
+    parts.caption = true;
+    parts.frame.top += GetSystemMetrics(SM_CYCAPTION);
+    parts.captionBar = RECT{edge, edge, right, edge + kCaptionBar};
+    parts.captionArea = RECT{edge, edge, right, parts.frame.top};
+    if (style & WS_SYSMENU) {
+      const int boxRight = right - kCloseInset;
+      parts.closeBox = RECT{boxRight - kCloseWidth, edge + kCloseInset, boxRight, edge + kCloseInset + kCloseHeight};
+      if (parts.closeBox.left < parts.captionBar.left) parts.closeBox = RECT{};
+    }
+  }
+  if (menu) {
+    parts.menuBar = RECT{edge, parts.frame.top, right, parts.frame.top + GetSystemMetrics(SM_CYMENU)};
+    parts.frame.top = parts.menuBar.bottom;
   }
   (void)height;
   return parts;
 }
 
-extern "C" BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD exStyle) {
+extern "C" BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
   if (rect == nullptr) return FALSE;
-  const RECT frame = PelkoFramePartsFor(style, exStyle, 0, 0).frame;
+  const RECT frame = PelkoFramePartsFor(style, exStyle, 0, 0, menu && !(style & WS_CHILD)).frame;
   rect->left -= frame.left;
   rect->top -= frame.top;
   rect->right += frame.right;
@@ -146,7 +154,9 @@ extern "C" BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
 void PelkoDefaultNonClientSize(HWND window, RECT& rect) {
   WindowFacts facts;
   if (!Facts(window, facts)) return;
-  const RECT frame = PelkoFramePartsFor(facts.style, facts.exStyle, rect.right - rect.left, rect.bottom - rect.top).frame;
+  const RECT frame = PelkoFramePartsFor(facts.style, facts.exStyle, rect.right - rect.left, rect.bottom - rect.top,
+                                        facts.menu != nullptr)
+                         .frame;
   rect.left += frame.left;
   rect.top += frame.top;
   rect.right = std::max(rect.left, rect.right - frame.right);
@@ -202,7 +212,7 @@ void PelkoDrawFrame(HWND window, bool closePressed) {
   WindowFacts facts;
   if (!Facts(window, facts) || !IsWindowVisible(window)) return;
   const int width = facts.rect.right - facts.rect.left, height = facts.rect.bottom - facts.rect.top;
-  const PelkoFrameParts parts = PelkoFramePartsFor(facts.style, facts.exStyle, width, height);
+  const PelkoFrameParts parts = PelkoFramePartsFor(facts.style, facts.exStyle, width, height, facts.menu != nullptr);
   const RECT& f = parts.frame;
   if (f.left == 0 && f.top == 0 && f.right == 0 && f.bottom == 0) return;
   HDC dc = GetWindowDC(window);
@@ -226,14 +236,16 @@ void PelkoDrawFrame(HWND window, bool closePressed) {
     SelectObject(dc, oldFont);
     if (!IsRectEmpty(&parts.closeBox)) DrawCloseBox(dc, parts.closeBox, closePressed);
   }
+  if (facts.menu) {
+    Fill(dc, parts.menuBar, GetSysColor(COLOR_MENU));
+    PelkoDrawMenuBar(window, facts.menu, dc, parts.menuBar);
+  }
   ReleaseDC(window, dc);
 }
 
 void PelkoTrackCloseBox(HWND window) {
   if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;  // the press is already over
   const auto overBox = [&](POINT screen) {
-    RECT r{};
-    GetWindowRect(window, &r);
     return SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTCLOSE;
   };
   bool pressed = true;

@@ -13,7 +13,7 @@ typedef struct tagNCCALCSIZE_PARAMS {
 } NCCALCSIZE_PARAMS, *LPNCCALCSIZE_PARAMS;
 
 extern "C" {
-// The window rectangle a client rectangle needs for these styles (no menu bars exist here).
+// The window rectangle a client rectangle needs for these styles and a one-row menu bar.
 PELKO_API BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 PELKO_API BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
 }
@@ -23,11 +23,13 @@ struct PelkoFrameParts {
   RECT frame{};    // the widths on each side: left, top (caption included), right, bottom
   bool caption = false;
   RECT captionBar{};  // the caption's coloured bar
+  RECT captionArea{}; // the bar and the line under it, what moves the window
   RECT closeBox{};    // empty without WS_SYSMENU
+  RECT menuBar{};     // empty without a menu
 };
 
 // What DefWindowProc draws for a window of these styles and this size.
-PelkoFrameParts PelkoFramePartsFor(DWORD style, DWORD exStyle, int width, int height);
+PelkoFrameParts PelkoFramePartsFor(DWORD style, DWORD exStyle, int width, int height, bool menu = false);
 
 // Asks the window for its client area (WM_NCCALCSIZE) and keeps the answer.
 void PelkoRecalcNonClient(HWND window);

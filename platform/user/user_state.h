@@ -46,6 +46,7 @@ struct PelkoWindow {
   bool frameNeedsPaint = false;
   bool captionActive = false;
   HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
+  HMENU menu = nullptr;                  // top-level windows: the menu bar
   bool destroying = false;
   // The messages other processes may send or post it, once it named them.
   bool namesRemoteMessages = false;

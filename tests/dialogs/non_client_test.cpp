@@ -204,4 +204,51 @@ TEST_F(Framed, CaptionActiveAndInactiveInTheClassicLook) {
   ExpectLooksLike(dialog, "framed_long_title");
 }
 
+// A template's menu field: the dialog gets that menu as its bar, between the
+// caption and the client area; a click on an item chooses it or opens its
+// submenu; the menu goes with the dialog.
+TEST_F(Framed, ATemplatesMenuIsTheDialogsMenuBar) {
+  HWND menued = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(IDD_MENUED), nullptr, RecordingDialogProc, 0);
+  ASSERT_NE(menued, nullptr);
+  ShowWindow(menued, SW_SHOW);
+  Pump(menued);
+  HMENU menu = GetMenu(menued);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(GetMenuItemCount(menu), 2);
+  RECT client, r;
+  GetClientRect(menued, &client);
+  GetWindowRect(menued, &r);
+  RECT expected{0, 0, 120, 40};
+  MapDialogRect(menued, &expected);
+  EXPECT_EQ(client.bottom, expected.bottom);
+  EXPECT_EQ(r.bottom - r.top, client.bottom + 3 + 19 + 19 + 3);  // frame, caption, bar, frame
+  RECT adjusted = expected;
+  AdjustWindowRectEx(&adjusted, GetWindowLongW(menued, GWL_STYLE), TRUE, GetWindowLongW(menued, GWL_EXSTYLE));
+  EXPECT_EQ(adjusted.bottom - adjusted.top, r.bottom - r.top);
+  const POINT bar{r.left + 10, r.top + 3 + 19 + 9};
+  EXPECT_EQ(SendMessageW(menued, WM_NCHITTEST, 0, MAKELPARAM(bar.x, bar.y)), HTMENU);
+  ExpectLooksLike(menued, "framed_menu_bar");
+
+  // "File" opens its submenu (the script chooses in it); "Help" is chosen at once.
+  PelkoChooseMenuItem(IDM_EXIT);
+  Click(menued, 10, -10);
+  Pump(menued);
+  SIZE file{};
+  HDC dc = GetDC(menued);
+  SelectObject(dc, (HFONT)GetStockObject(DEFAULT_GUI_FONT));
+  GetTextExtentPoint32W(dc, u"File", 4, &file);
+  ReleaseDC(menued, dc);
+  Click(menued, 12 + file.cx + 10, -10);
+  Pump(menued);
+  EXPECT_EQ(Notifications(), (std::vector<Notification>{{IDM_EXIT, 0}, {IDM_HELP, 0}}));
+
+  DestroyWindow(menued);
+  EXPECT_FALSE(IsMenu(menu));
+
+  // A menu the resources do not have fails the dialog.
+  SetLastError(0);
+  EXPECT_EQ(CreateDialogParamW(nullptr, MAKEINTRESOURCEW(IDD_MISSING_MENU), nullptr, RecordingDialogProc, 0), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_NAME_NOT_FOUND);
+}
+
 }  // namespace
