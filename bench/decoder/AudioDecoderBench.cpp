@@ -4,12 +4,10 @@
 // included) on the same ADTS, taken from a generated broadcast. Both are
 // measured in the same run; the ratio follows the table.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,10 +19,14 @@ extern "C" {
 
 #include "AacSampleDecoder.h"
 #include "jst_time.h"
+#include "ProcessClocks.h"
 #include "sample_stations.h"
 #include "stream_generator.h"
 
 namespace {
+
+using decoder_bench::ChildSeconds;
+using decoder_bench::ProcessSeconds;
 
 constexpr int kStreamSeconds = 20;
 
@@ -59,18 +61,6 @@ const Sound& TestSound() {
     at += length;
   }
   return s;
-}
-
-double ProcessSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double ChildSeconds() {
-  rusage u;
-  getrusage(RUSAGE_CHILDREN, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 double g_ours = 0, g_ffmpeg = 0;  // processor seconds per stream second

@@ -4,10 +4,8 @@
 // conversion. Each pair is measured in the same run; the ratios follow the
 // table (below 1: faster than the peer).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <random>
@@ -19,51 +17,16 @@ extern "C" {
 }
 
 #include "ColorSpace.h"
+#include "GeneratedVideo.h"
 #include "OutputFormat.h"
+#include "ProcessClocks.h"
 #include "TcolorConverter.h"
 #include "TglobalSettingsVideo.h"
 #include "TvideoSource.h"
-#include "jst_time.h"
-#include "parser_fetch_support.h"
-#include "sample_stations.h"
-#include "stream_generator.h"
 
 namespace {
 
-constexpr int kStreamSeconds = 20;
-
-struct Stream {
-  std::string path;
-  std::vector<std::vector<uint8_t>> units;
-};
-
-const Stream& TestStream() {
-  static Stream s;
-  if (!s.units.empty()) return s;
-  broadcast::StreamOptions o;
-  o.durationSeconds = kStreamSeconds;
-  o.startTime = broadcast::ParseJst("2025-04-01T20:00:00");
-  broadcast::GeneratedStream g = broadcast::GenerateStream(broadcast::SampleStation(0, o.startTime), 0, o);
-  ByteVector bytes(g.bytes.begin(), g.bytes.end());
-  s.path = TempPath("pelko-bench-decoder.ts");
-  WriteBytes(s.path, bytes);
-  ParserRun run(bytes);
-  run.FetchAll();
-  for (const FetchedPacket& p : run.OfKind(kPacketVideo)) s.units.push_back(p.data);
-  return s;
-}
-
-double ProcessSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double ChildSeconds() {
-  rusage u;
-  getrusage(RUSAGE_CHILDREN, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
+using namespace decoder_bench;
 
 // Mean seconds per iteration of each benchmark, for the ratios.
 std::map<std::string, double>& Results() {
@@ -72,7 +35,7 @@ std::map<std::string, double>& Results() {
 }
 
 void BM_DecodeSource(benchmark::State& state) {
-  const Stream& s = TestStream();
+  const VideoStream& s = GeneratedVideo("pelko-bench-decoder.ts");
   double cpu = 0;
   for (auto _ : state) {
     const double start = ProcessSeconds();
@@ -88,7 +51,7 @@ void BM_DecodeSource(benchmark::State& state) {
 BENCHMARK(BM_DecodeSource)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_DecodeFfmpeg(benchmark::State& state) {
-  const Stream& s = TestStream();
+  const VideoStream& s = GeneratedVideo("pelko-bench-decoder.ts");
   const std::string command = "ffmpeg -v error -threads 1 -i " + s.path + " -map 0:v -f null - 2>/dev/null";
   double cpu = 0;
   for (auto _ : state) {

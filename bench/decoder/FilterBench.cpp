@@ -3,10 +3,8 @@
 // blended in, beside `ffmpeg -threads 1 -i x.ts -map 0:v -pix_fmt bgra -f
 // null -` on the same stream, measured in the same run.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <string>
 
@@ -14,52 +12,18 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "GeneratedVideo.h"
 #include "IQuarn.h"
 #include "OsdStyle.h"
 #include "OutputFormat.h"
+#include "ProcessClocks.h"
 #include "TffDecoderVideo.h"
-#include "jst_time.h"
-#include "parser_fetch_support.h"
-#include "sample_stations.h"
-#include "stream_generator.h"
 
 namespace {
 
-constexpr int kStreamSeconds = 20;
+using namespace decoder_bench;
+
 constexpr REFERENCE_TIME kFrame = 666666;
-
-struct Stream {
-  std::string path;
-  std::vector<std::vector<uint8_t>> units;
-};
-
-const Stream& TestStream() {
-  static Stream s;
-  if (!s.units.empty()) return s;
-  broadcast::StreamOptions o;
-  o.durationSeconds = kStreamSeconds;
-  o.startTime = broadcast::ParseJst("2025-04-01T20:00:00");
-  broadcast::GeneratedStream g = broadcast::GenerateStream(broadcast::SampleStation(0, o.startTime), 0, o);
-  ByteVector bytes(g.bytes.begin(), g.bytes.end());
-  s.path = TempPath("pelko-bench-filter.ts");
-  WriteBytes(s.path, bytes);
-  ParserRun run(bytes);
-  run.FetchAll();
-  for (const FetchedPacket& p : run.OfKind(kPacketVideo)) s.units.push_back(p.data);
-  return s;
-}
-
-double ProcessSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double ChildSeconds() {
-  rusage u;
-  getrusage(RUSAGE_CHILDREN, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
 
 CMediaType VideoType(const GUID& subtype, int width, int height, int bitCount, DWORD fourcc) {
   VIDEOINFOHEADER info{};
@@ -80,7 +44,7 @@ std::map<std::string, double>& Results() {
 }
 
 void BM_FilterWithOsd(benchmark::State& state) {
-  const Stream& s = TestStream();
+  const VideoStream& s = GeneratedVideo("pelko-bench-filter.ts");
   const CMediaType input = VideoType(PelkoGuidFromFourCC(makeFourCC('h', '2', '6', '4')), 320, 192, 24,
                                      makeFourCC('H', '2', '6', '4'));
   const CMediaType output = VideoType(MEDIASUBTYPE_RGB32, 320, 180, 32, 0);
@@ -125,7 +89,7 @@ void BM_FilterWithOsd(benchmark::State& state) {
 BENCHMARK(BM_FilterWithOsd)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_FfmpegToBgra(benchmark::State& state) {
-  const Stream& s = TestStream();
+  const VideoStream& s = GeneratedVideo("pelko-bench-filter.ts");
   const std::string command =
       "ffmpeg -v error -threads 1 -i " + s.path + " -map 0:v -pix_fmt bgra -f null - 2>/dev/null";
   double cpu = 0;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/mpeg_splitter_filter.h"
+#include "SplitterBenchGraph.h"
 #include "jst_time.h"
 #include "sample_stations.h"
 #include "scratch_folder.h"
@@ -25,40 +25,6 @@ double CpuSeconds(int who) {
   rusage usage{};
   getrusage(who, &usage);
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// A renderer that takes every sample and keeps nothing.
-class CNullSink;
-class CNullSinkPin : public CBaseInputPin {
- public:
-  CNullSinkPin(CBaseFilter* filter, CCritSec* lock, HRESULT* phr)
-      : CBaseInputPin(u"Null sink pin", filter, lock, phr, u"In") {}
-  HRESULT CheckMediaType(const CMediaType*) override { return S_OK; }
-  STDMETHODIMP Receive(IMediaSample* sample) override {
-    HRESULT hr = CheckStreaming();
-    if (hr != S_OK) return hr;
-    bytes += sample->GetActualDataLength();
-    return S_OK;
-  }
-  STDMETHODIMP EndOfStream() override;
-  LONGLONG bytes = 0;
-};
-
-class CNullSink : public CBaseFilter {
- public:
-  CNullSink() : CBaseFilter(u"Null sink", nullptr, &m_lock, GUID_NULL), m_pin(this, &m_lock, &m_hr) {}
-  int GetPinCount() override { return 1; }
-  CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
-  IPin* InputPin() { return &m_pin; }
-
- private:
-  CCritSec m_lock;
-  HRESULT m_hr = S_OK;
-  CNullSinkPin m_pin;
-};
-
-STDMETHODIMP CNullSinkPin::EndOfStream() {
-  return static_cast<CNullSink*>(m_pFilter)->NotifyEvent(EC_COMPLETE, S_OK, 0);
 }
 
 // A minute of the sample broadcast, written once to a file for ffmpeg.
@@ -80,70 +46,12 @@ const std::vector<BYTE>& Stream(std::string* path = nullptr) {
   return bytes;
 }
 
-IPin* PinNamed(IBaseFilter* filter, const char16_t* name) {
-  IPin* pin = nullptr;
-  filter->FindPin(name, &pin);
-  return pin;
-}
-
 // One pass of the whole stream; false when the graph would not build or end.
 bool DemuxOnce(const std::vector<BYTE>& bytes) {
-  IGraphBuilder* graph = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                              reinterpret_cast<void**>(&graph)))) {
-    return false;
-  }
   HRESULT hr = S_OK;
   auto* source = new CTestFileSource(&hr);
   source->SetData(bytes, MEDIASUBTYPE_MPEG2_TRANSPORT);
-  auto* splitter = static_cast<CMpegSplitterFilter*>(CMpegSplitterFilter::CreateInstance(nullptr, &hr));
-  auto* video = new CNullSink;
-  auto* audio = new CNullSink;
-  graph->AddFilter(source, u"Source");
-  graph->AddFilter(splitter, u"DARVOLT 1SEG Splitter");
-  graph->AddFilter(video, u"Video");
-  graph->AddFilter(audio, u"Audio");
-  splitter->SetStreamMode(FALSE, 0, 0);
-  IPin* out = nullptr;
-  IEnumPins* pins = nullptr;
-  source->EnumPins(&pins);
-  pins->Next(1, &out, nullptr);
-  pins->Release();
-  IPin* input = PinNamed(splitter, u"Input");
-  bool ok = SUCCEEDED(graph->ConnectDirect(out, input, nullptr));
-  out->Release();
-  input->Release();
-  IPin* videoOut = ok ? PinNamed(splitter, u"Video") : nullptr;
-  IPin* audioOut = ok ? PinNamed(splitter, u"Audio") : nullptr;
-  ok = ok && videoOut != nullptr && audioOut != nullptr &&
-       SUCCEEDED(graph->ConnectDirect(videoOut, video->InputPin(), nullptr)) &&
-       SUCCEEDED(graph->ConnectDirect(audioOut, audio->InputPin(), nullptr));
-  if (videoOut != nullptr) videoOut->Release();
-  if (audioOut != nullptr) audioOut->Release();
-
-  IMediaControl* control = nullptr;
-  IMediaEventEx* events = nullptr;
-  graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
-  graph->QueryInterface(IID_IMediaEventEx, reinterpret_cast<void**>(&events));
-  if (ok && SUCCEEDED(control->Run())) {
-    long code = 0;
-    ok = SUCCEEDED(events->WaitForCompletion(60000, &code)) && code == EC_COMPLETE;
-  }
-  control->Stop();
-  // Drain what the splitter said, freeing it as the player does.
-  long code = 0;
-  LONG_PTR p1 = 0, p2 = 0;
-  while (SUCCEEDED(events->GetEvent(&code, &p1, &p2, 0))) {
-    events->FreeEventParams(code, p1, p2);
-    if (code == 0x8183 || code == 0x8207) {
-      SysFreeString(reinterpret_cast<BSTR>(p1));
-      SysFreeString(reinterpret_cast<BSTR>(p2));
-    }
-  }
-  events->Release();
-  control->Release();
-  graph->Release();
-  return ok;
+  return RunSplitterToNullSinks(source, false, 0, 60000);
 }
 
 void BM_SplitterFilterStoredStream(benchmark::State& state) {

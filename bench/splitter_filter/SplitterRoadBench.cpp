@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/mpeg_splitter_filter.h"
+#include "SplitterBenchGraph.h"
 #include "kernel/clock.h"
 #include "streams.h"
 
@@ -124,110 +124,11 @@ class CFileSource : public CAsyncReader {
   bool m_live;
 };
 
-// A renderer that takes every sample and keeps nothing.
-class CNullSinkPin : public CBaseInputPin {
- public:
-  CNullSinkPin(CBaseFilter* filter, CCritSec* lock, HRESULT* phr)
-      : CBaseInputPin(u"Null sink pin", filter, lock, phr, u"In") {}
-  HRESULT CheckMediaType(const CMediaType*) override { return S_OK; }
-  STDMETHODIMP Receive(IMediaSample*) override { return CheckStreaming(); }
-  STDMETHODIMP EndOfStream() override { return m_pFilter->NotifyEvent(EC_COMPLETE, S_OK, 0); }
-};
-
-class CNullSink : public CBaseFilter {
- public:
-  CNullSink() : CBaseFilter(u"Null sink", nullptr, &m_lock, GUID_NULL), m_pin(this, &m_lock, &m_hr) {}
-  int GetPinCount() override { return 1; }
-  CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
-  IPin* InputPin() { return &m_pin; }
-
- private:
-  CCritSec m_lock;
-  HRESULT m_hr = S_OK;
-  CNullSinkPin m_pin;
-};
-
-IPin* PinNamed(IBaseFilter* filter, const char16_t* name) {
-  IPin* pin = nullptr;
-  filter->FindPin(name, &pin);
-  return pin;
-}
-
 // One run of the graph: a stored file to its end, or `liveSeconds` of live
 // stream. False when the graph would not build or end.
 bool RunGraph(int fd, LONGLONG size, bool live, int liveSeconds) {
-  IGraphBuilder* graph = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                              reinterpret_cast<void**>(&graph)))) {
-    return false;
-  }
   HRESULT hr = S_OK;
-  auto* source = new CFileSource(fd, size, live, &hr);
-  auto* splitter = static_cast<CMpegSplitterFilter*>(CMpegSplitterFilter::CreateInstance(nullptr, &hr));
-  auto* video = new CNullSink;
-  auto* audio = new CNullSink;
-  graph->AddFilter(source, u"Source");
-  graph->AddFilter(splitter, u"DARVOLT 1SEG Splitter");
-  graph->AddFilter(video, u"Video");
-  graph->AddFilter(audio, u"Audio");
-  splitter->SetStreamMode(live ? TRUE : FALSE, 0, 0);
-  IPin* out = nullptr;
-  IEnumPins* pins = nullptr;
-  source->EnumPins(&pins);
-  pins->Next(1, &out, nullptr);
-  pins->Release();
-  IPin* input = PinNamed(splitter, u"Input");
-  bool ok = SUCCEEDED(graph->ConnectDirect(out, input, nullptr));
-  out->Release();
-  input->Release();
-  IPin* videoOut = ok ? PinNamed(splitter, u"Video") : nullptr;
-  IPin* audioOut = ok ? PinNamed(splitter, u"Audio") : nullptr;
-  ok = ok && videoOut != nullptr && audioOut != nullptr &&
-       SUCCEEDED(graph->ConnectDirect(videoOut, video->InputPin(), nullptr)) &&
-       SUCCEEDED(graph->ConnectDirect(audioOut, audio->InputPin(), nullptr));
-  if (videoOut != nullptr) videoOut->Release();
-  if (audioOut != nullptr) audioOut->Release();
-
-  IMediaControl* control = nullptr;
-  IMediaEventEx* events = nullptr;
-  graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
-  graph->QueryInterface(IID_IMediaEventEx, reinterpret_cast<void**>(&events));
-  if (ok && SUCCEEDED(control->Run())) {
-    long code = 0;
-    if (live) {
-      // The stream never ends: it runs for its seconds, its events drained
-      // on the way as the player would.
-      const uint64_t end = PelkoNow() + static_cast<uint64_t>(liveSeconds) * 1000;
-      LONG_PTR p1 = 0, p2 = 0;
-      while (PelkoNow() < end) {
-        if (SUCCEEDED(events->GetEvent(&code, &p1, &p2, 500))) {
-          events->FreeEventParams(code, p1, p2);
-          if (code == 0x8183 || code == 0x8207) {
-            SysFreeString(reinterpret_cast<BSTR>(p1));
-            SysFreeString(reinterpret_cast<BSTR>(p2));
-          }
-        }
-      }
-    } else {
-      ok = SUCCEEDED(events->WaitForCompletion(kPassPatienceMs, &code)) && code == EC_COMPLETE;
-    }
-  } else {
-    ok = false;
-  }
-  control->Stop();
-  long code = 0;
-  LONG_PTR p1 = 0, p2 = 0;
-  while (SUCCEEDED(events->GetEvent(&code, &p1, &p2, 0))) {
-    events->FreeEventParams(code, p1, p2);
-    if (code == 0x8183 || code == 0x8207) {
-      SysFreeString(reinterpret_cast<BSTR>(p1));
-      SysFreeString(reinterpret_cast<BSTR>(p2));
-    }
-  }
-  events->Release();
-  control->Release();
-  graph->Release();
-  return ok;
+  return RunSplitterToNullSinks(new CFileSource(fd, size, live, &hr), live, liveSeconds, kPassPatienceMs);
 }
 
 // The child's work: `passes` passes of a stored file, or, with liveSeconds

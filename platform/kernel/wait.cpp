@@ -1,6 +1,8 @@
 #include "kernel/wait.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <unordered_map>
 
 #include "base/errors.h"
@@ -12,7 +14,7 @@
 
 namespace {
 
-void Unregister(const std::vector<std::shared_ptr<PelkoWaitable>>& objects, PelkoWaitBlock* block) {
+void Unregister(std::span<const std::shared_ptr<PelkoWaitable>> objects, PelkoWaitBlock* block) {
   for (auto& object : objects) {
     auto& w = object->waiters;
     w.erase(std::remove(w.begin(), w.end(), block), w.end());
@@ -20,7 +22,7 @@ void Unregister(const std::vector<std::shared_ptr<PelkoWaitable>>& objects, Pelk
 }
 
 // Returns the wait result if the wait is satisfied now, taking the objects.
-bool TrySatisfy(const std::vector<std::shared_ptr<PelkoWaitable>>& objects, bool waitAll, DWORD threadId,
+bool TrySatisfy(std::span<const std::shared_ptr<PelkoWaitable>> objects, bool waitAll, DWORD threadId,
                 DWORD& result) {
   if (!waitAll) {
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -44,7 +46,9 @@ bool TrySatisfy(const std::vector<std::shared_ptr<PelkoWaitable>>& objects, bool
   return true;
 }
 
-DWORD WaitForObjects(const std::vector<std::shared_ptr<PelkoWaitable>>& objects, bool waitAll, DWORD milliseconds) {
+// Objects come as a span so that a wait for one object allocates nothing: the
+// demux and delivery threads check their command events on every step.
+DWORD WaitForObjects(std::span<const std::shared_ptr<PelkoWaitable>> objects, bool waitAll, DWORD milliseconds) {
   const DWORD threadId = PelkoCurrentThread().id;
   const uint64_t deadline = milliseconds == INFINITE ? 0 : PelkoNow() + milliseconds;
   std::unique_lock<std::mutex> lock(PelkoDispatcherLock());
@@ -112,9 +116,9 @@ void PelkoWaitable::PulseWaiters(bool all) {
 }
 
 extern "C" DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
-  auto object = PelkoLookupWaitable(handle);
-  if (!object) return WAIT_FAILED;
-  return WaitForObjects({object}, false, milliseconds);
+  const std::shared_ptr<PelkoWaitable> object[1] = {PelkoLookupWaitable(handle)};
+  if (!object[0]) return WAIT_FAILED;
+  return WaitForObjects(object, false, milliseconds);
 }
 
 extern "C" DWORD WINAPI WaitForSingleObjectEx(HANDLE handle, DWORD milliseconds, BOOL alertable) {
@@ -126,18 +130,17 @@ extern "C" DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE* handle
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
   }
-  std::vector<std::shared_ptr<PelkoWaitable>> objects;
-  objects.reserve(count);
+  std::array<std::shared_ptr<PelkoWaitable>, MAXIMUM_WAIT_OBJECTS> objects;
   for (DWORD i = 0; i < count; ++i) {
     auto object = PelkoLookupWaitable(handles[i]);
     if (!object) return WAIT_FAILED;
-    if (waitAll && std::find(objects.begin(), objects.end(), object) != objects.end()) {
+    if (waitAll && std::find(objects.begin(), objects.begin() + i, object) != objects.begin() + i) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return WAIT_FAILED;
     }
-    objects.push_back(std::move(object));
+    objects[i] = std::move(object);
   }
-  return WaitForObjects(objects, waitAll != FALSE, milliseconds);
+  return WaitForObjects(std::span(objects.data(), count), waitAll != FALSE, milliseconds);
 }
 
 HANDLE PelkoThreadWakeEvent() {

@@ -11,6 +11,7 @@
 #include "BaseVideoPlayer.h"
 #include "Darv_1Seg.h"
 #include "DebugTrace.h"
+#include "FullControl.h"
 #include "MainWindowMessages.h"
 #include "NullWnd.h"
 #include "SkinButton.h"
@@ -88,6 +89,7 @@ ON_COMMAND_RANGE(ID_IGNORED_FIRST, ID_IGNORED_LAST, OnIgnoredRange)
 ON_COMMAND(ID_CHANNEL_NEXT, OnChannelNext)
 ON_COMMAND(ID_CHANNEL_PREV, OnChannelPrev)
 ON_COMMAND(ID_PLAY_LAST_CHANNEL, OnPlayLastChannel)
+ON_COMMAND(ID_CHANNEL_SCAN, OnChannelScan)
 ON_COMMAND(ID_CAPTURE, OnCaptureCommand)
 ON_COMMAND(ID_COPY_PICTURE, OnCopyPictureCommand)
 ON_COMMAND(ID_HELP_FILE, OnHelp)
@@ -178,6 +180,7 @@ ON_MESSAGE(WM_MOVING, OnMoving)
 ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfo)
 ON_MESSAGE(WM_SIZING, OnSizing)
 ON_MESSAGE(WM_HSCROLL, OnHScroll)
+ON_MESSAGE(WM_NCPAINT, OnNcPaint)
 END_MESSAGE_MAP()
 
 CMenuWnd::CMenuWnd(int) {}
@@ -231,6 +234,8 @@ int CMenuWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   LoadFrameSkin();
   ShowFrameControls(SW_SHOW);
   RestoreWindowFrame();
+  CreateControlPanel();
+  SetPanelState(kStateStoppedHidden);
 
   if (AfxGetApp()->GetProfileInt(u"Settings\\general", u"tray", 0) != 0) ShowWindow(SW_HIDE);
   m_hAccel = LoadAcceleratorsW(ProgramInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME));
@@ -301,6 +306,7 @@ BOOL CMenuWnd::DestroyWindow() {
   SaveWindowFrame();
 
   DestroyVideoWindow();
+  DestroyControlPanel();
   DestroyFrameControls();
   if (m_hIdleBackground != nullptr) {
     DeleteObject(m_hIdleBackground);

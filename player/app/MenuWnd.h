@@ -33,6 +33,9 @@
 // which other windows tell that a scan runs.
 inline constexpr const WCHAR* kMainWindowClass = u"Pelko_1Seg";
 inline constexpr const WCHAR* kScanWindowClass = u"Pelko_1Seg_Search";
+inline constexpr const WCHAR* kPlayerCaption = u"Pelko";
+// Asked at the first start and after a scan of the air that stored nothing.
+inline constexpr const WCHAR* kScanQuestionText = u"スキャンチャンネルがないです, 今 チャンネルをスキャンなさいますか?";
 
 class CDlgRadioChannel;
 class CFullControl;
@@ -119,6 +122,14 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   CRect PictureArea(bool withCaptionStrip) const;
   CSkinButton* FrameButton(int control) const;
   const CRect& VideoRect() const { return m_rcVideo; }
+  const FrameBitmaps& FrameBitmapsNow() const { return m_frameBitmaps; }
+  const FrameMetrics& FrameMetricsNow() const { return m_frame; }
+
+  // ---- The full-screen control panel (MenuWndPanel.cpp) ----
+  // Makes the panel when there is none; without a window the window keeps none.
+  void CreateControlPanel();
+  void DestroyControlPanel();
+  void ShowControlPanel(int show) override;
   int SignalLevel() const { return m_nSignalLevel; }
 
   // ---- Playback: channels, files, OSD, snapshots (MenuWndPlayback*.cpp) ----
@@ -144,6 +155,11 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   void OnChannelNext();
   void OnChannelPrev();
   void OnPlayLastChannel();
+  // The scan dialog, again while a scan of the air stores nothing and the user
+  // wants another; then the settings and channels of the region it chose.
+  void OnChannelScan();
+  // The first channel of the (new) channel list is the current one.
+  void ResetChannelSelection();
   // The next or previous play-list entry (wrapping with repeat), played; FALSE without one.
   BOOL PlayPlaylistNext();
   BOOL PlayPlaylistPrev();
@@ -160,6 +176,9 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   // The time display shows the position and length; the seek thumb follows.
   void UpdatePositionText();
   void SetMediaLength(LONGLONG length) override;
+  // The play button's picture and tip, and which of play and stop shows;
+  // explicitly playing or not, else as the player runs.
+  void UpdatePlayButton(int explicitState, int playing) override;
 
   BOOL m_bMenuOpen = FALSE;        // the context menu is being built or tracked
   POINT m_ptDragOffset{};          // the cursor in client coordinates when a drag began
@@ -180,7 +199,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   float m_fZoomX = 1.0f;
   float m_fZoomY = 1.0f;
   float m_fZoom = -1.0f;
-  CFullControl* m_pFullControl = nullptr;  // the control panel
+  std::unique_ptr<CFullControl> m_pFullControl;  // the control panel
   HCURSOR m_hDragCursor = nullptr;
   int m_bSavedDragFullWindows = 1;  // the user's setting, restored on destruction when it was off
   HACCEL m_hAccel = nullptr;
@@ -273,9 +292,12 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   afx_msg LRESULT OnGetMinMaxInfo(WPARAM, LPARAM);
   afx_msg LRESULT OnSizing(WPARAM, LPARAM);
   afx_msg LRESULT OnHScroll(WPARAM, LPARAM);
+  afx_msg LRESULT OnNcPaint(WPARAM, LPARAM);
   void SetPanelState(int code) override;
   // Live television's time display: the broadcast clock.
   void ShowBroadcastClock() override;
+  // Runs the channel-scan dialog modally: its result, the region it stored and that region's channel count.
+  virtual INT_PTR RunChannelScanDialog(int* region, int* channelCount);
   // The channel window's rectangle on the screen (empty without one); its own part answers it.
   virtual RECT ChannelWindowRect() const { return RECT{}; }
 

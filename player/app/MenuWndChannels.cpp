@@ -1,13 +1,43 @@
 // Moving between channels: next and previous with wrapping (play-list entries
-// while a file plays), and the remembered channel at start-up.
+// while a file plays), the remembered channel at start-up, and the channel
+// scan with its question when the scan found nothing.
 #include "FrameMetrics.h"
 #include "MenuWnd.h"
+#include "RegionTables.h"
+#include "SearchChannel.h"
 
 namespace {
 
 constexpr const WCHAR* kKindVideo = u"Video";
 
 }  // namespace
+
+INT_PTR CMenuWnd::RunChannelScanDialog(int* region, int* channelCount) {
+  CSearchChannel dialog(this);
+  const INT_PTR result = dialog.DoModal();
+  *region = dialog.m_nRegion;
+  *channelCount = dialog.m_nChannelCount;
+  return result;
+}
+
+void CMenuWnd::OnChannelScan() {
+  if (!IsTunerOpen()) return;
+  SaveSettings();
+  // A scan of the air that stored nothing asks again until the user declines.
+  for (;;) {
+    int region = 0, count = 0;
+    if (RunChannelScanDialog(&region, &count) != IDOK || region != kRegionScanned || count != 0) break;
+    if (::MessageBoxW(m_hWnd, kScanQuestionText, kPlayerCaption, MB_YESNO) == IDNO) break;
+  }
+  LoadSettings();
+  ResetChannelSelection();
+}
+
+void CMenuWnd::ResetChannelSelection() {
+  m_nLastChannel = 0;
+  m_nLastAudioChannel = 0;
+  LoadChannelList();
+}
 
 void CMenuWnd::OnPlayLastChannel() {
   if (!IsTunerOpen()) return;

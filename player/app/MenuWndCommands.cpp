@@ -15,8 +15,6 @@
 namespace {
 
 constexpr const WCHAR* kHelpFile = u"Pelko.chm";
-constexpr const WCHAR* kAskScanText = u"スキャンチャンネルがないです, 今 チャンネルをスキャンなさいますか?";
-constexpr const WCHAR* kProgramName = u"Pelko";
 
 CString LoadText(UINT id) {
   WCHAR text[256] = {};
@@ -162,6 +160,6 @@ LRESULT CMenuWnd::OnCaptionTimeout(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CMenuWnd::OnAskChannelScan(WPARAM, LPARAM) {
-  if (::MessageBoxW(m_hWnd, kAskScanText, kProgramName, MB_YESNO) == IDYES) PostMessage(WM_COMMAND, ID_CHANNEL_SCAN);
+  if (::MessageBoxW(m_hWnd, kScanQuestionText, kPlayerCaption, MB_YESNO) == IDYES) PostMessage(WM_COMMAND, ID_CHANNEL_SCAN);
   return 1;
 }

@@ -186,6 +186,12 @@ LRESULT CMenuWnd::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {
   return Default();
 }
 
+// The frame paints everything the user sees; the non-client area is left as it is.
+LRESULT CMenuWnd::OnNcPaint(WPARAM, LPARAM) {
+  if (HDC dc = ::GetWindowDC(m_hWnd)) ::ReleaseDC(m_hWnd, dc);
+  return 0;
+}
+
 LRESULT CMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   CPlaybackPlayer* player = Player();
   if (message == WM_SYSCOMMAND) {

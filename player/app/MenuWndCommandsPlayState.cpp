@@ -1,7 +1,10 @@
 // Where playback stands, on the frame: the play-state code and the position
 // refresh it sets, the time display (position and length, or the broadcast
 // clock for live television), and the sliders' scroll messages.
+#include "BaseVideoPlayer.h"
+#include "FullControl.h"
 #include "MenuWnd.h"
+#include "SkinButton.h"
 #include "SkinNumberStatic.h"
 #include "SkinSliderCtrl.h"
 #include "SkinSliderSearchCtrl.h"
@@ -10,12 +13,22 @@ namespace {
 
 constexpr UINT kClockPeriodMs = 1000;
 constexpr const WCHAR* kStoppedTime = u"00:00:00/00:00:00";
+constexpr COLORREF kTransparent = RGB(255, 0, 255);
+constexpr UINT kPlayPicture = 184;
+constexpr UINT kPausePicture = 194;
+constexpr UINT kCompactPlayPicture = 405;
+constexpr UINT kCompactPausePicture = 462;
+constexpr UINT kPlayTip = 61225;   // "再生"
+constexpr UINT kPauseTip = 61226;  // "一時停止"
 
 bool Exists(const CWnd* control) { return control != nullptr && control->GetSafeHwnd() != nullptr; }
 
 }  // namespace
 
-void CMenuWnd::SetPanelState(int code) { SetStatusText(code); }
+void CMenuWnd::SetPanelState(int code) {
+  if (m_pFullControl != nullptr) m_pFullControl->SetPlayState(code);
+  SetStatusText(code);
+}
 
 void CMenuWnd::SetStatusText(int code) {
   m_nPlayStateCode = code;
@@ -57,15 +70,55 @@ void CMenuWnd::StartPositionTimer(UINT periodMs) {
   CPlaybackPlayer* player = Player();
   // Live television shows the broadcast clock instead.
   if (player == nullptr || !player->IsLive()) SetTimer(kTimerFilePosition, periodMs);
+  UpdatePlayButton(TRUE, TRUE);
 }
 
-void CMenuWnd::StopPositionTimer() { KillTimer(kTimerFilePosition); }
+void CMenuWnd::StopPositionTimer() {
+  KillTimer(kTimerFilePosition);
+  UpdatePlayButton(TRUE, FALSE);
+}
+
+void CMenuWnd::UpdatePlayButton(int explicitState, int playing) {
+  CPlaybackPlayer* player = Player();
+  const bool running = player != nullptr && player->State() == kPlayerRunning;
+  if (m_pFullControl != nullptr) m_pFullControl->SetPlayButton(explicitState ? playing != 0 : running);
+  if (!explicitState && !IsWindowEnabled()) return;
+  CSkinButton* play = FrameButton(kPlayButton);
+  CSkinButton* stop = FrameButton(kStopButton);
+  if (!Exists(play) || !Exists(stop)) return;
+
+  const bool shifting = player != nullptr && player->IsLive() && player->IsTimeShifting() != 0;
+  // Live television without time-shift cannot pause: it shows play while it plays.
+  const bool livePlain = player != nullptr && player->IsLive() && !shifting;
+  const bool pause = explicitState ? (playing != 0 && !livePlain) : running;
+  const bool compact = m_nLayoutKind == kLayoutCompact;
+  play->ShowWindow(SW_HIDE);
+  SetButtonBitmap(play, pause ? (compact ? kCompactPausePicture : kPausePicture)
+                              : (compact ? kCompactPlayPicture : kPlayPicture),
+                  kTransparent, false);
+  if (Exists(m_pFrameTips.get())) m_pFrameTips->UpdateTipText(pause ? kPauseTip : kPlayTip, play);
+
+  const int mayShow = m_nScreenMode <= 1 ? SW_SHOW : SW_HIDE;
+  if (m_nLayoutKind == kLayoutFile) {
+    play->ShowWindow(mayShow);
+    stop->ShowWindow(mayShow);
+  } else if (shifting || player == nullptr) {
+    play->ShowWindow(mayShow);
+    stop->ShowWindow(SW_HIDE);
+  } else {
+    stop->ShowWindow(mayShow);
+  }
+}
 
 void CMenuWnd::SetTimeDisplayText(const CString& text) {
   if (Exists(m_pTimeDisplay.get())) m_pTimeDisplay->SetText(text);
 }
 
 void CMenuWnd::UpdatePositionText() {
+  if (m_nScreenMode >= 2 && m_pFullControl != nullptr) {
+    m_pFullControl->UpdatePositionText();
+    return;
+  }
   CPlaybackPlayer* player = Player();
   m_llLastPosition = player != nullptr ? player->GetCurrentPosition() : 0;
   SetTimeDisplayText(PositionText(m_llLastPosition, m_strMediaLength));
@@ -74,6 +127,7 @@ void CMenuWnd::UpdatePositionText() {
 }
 
 void CMenuWnd::SetMediaLength(LONGLONG length) {
+  if (m_pFullControl != nullptr) m_pFullControl->SetMediaLength(length);
   m_llMediaLength = length;
   m_strMediaLength = MediaLengthText(length);
   UpdatePositionText();

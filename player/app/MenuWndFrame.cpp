@@ -4,6 +4,7 @@
 #include <afxcmn.h>
 
 #include "FrameRegion.h"
+#include "FullControl.h"
 #include "MenuWnd.h"
 #include "SkinButton.h"
 #include "SkinNumberStatic.h"
@@ -349,8 +350,11 @@ void CMenuWnd::UpdateWindowRegion() {
   if (region) ::SetWindowRgn(m_hWnd, region.Release(), TRUE);
 }
 
-void CMenuWnd::OnSignalLevel(LONG_PTR, LONG_PTR level) {
-  if (m_nScreenMode >= 2) return;  // the control panel shows it there
+void CMenuWnd::OnSignalLevel(LONG_PTR flag, LONG_PTR level) {
+  if (m_nScreenMode >= 2) {  // the control panel shows it there
+    if (m_pFullControl != nullptr) m_pFullControl->SetSignalLevel((int)flag, (long)level);
+    return;
+  }
   const SignalImage image = SignalImageForLevel(static_cast<long>(level));
   m_nSignalLevel = image.level;
   SetButtonBitmap(FrameButton(kSignalButton), image.bitmapId, kTransparent, false);
@@ -362,6 +366,7 @@ LRESULT CMenuWnd::OnTunerSyncLost(WPARAM slot, LPARAM level) {
 }
 
 void CMenuWnd::SetCaptionButton(int on) {
+  if (m_pFullControl != nullptr) m_pFullControl->SetCaptionButton(on);
   CSkinButton* button = FrameButton(kCaptionButton);
   SetButtonBitmap(button, on ? kButtonArt[kCaptionButton].picture : kCaptionsOffPicture, kTransparent, false);
   if (button != nullptr && m_pFrameTips != nullptr && m_pFrameTips->m_hWnd != nullptr)
@@ -369,6 +374,7 @@ void CMenuWnd::SetCaptionButton(int on) {
 }
 
 void CMenuWnd::SetMuteButton(int muted) {
+  if (m_pFullControl != nullptr) m_pFullControl->SetMuteButton(muted);
   CSkinButton* button = FrameButton(kMuteButton);
   SetButtonBitmap(button, muted ? kMutedPicture : kButtonArt[kMuteButton].picture, kTransparent, false);
   if (button != nullptr && m_nScreenMode >= 2) button->ShowWindow(SW_HIDE);
@@ -451,6 +457,7 @@ void CMenuWnd::SetLayoutKind(int kind, int subKind) {
     m_nCompactReturnKind = subKind;
   }
   m_nLayoutKind = kind;
+  if (m_pFullControl != nullptr) m_pFullControl->SetLayoutKind(kind);
   if (m_nScreenMode >= 2) return;  // the control panel follows the kind there
   if (kind == kLayoutVideo) m_strLayoutKindText = u"Video";
   else if (kind == kLayoutAudio) m_strLayoutKindText = u"Audio";

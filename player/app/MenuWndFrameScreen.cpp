@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "FullControl.h"
 #include "JpegImages.h"
 #include "MenuWnd.h"
 #include "NullWnd.h"
@@ -60,7 +61,11 @@ void CMenuWnd::OnPaint() {
 }
 
 // Everything is painted by OnPaint; erasing first would only flicker.
-LRESULT CMenuWnd::OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }
+// The window never keeps a sizing border: the frame draws its own edges.
+LRESULT CMenuWnd::OnEraseBkgnd(WPARAM, LPARAM) {
+  ModifyStyle(WS_THICKFRAME, 0, SWP_FRAMECHANGED);
+  return Default();
+}
 
 LRESULT CMenuWnd::OnRedrawBackground(WPARAM, LPARAM) {
   if (Player() != nullptr && Player()->UsesVideoRenderer()) return 1;
@@ -122,6 +127,7 @@ void CMenuWnd::PlaceWindow(const RECT& rect) {
 void CMenuWnd::SetScreenMode(int mode, int flag) {
   if (m_nLayoutKind == kLayoutCompact && (m_nVideoWidth == 0 || m_nVideoHeight == 0)) return;
   if (mode >= 2 && !HasVideo()) return;
+  ShowControlPanel(0);
   m_nPrevScreenMode = m_nScreenMode;
   m_nScreenMode = mode;
   m_bOsdReady = FALSE;
@@ -140,6 +146,7 @@ void CMenuWnd::SetScreenMode(int mode, int flag) {
     m_fScale = FitScale(work.bottom - work.top, m_frame, m_nCaptionStripHeight, m_nVideoHeight, m_fScale);
     PlaceWindow(work);
   } else if (mode >= 2) {
+    CreateControlPanel();
     ShowFrameControls(SW_HIDE);
     // Only a normal window is remembered: from the other full-screen mode
     // the monitor's rectangle would be taken for the normal one.
@@ -172,6 +179,7 @@ void CMenuWnd::SetScreenMode(int mode, int flag) {
   if (Surface() != nullptr) Surface()->SetFullScreen(mode >= 1 ? 1 : 0);
   m_bOsdReady = TRUE;
   ::BringWindowToTop(m_hWnd);
+  if (m_pFullControl != nullptr) ::BringWindowToTop(m_pFullControl->m_hWnd);
   SetFocus();
 }
 

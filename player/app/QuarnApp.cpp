@@ -4,8 +4,10 @@
 #include <objbase.h>
 
 #include "AboutDlg.h"
+#include "DlgMessageBox.h"
 #include "ModuleVersion.h"
 #include "SkinResources.h"
+#include "SystemInfo.h"
 #include "TempFolder.h"
 #include "ThreadFont.h"
 #include "resource.h"
@@ -15,6 +17,11 @@
 WCHAR g_szDefaultFontFace[25] = u"MS PGothic";
 
 namespace {
+
+// The notice asks for DirectX 8.0 or later: (minor << 8) | revision.
+constexpr int kDirectX8 = 0x800;
+constexpr UINT kDirectXNoticeString = 134;
+constexpr UINT kDoNotShowAgainString = 61366;
 
 constexpr const WCHAR* kInstanceMutex = u"Pelko_DARVOLT";
 constexpr const WCHAR* kFirmwareWindowClass = u"Pelko_Firmware";
@@ -139,6 +146,7 @@ BOOL CQuarnApp::InitInstance() {
   BringWindowToTop(window->m_hWnd);
   m_pMenuWnd = window;
   PelkoSetTermSignalWindow(window->m_hWnd);
+  ShowDirectXNotice();
 
   const CString line = m_lpCmdLine != nullptr ? m_lpCmdLine : u"";
   if (line == u"/INSTANT") {
@@ -151,6 +159,19 @@ BOOL CQuarnApp::InitInstance() {
   }
   StartFontThread();
   return TRUE;
+}
+
+void CQuarnApp::ShowDirectXNotice() {
+  const int version = GetDirectXVersion();
+  if (version >= kDirectX8 || GetProfileInt(u"Settings\\general", u"ask_directx", 0) != 0) return;
+  WCHAR message[256] = {}, checkText[128] = {};
+  LoadStringW(m_hInstance, kDirectXNoticeString, message, 256);
+  LoadStringW(m_hInstance, kDoNotShowAgainString, checkText, 128);
+  CDlgMessageBox box(m_pMenuWnd);
+  box.SetMessage(message);
+  box.SetCheckText(checkText);
+  box.DoModal();
+  WriteProfileInt(u"Settings\\general", u"ask_directx", box.m_nChecked);
 }
 
 void CQuarnApp::StartFontThread() {

@@ -41,6 +41,9 @@ class CQuarnApp : public CWinApp {
   BOOL RemoveCaptionFont();
   // Lists the installed faces into the font map on a thread of its own.
   void StartFontThread();
+  // Below DirectX 8.0, unless the user asked not to see it again: the notice
+  // with its "do not show again" box, whose state is kept.
+  void ShowDirectXNotice();
 
   CMenuWnd* m_pMenuWnd = nullptr;
   HANDLE m_hCaptionFont = nullptr;

@@ -2,10 +2,12 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <cstring>
+#include <mutex>
 
 #include "ColorSpace.h"
 #include "OutputFormat.h"
@@ -68,6 +70,10 @@ CString TvideoSourceLibavcodec::name() const {
 bool TvideoSourceLibavcodec::open(const AM_MEDIA_TYPE* mt, int codecId, DWORD fourcc, int width, int height) {
   // The system keeps its own codec ids; only H.264 is decoded here.
   if (codecId != CODEC_ID_H264) return false;
+  // Tuning in lands mid-stream, before the next parameter sets: the decoder's
+  // complaints about it are expected and are no output for the person watching.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
   m_codec = avcodec_find_decoder(AV_CODEC_ID_H264);
   if (!m_codec) return false;
   m_context.reset(avcodec_alloc_context3(m_codec));

@@ -7,6 +7,7 @@
 // A blank cursor: the main window hides the pointer in full screen with it.
 #define IDC_DRAG 134
 #define IDD_ABOUTBOX 100
+#define IDD_FULL_CONTROL 200
 #define IDC_ABOUT_VERSION 1063
 
 #ifndef WS_POPUP

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <thread>
@@ -13,8 +15,14 @@
 #include "MenuWnd.h"
 #include "QuarnApp.h"
 #include "base/unicode.h"
+#include "Darv_1Seg.h"
 #include "device/tuner_control.h"
+#include "first_start_support.h"
 #include "playback_recorders.h"
+#include "FullControl.h"
+#include "WindowMonitors.h"
+#include "display/framebuffer.h"
+#include "SkinButton.h"
 #include "SkinNumberStatic.h"
 #include "SkinSliderSearchCtrl.h"
 #include "resource.h"
@@ -71,6 +79,39 @@ class CommandsMenuWnd : public CMenuWnd {
     return TRUE;
   }
   RECT ChannelWindowRect() const override { return channelWindow; }
+
+ public:
+  // Scan dialogs as the user leaves them, one per run; the real dialog when none is left.
+  struct ScanRun {
+    INT_PTR result;
+    int region;
+    int count;
+  };
+  std::vector<ScanRun> scanRuns;
+  int scansShown = 0;
+  INT_PTR RunChannelScanDialog(int* region, int* count) override {
+    if (scansShown < (int)scanRuns.size()) {
+      const ScanRun& run = scanRuns[scansShown++];
+      *region = run.region;
+      *count = run.count;
+      return run.result;
+    }
+    ++scansShown;
+    return CMenuWnd::RunChannelScanDialog(region, count);
+  }
+  // The text the frame's tooltip gives a control.
+  std::string TipOf(CWnd* control) {
+    WCHAR text[128] = {};
+    TTTOOLINFOW info{sizeof info};
+    info.hwnd = m_hWnd;
+    info.uFlags = TTF_IDISHWND;
+    info.uId = (UINT_PTR)control->m_hWnd;
+    info.lpszText = text;
+    ::SendMessageW(m_pFrameTips->m_hWnd, TTM_GETTEXTW, 128, (LPARAM)&info);
+    return PelkoUtf16ToUtf8(text);
+  }
+
+ protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
     return CMenuWnd::OnCommand(wParam, lParam);
@@ -147,6 +188,8 @@ class CommandsWindow : public testing::Test {
  protected:
   void SetUp() override {
     PelkoTunerSetPresence(true, false);
+    app_test::WriteInstalledDirectXVersion();
+    app_test::DeclineTheScanQuestion(kScanQuestionText);
     theApp.m_lpCmdLine = const_cast<LPTSTR>(u"");
     ASSERT_TRUE(theApp.InitInstance());
     m_window = static_cast<CommandsMenuWnd*>(theApp.m_pMenuWnd);
@@ -365,6 +408,277 @@ TEST_F(CommandsWindow, TheTimeDisplayFollowsThePlayStateAndTheBroadcastClock) {
   ASSERT_TRUE(PumpUntil([&] { return m_window->Player() == nullptr; }));
   EXPECT_EQ(m_window->TimeDisplay(), "00:00:00/00:00:00");
   EXPECT_EQ(m_window->SeekThumb(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct ScanRow {
+  int line;
+  std::vector<CommandsMenuWnd::ScanRun> runs;
+  std::vector<int> answers;  // to the question after each run that stored nothing
+  int shown;                 // dialogs run
+  int asked;                 // questions asked
+};
+
+TEST_F(CommandsWindow, TheScanRunsAgainWhileAScanOfTheAirStoresNothingAndTheUserWantsAnother) {
+#define ROW(...) ScanRow{__LINE__, __VA_ARGS__}
+  const ScanRow rows[] = {
+      ROW({{IDOK, -1, 0}, {IDOK, -1, 0}, {IDOK, -1, 3}}, {IDYES, IDYES}, 3, 2),
+      ROW({{IDOK, -1, 0}}, {IDNO}, 1, 1),
+      ROW({{IDOK, -1, 0}, {IDCANCEL, -1, 0}}, {IDYES}, 2, 1),
+      ROW({{IDCANCEL, -1, 0}}, {}, 1, 0),
+      ROW({{IDOK, 31, 0}}, {}, 1, 0),  // a built-in region: nothing to scan again
+      ROW({{IDOK, -1, 3}}, {}, 1, 0),
+  };
+#undef ROW
+  for (const ScanRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line);
+    m_window->scanRuns = row.runs;
+    m_window->scansShown = 0;
+    m_window->m_nLastChannel = 2;
+    std::vector<int> answers = row.answers;
+    PelkoSetMessageBoxPolicy([&](const PelkoMessageBoxRecord&) {
+      if (answers.empty()) return IDCANCEL;
+      const int answer = answers.front();
+      answers.erase(answers.begin());
+      return answer;
+    });
+    PelkoClearMessageBoxHistory();
+    SendMessageW(m_hwnd, WM_COMMAND, ID_CHANNEL_SCAN, 0);
+    EXPECT_EQ(m_window->scansShown, row.shown);
+    EXPECT_EQ((int)PelkoMessageBoxHistory().size(), row.asked);
+    for (const PelkoMessageBoxRecord& box : PelkoMessageBoxHistory()) EXPECT_EQ(box.text, kScanQuestionText);
+    // The channels start again from the first.
+    EXPECT_EQ(m_window->m_nLastChannel, 0);
+  }
+  app_test::DeclineTheScanQuestion(kScanQuestionText);
+
+  // Without the tuner nothing is run.
+  m_window->scanRuns = {{IDOK, -1, 3}};
+  m_window->scansShown = 0;
+  DMB_CloseDevice(nullptr, 0);
+  SendMessageW(m_hwnd, WM_COMMAND, ID_CHANNEL_SCAN, 0);
+  EXPECT_EQ(m_window->scansShown, 0);
+}
+
+TEST_F(CommandsWindow, TheScanCommandRunsTheScanDialogOverTheWindow) {
+  static HWND seen;
+  static HWND owner;
+  seen = owner = nullptr;
+  // Looked at and cancelled from inside the dialog's own message loop.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND scan = FindWindowW(kScanWindowClass, nullptr);
+    if (scan == nullptr || !IsWindowVisible(scan)) return;
+    seen = scan;
+    owner = GetWindow(scan, GW_OWNER);
+    PostMessageW(scan, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessageW(m_hwnd, WM_COMMAND, ID_CHANNEL_SCAN, 0);
+  KillTimer(nullptr, timer);
+  EXPECT_NE(seen, nullptr);
+  EXPECT_EQ(owner, m_hwnd);
+  EXPECT_FALSE(IsWindow(seen));
+  EXPECT_TRUE(IsWindowEnabled(m_hwnd));
+}
+
+struct PlayButtonRow {
+  int line;
+  int kind;           // FrameLayoutKind
+  int player;         // 0 none, 1 live, 2 file
+  int timeShifting;
+  int explicitState;
+  int playing;
+  int running;        // the player's state is running
+  bool playShown;
+  bool stopShown;
+  const char* tip;    // the play button's
+};
+
+TEST_F(CommandsWindow, ThePlayButtonFollowsThePlayState) {
+#define ROW(...) PlayButtonRow{__LINE__, __VA_ARGS__}
+  const PlayButtonRow rows[] = {
+      ROW(kLayoutVideo, 0, 0, 1, 0, 0, true, false, "再生"),
+      ROW(kLayoutVideo, 1, 0, 1, 1, 1, false, true, "再生"),      // live television cannot pause
+      ROW(kLayoutVideo, 1, 1, 1, 1, 1, true, false, "一時停止"),  // from the time-shift ring it can
+      ROW(kLayoutVideo, 1, 1, 1, 0, 0, true, false, "再生"),
+      ROW(kLayoutFile, 2, 0, 1, 1, 1, true, true, "一時停止"),
+      ROW(kLayoutFile, 2, 0, 1, 0, 0, true, true, "再生"),
+      ROW(kLayoutFile, 2, 0, 0, 0, 1, true, true, "一時停止"),    // not explicit: as the player runs
+      ROW(kLayoutFile, 2, 0, 0, 1, 0, true, true, "再生"),
+      ROW(kLayoutAudio, 2, 0, 1, 1, 1, false, true, "一時停止"),
+  };
+#undef ROW
+  for (const PlayButtonRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line);
+    m_window->OnFileClose();
+    if (row.player == 1) {
+      Press('1', {VK_LCONTROL});
+      ASSERT_TRUE(PumpUntil([&] { return Playing(0); }));
+    } else if (row.player == 2) {
+      ASSERT_TRUE(m_window->PlayFile(u"C:\\clip.ksv", 0));
+    }
+    if (m_window->Current() != nullptr) {
+      m_window->Current()->timeShifting = row.timeShifting;
+      m_window->Current()->state = row.running ? kPlayerRunning : kPlayerPaused;
+    }
+    m_window->m_nLayoutKind = row.kind;
+    m_window->UpdatePlayButton(row.explicitState, row.playing);
+    CSkinButton* play = m_window->FrameButton(kPlayButton);
+    EXPECT_EQ(play->IsWindowVisible() != FALSE, row.playShown);
+    EXPECT_EQ(m_window->FrameButton(kStopButton)->IsWindowVisible() != FALSE, row.stopShown);
+    EXPECT_EQ(m_window->TipOf(play), row.tip);
+  }
+  // In full screen neither shows on the frame.
+  m_window->m_nScreenMode = 2;
+  m_window->UpdatePlayButton(1, 1);
+  EXPECT_FALSE(m_window->FrameButton(kPlayButton)->IsWindowVisible());
+  EXPECT_FALSE(m_window->FrameButton(kStopButton)->IsWindowVisible());
+  m_window->m_nScreenMode = 0;
+}
+
+TEST_F(CommandsWindow, TheNonClientAreaIsLeftUnpaintedAndTheSizingBorderIsDropped) {
+  const std::string before = (std::filesystem::temp_directory_path() / "ncpaint_before.png").string();
+  const std::string after = (std::filesystem::temp_directory_path() / "ncpaint_after.png").string();
+  ASSERT_TRUE(PelkoSaveWindowImage(m_hwnd, PelkoUtf8ToUtf16(before).c_str()));
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_NCPAINT, 1, 0), 0);
+  ASSERT_TRUE(PelkoSaveWindowImage(m_hwnd, PelkoUtf8ToUtf16(after).c_str()));
+  std::ifstream a(before, std::ios::binary), b(after, std::ios::binary);
+  EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}));
+
+  SetWindowLongPtrW(m_hwnd, GWL_STYLE, GetWindowLongPtrW(m_hwnd, GWL_STYLE) | WS_THICKFRAME);
+  HDC dc = GetDC(m_hwnd);
+  SendMessageW(m_hwnd, WM_ERASEBKGND, (WPARAM)dc, 0);
+  ReleaseDC(m_hwnd, dc);
+  EXPECT_EQ(GetWindowLongPtrW(m_hwnd, GWL_STYLE) & WS_THICKFRAME, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandsWindow, TheControlPanelCoversTheMonitorWithTwoBarsAndForwardsWhatIsDone) {
+  CFullControl* panel = m_window->m_pFullControl.get();
+  ASSERT_NE(panel, nullptr);
+  const HWND hpanel = panel->m_hWnd;
+  EXPECT_FALSE(IsWindowVisible(hpanel));
+  EXPECT_EQ(GetWindow(hpanel, GW_OWNER), m_hwnd);
+  RECT monitor{}, placed{};
+  GetWindowMonitorRects(hpanel, nullptr, &monitor);
+  GetWindowRect(hpanel, &placed);
+  EXPECT_TRUE(EqualRect(&monitor, &placed));
+  const int W = monitor.right - monitor.left, H = monitor.bottom - monitor.top;
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(hpanel, region), ERROR);
+  EXPECT_TRUE(PtInRegion(region, W / 2, 5));
+  EXPECT_FALSE(PtInRegion(region, W / 2, 23));  // the picture shows between the bars
+  EXPECT_FALSE(PtInRegion(region, W / 2, H - 63));
+  EXPECT_TRUE(PtInRegion(region, W / 2, H - 62));
+  DeleteObject(region);
+
+  // Full screen on live television brings the panel up with the frame's controls.
+  Press('1', {VK_LCONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return Playing(0); }));
+  m_window->SetScreenMode(2, 0);
+  m_window->ShowControlPanel(1);
+  Settle();
+  EXPECT_TRUE(IsWindowVisible(hpanel));
+  EXPECT_TRUE(panel->Button(kStopButton)->IsWindowVisible());
+  EXPECT_FALSE(panel->Button(kPlayButton)->IsWindowVisible());
+  EXPECT_FALSE(panel->Button(kFullScreenButton)->IsWindowEnabled());
+  EXPECT_FALSE(panel->Button(kChannelListButton));
+  RECT stop{};
+  GetWindowRect(panel->Button(kStopButton)->m_hWnd, &stop);
+  EXPECT_GT(stop.top, monitor.bottom - 62);  // on the bottom bar
+  const std::string picture = (std::filesystem::temp_directory_path() / "control_panel.png").string();
+  EXPECT_TRUE(PelkoSaveWindowImage(hpanel, PelkoUtf8ToUtf16(picture).c_str()));
+
+  // Each button's press reaches the main window as its command, sent or posted.
+  struct Forwarded {
+    int control;
+    UINT command;
+  };
+  const Forwarded forwarded[] = {
+      {kLiveButton, ID_PANEL_LIVE}, {kCaptureButton, ID_CAPTURE},     {kPreviousButton, ID_CHANNEL_PREV},
+      {kNextButton, ID_CHANNEL_NEXT}, {kMuteButton, ID_MUTE},         {kPlayButton, ID_PANEL_PLAY_PAUSE},
+      {kStopButton, ID_STOP},         {kFullScreenButton, 0},
+  };
+  for (const Forwarded& f : forwarded) {
+    SCOPED_TRACE(testing::Message() << "control " << f.control);
+    m_window->commands.clear();
+    CSkinButton* button = panel->Button(f.control);
+    SendMessageW(hpanel, WM_COMMAND, MAKEWPARAM(button->GetDlgCtrlID(), BN_CLICKED), (LPARAM)button->m_hWnd);
+    Settle();
+    if (f.command == 0) EXPECT_TRUE(m_window->commands.empty());
+    else EXPECT_EQ(m_window->commands.at(0), (std::pair<UINT, UINT>{f.command, 0}));
+  }
+
+  // The wheel over the panel is the volume.
+  m_window->commands.clear();
+  SendMessageW(hpanel, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  SendMessageW(hpanel, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-120), 0);
+  Settle();
+  EXPECT_EQ(m_window->commands, (std::vector<std::pair<UINT, UINT>>{{ID_VOLUME_UP, 0}, {ID_VOLUME_DOWN, 0}}));
+
+  // A key pressed on the panel acts as on the main window, which takes the focus back.
+  Press('2', {VK_LCONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return Playing(1); }));
+  PelkoInjectFocus(hpanel);
+  Settle();
+  m_window->keysDown.clear();
+  Press('S');
+  EXPECT_TRUE(PumpUntil([&] { return m_window->Player() == nullptr; }));
+  EXPECT_EQ(GetFocus(), m_hwnd);
+  EXPECT_EQ(std::count(m_window->keysDown.begin(), m_window->keysDown.end(), (WPARAM)'S'), 0);
+  m_window->SetScreenMode(0, 0);
+  EXPECT_FALSE(IsWindowVisible(hpanel));
+}
+
+struct PanelPeriodRow {
+  int line;
+  int code;
+  UINT period;
+};
+
+TEST(ControlPanelRules, RefreshPeriodsSeekTipPositionsAndSignalPictures) {
+#define ROW(...) PanelPeriodRow{__LINE__, __VA_ARGS__}
+  const PanelPeriodRow periods[] = {
+      ROW(2, 800), ROW(12, 800),  // the frame takes 1000 for these
+      ROW(4, 2000), ROW(8, 2000), ROW(5, 500), ROW(9, 500), ROW(6, 250), ROW(10, 250), ROW(7, 125), ROW(11, 125),
+      ROW(0, 0), ROW(1, 0), ROW(3, 0), ROW(13, 0),
+  };
+#undef ROW
+  for (const PanelPeriodRow& row : periods) EXPECT_EQ(PanelRefreshPeriod(row.code), row.period) << "line " << row.line;
+
+  // A 206-pixel slider at x 100 with a 7-pixel thumb: 200 steps between 103 and 303.
+  EXPECT_EQ(SeekPositionUnderMouse(90, 100, 306, 3), 0);
+  EXPECT_EQ(SeekPositionUnderMouse(103, 100, 306, 3), 0);
+  EXPECT_EQ(SeekPositionUnderMouse(104, 100, 306, 3), 1);
+  EXPECT_EQ(SeekPositionUnderMouse(203, 100, 306, 3), 100);
+  EXPECT_EQ(SeekPositionUnderMouse(302, 100, 306, 3), 199);
+  EXPECT_EQ(SeekPositionUnderMouse(303, 100, 306, 3), 200);
+  EXPECT_EQ(SeekPositionUnderMouse(400, 100, 306, 3), 200);
+  EXPECT_EQ(SeekPositionUnderMouse(101, 100, 104, 3), 0);  // narrower than its thumb
+
+  struct SignalRow {
+    int line;
+    int flag;
+    long level;
+    UINT picture;
+    int number;
+  };
+  const SignalRow signals[] = {
+      {__LINE__, 1, 0, 327, 1},     {__LINE__, 1, 4, 327, 1},      {__LINE__, 1, 5, 326, 2},
+      {__LINE__, 1, 24, 321, 5},    {__LINE__, 1, 25, 320, 6},     {__LINE__, 0, 9, 327, 1},
+      {__LINE__, 0, 10, 326, 2},    {__LINE__, 0, 999, 325, 3},    {__LINE__, 0, 1000, 324, 4},
+      {__LINE__, 0, 9999, 321, 5},  {__LINE__, 0, 10000, 320, 6},
+  };
+  for (const SignalRow& row : signals) {
+    const SignalImage image = PanelSignalImage(row.flag, row.level);
+    EXPECT_EQ(image.bitmapId, row.picture) << "line " << row.line;
+    EXPECT_EQ(image.level, row.number) << "line " << row.line;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "base/unicode.h"
 #include "paths/pathmap.h"
 #include "device/tuner_control.h"
+#include "first_start_support.h"
 #include "player_process.h"
 #include "registry/registry.h"
 #include "user/window.h"
@@ -51,6 +52,17 @@ HWND WaitForWindow(PlayerProcess& player) {
   }
   return nullptr;
 }
+
+// Every player started here finds the machine installed and declines the
+// first start's scan question (a Yes would leave it in the scan dialog).
+class FirstStarts : public testing::Environment {
+ public:
+  void SetUp() override {
+    app_test::WriteInstalledDirectXVersion();
+    setenv("PELKO_MESSAGEBOX_ANSWERS", "no", 1);
+  }
+};
+testing::Environment* const kFirstStarts = testing::AddGlobalTestEnvironment(new FirstStarts);
 
 class TwoPlayers : public testing::Test {
  protected:

@@ -26,7 +26,15 @@ PlayerProcess::PlayerProcess(const std::string& program, const std::vector<std::
   std::vector<std::string> args{program};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+  // A variable given here replaces the inherited one: a child reads the first of two.
+  auto overridden = [&](const std::string& inherited) {
+    const std::string name = inherited.substr(0, inherited.find('=') + 1);
+    for (const std::string& extra : extraEnvironment)
+      if (extra.compare(0, name.size(), name) == 0) return true;
+    return false;
+  };
+  for (char** e = environ; *e != nullptr; ++e)
+    if (!overridden(*e)) environment.emplace_back(*e);
   environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());

@@ -12,6 +12,8 @@
 #include "SkinResources.h"
 #include "base/unicode.h"
 #include "device/tuner_control.h"
+#include "dialogs_scan_ids.h"
+#include "first_start_support.h"
 #include "display/framebuffer.h"
 #include "kernel/clock.h"
 #include "shell_test_support.h"
@@ -350,7 +352,8 @@ TEST(Application, AboutBoxShowsTheVersionLine) {
   shown.clear();
   saved = false;
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-    HWND box = FindWindowW(u"#32770", nullptr);
+    // By its caption: the full-screen panel is a dialog window too.
+    HWND box = FindWindowW(u"#32770", u"Pelkoのバージョン情報");
     if (box == nullptr) return;
     WCHAR text[128] = {};
     GetDlgItemTextW(box, 1063, text, 128);
@@ -365,6 +368,67 @@ TEST(Application, AboutBoxShowsTheVersionLine) {
   EXPECT_EQ(shown, std::u16string(u"Version 2.1 (Build 4.0)"));
   EXPECT_TRUE(saved);
   ClosePlayer();
+}
+
+struct NoticeRow {
+  int line;
+  const char16_t* version;  // HKLM's DirectX release; none when null
+  int askDirectX;           // stored before the start
+  bool tick;                // the user ticks "do not show again"
+  bool shown;
+  int askDirectXAfter;
+};
+
+TEST(Application, TheDirectXNoticeShowsBelowDirectX8UntilTheUserTicksItsBox) {
+  const NoticeRow rows[] = {
+      {ROW, nullptr, 0, true, true, 1},
+      {ROW, u"4.07.02.0095", 0, false, true, 0},  // 7.2: shown, and again next time
+      {ROW, u"4.08.00.0400", 0, false, false, 0},
+      {ROW, u"4.09.00.0904", 0, false, false, 0},
+      {ROW, nullptr, 1, false, false, 1},
+  };
+  PelkoTunerSetPresence(true, false);
+  static bool tick;
+  static std::u16string shown;
+  for (const NoticeRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\DirectX", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegDeleteValueW(key, u"Version");
+    if (row.version != nullptr)
+      RegSetValueExW(key, u"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(row.version),
+                     (DWORD)((std::char_traits<char16_t>::length(row.version) + 1) * 2));
+    RegCloseKey(key);
+    App().WriteProfileInt(u"Settings\\general", u"ask_directx", row.askDirectX);
+    tick = row.tick;
+    shown.clear();
+    // Read and answered from inside the notice's own message loop.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+      HWND box = nullptr;
+      while ((box = FindWindowExW(nullptr, box, u"#32770", nullptr)) != nullptr)
+        if (IsWindowVisible(box) && GetDlgItem(box, IDC_CHECK_MESSAGE_CHECK) != nullptr) break;
+      if (box == nullptr) return;
+      WCHAR text[256] = {};
+      GetDlgItemTextW(box, IDC_CHECK_MESSAGE_TEXT, text, 256);
+      shown = text;
+      if (tick) CheckDlgButton(box, IDC_CHECK_MESSAGE_CHECK, BST_CHECKED);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    App().m_lpCmdLine = const_cast<LPTSTR>(u"");
+    app_test::DeclineTheScanQuestion(kScanQuestionText);
+    const BOOL started = App().InitInstance();
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(!shown.empty(), row.shown);
+    if (row.shown) {
+      EXPECT_EQ(PelkoUtf16ToUtf8(shown).rfind("最適の性能をするためには DirectX 8.0 またはその後バージョンが必要です。", 0), 0u);
+    }
+    EXPECT_EQ((int)App().GetProfileInt(u"Settings\\general", u"ask_directx", 7), row.askDirectXAfter);
+    ClosePlayer();
+  }
+  App().WriteProfileInt(u"Settings\\general", u"ask_directx", 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/unicode.h"
+#include "first_start_support.h"
 #include "paths/pathmap.h"
 
 namespace shell_test {
@@ -26,6 +27,8 @@ CMenuWnd* StartPlayer(const WCHAR* commandLine) {
   App().imports.clear();
   App().opens.clear();
   App().m_lpCmdLine = const_cast<LPTSTR>(commandLine);
+  app_test::WriteInstalledDirectXVersion();
+  app_test::DeclineTheScanQuestion(kScanQuestionText);
   if (App().InitInstance()) return App().m_pMenuWnd;
   App().ExitInstance();
   PumpUntil([] { return false; }, 0);
