@@ -25,6 +25,12 @@ LRESULT CALLBACK FramedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     g_closeAsked = true;
     return 0;  // the test decides when the window goes
   }
+  if (message == WM_PAINT) {  // the class brush fills the client area
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -65,9 +71,10 @@ TEST(SdlDialogFrame, TheCaptionShowsMovesTheWindowAndItsCloseBoxAsksToClose) {
   }
   EXPECT_EQ(wrong, 0) << "pixels of the framed window differ on the screen";
   DWORD caption = 0, client = 0;
-  PelkoFramebufferPixel(window, 40, 10, &caption);
+  PelkoFramebufferPixel(window, 150, 4, &caption);
   PelkoFramebufferPixel(window, 40, 60, &client);
   EXPECT_NE(caption & 0xFFFFFF, client & 0xFFFFFF);
+
 
   // A person drags the caption 40 px right and 30 px down.
   std::thread drag([] {
