@@ -1,5 +1,6 @@
 // Making a dialog from its template: the window, its font and base units,
 // its controls, WM_INITDIALOG and the first focus.
+#include <algorithm>
 #include <limits>
 
 #include "base/errors.h"
@@ -50,11 +51,13 @@ RECT MonitorWorkArea(HWND near) {
 // DS_ABSALIGN, centred on the owner's monitor with DS_CENTER.
 POINT PlaceTopLevel(const DialogTemplate& t, HWND owner, int width, int height, const SIZE& base, const RECT& frame) {
   POINT at{DialogToPixelsX(t.x, base) + frame.left, DialogToPixelsY(t.y, base) + frame.top};
-  if (t.style & DS_CENTER) {
-    const RECT work = MonitorWorkArea(owner);
+  const RECT work = MonitorWorkArea(owner);
+  if (t.style & DS_CENTER)
     return POINT{work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2};
-  }
   if (owner && !(t.style & DS_ABSALIGN)) ClientToScreen(owner, &at);
+  // The whole window stays on the monitor, so that its caption can be reached.
+  at.x = std::max<LONG>(work.left, std::min<LONG>(at.x, work.right - width));
+  at.y = std::max<LONG>(work.top, std::min<LONG>(at.y, work.bottom - height));
   return at;
 }
 
