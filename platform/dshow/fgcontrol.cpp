@@ -216,6 +216,7 @@ STDMETHODIMP CFilterGraph::Stop() {
   m_state = State_Stopped;
   m_pausedAt = 0;
   m_steppedTo = -1;
+  m_segmentStreamTime = 0;
   return result;
 }
 

@@ -238,6 +238,13 @@ class CFilterGraph : public CUnknown,
   // The start of the frame a completed step left on screen (-1: none); the
   // paused position from then on. Set from the streaming thread.
   std::atomic<REFERENCE_TIME> m_steppedTo{-1};
+  // The media position the graph reports: where the last seek or rate change
+  // left it, at which stream time, and the rate since (fgseeking.cpp).
+  REFERENCE_TIME m_segmentStart = 0;
+  REFERENCE_TIME m_segmentStreamTime = 0;
+  double m_rate = 1.0;
+  REFERENCE_TIME StreamTimeNow();
+  REFERENCE_TIME MediaPosition();
   std::atomic<bool> m_abort{false};
 
   CGraphEventQueue m_events;

@@ -1,6 +1,9 @@
 // IMediaSeeking of the graph: asks the seeking of every rendered stream (the
 // renderer's, or the pin upstream of it); a seek pauses a running graph,
-// moves every stream and starts stream time again from 0.
+// moves every stream and starts stream time again from 0. The current
+// position is the graph's own: the last seek's start plus the stream time
+// played since, at the rate (a source knows only how far it has delivered,
+// which runs seconds ahead of what is shown and heard).
 #include <algorithm>
 
 #include "dshow/fgraph.h"
@@ -100,16 +103,78 @@ STDMETHODIMP CFilterGraph::QueryPreferredFormat(GUID* format) { FIRST_SEEKING(Qu
 STDMETHODIMP CFilterGraph::GetTimeFormat(GUID* format) { FIRST_SEEKING(GetTimeFormat(format)); }
 STDMETHODIMP CFilterGraph::IsUsingTimeFormat(const GUID* format) { FIRST_SEEKING(IsUsingTimeFormat(format)); }
 STDMETHODIMP CFilterGraph::SetTimeFormat(const GUID* format) { EVERY_SEEKING(SetTimeFormat(format)); }
-STDMETHODIMP CFilterGraph::GetCurrentPosition(LONGLONG* current) { FIRST_SEEKING(GetCurrentPosition(current)); }
+REFERENCE_TIME CFilterGraph::StreamTimeNow() {
+  switch (m_state.load()) {
+    case State_Running:
+      return std::max<REFERENCE_TIME>(ClockTime() - m_start, 0);
+    case State_Paused: {
+      const REFERENCE_TIME stepped = m_steppedTo.load();
+      return stepped >= 0 ? stepped : m_pausedAt;
+    }
+    default:
+      return 0;
+  }
+}
+
+REFERENCE_TIME CFilterGraph::MediaPosition() {
+  const REFERENCE_TIME played = std::max<REFERENCE_TIME>(StreamTimeNow() - m_segmentStreamTime, 0);
+  REFERENCE_TIME position = m_segmentStart + static_cast<REFERENCE_TIME>(static_cast<double>(played) * m_rate);
+  LONGLONG stop = 0;
+  if (SUCCEEDED(GetStopPosition(&stop)) && stop > m_segmentStart) position = std::min<REFERENCE_TIME>(position, stop);
+  return position;
+}
+
+STDMETHODIMP CFilterGraph::GetCurrentPosition(LONGLONG* current) {
+  if (current == nullptr) return E_POINTER;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  std::vector<IMediaSeeking*> all = RenderedSeeking();
+  const bool seekable = !all.empty();
+  ReleaseSeeking(all);
+  if (!seekable) return E_NOTIMPL;
+  *current = MediaPosition();
+  return S_OK;
+}
 STDMETHODIMP CFilterGraph::ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source,
                                              const GUID* sourceFormat) {
   FIRST_SEEKING(ConvertTimeFormat(target, targetFormat, source, sourceFormat));
 }
-STDMETHODIMP CFilterGraph::GetPositions(LONGLONG* current, LONGLONG* stop) { FIRST_SEEKING(GetPositions(current, stop)); }
+STDMETHODIMP CFilterGraph::GetPositions(LONGLONG* current, LONGLONG* stop) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  LONGLONG ignored = 0;
+  LONGLONG* streamCurrent = current != nullptr ? current : &ignored;
+  std::vector<IMediaSeeking*> all = RenderedSeeking();
+  HRESULT hr = E_NOTIMPL;
+  for (IMediaSeeking* seeking : all) {
+    hr = seeking->GetPositions(streamCurrent, stop);
+    if (SUCCEEDED(hr)) break;
+  }
+  ReleaseSeeking(all);
+  if (SUCCEEDED(hr) && current != nullptr) *current = MediaPosition();
+  return hr;
+}
 STDMETHODIMP CFilterGraph::GetAvailable(LONGLONG* earliest, LONGLONG* latest) {
   FIRST_SEEKING(GetAvailable(earliest, latest));
 }
-STDMETHODIMP CFilterGraph::SetRate(double rate) { EVERY_SEEKING(SetRate(rate)); }
+STDMETHODIMP CFilterGraph::SetRate(double rate) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  const REFERENCE_TIME position = MediaPosition();
+  const REFERENCE_TIME streamTime = StreamTimeNow();
+  std::vector<IMediaSeeking*> all = RenderedSeeking();
+  if (all.empty()) return E_NOTIMPL;
+  HRESULT result = S_OK;
+  for (IMediaSeeking* seeking : all) {
+    HRESULT hr = seeking->SetRate(rate);
+    if (FAILED(hr) && SUCCEEDED(result)) result = hr;
+  }
+  ReleaseSeeking(all);
+  if (SUCCEEDED(result)) {
+    // The position goes on from here at the new rate.
+    m_segmentStart = position;
+    m_segmentStreamTime = streamTime;
+    m_rate = rate;
+  }
+  return result;
+}
 STDMETHODIMP CFilterGraph::GetRate(double* rate) { FIRST_SEEKING(GetRate(rate)); }
 STDMETHODIMP CFilterGraph::GetPreroll(LONGLONG* preroll) { FIRST_SEEKING(GetPreroll(preroll)); }
 
@@ -150,7 +215,10 @@ STDMETHODIMP CFilterGraph::GetStopPosition(LONGLONG* stop) {
 
 STDMETHODIMP CFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
-  bool moves = (currentFlags & AM_SEEKING_PositioningBitsMask) != AM_SEEKING_NoPositioning;
+  const DWORD positioning = currentFlags & AM_SEEKING_PositioningBitsMask;
+  bool moves = positioning != AM_SEEKING_NoPositioning && current != nullptr;
+  REFERENCE_TIME target = 0;
+  if (moves) target = positioning == AM_SEEKING_AbsolutePositioning ? *current : MediaPosition() + *current;
   FILTER_STATE state = m_state;
   if (moves && state == State_Running) {
     StopPauseWatcher();
@@ -163,6 +231,10 @@ STDMETHODIMP CFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, L
     if (FAILED(hr) && SUCCEEDED(result)) result = hr;
   }
   ReleaseSeeking(all);
+  if (moves && SUCCEEDED(result)) {
+    m_segmentStart = std::max<REFERENCE_TIME>(target, 0);
+    m_segmentStreamTime = 0;
+  }
   if (moves && state != State_Stopped) {
     // A new segment: stream time restarts and every renderer must finish again.
     ResetCompletion();

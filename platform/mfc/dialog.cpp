@@ -135,6 +135,13 @@ BOOL CDialog::ExecuteDlgInit(LPCTSTR lpszResourceName) {
   return TRUE;
 }
 
+BOOL CDialog::OnCmdMsg(UINT nID, UINT nCode, CCmdUI* pCmdUI) {
+  if (CWnd::OnCmdMsg(nID, nCode, pCmdUI)) return TRUE;
+  if ((nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI) || nID < 0x8000 || nID >= 0xF000) return FALSE;
+  CWnd* parent = GetParent();
+  return parent != nullptr && parent != this && parent->OnCmdMsg(nID, nCode, pCmdUI);
+}
+
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) return ::IsDialogMessageW(m_hWnd, pMsg);
   return FALSE;

@@ -24,6 +24,9 @@ class PELKO_API CDialog : public CWnd {
   // Runs the template's RT_DLGINIT strings and the first data exchange.
   virtual BOOL OnInitDialog();
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // A command id (0x8000 to 0xEFFF) that the dialog does not handle goes on
+  // to its parent, the owner of a popup.
+  BOOL OnCmdMsg(UINT nID, UINT nCode, CCmdUI* pCmdUI) override;
 
   void NextDlgCtrl() const;
   void PrevDlgCtrl() const;

@@ -82,6 +82,17 @@ class CEnginePlayer : public CPlaybackPlayer {
   int SetOSDStyle(const OsdStyle& style) override { return m_engine->SetOSDStyle(style); }
   int SetCaptionStyle(const OsdStyle& style) override { return m_engine->SetCaptionStyle(style); }
   int IsVideoDecoderConnected() override { return m_engine->IsVideoDecoderConnected(); }
+  int SetDualMonoMode(int mode) override { return m_engine->SetDualMonoMode(mode); }
+  int GetDualMonoMode(int* mode) override { return m_engine->GetDualMonoMode(mode); }
+  HRESULT GetVideoSize(int* width, int* height) override {
+    int aspectX = 0, aspectY = 0;
+    return m_engine->GetVideoSize(width, height, &aspectX, &aspectY);
+  }
+  bool StepFrame() override { return m_engine->StepFrame(); }
+  bool SetDecoderCaptionMode(int overlay, int width, int height) override {
+    return m_engine->SetDecoderCaptionMode(overlay, width, height);
+  }
+  void SetVideoWindowChild() override { m_engine->SetVideoWindowChild(); }
 
  private:
   std::unique_ptr<CBaseVideoPlayer> m_engine;

@@ -34,6 +34,14 @@ class CEngineSurface : public CPlaybackSurface {
   int UpdateSurfaceNow(int full) override { return m_object.UpdateSurface(full); }
   void SetOSDStyle(const OsdStyle& style) override { m_object.SetOSDStyle(style); }
   void SetCaptionStyle(const OsdStyle& style) override { m_object.SetCaptionStyle(style); }
+  void SetDisplaySize(int width, int height) override {
+    m_object.m_videoWidth = width;
+    m_object.m_videoHeight = height;
+  }
+  void SetCaptionMode(int mode, BYTE on) override {
+    m_object.m_captionMode = mode;
+    m_object.m_showCaptions = on;
+  }
 
  private:
   CDDrawObject m_object;

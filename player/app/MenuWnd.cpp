@@ -5,9 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <cstdio>
 
-#include "base/unicode.h"
 #include "BaseVideoPlayer.h"
 #include "Darv_1Seg.h"
 #include "DebugTrace.h"
@@ -20,6 +18,7 @@
 #include "SkinSliderSearchCtrl.h"
 #include "Paths.h"
 #include "QuarnApp.h"
+#include "SystemTray.h"
 #include "WindowMonitors.h"
 #include "resource.h"
 #include "user/remote_messages.h"
@@ -78,6 +77,75 @@ ON_MESSAGE(WM_ADD_RESERVATION, OnAddReservationMessage)
 ON_MESSAGE(WM_SHOW_RESERVATIONS, OnShowReservationsMessage)
 ON_MESSAGE(WM_RESERVATIONS_CHANGED, OnReservationsChangedMessage)
 ON_MESSAGE(WM_SET_PROGRAM_TITLE, OnSetProgramTitleMessage)
+ON_MESSAGE(WM_IMPORT_QUEUED_IEPG, OnImportQueuedIepg)
+// Viewing: play lists and opening.
+ON_MESSAGE(WM_DROPFILES, OnDropFiles)
+ON_MESSAGE(WM_OPEN_PATH, OnOpenPathMessage)
+ON_MESSAGE(WM_PLAY_CURRENT_ITEM, OnPlayCurrentItemMessage)
+ON_MESSAGE(WM_PLAY_FILE, OnPlayFileMessage)
+ON_MESSAGE(WM_OPEN_FILES, OnOpenFilesMessage)
+ON_MESSAGE(WM_OPEN_FILES_ALT, OnOpenFilesMessage)
+ON_MESSAGE(WM_STOP_FILE_PLAYBACK, OnStopFilePlaybackMessage)
+ON_COMMAND(ID_OPEN_FILES, OnOpenFilesCommand)
+// Viewing: sound, picture, rate and seeking.
+ON_COMMAND(ID_VOLUME_UP, OnVolumeUp)
+ON_COMMAND(ID_VOLUME_DOWN, OnVolumeDown)
+ON_COMMAND(ID_MUTE, OnMuteCommand)
+ON_COMMAND(ID_PANEL_MUTE, OnPanelMute)
+ON_MESSAGE(WM_SET_VOLUME, OnSetVolumeMessage)
+ON_COMMAND_RANGE(ID_BRIGHTNESS_UP, ID_CONTRAST_DOWN, OnPictureStep)
+ON_COMMAND(ID_PICTURE_RESET, OnPictureReset)
+ON_MESSAGE(WM_VIDEO_ADJUST_CHANGED, OnVideoAdjustChanged)
+ON_COMMAND_RANGE(ID_SEEK_TO_START, ID_SEEK_TO_MIDDLE, OnSeekCommand)
+ON_COMMAND_RANGE(ID_SEEK_TO_END, ID_SEEK_TO_END, OnSeekCommand)
+ON_COMMAND_RANGE(ID_SEEK_FORWARD_CUSTOM, ID_SEEK_BACK_CUSTOM, OnSeekCommand)
+ON_COMMAND_RANGE(ID_SEEK_BACK_MIDDLE, ID_SEEK_FORWARD_MIDDLE, OnSeekCommand)
+ON_MESSAGE(WM_SEEK_SLIDER, OnSeekSliderMessage)
+ON_COMMAND(ID_STEP_FRAME, OnStepFrame)
+ON_COMMAND(ID_SPEED_UP, OnSpeedUp)
+ON_COMMAND(ID_SPEED_DOWN, OnSpeedDown)
+ON_COMMAND(ID_SPEED_NORMAL, OnSpeedNormal)
+ON_COMMAND_RANGE(ID_REVERSE_HALF, ID_REVERSE_HALF, OnReverse)
+ON_COMMAND_RANGE(ID_REVERSE_4X, ID_REVERSE_1X, OnReverse)
+ON_COMMAND_RANGE(ID_REVERSE_8X, ID_REVERSE_8X, OnReverse)
+ON_COMMAND(ID_REPEAT, OnRepeat)
+ON_COMMAND(ID_REPEAT_BUTTON, OnRepeat)
+// Viewing: window, screen modes, shape, flips, dual mono, captions.
+ON_COMMAND(ID_ALWAYS_ON_TOP, OnAlwaysOnTop)
+ON_COMMAND(ID_ON_TOP_WHILE_PLAYING, OnOnTopWhilePlaying)
+ON_COMMAND(ID_KEEP_SCREEN_MODE, OnKeepScreenMode)
+ON_COMMAND_RANGE(ID_VIEW_NORMAL_SIZE, ID_VIEW_DOUBLE_SIZE, OnViewSize)
+ON_MESSAGE(WM_SIZE_NORMAL, OnSizeNormalMessage)
+ON_MESSAGE(WM_SIZE_DOUBLE, OnSizeDoubleMessage)
+ON_COMMAND(ID_MAXIMIZE, OnMaximize)
+ON_COMMAND(ID_PANEL_MAXIMIZE, OnPanelMaximize)
+ON_COMMAND(ID_FULL_SCREEN, OnFullScreen)
+ON_MESSAGE(WM_TOGGLE_FULL_SCREEN, OnToggleFullScreenMessage)
+ON_MESSAGE(WM_SET_FULL_SCREEN, OnSetFullScreenMessage)
+ON_COMMAND(ID_ESCAPE_FULL_SCREEN, OnEscapeFullScreen)
+ON_COMMAND(ID_TOGGLE_SKIN_LAYOUT, OnToggleSkinLayout)
+ON_COMMAND(ID_MINIMIZE, OnMinimize)
+ON_COMMAND_RANGE(ID_RATIO_4_3, ID_RATIO_16_9, OnRatio)
+ON_COMMAND_RANGE(ID_RATIO_NORMAL, ID_RATIO_NORMAL, OnRatio)
+ON_MESSAGE(WM_SET_SCREEN_RATIO, OnSetScreenRatioMessage)
+ON_MESSAGE(WM_SET_SCREEN_RATIO_MODE, OnSetScreenRatioModeMessage)
+ON_MESSAGE(WM_VIDEO_SIZE_CHANGED, OnVideoSizeChangedMessage)
+ON_COMMAND_RANGE(ID_FLIP_INPUT, ID_FLIP_OUTPUT, OnFlip)
+ON_COMMAND_RANGE(ID_DUAL_MONO_BOTH, ID_DUAL_MONO_MAIN, OnDualMono)
+ON_COMMAND_RANGE(ID_DUAL_MONO_SUB, ID_DUAL_MONO_SUB, OnDualMono)
+ON_COMMAND(ID_CAPTION, OnCaption)
+ON_COMMAND(ID_CAPTION_OVERLAY, OnCaptionOverlay)
+ON_COMMAND(ID_VIDEO_WINDOW_CHILD, OnVideoWindowChild)
+ON_COMMAND_RANGE(ID_PANEL_SEEK_BACK, ID_PANEL_SIZE_DOUBLE, OnPanelPost)
+ON_COMMAND_RANGE(ID_PANEL_FULL_SCREEN, ID_PANEL_FULL_SCREEN, OnPanelPost)
+// Viewing: tray and options.
+ON_COMMAND(ID_HIDE_TO_TRAY, OnHideToTray)
+ON_COMMAND(ID_PANEL_TRAY, OnPanelTray)
+ON_COMMAND(ID_TRAY_ICON_ONLY, OnTrayIconOnly)
+ON_MESSAGE(WM_MINIMIZE_TO_TRAY, OnMinimizeToTray)
+ON_MESSAGE(WM_RESTORE_FROM_TRAY, OnRestoreFromTray)
+ON_COMMAND(ID_OPTIONS, OnOptions)
+ON_MESSAGE(WM_OPTIONS_APPLIED, OnOptionsApplied)
 // Commands: playback and channels.
 ON_COMMAND(ID_PLAY, OnPlayCommand)
 ON_COMMAND(ID_PAUSE, OnPauseCommand)
@@ -254,12 +322,17 @@ int CMenuWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   else OnChannelPageChanged(m_nChannelWindowPage, 0);
   if (m_nLayoutKind < 0) SetLayoutKind(kLayoutVideo, -1);
   EnableRecordButtons(0);
+  // The loaded captions state takes effect through the toggle, which inverts it back.
+  m_bShowCaption = !m_bShowCaption;
+  ToggleCaptions();
 
   SetTimer(kTimerStartup, 1);
 
   SetBackgroundPicture(1);
   ::BringWindowToTop(m_hWnd);
   ShowWindow(SW_SHOW);
+  // Hides the window again when the tray alone is asked for.
+  ApplyViewSettings(1);
   return 0;
 }
 
@@ -308,6 +381,7 @@ BOOL CMenuWnd::DestroyWindow() {
   DestroyVideoWindow();
   DestroyControlPanel();
   DestroyFrameControls();
+  RemoveTrayIcon();
   if (m_hIdleBackground != nullptr) {
     DeleteObject(m_hIdleBackground);
     m_hIdleBackground = nullptr;
@@ -385,7 +459,7 @@ BOOL CMenuWnd::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) {
   if (pCopyDataStruct->dwData == 0) {
     if (now - app->m_dwLastOpenTick > kOpenRequestGuardMs) OpenCommandLinePath(path);
   } else if (app->m_bMainWndReady) {
-    ImportIepgFile(path);
+    QueueIepgImport(path);
   }
   app->m_dwLastOpenTick = now;
   return CFrameWnd::OnCopyData(pWnd, pCopyDataStruct);
@@ -393,13 +467,9 @@ BOOL CMenuWnd::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) {
 
 int CMenuWnd::ImportIepgFile(const CString& path) { return ImportIepg(path); }
 
-// The opening of paths is not built yet: say so rather than drop the request unseen.
-void CMenuWnd::OpenCommandLinePath(const CString& path) {
-  std::fprintf(stderr, "Pelko: opening files is not built yet (%s)\n", PelkoUtf16ToUtf8((const WCHAR*)path).c_str());
-}
-
 void CMenuWnd::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kTimerFilePosition) UpdatePositionText();
+  if (nIDEvent == kTimerTrayButton) RemoveTrayButtonAgain();
   CMenuWndRecording::OnTimer(nIDEvent);
 }
 

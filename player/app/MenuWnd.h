@@ -11,6 +11,7 @@
 #include <afxwin.h>
 
 #include <array>
+#include <deque>
 #include <memory>
 
 #include "CmdUpdateRules.h"
@@ -20,8 +21,11 @@
 #include "MainWindowCommands.h"
 #include "MainWindowMessages.h"
 #include "MenuWndRecording.h"
+#include "PictureAdjust.h"
 #include "PlayStateDisplay.h"
+#include "ScreenSaverGuard.h"
 #include "SizingRules.h"
+#include "SystemTray.h"
 
 #define WM_CHECK_UPDATE (WM_USER + 3300)
 #define WM_TUNER_SYNC_LOST (WM_USER + 4010)
@@ -36,6 +40,9 @@ inline constexpr const WCHAR* kScanWindowClass = u"Pelko_1Seg_Search";
 inline constexpr const WCHAR* kPlayerCaption = u"Pelko";
 // Asked at the first start and after a scan of the air that stored nothing.
 inline constexpr const WCHAR* kScanQuestionText = u"スキャンチャンネルがないです, 今 チャンネルをスキャンなさいますか?";
+// Takes the task-bar button away once more shortly after the tray icon came:
+// the shell may add it back as the window shows.
+inline constexpr UINT_PTR kTimerTrayButton = 7646;
 
 class CDlgRadioChannel;
 class CFullControl;
@@ -45,6 +52,7 @@ class CSkinButton;
 class CSkinNumberStatic;
 class CSkinSliderCtrl;
 class CSkinSliderSearchCtrl;
+class CSystemTray;
 
 class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   DECLARE_DYNAMIC(CMenuWnd)
@@ -142,6 +150,13 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   void EnableRecordButton(BOOL on) override;
   void ShowRecordButton(BOOL show) override;
   void EnableTimeShiftButton(BOOL on) override;
+  // The same signs on the control panel's buttons.
+  void SetPanelRecordButton(UINT bitmap) override;
+  void SetPanelTimeShiftButton(UINT bitmap) override;
+  void SetPanelButton(int control, UINT bitmap);
+  // An iEPG file another start handed over, imported once that start's request has returned
+  // (its property dialog would hold the request); one import at a time (MenuWndRecordingDialogs.cpp).
+  void QueueIepgImport(const CString& path);
 
   // ---- Commands: the command table, menus, keys (MenuWndCommands*.cpp, MenuWndChannels.cpp) ----
   // Frame tooltips see the mouse, then the keys of table 128 become commands.
@@ -179,6 +194,62 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   // The play button's picture and tip, and which of play and stop shows;
   // explicitly playing or not, else as the player runs.
   void UpdatePlayButton(int explicitState, int playing) override;
+
+  // ---- Viewing: play lists and opening, sound, picture, rate, view, tray, options ----
+  // (MenuWndPlaylist.cpp, MenuWndAdjust.cpp, MenuWndView.cpp, MenuWndTray.cpp, MenuWndOptions.cpp)
+  // Expands the given paths (folders, media files, play lists) and appends
+  // the result to the play list; position is not used (always appended).
+  void AddPathsToPlaylist(CStringList& paths, int position);
+  // The play list replaced (clearFirst) or extended by one path; TRUE.
+  BOOL AddPathToPlaylist(const CString& path, BOOL clearFirst);
+  BOOL PlayPlaylistCurrent();
+  // The entry with that path becomes current and plays; FALSE for a null path or none.
+  BOOL PlayPlaylistPath(const WCHAR* path);
+  // The multi-select open-file dialog; 0 when cancelled.
+  int OpenFiles();
+  void SetPreviousFile(const CString& path) override;
+  // Volume 0..50 and mute, applied to the player unless it is paused (force: even then).
+  void SetVolumeLevel(int delta, int force, int showOsd) override;
+  void AddVolume(int steps);
+  void ToggleMute();
+  void ApplyBrightness(int value);
+  void ApplySaturation(int value);
+  void ApplyContrast(int value);
+  void SavePictureSettings(int brightness, int saturation, int contrast) override;
+  void ApplyFlip(int input);
+  bool SetPlayRate(int step) override;
+  bool ApplyFileRate(int step, int showOsd) override;
+  void ToggleAlwaysOnTop();
+  void ToggleOnTopWhilePlaying();
+  void SuspendScreenSaver() override;
+  void RestoreScreenSaver() override;
+  // The picture's shape: a forced ratio (0:0 natural) and the decoder's reported size and aspect.
+  void SetScreenRatio(int x, int y);
+  void OnVideoSizeChanged(LONG_PTR size, LONG_PTR aspect) override;
+  void ToggleCaptions();
+  void ApplyCaptionState() override;
+  void ToggleFullScreen();
+  void SendScreenRatio() override;
+  // The notification-area icon; with hideTaskbarButton the task-bar button goes.
+  void AddTrayIcon(int hideTaskbarButton);
+  void RemoveTrayIcon();
+  // The tray icon removed and the task-bar button back.
+  void ShowInTaskbar();
+  void SetTaskbarButton(int add);
+  bool IsTrayShown() override;
+  void ChangeTrayTooltip(const CString& text) override;
+  // Settings read again after the option sheet: the tray, the on-top states,
+  // the volume, the seek steps, the play screen mode and the drawing of the OSD.
+  void ApplyViewSettings(int hideTaskbarButton);
+  void ApplyOptions();
+  CSystemTray* Tray() const { return m_pTray.get(); }
+  const CScreenSaverGuard& ScreenSaverGuard() const { return m_screenSaver; }
+  int DisplayWidth() const { return m_nVideoWidth; }
+  int DisplayHeight() const { return m_nVideoHeight; }
+
+  BOOL m_bHiddenToTray = FALSE;
+  int m_nNativeWidth = 0;  // the picture's own size, before its shape
+  int m_nNativeHeight = 0;
 
   BOOL m_bMenuOpen = FALSE;        // the context menu is being built or tracked
   POINT m_ptDragOffset{};          // the cursor in client coordinates when a drag began
@@ -249,6 +320,68 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   afx_msg LRESULT OnShowReservationsMessage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnReservationsChangedMessage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSetProgramTitleMessage(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnImportQueuedIepg(WPARAM, LPARAM);
+  // The reservation dialogs (MenuWndRecordingDialogs.cpp).
+  int ConfirmReservation(CChannelItem& item) override;
+  INT_PTR ShowReservationList(const CString& kind, int row, BOOL video) override;
+  std::deque<CString> m_queuedIepgFiles;
+  BOOL m_bImportingIepg = FALSE;
+
+  // ---- Viewing handlers ----
+  afx_msg LRESULT OnDropFiles(WPARAM drop, LPARAM);
+  afx_msg LRESULT OnOpenPathMessage(WPARAM, LPARAM record);
+  afx_msg LRESULT OnPlayCurrentItemMessage(WPARAM, LPARAM);
+  afx_msg LRESULT OnPlayFileMessage(WPARAM path, LPARAM index);
+  afx_msg LRESULT OnOpenFilesMessage(WPARAM, LPARAM);
+  afx_msg LRESULT OnStopFilePlaybackMessage(WPARAM, LPARAM);
+  afx_msg void OnOpenFilesCommand();
+  afx_msg void OnVolumeUp();
+  afx_msg void OnVolumeDown();
+  afx_msg void OnMuteCommand();
+  afx_msg void OnPanelMute();
+  afx_msg void OnPictureStep(UINT id);
+  afx_msg void OnPictureReset();
+  afx_msg LRESULT OnVideoAdjustChanged(WPARAM, LPARAM);
+  afx_msg LRESULT OnSetVolumeMessage(WPARAM level, LPARAM);
+  afx_msg LRESULT OnSeekSliderMessage(WPARAM position, LPARAM);
+  afx_msg void OnSeekCommand(UINT id);
+  afx_msg void OnStepFrame();
+  afx_msg void OnSpeedUp();
+  afx_msg void OnSpeedDown();
+  afx_msg void OnSpeedNormal();
+  afx_msg void OnReverse(UINT id);
+  afx_msg void OnRepeat();
+  afx_msg void OnAlwaysOnTop();
+  afx_msg void OnOnTopWhilePlaying();
+  afx_msg void OnKeepScreenMode();
+  afx_msg void OnViewSize(UINT id);
+  afx_msg LRESULT OnSizeNormalMessage(WPARAM, LPARAM);
+  afx_msg LRESULT OnSizeDoubleMessage(WPARAM, LPARAM);
+  afx_msg void OnMaximize();
+  afx_msg void OnPanelMaximize();
+  afx_msg void OnFullScreen();
+  afx_msg LRESULT OnToggleFullScreenMessage(WPARAM, LPARAM);
+  afx_msg LRESULT OnSetFullScreenMessage(WPARAM on, LPARAM);
+  afx_msg void OnEscapeFullScreen();
+  afx_msg void OnToggleSkinLayout();
+  afx_msg void OnMinimize();
+  afx_msg void OnRatio(UINT id);
+  afx_msg LRESULT OnSetScreenRatioMessage(WPARAM x, LPARAM y);
+  afx_msg LRESULT OnSetScreenRatioModeMessage(WPARAM mode, LPARAM);
+  afx_msg LRESULT OnVideoSizeChangedMessage(WPARAM size, LPARAM aspect);
+  afx_msg void OnFlip(UINT id);
+  afx_msg void OnDualMono(UINT id);
+  afx_msg void OnCaption();
+  afx_msg void OnCaptionOverlay();
+  afx_msg void OnVideoWindowChild();
+  afx_msg void OnPanelPost(UINT id);
+  afx_msg void OnHideToTray();
+  afx_msg void OnPanelTray();
+  afx_msg void OnTrayIconOnly();
+  afx_msg LRESULT OnMinimizeToTray(WPARAM, LPARAM);
+  afx_msg LRESULT OnRestoreFromTray(WPARAM, LPARAM);
+  afx_msg void OnOptions();
+  afx_msg LRESULT OnOptionsApplied(WPARAM, LPARAM window);
 
   // ---- Command handlers ----
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -358,4 +491,18 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   void OnTunerGone(bool tell);
   // Opens the tuner again after it came back: at most 102 tries, 10 ms apart.
   void ReopenTuner();
+
+  // ---- Viewing state ----
+  void ApplyPictureValue(PictureValue which, int value, bool showOsd);
+  void StepPictureValue(PictureValue which, int delta);
+  void SeekToSliderPosition(int position);
+  bool SetViewZoom(float zoom);
+  void ShowViewSize(bool doubled);
+  void ReplacePlaylist(CStringList& paths);
+  void PlayPlaylistAfterOpening(const CString& first);
+  // The picture at the current zoom in a normal window; the layout again otherwise.
+  void FitWindowToPicture();
+  void RemoveTrayButtonAgain();
+  CScreenSaverGuard m_screenSaver;
+  std::unique_ptr<CSystemTray> m_pTray;
 };

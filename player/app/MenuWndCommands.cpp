@@ -40,6 +40,8 @@ CommandState CMenuWnd::GetCommandState() {
     s.hasVideo = player->HasVideo() == 1;
     s.recording = player->IsLive() && player->IsRecording() != 0;
     s.timeShifting = player->IsLive() && player->IsTimeShifting() != 0;
+    int mode = 0;
+    if (player->GetDualMonoMode(&mode)) s.dualMonoMode = mode;
   }
   s.tunerOpen = IsTunerOpen() != FALSE;
   s.scanWindow = FindWindowW(kScanWindowClass, nullptr) != nullptr;

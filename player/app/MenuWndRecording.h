@@ -18,6 +18,7 @@
 #define ID_PANEL_RECORD 62332
 #define WM_ADD_RESERVATION (WM_USER + 6005)
 #define WM_SHOW_RESERVATIONS (WM_USER + 1400)
+#define WM_IMPORT_QUEUED_IEPG (WM_USER + 1402)
 
 enum RecordingTimer : UINT_PTR {
   kTimerReservation = 8253,
@@ -77,10 +78,11 @@ class CMenuWndRecording : public CMenuWndPlayback {
   // The time-shift ring's path in the temporary folder.
   virtual CString TimeShiftPath();
   // The property dialog over a new reservation: 0 when its end has passed,
-  // else IDOK with the item as the user left it, or IDCANCEL. Until that
-  // dialog exists the item is taken as it is unless it overlaps another.
+  // else IDOK with the item as the user left it, or IDCANCEL. The main window
+  // asks the user; without the dialogs the item is taken as it is unless it
+  // overlaps another.
   virtual int ConfirmReservation(CChannelItem& item);
-  // The reservation list dialog; its answer. Until that dialog exists nothing is shown.
+  // The reservation list dialog and its answer; the main window shows it, without the dialogs nothing is shown.
   virtual INT_PTR ShowReservationList(const CString& kind, int row, BOOL video);
   virtual void ShowMessageBox(const CString& text, const CString& caption);
   virtual int FindStation(const CString& stationWithLineEnd);

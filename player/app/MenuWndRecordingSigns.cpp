@@ -1,8 +1,9 @@
-// The recording part's signs on the main window's frame: the record,
-// time-shift and play buttons' pictures and tips.
+// The recording part's signs on the main window's frame and on the control
+// panel of full screen: the record, time-shift and play buttons' pictures and tips.
 #include "MenuWnd.h"
 
 #include "FrameLayout.h"
+#include "FullControl.h"
 #include "SkinButton.h"
 
 namespace {
@@ -42,4 +43,13 @@ void CMenuWnd::ShowRecordButton(BOOL show) {
 void CMenuWnd::EnableTimeShiftButton(BOOL on) {
   if (CSkinButton* button = FrameButton(kTimeShiftButton); button != nullptr && button->m_hWnd != nullptr)
     button->EnableWindow(on);
+}
+
+void CMenuWnd::SetPanelRecordButton(UINT bitmap) { SetPanelButton(kRecordButton, bitmap); }
+
+void CMenuWnd::SetPanelTimeShiftButton(UINT bitmap) { SetPanelButton(kTimeShiftButton, bitmap); }
+
+void CMenuWnd::SetPanelButton(int control, UINT bitmap) {
+  if (m_pFullControl == nullptr) return;
+  SetButtonBitmap(m_pFullControl->Button(control), bitmap, kTransparent, IsPacked(bitmap));
 }

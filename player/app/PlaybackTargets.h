@@ -84,6 +84,16 @@ class CPlaybackPlayer : public CEventPlayer {
   virtual int SetOSDStyle(const OsdStyle& style) = 0;
   virtual int SetCaptionStyle(const OsdStyle& style) = 0;
   virtual int IsVideoDecoderConnected() = 0;
+  // The sound decoder's dual-mono channel (0 both, 1 main, 2 sub) into mode; 0 without a decoder.
+  virtual int GetDualMonoMode(int* mode) = 0;
+  // The viewer's commands: the dual-mono channel, the picture's size as the
+  // renderer has it, one frame forward, the decoder's caption mode and size,
+  // the renderer's window as a child.
+  virtual int SetDualMonoMode(int mode) = 0;
+  virtual HRESULT GetVideoSize(int* width, int* height) = 0;
+  virtual bool StepFrame() = 0;
+  virtual bool SetDecoderCaptionMode(int overlay, int width, int height) = 0;
+  virtual void SetVideoWindowChild() = 0;
 };
 
 class CPlaybackSurface : public CEventSurface {
@@ -105,4 +115,8 @@ class CPlaybackSurface : public CEventSurface {
   // The surface's text layers.
   virtual void SetOSDStyle(const OsdStyle& style) = 0;
   virtual void SetCaptionStyle(const OsdStyle& style) = 0;
+  // The picture's display size (no text is drawn while it is 0) and where
+  // the captions go (mode 1 over the picture, 2 in the strip) and whether they show.
+  virtual void SetDisplaySize(int width, int height) = 0;
+  virtual void SetCaptionMode(int mode, BYTE on) = 0;
 };

@@ -26,24 +26,6 @@ bool IsUpdatePostponed(const CString& dateText, const SYSTEMTIME& now) {
   return now.wDay < day;
 }
 
-bool IsWebAddress(const CString& url) {
-  CString lower = url;
-  lower.MakeLower();
-  int hostStart = 0;
-  if (lower.Left(7) == u"http://") {
-    hostStart = 7;
-  } else if (lower.Left(8) == u"https://") {
-    hostStart = 8;
-  } else {
-    return false;
-  }
-  if (url.GetLength() <= hostStart || url[hostStart] == u'/') return false;
-  for (int i = 0; i < url.GetLength(); ++i) {
-    if (url[i] <= u' ' || url[i] == 0x7F) return false;
-  }
-  return true;
-}
-
 CString AsOneArgument(const CString& text) {
   if (text.Find(u'"') >= 0) return CString();
   // Backslashes before the closing quote would escape it: doubled, they stay backslashes.

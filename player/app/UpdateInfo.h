@@ -4,6 +4,8 @@
 
 #include <afx.h>
 
+#include "WebAddress.h"
+
 struct VersionNumbers {
   int part[4] = {0, 0, 0, 0};
 };
@@ -16,9 +18,6 @@ bool IsNewerVersion(const VersionNumbers& offered, const VersionNumbers& own);
 // The question waits until 00:00 of the stored date ("%Y%m%d"); a text that
 // names no date postpones nothing.
 bool IsUpdatePostponed(const CString& dateText, const SYSTEMTIME& now);
-
-// Only an absolute http or https address may be handed to the opener.
-bool IsWebAddress(const CString& url);
 
 // The text as one command-line argument; empty when it cannot be one.
 CString AsOneArgument(const CString& text);

@@ -3,5 +3,5 @@
 # it names the player's resources by their ids.
 target_link_libraries(player_app PUBLIC player_foundation player_captions player_engine Darv_1Seg)
 target_include_directories(player_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/res)
-# The commands run the channel-scan dialog.
+# The main window runs the player's dialogs.
 target_link_libraries(player_app PUBLIC player_dialogs)

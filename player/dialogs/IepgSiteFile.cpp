@@ -71,14 +71,3 @@ BOOL WriteIepgSites(LPCWSTR path, const std::vector<IepgSite>& sites) {
   return ok;
 }
 
-BOOL IsWebAddress(const CString& address) {
-  for (const WCHAR* scheme : {u"http://", u"https://"}) {
-    const int length = (int)wcslen(scheme);
-    if (address.GetLength() > length && address.Left(length).CompareNoCase(scheme) == 0) {
-      for (int i = 0; i < address.GetLength(); ++i)
-        if (address[i] <= u' ') return FALSE;
-      return TRUE;
-    }
-  }
-  return FALSE;
-}

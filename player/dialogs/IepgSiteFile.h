@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "WebAddress.h"
+
 struct IepgSite {
   CString title;
   CString url;
@@ -18,6 +20,3 @@ struct IepgSite {
 std::vector<IepgSite> ReadIepgSites(LPCWSTR path);
 // FALSE when the file could not be written; the old file is then unchanged.
 BOOL WriteIepgSites(LPCWSTR path, const std::vector<IepgSite>& sites);
-// TRUE for an http:// or https:// address (in any case) and nothing else:
-// only web pages may be opened from the list.
-BOOL IsWebAddress(const CString& address);

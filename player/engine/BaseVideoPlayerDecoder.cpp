@@ -19,6 +19,9 @@ constexpr UINT kParamSaturation = 7;
 constexpr UINT kParamOutputFlip = 9;
 // Before a paused picture is stepped again to show new text.
 constexpr DWORD kRepaintDelayMs = 100;
+// A paused renderer already holds the picture decoded after the one it shows,
+// made before the text changed: the second picture is the one with the text.
+constexpr DWORD kRepaintSteps = 2;
 
 ComPtr<IQuarn> QuarnOf(IBaseFilter* decoder) {
   ComPtr<IQuarn> quarn;
@@ -122,7 +125,7 @@ void CBaseVideoPlayer::SetImageOSD(const WCHAR* text) {
   if (!m_graph || FAILED(m_graph.As(IID_IVideoFrameStep, step)) || FAILED(step->CanStep(0, nullptr))) return;
   if (m_mediaControl) m_mediaControl->Pause();
   m_state = kPlayerPaused;
-  step->Step(1, nullptr);
+  step->Step(kRepaintSteps, nullptr);
 }
 
 bool CBaseVideoPlayer::SetDecoderCaptionMode(int overlay, int width, int height) {

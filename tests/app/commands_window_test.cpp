@@ -178,6 +178,16 @@ void Press(UINT key, const std::vector<UINT>& held = {}) {
   Settle();
 }
 
+void CancelOptionSheetWhenShown() {
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (HWND sheet = FindWindowW(u"OptionWindow_Pelko", nullptr)) {
+      PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 const SeenItem* Find(const std::vector<SeenItem>& items, UINT id) {
   for (const SeenItem& item : items)
     if (item.id == id) return &item;
@@ -261,7 +271,11 @@ TEST_F(CommandsWindow, EveryKeyOfTheTableBecomesItsCommandAndNeverAKeyDown) {
     SCOPED_TRACE(testing::Message() << "command " << a.cmd << " key " << a.key);
     m_window->commands.clear();
     m_window->keysDown.clear();
+    // The option sheet runs modally: its Cancel is chosen once it shows.
+    std::thread closer;
+    if (a.cmd == ID_OPTIONS) closer = std::thread([] { CancelOptionSheetWhenShown(); });
     Press(a.key, HeldFor(a.fVirt));
+    if (closer.joinable()) closer.join();
     EXPECT_EQ(std::count(m_window->commands.begin(), m_window->commands.end(), std::pair<UINT, UINT>{a.cmd, 1}), 1);
     EXPECT_EQ(std::count(m_window->keysDown.begin(), m_window->keysDown.end(), (WPARAM)a.key), 0);
     // A dialog a command opened would stop the pump: none may be there.
@@ -280,7 +294,8 @@ TEST_F(CommandsWindow, TheMenuOpensWithItsRulesAppliedAndHandsOverTheChosenChann
   EXPECT_TRUE(Find(menu, ID_FILE_CLOSE)->grayed);
   EXPECT_TRUE(Find(menu, ID_RECORD)->grayed);
   EXPECT_TRUE(Find(menu, ID_VIEW_NORMAL_SIZE)->grayed);
-  EXPECT_TRUE(Find(menu, ID_OPTIONS)->grayed);
+  EXPECT_TRUE(Find(menu, ID_CHANNEL_LIST)->grayed);
+  EXPECT_FALSE(Find(menu, ID_OPTIONS)->grayed);
   EXPECT_FALSE(Find(menu, ID_ABOUT)->grayed);
   EXPECT_FALSE(Find(menu, ID_APP_EXIT)->grayed);
 
@@ -679,6 +694,97 @@ TEST(ControlPanelRules, RefreshPeriodsSeekTipPositionsAndSignalPictures) {
     EXPECT_EQ(image.bitmapId, row.picture) << "line " << row.line;
     EXPECT_EQ(image.level, row.number) << "line " << row.line;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of one of the panel's buttons as the panel's framebuffer holds them.
+std::vector<DWORD> ButtonPixels(CFullControl* panel, int control) {
+  CSkinButton* button = panel->Button(control);
+  RECT r{};
+  GetWindowRect(button->m_hWnd, &r);
+  POINT origin{r.left, r.top};
+  ScreenToClient(panel->m_hWnd, &origin);
+  std::vector<DWORD> pixels;
+  for (int y = 0; y < r.bottom - r.top; ++y)
+    for (int x = 0; x < r.right - r.left; ++x) {
+      DWORD argb = 0;
+      PelkoFramebufferPixel(panel->m_hWnd, origin.x + x, origin.y + y, &argb);
+      pixels.push_back(argb);
+    }
+  return pixels;
+}
+
+// The panel's record and time-shift buttons blink with the recording and
+// time-shift signs, and the panel's record button starts and ends a recording.
+TEST_F(CommandsWindow, ThePanelsRecordAndTimeShiftButtonsBlinkWithTheSigns) {
+  CFullControl* panel = m_window->m_pFullControl.get();
+  ASSERT_NE(panel, nullptr);
+  Press('1', {VK_LCONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return Playing(0); }));
+  m_window->SetScreenMode(2, 0);
+  m_window->ShowControlPanel(1);
+  Settle();
+  ASSERT_TRUE(panel->Button(kRecordButton)->IsWindowVisible());
+  ASSERT_TRUE(panel->Button(kTimeShiftButton)->IsWindowVisible());
+  // Two blink phases: one shows the lit picture, the other the normal one.
+  auto blink = [&](int control) {
+    std::vector<std::vector<DWORD>> phases;
+    for (int i = 0; i < 2; ++i) {
+      m_window->RecordingBlink();
+      Settle();
+      phases.push_back(ButtonPixels(panel, control));
+    }
+    return phases;
+  };
+  struct Row {
+    int line;
+    int control;
+    std::function<void()> start, stop;
+  };
+  CSkinButton* record = panel->Button(kRecordButton);
+  auto pressRecord = [&] {
+    SendMessageW(panel->m_hWnd, WM_COMMAND, MAKEWPARAM(record->GetDlgCtrlID(), BN_CLICKED), (LPARAM)record->m_hWnd);
+    Settle();
+  };
+  auto toggleTimeShift = [&] {
+    SendMessageW(m_hwnd, WM_COMMAND, ID_TIMESHIFT, 0);
+    Settle();
+  };
+  const Row rows[] = {
+      {__LINE__, kRecordButton, pressRecord, pressRecord},
+      {__LINE__, kTimeShiftButton, toggleTimeShift, toggleTimeShift},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    const std::vector<DWORD> normal = ButtonPixels(panel, row.control);
+    row.start();
+    KillTimer(m_hwnd, kTimerRecordingBlink);  // the test gives the blink's ticks
+    ASSERT_TRUE(row.control == kRecordButton ? m_window->Current()->IsRecording() != 0
+                                             : m_window->Current()->IsTimeShifting() != 0);
+    const auto phases = blink(row.control);
+    EXPECT_NE(phases[0] == normal, phases[1] == normal) << "lit in one phase of two";
+    EXPECT_NE(phases[0], phases[1]);
+    row.stop();
+    EXPECT_EQ(ButtonPixels(panel, row.control), normal) << "back to the normal picture";
+  }
+}
+
+TEST_F(CommandsWindow, TheDualMonoItemsShowTheDecodersChannel) {
+  Press('1', {VK_LCONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return Playing(0); }));
+  m_window->Current()->dualMonoMode = 2;
+  PelkoChooseMenuItem(ID_DUAL_MONO_SUB);
+  OpenContextMenu();
+  const std::vector<SeenItem>* sound = nullptr;
+  for (const std::vector<SeenItem>& popup : m_window->popups)
+    if (Find(popup, ID_DUAL_MONO_SUB) != nullptr) sound = &popup;
+  ASSERT_NE(sound, nullptr);
+  EXPECT_TRUE(Find(*sound, ID_DUAL_MONO_SUB)->checked);
+  EXPECT_FALSE(Find(*sound, ID_DUAL_MONO_MAIN)->checked);
+  EXPECT_FALSE(Find(*sound, ID_DUAL_MONO_BOTH)->checked);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "first_start_support.h"
 #include "player_process.h"
 #include "registry/registry.h"
+#include "user/messagebox.h"
 #include "user/window.h"
 
 namespace {
@@ -129,7 +130,21 @@ TEST_F(TwoPlayers, AnotherProcessReachesTheMainWindowOnlyWithWhatItTakes) {
   EXPECT_TRUE(first->Running());
 }
 
-// A read-only iEPG file for a station of the region reaches the first's reservation list.
+// The dialog of that title the player started as `player` shows, once it is there.
+HWND WaitForDialog(PlayerProcess& player, const WCHAR* title) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndMs);
+  while (std::chrono::steady_clock::now() < end && player.Running()) {
+    HWND dialog = FindWindowW(u"#32770", title);
+    DWORD owner = 0;
+    if (dialog != nullptr && GetWindowThreadProcessId(dialog, &owner) && (pid_t)owner == player.Pid()) return dialog;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return nullptr;
+}
+
+// A read-only iEPG file for a station of the region reaches the first's
+// reservation list once the user confirms it in the first's property dialog;
+// the second start does not wait for that answer.
 TEST_F(TwoPlayers, AnIepgFileGivenToTheSecondBecomesTheFirstsReservation) {
   const std::string documents = std::getenv("XDG_DOCUMENTS_DIR");
   std::filesystem::remove(documents + "/Pelko/Pelko.ksr");
@@ -147,7 +162,11 @@ TEST_F(TwoPlayers, AnIepgFileGivenToTheSecondBecomesTheFirstsReservation) {
   const std::string path = PelkoUtf16ToUtf8(PelkoFromNativePath(copy));
 
   auto first = StartFirst();
-  RunSecond({"/iEPG", path});
+  const std::string told = RunSecond({"/iEPG", path});
+  EXPECT_EQ(told.find("[MessageBox]"), std::string::npos) << "the hand-over succeeded: " << told;
+  HWND property = WaitForDialog(*first, u"予約録画 修正");
+  ASSERT_NE(property, nullptr) << "the first asks the user about the programme";
+  EXPECT_TRUE(PostMessageW(property, WM_COMMAND, IDOK, 0));
   const std::vector<std::string> reports = Reports(*first, kQuietMs);
   ASSERT_GE(reports.size(), 4u);
   EXPECT_EQ(reports[2], "import " + path);

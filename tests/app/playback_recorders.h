@@ -91,6 +91,23 @@ class RecordingPlayer : public CPlaybackPlayer {
   int SetOSDStyle(const OsdStyle&) override { return Log("SetOSDStyle"), 1; }
   int SetCaptionStyle(const OsdStyle&) override { return Log("SetCaptionStyle"), 1; }
   int IsVideoDecoderConnected() override { return 1; }
+  int dualMonoMode = 0;
+  int videoWidth = 320;
+  int videoHeight = 180;
+  HRESULT videoSizeResult = S_OK;
+  bool stepResult = true;
+  int SetDualMonoMode(int mode) override { return Log("SetDualMonoMode " + std::to_string(mode)), dualMonoMode = mode, 1; }
+  int GetDualMonoMode(int* mode) override { return *mode = dualMonoMode, 1; }
+  HRESULT GetVideoSize(int* width, int* height) override {
+    *width = videoWidth;
+    *height = videoHeight;
+    return videoSizeResult;
+  }
+  bool StepFrame() override { return Log("StepFrame"), stepResult; }
+  bool SetDecoderCaptionMode(int overlay, int, int) override {
+    return Log("SetDecoderCaptionMode " + std::to_string(overlay)), true;
+  }
+  void SetVideoWindowChild() override { Log("SetVideoWindowChild"); }
 
   struct Snapshot {
     int mode;
@@ -125,6 +142,12 @@ class RecordingSurface : public CPlaybackSurface {
   int UpdateSurfaceNow(int full) override { return Log("UpdateSurfaceNow " + std::to_string(full)), 1; }
   void SetOSDStyle(const OsdStyle&) override { Log("SetOSDStyle"); }
   void SetCaptionStyle(const OsdStyle&) override { Log("SetCaptionStyle"); }
+  int displayWidth = 0;
+  int displayHeight = 0;
+  void SetDisplaySize(int width, int height) override { displayWidth = width, displayHeight = height; }
+  int captionMode = 0;
+  int captionsOn = 0;
+  void SetCaptionMode(int mode, BYTE on) override { captionMode = mode, captionsOn = on; }
 
  private:
   void Log(const std::string& call) const { m_calls.push_back("surface." + call); }

@@ -552,15 +552,18 @@ TEST_F(Recording, TheBroadcastClockMovesWithTheLayerClockNotWithItsDisplayTimer)
   // The broadcast says 21:00:00 while the computer says 21:05:07.
   const SYSTEMTIME broadcast = Local(2009, 3, 1, 21, 0, 0);
   window.SetBroadcastClock(&broadcast);
+  const ULONGLONG accepted = GetTickCount64();
+  // The broadcast time now by the layer's clock (a loaded machine sleeps longer than asked).
+  auto broadcastNow = [&] { return LocalTimeOf(broadcast) + (__time64_t)((GetTickCount64() - accepted) / 1000); };
   EXPECT_EQ(window.ReservationClockNow(), LocalTimeOf(broadcast));
   Pass(90);  // no timer 9923 runs here
-  EXPECT_NEAR(window.ReservationClockNow(), LocalTimeOf(broadcast) + 90, 3);
+  EXPECT_NEAR(window.ReservationClockNow(), broadcastNow(), 1);
   window.AddReservation(0, Local(2009, 3, 1, 21, 1, 30), Local(2009, 3, 1, 21, 2, 0));
   window.ReservationTick();
   EXPECT_TRUE(window.m_bReservedRecording) << "due on the broadcast clock";
   window.WritePackets(1);
   const __time64_t started = window.m_tRecordStart;
-  EXPECT_NEAR(started, LocalTimeOf(broadcast) + 90, 3) << "the start on the broadcast clock";
+  EXPECT_NEAR(started, broadcastNow(), 1) << "the start on the broadcast clock";
   Pass(30);
   window.ReservationTick();
   EXPECT_FALSE(window.m_bReservedRecording);
@@ -576,7 +579,7 @@ TEST_F(Recording, TheBroadcastClockMovesWithTheLayerClockNotWithItsDisplayTimer)
   window.ToggleTimeShift();
   const SYSTEMTIME old = Local(2009, 3, 1, 20, 0, 0);
   window.SetBroadcastClock(&old);
-  EXPECT_NEAR(window.ReservationClockNow(), LocalTimeOf(broadcast) + 120, 5);
+  EXPECT_NEAR(window.ReservationClockNow(), broadcastNow(), 1);
   window.StopPlayback(0);
   EXPECT_EQ(window.ReservationClockNow(), _time64(nullptr)) << "no broadcast clock without playback";
 }

@@ -275,6 +275,9 @@ TEST_F(MainWindow, TakesOnlyWellFormedCopyData) {
     App().imports.clear();
     COPYDATASTRUCT data{row.number, row.bytes, const_cast<void*>(row.data)};
     window->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    // The import, with its dialog, runs after the request has returned.
+    EXPECT_TRUE(App().imports.empty());
+    PumpUntil([] { return !App().imports.empty(); }, row.taken ? 2000 : 100);
     EXPECT_EQ(App().imports.size(), row.taken ? 1u : 0u);
     if (row.taken) {
       EXPECT_EQ(App().imports[0], CString(name));

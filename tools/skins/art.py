@@ -1,5 +1,6 @@
 """The player's skin pictures, drawn by id at the sizes of the table."""
 
+import channel_art
 import frame_art
 from canvas import MAGENTA, Canvas, mix
 from stroke_letters import strokes, text_width
@@ -201,6 +202,9 @@ def background(motif):
 def draw(art_id, width, height, frames, packed=False):
     """The canvas of one table entry; packed tells apart the two kinds that
     share an id."""
+    channel = channel_art.makers(width, height, frames)
+    if art_id in channel:
+        return channel[art_id]()
     frame = frame_art.makers(width, height, frames)
     if art_id in frame and (packed or art_id != 476):
         return frame[art_id]()

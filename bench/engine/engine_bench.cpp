@@ -1,0 +1,180 @@
+// The playback engine beside ffmpeg, in the same run, on the sample broadcast.
+//
+//   bench_engine [benchmark flags]
+//
+// live_playback     the live graph (simulated tuner, source filter, splitter,
+//                   the player's own decoders, both renderers with the null
+//                   sound output) plays a station for kLiveSeconds after a
+//                   warm-up; the process's processor time (user + system)
+//                   per second of stream, against `ffmpeg -threads 1 -i x.ts -f null -`
+//                   decoding the same seconds of the same station's file.
+//                   The goal is a ratio of at most 2. ffmpeg decodes the
+//                   whole 192 s file, so that its start-up counts little.
+// channel_change    each station in turn built, run and timed to its first
+//                   drawn picture on the layer clock; the goal is one GOP
+//                   (1 s in the sample) plus 200 ms.
+//
+// The program works in a home folder of its own (the filters are registered
+// there), so a developer's settings are never touched.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DMBPlayer.h"
+#include "Darv_1Seg.h"
+#include "device/tuner_control.h"
+#include "dshow/renderhooks.h"
+#include "kernel/clock.h"
+
+namespace {
+
+constexpr int kLiveSeconds = 10;
+constexpr DWORD kWarmUpMs = 3000;
+constexpr int kSampleSeconds = 192;  // each station's file in the sample broadcast
+constexpr double kChangeGoalMs = 1200;
+
+struct Station {
+  int khz;
+  const char* file;
+};
+constexpr Station kStations[] = {{557143, "uhf27.ts"}, {545143, "uhf25.ts"}, {521143, "uhf21.ts"}};
+
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int Regsvr32(const char* arguments, const char* module) {
+  return std::system((std::string(PELKO_REGSVR32) + " " + arguments + " " + module + " >/dev/null 2>&1").c_str());
+}
+
+// A private home, the filters registered, the simulated tuner open.
+bool Prepare() {
+  static bool ready = [] {
+    char home[] = "/tmp/pelko-bench-engine-XXXXXX";
+    if (mkdtemp(home) == nullptr) return false;
+    setenv("HOME", home, 1);
+    setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
+    setenv("PELKO_AUDIO", "null", 1);
+    setenv("PELKO_TUNER_DIR", SAMPLE_BROADCAST, 1);
+    setenv("PELKO_PROGRAM_DIR", PELKO_PROGRAM_DIR, 0);  // where the filter servers find their files
+    setenv("PELKO_DISPLAY", "headless", 0);
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (Regsvr32("/s", SOURCE_FILTER_MODULE) != 0 || Regsvr32("/s", SPLITTER_MODULE) != 0) return false;
+    PelkoTunerSetPresence(true, false);
+    PelkoTunerReloadBroadcast();
+    return DMB_OpenDevice(nullptr, 0) == 0;
+  }();
+  return ready;
+}
+
+std::atomic<int> g_drawn{0};
+std::atomic<uint64_t> g_firstDrawnMs{0};
+
+void OnFrame(const PelkoDrawnFrame&, void*) {
+  if (g_drawn.fetch_add(1) == 0) g_firstDrawnMs = PelkoNow();
+}
+
+// The live graph of one station, built and run as the main window does.
+struct LivePlayer {
+  CDMBPlayer player;
+  HRESULT Start(const Station& station) {
+    if (!player.CreateGraph()) return E_FAIL;
+    player.SetSourceName(u"bench");
+    player.m_sourceKind = kSourceLive;
+    HRESULT hr = player.BuildGraph_DMB(nullptr, 0, 0, 0x00050005, 0, 0, 320, 180, 0, 0, 0, station.khz, 416);
+    if (FAILED(hr)) {
+      std::fprintf(stderr, "bench_engine: the live build failed (0x%08x)\n", static_cast<unsigned>(hr));
+      return hr;
+    }
+    player.Stop(0);
+    return player.Run() ? S_OK : E_FAIL;
+  }
+};
+
+void BM_LivePlayback(benchmark::State& state) {
+  if (!Prepare()) {
+    state.SkipWithError("the filters or the simulated tuner are not there");
+    return;
+  }
+  double engine = 0, peer = 0, start = 0;
+  for (auto _ : state) {
+    {
+      const double beforeStart = CpuSeconds(RUSAGE_SELF);
+      LivePlayer live;
+      if (FAILED(live.Start(kStations[0]))) {
+        state.SkipWithError("the live graph did not build");
+        return;
+      }
+      // Loading the filter servers and the tuner's broadcast is the start's
+      // cost, counted apart from playing.
+      Sleep(kWarmUpMs);
+      const double before = CpuSeconds(RUSAGE_SELF);
+      start += before - beforeStart;
+      Sleep(kLiveSeconds * 1000);
+      engine += CpuSeconds(RUSAGE_SELF) - before;
+      live.player.Stop(1);
+    }
+
+    const double childrenBefore = CpuSeconds(RUSAGE_CHILDREN);
+    // The whole file, so that ffmpeg's start is spread over many seconds.
+    const std::string command = "ffmpeg -v error -threads 1 -i '" + std::string(SAMPLE_BROADCAST) + "/" +
+                                kStations[0].file + "' -f null -";
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("ffmpeg did not run");
+      return;
+    }
+    peer += CpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
+  }
+  const double seconds = static_cast<double>(kLiveSeconds) * static_cast<double>(state.iterations());
+  const double peerSeconds = static_cast<double>(kSampleSeconds) * static_cast<double>(state.iterations());
+  state.counters["cpu_ms_per_stream_s"] = 1000 * engine / seconds;
+  state.counters["ffmpeg_cpu_ms_per_stream_s"] = 1000 * peer / peerSeconds;
+  state.counters["ratio_to_ffmpeg"] = (engine / seconds) / (peer / peerSeconds);
+  state.counters["start_cpu_ms"] = 1000 * start / static_cast<double>(state.iterations());
+}
+
+void BM_ChannelChange(benchmark::State& state) {
+  if (!Prepare()) {
+    state.SkipWithError("the filters or the simulated tuner are not there");
+    return;
+  }
+  std::vector<double> changes;
+  PelkoSetDrawnFrameHook(&OnFrame, nullptr);
+  for (auto _ : state) {
+    for (const Station& station : kStations) {
+      g_drawn = 0;
+      const uint64_t began = PelkoNow();
+      LivePlayer live;
+      if (FAILED(live.Start(station))) {
+        state.SkipWithError("the live graph did not build");
+        break;
+      }
+      while (g_drawn.load() == 0 && PelkoNow() - began < 10000) Sleep(5);
+      if (g_drawn.load() > 0) changes.push_back(static_cast<double>(g_firstDrawnMs.load() - began));
+      live.player.Stop(1);
+    }
+  }
+  PelkoSetDrawnFrameHook(nullptr, nullptr);
+  if (changes.empty()) return;
+  std::sort(changes.begin(), changes.end());
+  state.counters["median_ms"] = changes[changes.size() / 2];
+  state.counters["worst_ms"] = changes.back();
+  state.counters["ratio_to_goal"] = changes.back() / kChangeGoalMs;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LivePlayback)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ChannelChange)->Iterations(2)->Unit(benchmark::kSecond);

@@ -1,0 +1,79 @@
+// The option sheet and the settings the window applies again after it.
+#include "MenuWnd.h"
+#include "OptionSheet.h"
+#include "OsdText.h"
+#include "QuarnApp.h"
+
+namespace {
+
+constexpr const WCHAR* kGeneralSection = u"Settings\\general";
+constexpr const WCHAR* kOsdSection = u"Settings\\osd";
+constexpr UINT kOptionsCaption = 61209;
+constexpr int kSeekBarFull = 200;
+
+}  // namespace
+
+void CMenuWnd::ApplyViewSettings(int hideTaskbarButton) {
+  CWinApp* app = AfxGetApp();
+  if (app->GetProfileInt(kGeneralSection, u"tray", 0) != 1) {
+    if (m_pTray != nullptr) ShowInTaskbar();
+  } else if (m_pTray == nullptr) {
+    AddTrayIcon(hideTaskbarButton);
+  }
+  // The two on-top states applied again as they are (toggling each twice
+  // would let the second one switch the first off).
+  ::SetWindowPos(m_hWnd, m_bAlwaysTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  if (Player() != nullptr && !m_bAlwaysTop) Player()->SetTopMost(m_bPlayTop);
+  ShowOsdMessage(1, m_bPlayTop ? kOsdPlayTopOn : kOsdPlayTopOff);
+  SetVolumeLevel(0, 0, 1);
+
+  int drawOnImage = static_cast<int>(app->GetProfileInt(kOsdSection, u"draw_on_image", 0));
+  UpdateDrawOnImage(&drawOnImage);
+  const bool changed = drawOnImage != m_osd.drawOnImage;
+  m_osd.drawOnImage = drawOnImage;
+  if (changed && Player() != nullptr) {
+    if (Surface() != nullptr) {
+      Surface()->SetOSD(u"");
+      Surface()->Redraw();
+    }
+    if (drawOnImage) ApplyOsdStyle();
+  }
+
+  SetStatusText(m_nPlayStateCode);
+  if (CPlaybackPlayer* player = Player()) {
+    const LONGLONG duration = player->GetDuration();
+    SetMediaLength(duration);
+    if (duration != 0)
+      SetSeekBuffer(kSeekBarFull);
+    else
+      ResetProgress();
+    player->SetFlip(m_bVerticalFlipOut, 0);
+    player->SetAudioGain(m_nAmp);
+  }
+}
+
+void CMenuWnd::ApplyOptions() {
+  RestoreScreenSaver();
+  LoadSettings(1);
+  ApplyOsdStyle();
+  ShowFrameControls(m_nScreenMode >= 2 && Player() != nullptr ? SW_HIDE : SW_SHOW);
+  ApplyViewSettings(1);
+  if (Player() != nullptr && Player()->HasVideo() == 1) SuspendScreenSaver();
+}
+
+void CMenuWnd::OnOptions() {
+  SaveSettings();
+  COptionSheet sheet(kOptionsCaption, nullptr, 0, &GetQuarnApp()->m_fonts);
+  m_bOptionsOpen = TRUE;
+  const INT_PTR answer = sheet.DoModal();
+  m_bOptionsOpen = FALSE;
+  if (answer == IDOK) ApplyOptions();
+}
+
+LRESULT CMenuWnd::OnOptionsApplied(WPARAM, LPARAM window) {
+  if (Player() != nullptr) Player()->SetImageOSD(u"");
+  if (Surface() != nullptr) Surface()->SetOSD(u"");
+  ApplyOptions();
+  if (HWND shown = reinterpret_cast<HWND>(window); shown != nullptr) ::ShowWindow(shown, SW_SHOW);
+  return 1;
+}

@@ -1,0 +1,29 @@
+// The real main window on the real engine and the simulated tuner playing
+// the sample broadcast: what the live tests of the whole window share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine_test_support.h"
+#include "shell_test_support.h"
+
+namespace live_window {
+
+// The index of the sample station on that frequency in the Tokyo region's list, -1 without.
+int StationIndex(int khz);
+// The sample stations' frequencies (UHF 27, 25, 21).
+inline constexpr int kSampleStationsKHz[] = {557143, 545143, 521143};
+
+class LiveMainWindow : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { LiveEnvironment::Register(); }
+  static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
+  void SetUp() override;
+  void TearDown() override;
+  // The started player's window with the Tokyo region's channels, or NULL.
+  CMenuWnd* StartWindow();
+  // Saves the window's picture in the temp folder (and PELKO_KEEP_SHOTS when set).
+  void Keep(HWND window, const std::string& name);
+};
+
+}  // namespace live_window

@@ -1,0 +1,713 @@
+// The real main window on the simulated tuner and the headless display with
+// recorded players: files dropped on it or chosen in the file dialog fill
+// its play list and play, and the viewer's commands (volume, picture, rate,
+// shape, screen modes, on top, tray, options) reach the player and the window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BaseVideoPlayer.h"
+#include "MenuWnd.h"
+#include "OpenFileAnswer.h"
+#include "QuarnApp.h"
+#include "SystemTray.h"
+#include "base/unicode.h"
+#include "commdlg/open_file_name.h"
+#include "device/tuner_control.h"
+#include "display/taskbar_tabs.h"
+#include "first_start_support.h"
+#include "playback_recorders.h"
+#include "shell/notify_icon.h"
+#include "test_support.h"
+#include "user/input_injection.h"
+#include "user/messagebox.h"
+
+namespace fs = std::filesystem;
+using app_test::CallList;
+using app_test::RecordingPlayer;
+using app_test::RecordingSurface;
+using foundation_test::WinPathOf;
+
+namespace {
+
+std::string U8(const CString& text) { return PelkoUtf16ToUtf8(text.GetString()); }
+
+class ViewingMenuWnd : public CMenuWnd {
+ public:
+  CallList calls;
+  int hasVideo = 1;
+  RecordingPlayer* Current() { return static_cast<RecordingPlayer*>(Player()); }
+  RecordingSurface* CurrentSurface() { return static_cast<RecordingSurface*>(Surface()); }
+  std::string Source() { return Current() != nullptr ? U8(Current()->sourceName) : std::string(); }
+  // The calls since the last look that begin with prefix.
+  std::vector<std::string> Take(const std::string& prefix) {
+    std::vector<std::string> taken;
+    for (const std::string& call : calls)
+      if (call.rfind(prefix, 0) == 0) taken.push_back(call);
+    calls.clear();
+    return taken;
+  }
+
+ protected:
+  std::unique_ptr<CPlaybackPlayer> NewLivePlayer() override { return MakePlayer(true); }
+  std::unique_ptr<CPlaybackPlayer> NewFilePlayer() override { return MakePlayer(false); }
+  std::unique_ptr<CPlaybackSurface> NewSurface() override { return std::make_unique<RecordingSurface>(calls); }
+  int ChannelCount() override { return 3; }
+  BOOL LookUpChannel(int index, int* frequencyKHz, CString*, CString* station, int* bitRate) override {
+    if (index < 0 || index >= 3) return FALSE;
+    *frequencyKHz = 473143 + 6000 * index;
+    station->Format(u"局%d", index);
+    *bitRate = 416;
+    return TRUE;
+  }
+
+ private:
+  std::unique_ptr<CPlaybackPlayer> MakePlayer(bool live) {
+    auto player = std::make_unique<RecordingPlayer>(calls, live);
+    player->hasVideo = hasVideo;
+    return player;
+  }
+};
+
+class ViewingApp : public CQuarnApp {
+ protected:
+  CMenuWnd* NewMainWindow() override { return new ViewingMenuWnd; }
+};
+ViewingApp theApp;
+
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) continue;
+      if (!theApp.PreTranslateMessage(&msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    }
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void Settle() { PumpUntil([] { return false; }, 30); }
+
+void WriteRegistryInt(const WCHAR* section, const WCHAR* name, DWORD value) {
+  HKEY key = nullptr;
+  const std::u16string path = std::u16string(u"Software\\Pelko\\") + section;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(key);
+}
+
+// Every value an earlier test's window saved goes: each test starts from the defaults.
+void DeleteKeyTree(HKEY root, const std::u16string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    std::vector<std::u16string> children;
+    WCHAR name[256];
+    for (DWORD i = 0;; ++i) {
+      DWORD chars = 256;
+      if (RegEnumKeyExW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      children.emplace_back(name);
+    }
+    RegCloseKey(key);
+    for (const std::u16string& child : children) DeleteKeyTree(root, path + u"\\" + child);
+  }
+  RegDeleteKeyW(root, path.c_str());
+}
+
+struct ScreenSaverState {
+  BOOL saver = FALSE, powerOff = FALSE, lowPower = FALSE;
+  bool operator==(const ScreenSaverState&) const = default;
+};
+
+ScreenSaverState ReadScreenSaver() {
+  ScreenSaverState s;
+  SystemParametersInfoW(SPI_GETSCREENSAVEACTIVE, 0, &s.saver, 0);
+  SystemParametersInfoW(SPI_GETPOWEROFFACTIVE, 0, &s.powerOff, 0);
+  SystemParametersInfoW(SPI_GETLOWPOWERACTIVE, 0, &s.lowPower, 0);
+  return s;
+}
+
+// Chooses a button of the option sheet once it shows, from another thread.
+std::thread PressOnOptionSheet(UINT button) {
+  return std::thread([button] {
+    for (int tries = 0; tries < 2000; ++tries) {
+      if (HWND sheet = FindWindowW(u"OptionWindow_Pelko", nullptr)) {
+        PostMessageW(sheet, WM_COMMAND, button, 0);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+}
+
+class ViewingWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    PelkoTunerSetPresence(true, false);
+    DeleteKeyTree(HKEY_CURRENT_USER, u"Software\\Pelko");
+    app_test::WriteInstalledDirectXVersion();
+    // Channels are there: no scan question at the start.
+    WriteRegistryInt(u"Settings\\general", u"region", 31);
+    WriteRegistryInt(u"Settings\\general", u"tray", 0);
+    theApp.m_lpCmdLine = const_cast<LPTSTR>(u"");
+    ASSERT_TRUE(theApp.InitInstance());
+    m_window = static_cast<ViewingMenuWnd*>(theApp.m_pMenuWnd);
+    ASSERT_NE(m_window, nullptr);
+    m_hwnd = m_window->m_hWnd;
+    m_window->m_strProgramFolder = (PelkoFromNativePath(std::getenv("HOME")) + u"\\").c_str();
+    Settle();
+    PelkoClearMessageBoxHistory();
+    m_window->calls.clear();
+  }
+  void TearDown() override {
+    PelkoSetOpenFilePolicy(nullptr);
+    if (IsWindow(m_hwnd)) SendMessageW(m_hwnd, WM_CLOSE, 0, 0);
+    theApp.ExitInstance();
+    PumpUntil([] { return false; }, 0);
+  }
+  // A file of the tree with some bytes (an empty file is refused as a medium).
+  void File(const std::string& name, const std::string& bytes = "x") {
+    fs::create_directories(fs::path(m_folder.Native(name)).parent_path());
+    m_folder.Write(name, bytes);
+  }
+  CString Win(const std::string& name) const { return WinPathOf(m_folder.Native(name)); }
+  // The play list relative to the tree, with the current entry marked by "*".
+  std::vector<std::string> Playlist() const {
+    const CString root = Win("");
+    std::vector<std::string> names;
+    int index = 0;
+    for (POSITION pos = m_window->m_playlist.GetHeadPosition(); pos != nullptr; ++index) {
+      CString path = m_window->m_playlist.GetNext(pos).text;
+      if (path.Left(root.GetLength()) == root) path = path.Mid(root.GetLength());
+      path.Replace(u"\\", u"/");
+      names.push_back((index == m_window->m_nPlaylistIndex ? "*" : "") + U8(path));
+    }
+    return names;
+  }
+  std::string Playing() const {
+    const CString root = Win("");
+    if (m_window->Current() == nullptr) return "";
+    CString path = m_window->Current()->sourceName;
+    if (path.Left(root.GetLength()) == root) path = path.Mid(root.GetLength());
+    path.Replace(u"\\", u"/");
+    return U8(path);
+  }
+  void Drop(const std::vector<std::string>& names) {
+    std::vector<std::string> native;
+    for (const std::string& name : names) native.push_back(m_folder.Native(name));
+    std::vector<const char*> paths;
+    for (const std::string& path : native) paths.push_back(path.c_str());
+    RECT window{};
+    GetWindowRect(m_hwnd, &window);
+    ASSERT_TRUE(PelkoInjectDrop(paths.data(), (int)paths.size(), window.left + 100, window.top + 100));
+    Settle();
+  }
+  std::string LastOsd() {
+    RecordingSurface* surface = m_window->CurrentSurface();
+    if (surface == nullptr) return "";
+    for (auto it = surface->osd.rbegin(); it != surface->osd.rend(); ++it)
+      if (!it->IsEmpty()) return U8(*it);
+    return "";
+  }
+  void Command(UINT id) {
+    SendMessageW(m_hwnd, WM_COMMAND, id, 0);
+    Settle();
+  }
+  void PlayFirstChannel() {
+    Command(ID_CHANNEL_FIRST);
+    ASSERT_NE(m_window->Current(), nullptr);
+    m_window->calls.clear();
+  }
+  void PlayAFile() {
+    File("movie.ksv");
+    ASSERT_TRUE(m_window->AddPathToPlaylist(Win("movie.ksv"), TRUE));
+    ASSERT_TRUE(m_window->PlayPlaylistCurrent());
+    // The start's picture shape arrives as a posted message.
+    Settle();
+    m_window->calls.clear();
+  }
+
+  ViewingMenuWnd* m_window = nullptr;
+  HWND m_hwnd = nullptr;
+  ScratchFolder m_folder{"pelko-viewing"};
+};
+
+using Names = std::vector<std::string>;
+
+// ---- Play lists ----
+
+TEST(OpenFileAnswer, OneFileOrAFolderWithNames) {
+  struct Row {
+    std::u16string buffer;  // NUL-separated, as the dialog fills it
+    Names paths;
+    int line;
+  } rows[] = {
+      {std::u16string(u"C:\\Videos\\a.ksv\0", 16), {"C:\\Videos\\a.ksv"}, __LINE__},
+      {std::u16string(u"C:\\Videos\0b.ksv\0a.mp2\0", 23), {"C:\\Videos\\b.ksv", "C:\\Videos\\a.mp2"}, __LINE__},
+      // A root folder keeps a single backslash after the drive.
+      {std::u16string(u"C:\\\0a.ksv\0b.ksv\0", 17), {"C:\\a.ksv", "C:\\b.ksv"}, __LINE__},
+  };
+  for (Row& row : rows) {
+    row.buffer.push_back(0);
+    CStringList paths;
+    PathsOfOpenFileAnswer(row.buffer.c_str(), paths);
+    Names got;
+    for (POSITION pos = paths.GetHeadPosition(); pos != nullptr;) got.push_back(U8(paths.GetNext(pos)));
+    EXPECT_EQ(got, row.paths) << "row at line " << row.line;
+  }
+}
+
+TEST_F(ViewingWindow, ADroppedTreeFillsTheListByLevelAndPlaysTheFirstDroppedFile) {
+  File("z.ksv");
+  File("dir/b.mp2");
+  File("dir/a.ksv");
+  File("dir/notes.txt");
+  File("dir/sub/c.ksv");
+  File("list.m3u", "#EXTM3U\r\ndir/a.ksv\r\nelse.mp2\r\n");
+  Drop({"z.ksv", "dir", "list.m3u", "dir/notes.txt"});
+  // The list's entries are taken as they are written.
+  EXPECT_EQ(Playlist(), (Names{"dir/a.ksv", "dir/b.mp2", "dir/sub/c.ksv", "dir/a.ksv", "else.mp2", "*z.ksv"}));
+  EXPECT_EQ(Playing(), "z.ksv");
+  EXPECT_EQ(U8(m_window->m_strPrevFile), U8(Win("z.ksv")));
+
+  // At the end, next plays only with repeat; previous steps back.
+  EXPECT_FALSE(m_window->PlayPlaylistNext());
+  m_window->m_bRepeat = TRUE;
+  EXPECT_TRUE(m_window->PlayPlaylistNext());
+  EXPECT_EQ(Playing(), "dir/a.ksv");
+  EXPECT_FALSE(m_window->PlayPlaylistPrev());
+  m_window->m_bRepeat = FALSE;
+  EXPECT_TRUE(m_window->PlayPlaylistNext());
+  EXPECT_TRUE(m_window->PlayPlaylistPrev());
+  EXPECT_EQ(Playing(), "dir/a.ksv");
+
+  // A dropped folder plays its first file; a drop of nothing playable leaves the list empty and nothing plays.
+  Drop({"dir"});
+  EXPECT_EQ(Playlist(), (Names{"*dir/a.ksv", "dir/b.mp2", "dir/sub/c.ksv"}));
+  EXPECT_EQ(Playing(), "dir/a.ksv");
+  Command(ID_STOP);
+  Drop({"dir/notes.txt"});
+  EXPECT_TRUE(Playlist().empty());
+  EXPECT_EQ(m_window->Current(), nullptr);
+}
+
+TEST_F(ViewingWindow, TheFileDialogReplacesTheListOrLeavesItOnCancel) {
+  File("one.ksv");
+  File("two.mp2");
+  File("three.ksv");
+  File("list.m3u", "one.ksv\r\nmissing.ksv\r\n");
+  WriteRegistryInt(u"Settings\\general", u"filter_index", 1);
+  m_window->m_strPrevFile = Win("two.mp2");
+  std::vector<PelkoOpenFileRecord> asked;
+  PelkoOpenFileAnswer answer;
+  PelkoSetOpenFilePolicy([&](const PelkoOpenFileRecord& record) {
+    asked.push_back(record);
+    return answer;
+  });
+
+  answer = {true, {Win("two.mp2").GetString()}, 2};
+  Command(ID_OPEN_FILES);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].flags, 0x81A04u);
+  EXPECT_EQ(asked[0].maxFile, 8192u);
+  EXPECT_EQ(asked[0].filterIndex, 1u);
+  EXPECT_EQ(PelkoUtf16ToUtf8(asked[0].defaultExtension), "*.wmv");
+  EXPECT_EQ(PelkoUtf16ToUtf8(asked[0].initialFolder), U8(Win("")));
+  ASSERT_EQ(asked[0].filters.size(), 1u);
+  EXPECT_EQ(PelkoUtf16ToUtf8(asked[0].filters[0].second), "*.ksv;*.mp2;");
+  EXPECT_EQ(Playlist(), (Names{"*two.mp2"}));
+  EXPECT_EQ(Playing(), "two.mp2");
+  EXPECT_EQ(theApp.GetProfileInt(u"Settings\\general", u"filter_index", 0), 2u);
+
+  // Several in one folder: in name order, the first chosen plays.
+  answer = {true, {Win("three.ksv").GetString(), Win("one.ksv").GetString()}, 0};
+  Command(ID_OPEN_FILES);
+  EXPECT_EQ(Playlist(), (Names{"one.ksv", "*three.ksv"}));
+  EXPECT_EQ(Playing(), "three.ksv");
+
+  // Cancel keeps the list, what plays and the filter.
+  answer = {false, {}, 3};
+  SendMessageW(m_hwnd, WM_OPEN_FILES, 0, 0);
+  Settle();
+  EXPECT_EQ(Playlist(), (Names{"one.ksv", "*three.ksv"}));
+  EXPECT_EQ(Playing(), "three.ksv");
+  EXPECT_EQ(theApp.GetProfileInt(u"Settings\\general", u"filter_index", 0), 2u);
+
+  // A play list is expanded in its place; its first entry plays.
+  answer = {true, {Win("list.m3u").GetString()}, 0};
+  SendMessageW(m_hwnd, WM_OPEN_FILES_ALT, 0, 0);
+  Settle();
+  EXPECT_EQ(Playlist(), (Names{"*one.ksv", "missing.ksv"}));
+  EXPECT_EQ(Playing(), "one.ksv");
+}
+
+TEST_F(ViewingWindow, OpenPathRecordsCommandLinePathsAndThePlayListPagesFile) {
+  File("a.ksv");
+  File("b.ksv");
+  // The path sits at byte 8 of the record on every build.
+  static_assert(offsetof(OpenPathRecord, path) == 8);
+  const CString a = Win("a.ksv");
+  OpenPathRecord record{0, 0, a};
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_OPEN_PATH, 0, reinterpret_cast<LPARAM>(&record)), 1);
+  EXPECT_EQ(Playlist(), (Names{"a.ksv"}));
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_OPEN_PATH, 0, 0), 0);
+  record.path = nullptr;
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_OPEN_PATH, 0, reinterpret_cast<LPARAM>(&record)), 0);
+  EXPECT_EQ(m_window->Current(), nullptr);
+
+  m_window->OpenCommandLinePath(Win("b.ksv"));
+  Settle();
+  EXPECT_EQ(Playlist(), (Names{"*b.ksv"}));
+  EXPECT_EQ(Playing(), "b.ksv");
+
+  const CString other = Win("a.ksv");
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_PLAY_FILE, reinterpret_cast<WPARAM>(other.GetString()), 0), 1);
+  EXPECT_EQ(Playing(), "a.ksv");
+  EXPECT_EQ(m_window->m_nPlaylistIndex, 0);
+  const CString empty = Win("empty.ksv");
+  File("empty.ksv", "");
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_PLAY_FILE, reinterpret_cast<WPARAM>(empty.GetString()), 0), 0);
+  // A file player stops on the page's request; live television does not.
+  ASSERT_TRUE(m_window->PlayPlaylistCurrent());
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_STOP_FILE_PLAYBACK, 0, 0), 1);
+  EXPECT_EQ(m_window->Current(), nullptr);
+  PlayFirstChannel();
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_STOP_FILE_PLAYBACK, 0, 0), 1);
+  EXPECT_NE(m_window->Current(), nullptr);
+}
+
+// ---- Sound, picture, rate ----
+
+TEST_F(ViewingWindow, TheVolumeReachesThePlayerUnlessPausedAndMuteSilences) {
+  PlayAFile();
+  for (auto [level, sound] : {std::pair{50, 0}, {25, -2500}, {1, -4900}, {0, -10000}}) {
+    SendMessageW(m_hwnd, WM_SET_VOLUME, level, 0);
+    EXPECT_EQ(m_window->Take("player.SetVolume"), (Names{"player.SetVolume " + std::to_string(sound)}))
+        << "level " << level;
+  }
+  EXPECT_EQ(LastOsd(), " ボリューム : 0 % ");
+  Command(ID_VOLUME_UP);
+  Command(ID_VOLUME_UP);
+  EXPECT_EQ(m_window->m_nVolume, 2);
+  EXPECT_EQ(LastOsd(), " ボリューム : 4 % ");
+
+  // Paused: the level moves, the sound waits until the player runs again.
+  m_window->Current()->state = kPlayerPaused;
+  m_window->calls.clear();
+  Command(ID_VOLUME_UP);
+  EXPECT_EQ(m_window->m_nVolume, 3);
+  EXPECT_TRUE(m_window->Take("player.SetVolume").empty());
+  Command(ID_PLAY_PAUSE);
+  EXPECT_EQ(m_window->Take("player.SetVolume"), (Names{"player.SetVolume -4700", "player.SetVolume -4700"}));
+
+  // Mute silences whatever the level; the level comes back with it.
+  Command(ID_MUTE);
+  EXPECT_EQ(m_window->Take("player.SetVolume"), (Names{"player.SetVolume -10000"}));
+  EXPECT_EQ(LastOsd(), " ミュート ");
+  Command(ID_PANEL_MUTE);
+  EXPECT_FALSE(m_window->m_bMute);
+  EXPECT_EQ(m_window->Take("player.SetVolume"), (Names{"player.SetVolume -4700"}));
+}
+
+TEST_F(ViewingWindow, PictureStepsAreStoredClampedAndShown) {
+  PlayAFile();
+  WriteRegistryInt(u"Settings\\video", u"brightness", 128);
+  WriteRegistryInt(u"Settings\\video", u"contrast", 127);
+  Command(ID_BRIGHTNESS_UP);
+  EXPECT_EQ(theApp.GetProfileInt(u"Settings\\video", u"brightness", 0), 129u);
+  EXPECT_EQ(m_window->m_nBrightness, 129);
+  EXPECT_EQ(LastOsd(), " 輝度 : 50 % ");
+  Command(ID_CONTRAST_UP);
+  EXPECT_EQ(theApp.GetProfileInt(u"Settings\\video", u"contrast", 0), 127u);
+  EXPECT_EQ(LastOsd(), " コントラスト : 100 % ");
+  Command(ID_SATURATION_DOWN);
+  EXPECT_EQ(theApp.GetProfileInt(u"Settings\\video", u"saturation", 0), 63u);
+  m_window->calls.clear();
+  Command(ID_PICTURE_RESET);
+  EXPECT_EQ(m_window->Take("player.Set"),
+            (Names{"player.SetBrightness", "player.SetSaturation", "player.SetContrast"}));
+  EXPECT_EQ(LastOsd(), " 基本映像値で ");
+  EXPECT_EQ(theApp.GetProfileInt(u"Settings\\video", u"brightness", 0), 128u);
+  EXPECT_EQ(theApp.GetProfileInt(u"Settings\\video", u"saturation", 0), 64u);
+  // The video page's values are taken over without a message.
+  WriteRegistryInt(u"Settings\\video", u"brightness", 200);
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_VIDEO_ADJUST_CHANGED, 0, 0), 1);
+  EXPECT_EQ(m_window->m_nBrightness, 200);
+  EXPECT_EQ(LastOsd(), " 基本映像値で ");
+}
+
+TEST_F(ViewingWindow, RateStepsForFilesAndTheirRefusalOnLiveTelevision) {
+  PlayAFile();
+  m_window->m_dPlayRate = 1.8f;
+  Command(ID_SPEED_UP);
+  Command(ID_SPEED_UP);
+  EXPECT_EQ(m_window->Take("player.SetRate"), (Names{"player.SetRate 20", "player.SetRate 20"}));
+  EXPECT_EQ(LastOsd(), " 2.0 倍速再生 ");
+  EXPECT_EQ(m_window->m_nPlayStateCode, kStatePlaying);
+  struct Row {
+    UINT id;
+    int rateTimesTen;
+    int status;
+    int line;
+  };
+  for (const Row& row : {Row{ID_REVERSE_HALF, -5, 8, __LINE__}, Row{ID_REVERSE_1X, -10, 12, __LINE__},
+                         Row{ID_REVERSE_2X, -20, 9, __LINE__}, Row{ID_REVERSE_4X, -40, 10, __LINE__},
+                         Row{ID_REVERSE_8X, -80, 11, __LINE__}}) {
+    Command(row.id);
+    EXPECT_EQ(m_window->Take("player.SetRate"), (Names{"player.SetRate " + std::to_string(row.rateTimesTen)}))
+        << "row at line " << row.line;
+    EXPECT_EQ(m_window->m_nPlayStateCode, row.status) << "row at line " << row.line;
+  }
+  Command(ID_SPEED_NORMAL);
+  EXPECT_EQ(m_window->Take("player.SetRate"), (Names{"player.SetRate 10"}));
+  EXPECT_EQ(LastOsd(), " 1 倍速再生 ");
+  m_window->m_dPlayRate = 0.4f;
+  Command(ID_SPEED_DOWN);
+  Command(ID_SPEED_DOWN);
+  EXPECT_EQ(m_window->Take("player.SetRate"), (Names{"player.SetRate 2", "player.SetRate 2"}));
+
+  // Live television plays at 1.0 only.
+  PlayFirstChannel();
+  m_window->m_dPlayRate = 1.2f;
+  EXPECT_FALSE(m_window->ApplyFileRate(2, 1));
+  EXPECT_TRUE(m_window->Take("player.SetRate").empty());
+  m_window->m_dPlayRate = 1.0;
+  EXPECT_TRUE(m_window->ApplyFileRate(2, 1));
+}
+
+TEST_F(ViewingWindow, SeekingJumpsStepsAndTheSliderAndTheEndOfAShortMedium) {
+  PlayAFile();
+  m_window->Current()->duration = 600LL * 10000000;
+  struct Row {
+    UINT id;
+    std::string call;
+    int line;
+  };
+  for (const Row& row : {Row{ID_SEEK_TO_MIDDLE, "player.SetPosition 3000000000", __LINE__},
+                         Row{ID_SEEK_TO_END, "player.SetPosition 5970000000", __LINE__},
+                         Row{ID_SEEK_TO_START, "player.SetPosition 0", __LINE__},
+                         Row{ID_SEEK_FORWARD_CUSTOM, "player.SeekRelative 10", __LINE__},
+                         Row{ID_SEEK_BACK_MIDDLE, "player.SeekRelative -60", __LINE__}}) {
+    Command(row.id);
+    const Names calls = m_window->Take("player.S");
+    EXPECT_TRUE(std::find(calls.begin(), calls.end(), row.call) != calls.end()) << "row at line " << row.line;
+  }
+  SendMessageW(m_hwnd, WM_SEEK_SLIDER, 50, 0);
+  EXPECT_EQ(m_window->Current()->position, 150LL * 10000000);
+  // Shorter than 3 s: the end is the start.
+  m_window->Current()->duration = 2LL * 10000000;
+  Command(ID_SEEK_TO_END);
+  EXPECT_EQ(m_window->Current()->position, 0);
+  Command(ID_STEP_FRAME);
+  EXPECT_EQ(m_window->m_nPlayStateCode, kStatePaused);
+}
+
+// ---- Shape ----
+
+TEST_F(ViewingWindow, ForcedRatiosAndTheDecodersAspectShapeThePicture) {
+  PlayAFile();  // the recorder's picture is 320 x 180
+  struct Row {
+    int x, y;
+    int width, height;
+    std::string osd;
+    int line;
+  };
+  for (const Row& row : {Row{4, 3, 240, 180, " 4 : 3画面モード ", __LINE__},
+                         Row{16, 9, 320, 180, " 16 : 9画面モード ", __LINE__},
+                         Row{400, 300, 240, 180, " 400 X 300  使用者画面モード ", __LINE__},
+                         Row{0, 0, 320, 180, "普通割合", __LINE__}}) {
+    SendMessageW(m_hwnd, WM_SET_SCREEN_RATIO, row.x, row.y);
+    EXPECT_EQ(m_window->DisplayWidth(), row.width) << "row at line " << row.line;
+    EXPECT_EQ(m_window->DisplayHeight(), row.height) << "row at line " << row.line;
+    EXPECT_EQ(m_window->CurrentSurface()->displayWidth, row.width) << "row at line " << row.line;
+    EXPECT_EQ(LastOsd(), row.osd) << "row at line " << row.line;
+  }
+  // No size from the renderer: 320 x 240.
+  m_window->Current()->videoWidth = m_window->Current()->videoHeight = 0;
+  SendMessageW(m_hwnd, WM_SET_SCREEN_RATIO, 0, 0);
+  EXPECT_EQ(m_window->DisplayHeight(), 240);
+  EXPECT_EQ(m_window->m_nNativeWidth, 320);
+  m_window->Current()->videoWidth = 320;
+  m_window->Current()->videoHeight = 180;
+
+  // The ratio commands force a shape the decoder's reports leave alone.
+  Command(ID_RATIO_4_3);
+  EXPECT_EQ(m_window->m_nScreenRatio, 1);
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_VIDEO_SIZE_CHANGED, MAKELONG(180, 320), MAKELONG(9, 16)), 0);
+  EXPECT_EQ(m_window->DisplayWidth(), 240);
+  Command(ID_RATIO_NORMAL);
+  struct AspectRow {
+    int w, h, ax, ay;
+    int offset;  // the first input offset
+    int width, height;
+    int line;
+  };
+  for (const AspectRow& row : {AspectRow{320, 180, 16, 9, 0, 320, 180, __LINE__},
+                               AspectRow{320, 180, 4, 3, 0, 240, 180, __LINE__},
+                               AspectRow{320, 180, 0, 0, 0, 320, 180, __LINE__},
+                               AspectRow{320, 180, 16, 9, 8, 305, 180, __LINE__}}) {
+    m_window->m_nOffsets[0] = row.offset;
+    EXPECT_EQ(SendMessageW(m_hwnd, WM_VIDEO_SIZE_CHANGED, MAKELONG(row.h, row.w), MAKELONG(row.ay, row.ax)), 1);
+    EXPECT_EQ(m_window->DisplayWidth(), row.width) << "row at line " << row.line;
+    EXPECT_EQ(m_window->DisplayHeight(), row.height) << "row at line " << row.line;
+  }
+  m_window->m_nOffsets[0] = 0;
+}
+
+// ---- Window ----
+
+TEST_F(ViewingWindow, ScreenModesFullScreenOnlyWithAPictureEscAndMaximise) {
+  m_window->hasVideo = 0;
+  PlayAFile();
+  m_window->ToggleFullScreen();
+  EXPECT_EQ(m_window->m_nScreenMode, 0);
+  Command(ID_STOP);
+  m_window->hasVideo = 1;
+  PlayAFile();
+  Command(ID_FULL_SCREEN);
+  EXPECT_EQ(m_window->m_nScreenMode, 2);
+  EXPECT_EQ(LastOsd(), " 画面全体化 ");
+  Command(ID_ESCAPE_FULL_SCREEN);
+  EXPECT_EQ(m_window->m_nScreenMode, 0);
+  EXPECT_EQ(LastOsd(), " 前の画面 ");
+  Command(ID_MAXIMIZE);
+  EXPECT_EQ(m_window->m_nScreenMode, 1);
+  EXPECT_EQ(LastOsd(), "画面最大化");
+  SendMessageW(m_hwnd, WM_TOGGLE_FULL_SCREEN, 0, 0);
+  EXPECT_EQ(m_window->m_nScreenMode, 2);
+  SendMessageW(m_hwnd, WM_TOGGLE_FULL_SCREEN, 0, 0);
+  EXPECT_EQ(m_window->m_nScreenMode, 1) << "back to the mode before full screen";
+  Command(ID_PANEL_MAXIMIZE);
+  EXPECT_EQ(m_window->m_nScreenMode, 0);
+  Command(ID_VIEW_DOUBLE_SIZE);
+  EXPECT_EQ(LastOsd(), "拡大200%");
+  RECT client{};
+  GetClientRect(m_hwnd, &client);
+  EXPECT_EQ(m_window->VideoRect().Width(), 640);
+  Command(ID_VIEW_NORMAL_SIZE);
+  EXPECT_EQ(m_window->VideoRect().Width(), 320);
+  EXPECT_EQ(m_window->VideoRect().Height(), 180);
+}
+
+TEST_F(ViewingWindow, OnTopStatesExcludeEachOtherAndSurviveTheOptionSheet) {
+  auto topmost = [&] { return (GetWindowLongW(m_hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  Command(ID_ALWAYS_ON_TOP);
+  EXPECT_TRUE(topmost());
+  Command(ID_ON_TOP_WHILE_PLAYING);
+  EXPECT_FALSE(topmost());
+  EXPECT_FALSE(m_window->m_bAlwaysTop);
+  EXPECT_TRUE(m_window->m_bPlayTop);
+  Command(ID_ALWAYS_ON_TOP);
+  EXPECT_TRUE(topmost());
+  EXPECT_FALSE(m_window->m_bPlayTop);
+
+  // OK on the option sheet applies the settings again: always on top stays.
+  std::thread ok = PressOnOptionSheet(IDOK);
+  Command(ID_OPTIONS);
+  ok.join();
+  EXPECT_FALSE(m_window->m_bOptionsOpen);
+  EXPECT_TRUE(m_window->m_bAlwaysTop);
+  EXPECT_TRUE(topmost());
+  // The sheet's own Apply does the same.
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_OPTIONS_APPLIED, 0, 0), 1);
+  EXPECT_TRUE(topmost());
+}
+
+TEST_F(ViewingWindow, TheTrayTakesTheTaskBarButtonAndAClickBringsTheWindowBack) {
+  auto trayIcons = [] { return PelkoTrayIcons().size(); };
+  const size_t before = trayIcons();
+  EXPECT_TRUE(PelkoHasTaskbarTab(m_hwnd));
+  Command(ID_TRAY_ICON_ONLY);
+  ASSERT_NE(m_window->Tray(), nullptr);
+  EXPECT_EQ(trayIcons(), before + 1);
+  EXPECT_FALSE(PelkoHasTaskbarTab(m_hwnd));
+  EXPECT_TRUE(IsWindowVisible(m_hwnd));
+  // The timer takes it away once more.
+  PumpUntil([] { return false; }, 200);
+  EXPECT_FALSE(PelkoHasTaskbarTab(m_hwnd));
+
+  // With the tray setting, hiding goes to the tray; the icon's click restores.
+  WriteRegistryInt(u"Settings\\general", u"tray", 1);
+  PlayAFile();
+  m_window->Current()->state = kPlayerRunning;
+  Command(ID_HIDE_TO_TRAY);
+  EXPECT_EQ(m_window->Current()->state, kPlayerPaused);
+  EXPECT_FALSE(IsWindowVisible(m_hwnd));
+  EXPECT_TRUE(m_window->m_bHiddenToTray);
+  ASSERT_TRUE(PelkoClickTrayIcon(m_window->Tray()->m_hWnd, 131, WM_LBUTTONUP));
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(m_hwnd) != FALSE; }));
+  EXPECT_FALSE(m_window->m_bHiddenToTray);
+
+  // Back in the task bar: the icon goes.
+  m_window->ShowInTaskbar();
+  EXPECT_EQ(m_window->Tray(), nullptr);
+  EXPECT_EQ(trayIcons(), before);
+  EXPECT_TRUE(PelkoHasTaskbarTab(m_hwnd));
+  EXPECT_EQ(GetWindowLongW(m_hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+}
+
+TEST_F(ViewingWindow, TheScreenSaverComesBackAsItWasAfterPauseTimeShiftAndStop) {
+  SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
+  SystemParametersInfoW(SPI_SETPOWEROFFACTIVE, 1, nullptr, 0);
+  SystemParametersInfoW(SPI_SETLOWPOWERACTIVE, 0, nullptr, 0);
+  const ScreenSaverState before = ReadScreenSaver();
+  const ScreenSaverState suspended{FALSE, FALSE, FALSE};
+
+  PlayAFile();
+  EXPECT_EQ(ReadScreenSaver(), suspended);
+  m_window->Current()->state = kPlayerRunning;
+  Command(ID_PLAY_PAUSE);
+  EXPECT_EQ(ReadScreenSaver(), before);
+  Command(ID_PLAY_PAUSE);
+  EXPECT_EQ(ReadScreenSaver(), suspended);
+  Command(ID_STOP);
+  EXPECT_EQ(ReadScreenSaver(), before);
+
+  // Time-shift: start, pause, resume, back to live, stop.
+  PlayFirstChannel();
+  m_window->Current()->state = kPlayerRunning;
+  for (UINT id : {ID_TIMESHIFT, ID_PLAY_PAUSE, ID_PLAY_PAUSE, ID_TIMESHIFT}) Command(id);
+  EXPECT_EQ(ReadScreenSaver(), suspended);
+  Command(ID_STOP);
+  EXPECT_EQ(ReadScreenSaver(), before);
+}
+
+TEST_F(ViewingWindow, ATunerPulledOutIsToldThenTheWindowCloses) {
+  SendMessageW(m_hwnd, WM_TUNER_REMOVED, 0, 0);
+  ASSERT_EQ(PelkoMessageBoxHistory().size(), 1u);
+  EXPECT_EQ(PelkoUtf16ToUtf8(PelkoMessageBoxHistory()[0].text),
+            "Pelkoチューナーを見つけることができません。\r\nプレーヤーを終了します。");
+  EXPECT_TRUE(IsWindow(m_hwnd));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(m_hwnd); }));
+}
+
+TEST_F(ViewingWindow, CaptionsAndDualMonoReachTheSurfaceAndThePlayer) {
+  PlayAFile();
+  const BOOL was = m_window->m_bShowCaption;
+  Command(ID_CAPTION);
+  EXPECT_NE(m_window->m_bShowCaption, was);
+  EXPECT_EQ(m_window->CurrentSurface()->captionsOn, m_window->m_bShowCaption ? 1 : 0);
+  EXPECT_EQ(m_window->CurrentSurface()->captionMode, 2);
+  Command(ID_DUAL_MONO_SUB);
+  EXPECT_EQ(m_window->Current()->dualMonoMode, 2);
+  EXPECT_EQ(m_window->GetCommandState().dualMonoMode, 2);
+  Command(ID_FLIP_INPUT);
+  EXPECT_EQ(LastOsd(), " 画面入力上下反転 : ON ");
+  Command(ID_REPEAT);
+  EXPECT_EQ(LastOsd(), " 繰り返し再生 : ON ");
+}
+
+}  // namespace
