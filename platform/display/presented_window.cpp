@@ -22,7 +22,8 @@ bool SameShape(const std::optional<std::vector<RECT>>& a, const std::optional<st
 }  // namespace
 
 bool TopLevelState::operator==(const TopLevelState& other) const {
-  return SameRect(rect, other.rect) && minimized == other.minimized && topmost == other.topmost &&
+  return SameRect(rect, other.rect) && minimized == other.minimized && maximized == other.maximized &&
+         topmost == other.topmost &&
          taskbarTab == other.taskbarTab && title == other.title && SameShape(shape, other.shape);
 }
 
@@ -40,6 +41,7 @@ std::unique_ptr<PresentedWindow> PresentedWindow::Create(const TopLevelState& st
   made->m_applied = state;
   made->ApplyShape(state.shape);
   SDL_ShowWindow(made->m_window);
+  if (state.maximized) SDL_MaximizeWindow(made->m_window);
   if (state.minimized) SDL_MinimizeWindow(made->m_window);
   return made;
 }
@@ -52,6 +54,16 @@ PresentedWindow::~PresentedWindow() {
 
 void PresentedWindow::Apply(const TopLevelState& state) {
   if (state == m_applied) return;
+  // The size state first: a window manager gives a restored window its old
+  // rectangle, which the layer's then replaces.
+  if (state.minimized != m_applied.minimized || state.maximized != m_applied.maximized) {
+    if (state.minimized) {
+      SDL_MinimizeWindow(m_window);
+    } else {
+      if (m_applied.minimized || !state.maximized) SDL_RestoreWindow(m_window);
+      if (state.maximized) SDL_MaximizeWindow(m_window);
+    }
+  }
   const RECT& was = m_applied.rect;
   if (state.rect.left != was.left || state.rect.top != was.top)
     SDL_SetWindowPosition(m_window, state.rect.left, state.rect.top);
@@ -63,18 +75,16 @@ void PresentedWindow::Apply(const TopLevelState& state) {
   if (state.topmost != m_applied.topmost) SDL_SetWindowAlwaysOnTop(m_window, state.topmost ? SDL_TRUE : SDL_FALSE);
   if (state.taskbarTab != m_applied.taskbarTab) ApplyTaskbarTab(state.taskbarTab);
   if (!SameShape(state.shape, m_applied.shape)) ApplyShape(state.shape);
-  if (state.minimized != m_applied.minimized) {
-    if (state.minimized)
-      SDL_MinimizeWindow(m_window);
-    else
-      SDL_RestoreWindow(m_window);
-  }
   m_applied = state;
 }
 
 void PresentedWindow::ApplyShape(const std::optional<std::vector<RECT>>& shape) { X11SetShape(m_window, shape); }
 
 void PresentedWindow::ApplyTaskbarTab(bool tab) { X11SetSkipTaskbar(m_window, !tab); }
+
+void PresentedWindow::PlaceBehind(const PresentedWindow* front) {
+  X11PlaceBehind(m_window, front != nullptr ? front->m_window : nullptr);
+}
 
 void PresentedWindow::Upload(const gdi::Bitmap& frame) {
   if (frame.bitsPerPixel != 32) return;

@@ -18,6 +18,7 @@ namespace pelko::display {
 struct TopLevelState {
   RECT rect{};
   bool minimized = false;
+  bool maximized = false;
   bool topmost = false;
   bool taskbarTab = true;
   std::string title;                        // UTF-8
@@ -35,8 +36,11 @@ class PresentedWindow {
   uint32_t Id() const { return SDL_GetWindowID(m_window); }
   // Brings the desktop window to the layer's state.
   void Apply(const TopLevelState& state);
-  // The desktop minimised or restored the window itself.
+  // The desktop minimised, maximised or restored the window itself.
   void NoteDesktopMinimized(bool minimized) { m_applied.minimized = minimized; }
+  void NoteDesktopMaximized(bool maximized) { m_applied.maximized = maximized; }
+  // Stacks the desktop window right behind another one, or in front of all.
+  void PlaceBehind(const PresentedWindow* front);
   // Copies the framebuffer into the texture (caller holds the GDI lock) ...
   void Upload(const gdi::Bitmap& frame);
   // ... and shows it.

@@ -1,5 +1,6 @@
 #include "display/sdl_display.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include <future>
@@ -21,9 +22,6 @@ namespace {
 constexpr Uint32 kIdleTickMs = 16;
 constexpr int kDefaultRefreshHz = 60;
 
-// WM_SYSCOMMAND codes the desktop's own minimise and restore become.
-constexpr WPARAM kCommandMinimize = 0xF020;
-constexpr WPARAM kCommandRestore = 0xF120;
 
 RECT ToRect(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
@@ -32,16 +30,19 @@ struct Collected {
   TopLevelState state;
 };
 
-// The visible top-level windows of this process and how they should look.
+// The visible top-level windows of this process, front to back, and how they should look.
 std::vector<Collected> CollectTopLevels() {
   std::vector<Collected> found;
   {
     std::lock_guard<std::mutex> hold(PelkoUserLock());
-    for (auto& [hwnd, w] : PelkoWindowsLocked()) {
-      if ((w->style & WS_CHILD) || !(w->style & WS_VISIBLE) || w->destroying || w->parent != nullptr) continue;
+    for (HWND hwnd : PelkoTopLevelOrderLocked()) {
+      const PelkoWindow* w = PelkoFindWindowLocked(hwnd);
+      if (w == nullptr || (w->style & WS_CHILD) || !(w->style & WS_VISIBLE) || w->destroying || w->parent != nullptr)
+        continue;
       Collected c{hwnd, {}};
       c.state.rect = w->rect;
       c.state.minimized = (w->style & WS_MINIMIZE) != 0;
+      c.state.maximized = (w->style & WS_MAXIMIZE) != 0;
       c.state.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
       c.state.title = PelkoUtf16ToUtf8(w->title);
       found.push_back(std::move(c));
@@ -219,16 +220,26 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
       m_damaged.insert(hwnd);
       break;
     }
+    // The desktop's own minimise, maximise and restore reach the window as
+    // its system commands; a restore from minimised may maximise it again.
     case SDL_WINDOWEVENT_MINIMIZED:
       if (!IsIconic(hwnd)) {
         m_windows[hwnd]->NoteDesktopMinimized(true);
-        PostMessageW(hwnd, WM_SYSCOMMAND, kCommandMinimize, 0);
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      }
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (!IsZoomed(hwnd)) {
+        m_windows[hwnd]->NoteDesktopMinimized(false);
+        m_windows[hwnd]->NoteDesktopMaximized(true);
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
       }
       break;
     case SDL_WINDOWEVENT_RESTORED:
-      if (IsIconic(hwnd)) {
+      if (IsIconic(hwnd) || IsZoomed(hwnd)) {
         m_windows[hwnd]->NoteDesktopMinimized(false);
-        PostMessageW(hwnd, WM_SYSCOMMAND, kCommandRestore, 0);
+        if (!IsIconic(hwnd)) m_windows[hwnd]->NoteDesktopMaximized(false);
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
       }
       break;
   }
@@ -237,23 +248,44 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
 void SdlDisplay::Reconcile() {
   std::vector<Collected> wanted = CollectTopLevels();
   std::map<HWND, std::unique_ptr<PresentedWindow>> kept;
-  for (Collected& c : wanted) {
-    auto found = m_windows.find(c.hwnd);
+  // Back to front: a window shown without a window manager takes the
+  // keyboard, and the front one should be the last to.
+  for (auto c = wanted.rbegin(); c != wanted.rend(); ++c) {
+    auto found = m_windows.find(c->hwnd);
     if (found != m_windows.end()) {
-      found->second->Apply(c.state);
-      kept[c.hwnd] = std::move(found->second);
+      found->second->Apply(c->state);
+      kept[c->hwnd] = std::move(found->second);
       continue;
     }
-    if (auto made = PresentedWindow::Create(c.state)) {
-      kept[c.hwnd] = std::move(made);
+    if (auto made = PresentedWindow::Create(c->state)) {
+      kept[c->hwnd] = std::move(made);
       std::lock_guard<std::mutex> hold(m_mutex);
-      m_damaged.insert(c.hwnd);
+      m_damaged.insert(c->hwnd);
     }
   }
   m_windows = std::move(kept);  // hidden and destroyed windows go away here
+  std::vector<HWND> order;
+  for (const Collected& c : wanted)
+    if (m_windows.count(c.hwnd)) order.push_back(c.hwnd);
+  Restack(std::move(order));
   std::lock_guard<std::mutex> hold(m_mutex);
   m_windowIds.clear();
   for (const auto& [hwnd, window] : m_windows) m_windowIds[hwnd] = window->Id();
+}
+
+void SdlDisplay::Restack(std::vector<HWND> order) {
+  // Each window whose neighbour in front changed goes right behind it, front
+  // first, so the desktop's order of the windows follows the layer's.
+  if (order == m_stacked) return;
+  auto frontOf = [](const std::vector<HWND>& list, size_t i) { return i == 0 ? nullptr : list[i - 1]; };
+  for (size_t i = 0; i < order.size(); ++i) {
+    const auto before = std::find(m_stacked.begin(), m_stacked.end(), order[i]);
+    const bool same = before != m_stacked.end() &&
+                      frontOf(m_stacked, before - m_stacked.begin()) == frontOf(order, i);
+    if (same) continue;
+    m_windows[order[i]]->PlaceBehind(i == 0 ? nullptr : m_windows[order[i - 1]].get());
+  }
+  m_stacked = std::move(order);
 }
 
 void SdlDisplay::PresentDamaged() {

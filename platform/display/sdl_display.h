@@ -40,6 +40,8 @@ class SdlDisplay {
   void Handle(const SDL_Event& event);
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void Reconcile();
+  // The shown windows front to back, as the layer orders them.
+  void Restack(std::vector<HWND> order);
   void PresentDamaged();
   void ReadMonitors();
   HWND WindowOf(uint32_t sdlWindowId) const;
@@ -55,6 +57,7 @@ class SdlDisplay {
 
   // Display thread only.
   std::map<HWND, std::unique_ptr<PresentedWindow>> m_windows;
+  std::vector<HWND> m_stacked;  // the shown windows front to back, as last restacked
   SdlCursors m_cursors;
   SdlInput m_input{[this](uint32_t sdlWindowId) { return WindowOf(sdlWindowId); }};
   SDL_Window* m_helper = nullptr;

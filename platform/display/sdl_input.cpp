@@ -55,12 +55,14 @@ void SdlInput::Handle(const SDL_Event& event) {
     }
     case SDL_MOUSEWHEEL: {
       if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
-      float notches = event.wheel.preciseY;
-      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-      const int delta = static_cast<int>(std::lround(notches * WHEEL_DELTA));
-      if (delta == 0) break;  // sideways only: the layer has no horizontal wheel
+      // SDL's x grows to the right and y away from the user, as Windows' deltas do.
+      const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      const int delta = static_cast<int>(std::lround(flip * event.wheel.preciseY * WHEEL_DELTA));
+      const int sideways = static_cast<int>(std::lround(flip * event.wheel.preciseX * WHEEL_DELTA));
+      if (delta == 0 && sideways == 0) break;
       const POINT at = ButtonPoint(event.wheel.windowID, event.wheel.mouseX, event.wheel.mouseY);
-      PelkoInjectMouseWheel(delta, at.x, at.y);
+      if (delta != 0) PelkoInjectMouseWheel(delta, at.x, at.y);
+      if (sideways != 0) PelkoInjectMouseHWheel(sideways, at.x, at.y);
       break;
     }
     case SDL_KEYDOWN:

@@ -1,6 +1,6 @@
 // The user's input as SDL reports it, handed to the layer's input
 // (PelkoInject…): keys by position on a US keyboard with their text apart,
-// the pointer at its place on the screen, the wheel in WHEEL_DELTA steps,
+// the pointer at its place on the screen, both wheels in WHEEL_DELTA steps,
 // dropped files once per drop, and the desktop's keyboard focus as
 // activation. Used on the display thread only.
 #pragma once

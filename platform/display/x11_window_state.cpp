@@ -107,6 +107,68 @@ bool X11SetSkipTaskbar(SDL_Window* window, bool skip) {
   return true;
 }
 
+namespace {
+
+// Whether a window manager runs that takes restacking requests; false when
+// none runs (the server then restacks the windows as asked).
+bool ManagerRestacks(Display* display, bool& managerRuns) {
+  const Window root = DefaultRootWindow(display);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  managerRuns = XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                                   False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                data != nullptr && count == 1;
+  if (data != nullptr) XFree(data);
+  if (!managerRuns) return false;
+  data = nullptr;
+  bool restacks = false;
+  const Atom wanted = XInternAtom(display, "_NET_RESTACK_WINDOW", False);
+  if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 1024, False, XA_ATOM,
+                         &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    const Atom* supported = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) restacks = restacks || supported[i] == wanted;
+  }
+  if (data != nullptr) XFree(data);
+  return restacks;
+}
+
+}  // namespace
+
+bool X11PlaceBehind(SDL_Window* window, SDL_Window* front) {
+  Display* display = nullptr;
+  Window xwindow = 0, sibling = None;
+  if (!X11Of(window, display, xwindow)) return false;
+  Display* sameDisplay = nullptr;
+  if (front != nullptr && !X11Of(front, sameDisplay, sibling)) return false;
+  bool managerRuns = false;
+  if (ManagerRestacks(display, managerRuns)) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = XInternAtom(display, "_NET_RESTACK_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // a direct request, as a pager's
+    event.xclient.data.l[1] = (long)sibling;
+    event.xclient.data.l[2] = sibling != None ? Below : Above;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+  } else if (!managerRuns) {
+    XWindowChanges changes{};
+    changes.sibling = sibling;
+    changes.stack_mode = sibling != None ? Below : Above;
+    XConfigureWindow(display, xwindow, sibling != None ? (CWSibling | CWStackMode) : CWStackMode, &changes);
+  } else if (sibling == None) {
+    // A manager without restacking keeps its frames' order; only raising is
+    // asked of it (a sibling would not be one under its frames).
+    XRaiseWindow(display, xwindow);
+  }
+  XFlush(display);
+  return true;
+}
+
 void X11ResumeScreenSaver(SDL_Window* window) {
   Display* display = nullptr;
   Window xwindow = 0;

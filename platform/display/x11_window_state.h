@@ -14,6 +14,10 @@ namespace pelko::display {
 // rectangle).
 bool X11SetShape(SDL_Window* window, const std::optional<std::vector<RECT>>& rects);
 bool X11SetSkipTaskbar(SDL_Window* window, bool skip);
+// Puts the window right behind `front` in the desktop's stacking order, or in
+// front of every window when `front` is null. A window manager is asked
+// (_NET_RESTACK_WINDOW) and may decline; without one the server restacks.
+bool X11PlaceBehind(SDL_Window* window, SDL_Window* front);
 // Ends SDL's suspension of the X screen saver on the connection the window
 // belongs to: SDL_EnableScreenSaver leaves it suspended when D-Bus never
 // inhibited anything.

@@ -217,8 +217,15 @@ STDMETHODIMP CFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, L
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   const DWORD positioning = currentFlags & AM_SEEKING_PositioningBitsMask;
   bool moves = positioning != AM_SEEKING_NoPositioning && current != nullptr;
+  // A relative seek is made absolute here: the streams know only how far
+  // they have delivered, not what is being shown.
   REFERENCE_TIME target = 0;
-  if (moves) target = positioning == AM_SEEKING_AbsolutePositioning ? *current : MediaPosition() + *current;
+  if (moves) {
+    target = positioning == AM_SEEKING_AbsolutePositioning ? *current
+                                                           : std::max<REFERENCE_TIME>(MediaPosition() + *current, 0);
+    current = &target;
+    currentFlags = (currentFlags & ~AM_SEEKING_PositioningBitsMask) | AM_SEEKING_AbsolutePositioning;
+  }
   FILTER_STATE state = m_state;
   if (moves && state == State_Running) {
     StopPauseWatcher();

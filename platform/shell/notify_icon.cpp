@@ -2,16 +2,23 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <errno.h>
+#include <map>
+#include <memory>
 #include <mutex>
 
 #include "base/errors.h"
+#include "base/unicode.h"
 #include "display/display_backend.h"
+#include "display/icon_image.h"
 #include "display/paint.h"
-#include "gdi/shapes.h"
+#include "display/status_notifier_item.h"
 #include "gdi/bitmaps.h"
 #include "gdi/blit.h"
 #include "gdi/dc.h"
 #include "gdi/gdiobj.h"
+#include "gdi/shapes.h"
+#include "kernel/clock.h"
 #include "resources/icons.h"
 #include "user/monitors.h"
 #include "user/window.h"
@@ -22,8 +29,14 @@ constexpr int kIconWindowSize = 24;
 constexpr size_t kTipChars = 127;
 const WCHAR kIconWindowClass[] = u"PelkoNotifyIconWindow";
 
+using pelko::display::StatusNotifierItem;
+using ItemKey = std::pair<HWND, UINT>;
+
 std::mutex g_mutex;
 std::vector<PelkoTrayIcon> g_icons;
+// The icons the desktop's notification area shows; released outside g_mutex
+// (a release waits for the item's thread, which may be bringing a click).
+std::map<ItemKey, std::shared_ptr<StatusNotifierItem>> g_items;
 
 std::vector<PelkoTrayIcon>::iterator Find(HWND window, UINT id) {
   return std::find_if(g_icons.begin(), g_icons.end(),
@@ -98,6 +111,33 @@ HWND ShowIconWindow(size_t place, HICON icon, const std::u16string& tip) {
   return hwnd;
 }
 
+// The icon in the desktop's notification area; null when it has none.
+std::shared_ptr<StatusNotifierItem> ShowOnBus(HWND window, UINT id, HICON icon, const std::u16string& tip) {
+  const std::optional<pelko::display::IconImage> image = pelko::display::IconImageOf(icon);
+  // A host's click becomes the icon's callback message; a second activation
+  // within the double-click time is a double click, as the task bar's.
+  struct LastActivation {
+    DWORD time = 0;
+    bool any = false;
+  };
+  auto last = std::make_shared<LastActivation>();
+  auto onClick = [window, id, last](StatusNotifierItem::Click click, int x, int y) {
+    if (x != 0 || y != 0) SetCursorPos(x, y);
+    if (click == StatusNotifierItem::Click::ContextMenu) {
+      PelkoClickTrayIcon(window, id, WM_RBUTTONUP);
+      return;
+    }
+    const DWORD now = GetTickCount();
+    const bool second = last->any && now - last->time <= GetDoubleClickTime();
+    last->any = !second;
+    last->time = now;
+    if (second) PelkoClickTrayIcon(window, id, WM_LBUTTONDBLCLK);
+    PelkoClickTrayIcon(window, id, WM_LBUTTONUP);
+  };
+  return StatusNotifierItem::Register(program_invocation_short_name, PelkoUtf16ToUtf8(tip),
+                                      image ? &*image : nullptr, onClick);
+}
+
 std::u16string TipOf(const NOTIFYICONDATAW& data) {
   const size_t length = std::find(data.szTip, data.szTip + kTipChars, u'\0') - data.szTip;
   return std::u16string(data.szTip, length);
@@ -112,6 +152,7 @@ extern "C" BOOL WINAPI Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data) {
     return FALSE;
   }
   HWND toDestroy = nullptr, toRepaint = nullptr;
+  std::shared_ptr<StatusNotifierItem> item;  // released after g_mutex
   BOOL done = TRUE;
   {
     std::unique_lock<std::mutex> hold(g_mutex);
@@ -129,11 +170,19 @@ extern "C" BOOL WINAPI Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data) {
         const size_t place = g_icons.size();
         g_icons.push_back(icon);
         if (PelkoDisplayIsInteractive()) {
+          // The desktop's notification area when it has one, else a window
+          // of the icon's own.
           hold.unlock();
-          HWND shown = ShowIconWindow(place, icon.icon, icon.tip);
+          item = ShowOnBus(data->hWnd, data->uID, icon.icon, icon.tip);
+          HWND shown = item ? nullptr : ShowIconWindow(place, icon.icon, icon.tip);
           hold.lock();
           auto added = Find(data->hWnd, data->uID);
-          if (added != g_icons.end()) added->shownAs = shown;
+          if (added != g_icons.end()) {
+            added->shownAs = shown;
+            if (item) g_items[ItemKey(data->hWnd, data->uID)] = std::move(item);
+          } else {
+            toDestroy = shown;  // deleted meanwhile
+          }
         }
         break;
       }
@@ -146,6 +195,7 @@ extern "C" BOOL WINAPI Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data) {
         if (data->uFlags & NIF_ICON) found->icon = data->hIcon;
         if (data->uFlags & NIF_TIP) found->tip = TipOf(*data);
         toRepaint = found->shownAs;
+        if (auto shown = g_items.find(ItemKey(data->hWnd, data->uID)); shown != g_items.end()) item = shown->second;
         break;
       case NIM_DELETE:
         if (found == g_icons.end()) {
@@ -154,6 +204,10 @@ extern "C" BOOL WINAPI Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data) {
         }
         toDestroy = found->shownAs;
         g_icons.erase(found);
+        if (auto shown = g_items.find(ItemKey(data->hWnd, data->uID)); shown != g_items.end()) {
+          item = std::move(shown->second);
+          g_items.erase(shown);
+        }
         break;
       default:
         done = FALSE;
@@ -169,6 +223,13 @@ extern "C" BOOL WINAPI Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data) {
     SetWindowLongPtrW(toRepaint, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(now.icon));
     SetWindowTextW(toRepaint, now.tip.c_str());
     InvalidateRect(toRepaint, nullptr, TRUE);
+  }
+  if (message == NIM_MODIFY && item) {
+    if (data->uFlags & NIF_TIP) item->SetToolTip(PelkoUtf16ToUtf8(TipOf(*data)));
+    if (data->uFlags & NIF_ICON) {
+      const std::optional<pelko::display::IconImage> image = pelko::display::IconImageOf(data->hIcon);
+      item->SetIcon(image ? &*image : nullptr);
+    }
   }
   if (toDestroy != nullptr) DestroyWindow(toDestroy);
   if (!done) SetLastError(ERROR_INVALID_PARAMETER);

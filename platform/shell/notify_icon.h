@@ -1,7 +1,8 @@
-// The notification area. Icons are kept by the layer; with real windows and
-// no tray host they show as small topmost windows at the bottom right of the
-// work area, so a program hidden to the tray can always be found again.
-// Headless, tests read them and click them.
+// The notification area. Icons are kept by the layer; with real windows they
+// show in the desktop's notification area (StatusNotifierItem over D-Bus,
+// when a watcher with a host runs), else as small topmost windows at the
+// bottom right of the work area, so a program hidden to the tray can always
+// be found again. Headless, tests read them and click them.
 #pragma once
 
 #include <string>

@@ -79,6 +79,20 @@ BOOL InjectKeyEvent(PelkoInputEvent event) {
   return QueueFor(thread, event);
 }
 
+BOOL InjectWheel(UINT message, int delta, int x, int y) {
+  MoveTo(POINT{x, y});
+  PelkoInputEvent event;
+  event.kind = PelkoInputEvent::Kind::Wheel;
+  event.message = message;
+  event.pt = POINT{x, y};
+  event.time = (DWORD)PelkoNow();
+  {
+    std::lock_guard<std::mutex> g(PelkoUserLock());
+    event.wParam = MAKEWPARAM(PelkoMouseKeyFlagsLocked(), (WORD)(short)delta);
+  }
+  return InjectKeyEvent(event);
+}
+
 }  // namespace
 
 PelkoSystemInput& PelkoSystemInputLocked() {
@@ -133,19 +147,10 @@ BOOL PelkoInjectMouseButton(PelkoMouseButton button, BOOL down, int x, int y) {
   return QueueFor(MouseThread(event.pt), event);
 }
 
-BOOL PelkoInjectMouseWheel(int delta, int x, int y) {
-  MoveTo(POINT{x, y});
-  PelkoInputEvent event;
-  event.kind = PelkoInputEvent::Kind::Wheel;
-  event.message = WM_MOUSEWHEEL;
-  event.pt = POINT{x, y};
-  event.time = (DWORD)PelkoNow();
-  {
-    std::lock_guard<std::mutex> g(PelkoUserLock());
-    event.wParam = MAKEWPARAM(PelkoMouseKeyFlagsLocked(), (WORD)(short)delta);
-  }
-  return InjectKeyEvent(event);
-}
+
+BOOL PelkoInjectMouseWheel(int delta, int x, int y) { return InjectWheel(WM_MOUSEWHEEL, delta, x, y); }
+
+BOOL PelkoInjectMouseHWheel(int delta, int x, int y) { return InjectWheel(WM_MOUSEHWHEEL, delta, x, y); }
 
 BOOL PelkoInjectKey(UINT key, UINT scanCode, BOOL down, DWORD flags) {
   if (key == 0 || key > 0xFE) return FALSE;

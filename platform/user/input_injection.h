@@ -37,6 +37,9 @@ PELKO_API BOOL PelkoInjectMouseButton(PelkoMouseButton button, BOOL down, int sc
 // the focus window (the active window without one) and DefWindowProc passes
 // it up to the parents.
 PELKO_API BOOL PelkoInjectMouseWheel(int delta, int screenX, int screenY);
+// The horizontal wheel (or a tilt of the vertical one) as WM_MOUSEHWHEEL:
+// positive to the right, otherwise as above.
+PELKO_API BOOL PelkoInjectMouseHWheel(int delta, int screenX, int screenY);
 
 // virtualKey: a VK_ code; give the sided ones for modifiers (VK_LSHIFT,
 // VK_RCONTROL, VK_LMENU...): windows see VK_SHIFT, VK_CONTROL and VK_MENU

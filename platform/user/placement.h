@@ -18,11 +18,14 @@ typedef struct tagWINDOWPLACEMENT {
 
 extern "C" {
 // showCmd is SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or SW_SHOWNORMAL (also for a
-// hidden window). Minimizing and maximizing do not move windows here, so the
-// normal position is the window's rectangle: screen coordinates for a
-// top-level window (the work areas start where the monitors do), parent client
-// coordinates for a child. No minimized or maximized position is kept: -1, -1.
+// hidden window). Minimizing does not move windows here; a maximised
+// top-level window fills its work area. The normal position is the rectangle
+// a restore returns to: screen coordinates for a top-level window (the work
+// areas start where the monitors do), parent client coordinates for a child.
+// WPF_RESTORETOMAXIMIZED: minimised from maximised. No minimized or
+// maximized position is kept: -1, -1.
 PELKO_API BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
-// Moves the window to rcNormalPosition, then shows it with showCmd.
+// Moves the window to rcNormalPosition (a maximised one only keeps it for its
+// restore), then shows it with showCmd.
 PELKO_API BOOL WINAPI SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 }

@@ -42,6 +42,10 @@ struct PelkoWindow {
   // How far the client area lies inside the window on each side (the frame,
   // the caption), as WM_NCCALCSIZE last answered.
   RECT nonClient{};
+  // While maximised, or minimised from maximised: the rectangle a restore
+  // returns to, and whether a restore from minimised maximises again.
+  RECT normalRect{};
+  bool restoreToMaximized = false;
   bool needsPaint = false;
   bool frameNeedsPaint = false;
   bool captionActive = false;

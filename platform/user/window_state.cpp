@@ -33,9 +33,8 @@ bool ReadWindow(HWND hwnd, F read) {
   return true;
 }
 
-// Minimising, maximising and restoring keep the window's rectangle (the
-// player makes its full screen itself); WM_SIZE still says what happened, with
-// no client area while minimised, as Windows does.
+// WM_SIZE for a change of size state that did not change the size, with no
+// client area while minimised, as Windows does.
 void ReportSizeState(HWND hwnd, DWORD sizeState) {
   if (sizeState == WS_MINIMIZE) {
     PelkoCallWindow(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
@@ -45,6 +44,46 @@ void ReportSizeState(HWND hwnd, DWORD sizeState) {
   GetClientRect(hwnd, &client);
   PelkoCallWindow(hwnd, WM_SIZE, sizeState == WS_MAXIMIZE ? SIZE_MAXIMIZED : SIZE_RESTORED,
                   MAKELPARAM(client.right, client.bottom));
+}
+
+// Where a top-level window goes when maximised: the work area of its
+// monitor, as far as its WM_GETMINMAXINFO allows.
+RECT MaximizedRect(HWND hwnd) {
+  MONITORINFO monitor{sizeof monitor};
+  GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  MINMAXINFO limits{};
+  limits.ptMaxPosition = POINT{work.left, work.top};
+  limits.ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
+  limits.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  limits.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXVIRTUALSCREEN) + 2 * GetSystemMetrics(SM_CXSIZEFRAME),
+                                GetSystemMetrics(SM_CYVIRTUALSCREEN) + 2 * GetSystemMetrics(SM_CYSIZEFRAME)};
+  PelkoCallWindow(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&limits);
+  const int width = std::min(limits.ptMaxSize.x, limits.ptMaxTrackSize.x);
+  const int height = std::min(limits.ptMaxSize.y, limits.ptMaxTrackSize.y);
+  return RECT{limits.ptMaxPosition.x, limits.ptMaxPosition.y, limits.ptMaxPosition.x + width,
+              limits.ptMaxPosition.y + height};
+}
+
+// Maximising fills the work area and restoring returns to the rectangle
+// before; minimising keeps the rectangle. True when the window's size changed
+// (its WM_WINDOWPOSCHANGED then made the WM_SIZE).
+bool PlaceForSizeState(HWND hwnd, DWORD before, DWORD after) {
+  bool topLevel = false;
+  RECT normal{};
+  ReadWindow(hwnd, [&](PelkoWindow& w) {
+    topLevel = w.parent == nullptr;
+    if (!(before & WS_MAXIMIZE) && !(before & WS_MINIMIZE && w.restoreToMaximized)) w.normalRect = w.rect;
+    w.restoreToMaximized = (after & WS_MINIMIZE) && (before & WS_MAXIMIZE || (before & WS_MINIMIZE && w.restoreToMaximized));
+    normal = w.normalRect;
+  });
+  if (!topLevel || after == WS_MINIMIZE) return false;
+  RECT was{}, now{};
+  GetWindowRect(hwnd, &was);
+  const RECT to = after == WS_MAXIMIZE ? MaximizedRect(hwnd) : normal;
+  SetWindowPos(hwnd, nullptr, to.left, to.top, to.right - to.left, to.bottom - to.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  GetWindowRect(hwnd, &now);
+  return now.right - now.left != was.right - was.left || now.bottom - now.top != was.bottom - was.top;
 }
 
 }  // namespace
@@ -82,17 +121,20 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
   }
   // SW_SHOW and SW_SHOWNA show the window in the size state it already has.
   if (show && command != SW_SHOW && command != SW_SHOWNA) {
-    const DWORD sizeState = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE ||
-                                    command == SW_FORCEMINIMIZE
-                                ? WS_MINIMIZE
-                            : command == SW_MAXIMIZE ? WS_MAXIMIZE
-                                                     : 0;
+    DWORD sizeState = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE ||
+                              command == SW_FORCEMINIMIZE
+                          ? WS_MINIMIZE
+                      : command == SW_MAXIMIZE ? WS_MAXIMIZE
+                                               : 0;
     DWORD sizeStateBefore = 0;
     ReadWindow(hwnd, [&](PelkoWindow& w) {
       sizeStateBefore = w.style & (WS_MINIMIZE | WS_MAXIMIZE);
+      // A window minimised from maximised is restored maximised.
+      if (command == SW_RESTORE && (w.style & WS_MINIMIZE) && w.restoreToMaximized) sizeState = WS_MAXIMIZE;
       w.style = (w.style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | sizeState;
     });
-    if (sizeState != sizeStateBefore) ReportSizeState(hwnd, sizeState);
+    if (sizeState != sizeStateBefore && !PlaceForSizeState(hwnd, sizeStateBefore, sizeState))
+      ReportSizeState(hwnd, sizeState);
   }
   // Showing a top-level window of this thread brings it to the front, unless asked not to.
   const bool activates = command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED || command == SW_SHOW ||

@@ -108,9 +108,12 @@ void CBaseVideoPlayer::InitSeeking() {
 void CBaseVideoPlayer::SetPosition(LONGLONG current, LONGLONG stop) {
   if (!m_mediaSeeking) return;
   FadeAudio(0);
+  // The fade-in starts from silence before the seek: the streams restart
+  // within the seek, and what the decoder made of the new position before a
+  // fade-in called afterwards would be heard at full level.
+  FadeAudio(1);
   LONGLONG stopAt = stop != 0 ? stop : m_duration;
   m_mediaSeeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning, &stopAt, AM_SEEKING_AbsolutePositioning);
-  FadeAudio(1);
 }
 
 void CBaseVideoPlayer::SeekRelative(int seconds) {

@@ -6,11 +6,14 @@
 #include <signal.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "commdlg/choose_color.h"
@@ -306,6 +309,147 @@ TEST(SdlDisplay, ScreenSaverStaysOffWhileAnyFlagIsOff) {
   ASSERT_TRUE(SystemParametersInfoW(SPI_SETPOWEROFFACTIVE, TRUE, nullptr, 0));
   EXPECT_TRUE(PumpUntil([] { return SaverState(TestXvfb().Display()) == SaverOn; }, 8000));
   RunTool({"xset", "-display", TestXvfb().Display(), "s", "off"});
+  RunTool({"xset", "-display", TestXvfb().Display(), "s", "reset"});  // the screen back for the tests after
+}
+
+void Fill(HWND hwnd, COLORREF colour) {
+  RECT all{};
+  GetClientRect(hwnd, &all);
+  HDC dc = GetDC(hwnd);
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  ReleaseDC(hwnd, dc);
+}
+
+uint32_t OnScreen(COLORREF colour) { return GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour); }
+
+// SetWindowPos's order among the windows, topmost ones included, is the X
+// server's stacking order, and the screen shows the front one.
+TEST(SdlDisplay, TheOrderOfWindowsIsTheXStackingOrder) {
+  NEED_XVFB();
+  HWND a = MakeWindow(100, 100, 200, 150, u"stack-a");
+  HWND b = MakeWindow(150, 130, 200, 150, u"stack-b");
+  HWND c = MakeWindow(200, 160, 200, 150, u"stack-c");
+  const std::map<std::string, COLORREF> colours = {
+      {"stack-a", RGB(220, 40, 40)}, {"stack-b", RGB(40, 200, 60)}, {"stack-c", RGB(40, 60, 220)}};
+  Fill(a, colours.at("stack-a"));
+  Fill(b, colours.at("stack-b"));
+  Fill(c, colours.at("stack-c"));
+  constexpr int kX = 250, kY = 200;  // inside all three
+  using Order = std::vector<std::string>;
+  Order stacked;
+  uint32_t front = 0;
+  auto shows = [&](const Order& expected) {
+    return PumpUntil([&] {
+      stacked = StackedTitles(TestXvfb().Display(), "stack-");
+      if (stacked != expected) return false;
+      const ScreenPicture screen = Screen();  // slow: only once the order is right
+      front = screen.width == kScreenWidth ? screen.At(kX, kY) : 0;
+      return front == OnScreen(colours.at(expected.front()));
+    }, 15000);
+  };
+  auto said = [&] {
+    std::string text;
+    for (const std::string& title : stacked) text += title + " ";
+    std::ostringstream colour;
+    colour << std::hex << front;
+    return text + "with " + colour.str() + " in front";
+  };
+  // Without a window manager SDL gives each window the keyboard as it shows
+  // it, and the layer activates them as the desktop says so: the order
+  // settles once all three are mapped. Then the test sets its own.
+  ASSERT_TRUE(PumpUntil([] { return StackedTitles(TestXvfb().Display(), "stack-").size() == 3; }, 15000));
+  PumpUntil([] { return false; }, 500);
+  SetWindowPos(c, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(b, c, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(a, b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(shows({"stack-c", "stack-b", "stack-a"})) << said();
+
+  struct Step {
+    int line;
+    HWND window;
+    HWND insertAfter;
+    Order expected;
+  };
+#define ROW __LINE__
+  const Step steps[] = {
+      {ROW, a, HWND_TOP, {"stack-a", "stack-c", "stack-b"}},
+      {ROW, a, HWND_BOTTOM, {"stack-c", "stack-b", "stack-a"}},
+      {ROW, b, HWND_TOPMOST, {"stack-b", "stack-c", "stack-a"}},
+      {ROW, a, HWND_TOP, {"stack-b", "stack-a", "stack-c"}},  // not over the topmost one
+      {ROW, b, HWND_NOTOPMOST, {"stack-b", "stack-a", "stack-c"}},
+      {ROW, b, c, {"stack-a", "stack-c", "stack-b"}},  // right behind c
+      {ROW, c, HWND_TOPMOST, {"stack-c", "stack-a", "stack-b"}},
+  };
+#undef ROW
+  for (const Step& step : steps) {
+    ASSERT_TRUE(SetWindowPos(step.window, step.insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+    EXPECT_TRUE(shows(step.expected)) << "line " << step.line << ": " << said();
+  }
+  SavePng(Screen(), HomeFile("stacked_windows_screen.png"));
+  DestroyWindow(a);
+  DestroyWindow(b);
+  DestroyWindow(c);
+}
+
+bool PlacedAt(HWND hwnd, const RECT& expected) {
+  RECT now{};
+  return GetWindowRect(hwnd, &now) && EqualRect(&now, &expected);
+}
+
+// The window manager's maximise, restore and minimise (played by the test on
+// the window's X properties) become the window's system commands; a window
+// minimised from maximised comes back maximised, filling the work area.
+TEST(SdlDisplay, TheDesktopsMaximiseAndRestoreReachTheWindow) {
+  NEED_XVFB();
+  const RECT normal{120, 90, 320, 240};
+  const RECT work{0, 0, kScreenWidth, kScreenHeight};
+  HWND hwnd = MakeWindow(normal.left, normal.top, 200, 150, u"desk-max");
+  Fill(hwnd, RGB(200, 160, 40));
+  ASSERT_TRUE(PumpUntil([] { return RunTool({"xdotool", "search", "--onlyvisible", "--name", "desk-max"}).exitCode == 0; }));
+  const std::string& x = TestXvfb().Display();
+  ForgetSeen();
+
+  ASSERT_TRUE(SetManagedState(x, "desk-max", true, false, 0, 0, kScreenWidth, kScreenHeight));
+  EXPECT_TRUE(PumpUntil([&] { return IsZoomed(hwnd) && PlacedAt(hwnd, work); }));
+  {
+    std::lock_guard<std::mutex> hold(g_seenLock);
+    std::vector<Seen> sizes;
+    for (const Seen& seen : g_seen)
+      if (seen.message == WM_SIZE) sizes.push_back(seen);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].wParam, (WPARAM)SIZE_MAXIMIZED);
+    EXPECT_EQ(sizes[0].lParam, MAKELPARAM(kScreenWidth, kScreenHeight));
+  }
+  Fill(hwnd, RGB(40, 160, 200));
+  EXPECT_TRUE(PumpUntil([] {
+    const ScreenPicture screen = Screen();
+    return screen.width == kScreenWidth &&
+           std::all_of(screen.pixels.begin(), screen.pixels.end(), [](uint32_t p) { return p == 0x28A0C8; });
+  }));
+  SavePng(Screen(), HomeFile("maximised_window_screen.png"));
+
+  ASSERT_TRUE(SetManagedState(x, "desk-max", false, false, normal.left, normal.top, 200, 150));
+  EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(hwnd) && PlacedAt(hwnd, normal); }));
+
+  // Minimised from maximised, then shown again: maximised once more.
+  ASSERT_TRUE(SetManagedState(x, "desk-max", true, false, 0, 0, kScreenWidth, kScreenHeight));
+  EXPECT_TRUE(PumpUntil([&] { return IsZoomed(hwnd) != FALSE; }));
+  ASSERT_TRUE(SetManagedState(x, "desk-max", true, true, 0, 0, kScreenWidth, kScreenHeight));
+  EXPECT_TRUE(PumpUntil([&] { return IsIconic(hwnd) != FALSE; }));
+  ASSERT_TRUE(SetManagedState(x, "desk-max", true, false, 0, 0, kScreenWidth, kScreenHeight));
+  EXPECT_TRUE(PumpUntil([&] { return !IsIconic(hwnd) && IsZoomed(hwnd) && PlacedAt(hwnd, work); }));
+
+  // The program's own restore puts the desktop's window back in place.
+  ShowWindow(hwnd, SW_RESTORE);
+  EXPECT_TRUE(PlacedAt(hwnd, normal));
+  std::string geometry;
+  EXPECT_TRUE(PumpUntil([&] {
+    geometry = RunTool({"xdotool", "search", "--name", "desk-max", "getwindowgeometry"}).out;
+    return geometry.find("Position: 120,90") != std::string::npos && geometry.find("Geometry: 200x150") != std::string::npos;
+  })) << geometry;
+  DestroyWindow(hwnd);
 }
 
 }  // namespace

@@ -108,23 +108,26 @@ TEST(SdlInput, ClicksDoubleClicksAndTheWheelReachTheWindowUnderThePointer) {
 
   ASSERT_TRUE(Xdotool({"mousemove", "--sync", "150", "130"}));
   ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "100", "1"}));
-  ASSERT_TRUE(Xdotool({"click", "3", "click", "4", "click", "5"}));
-  const std::initializer_list<UINT> kinds = {WM_LBUTTONDOWN, WM_LBUTTONUP,   WM_LBUTTONDBLCLK,
-                                             WM_RBUTTONDOWN, WM_RBUTTONUP,   WM_MOUSEWHEEL};
-  EXPECT_TRUE(PumpUntil([&] { return LoggedOf(kinds).size() >= 8; }));
+  // Buttons 4 and 5 turn the wheel, 6 and 7 the sideways wheel (left, right).
+  ASSERT_TRUE(Xdotool({"click", "3", "click", "4", "click", "5", "click", "6", "click", "7"}));
+  const std::initializer_list<UINT> kinds = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+                                             WM_RBUTTONUP,   WM_MOUSEWHEEL, WM_MOUSEHWHEEL};
+  EXPECT_TRUE(PumpUntil([&] { return LoggedOf(kinds).size() >= 10; }));
   std::vector<Logged> seen = LoggedOf(kinds);
   EXPECT_EQ(MessagesOf(seen),
             (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_RBUTTONDOWN,
-                               WM_RBUTTONUP, WM_MOUSEWHEEL, WM_MOUSEWHEEL}));
+                               WM_RBUTTONUP, WM_MOUSEWHEEL, WM_MOUSEWHEEL, WM_MOUSEHWHEEL, WM_MOUSEHWHEEL}));
   for (const Logged& l : seen) {
     EXPECT_EQ(l.hwnd, left);
-    // Buttons in client coordinates, the wheel on the screen.
-    const LPARAM where = l.message == WM_MOUSEWHEEL ? MAKELPARAM(150, 130) : MAKELPARAM(50, 30);
-    EXPECT_EQ(l.lParam, where) << std::hex << l.message;
+    // Buttons in client coordinates, the wheels on the screen.
+    const bool wheel = l.message == WM_MOUSEWHEEL || l.message == WM_MOUSEHWHEEL;
+    EXPECT_EQ(l.lParam, wheel ? MAKELPARAM(150, 130) : MAKELPARAM(50, 30)) << std::hex << l.message;
   }
-  if (seen.size() == 8) {
+  if (seen.size() == 10) {
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(seen[6].wParam), WHEEL_DELTA);  // button 4: away from the user
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(seen[7].wParam), -WHEEL_DELTA);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(seen[8].wParam), -WHEEL_DELTA);  // button 6: to the left
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(seen[9].wParam), WHEEL_DELTA);
   }
   const std::vector<Logged> moves = LoggedOf({WM_MOUSEMOVE});
   ASSERT_FALSE(moves.empty());

@@ -1,5 +1,6 @@
 #include "x_probe.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/scrnsaver.h>
@@ -167,4 +168,47 @@ PointerPicture PointerNow(const std::string& displayName) {
   }
   XCloseDisplay(display);
   return picture;
+}
+
+std::vector<std::string> StackedTitles(const std::string& displayName, const std::string& prefix) {
+  std::vector<std::string> titles;
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return titles;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned int i = count; i-- > 0;) {  // the server lists them bottom first
+      XWindowAttributes attributes{};
+      char* name = nullptr;
+      if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+      if (XFetchName(display, children[i], &name) && name != nullptr) {
+        if (std::string(name).rfind(prefix, 0) == 0) titles.emplace_back(name);
+        XFree(name);
+      }
+    }
+    if (children != nullptr) XFree(children);
+  }
+  XCloseDisplay(display);
+  return titles;
+}
+
+bool SetManagedState(const std::string& displayName, const char* title, bool maximized, bool hidden, int x, int y,
+                     int width, int height) {
+  const ToolResult found = RunTool({"xdotool", "search", "--name", title});
+  if (found.exitCode != 0) return false;
+  const Window window = std::strtoul(found.out.c_str(), nullptr, 10);
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return false;
+  std::vector<Atom> state;
+  if (maximized) {
+    state.push_back(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    state.push_back(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  }
+  if (hidden) state.push_back(XInternAtom(display, "_NET_WM_STATE_HIDDEN", False));
+  if (!hidden) XMoveResizeWindow(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(state.data()), static_cast<int>(state.size()));
+  XCloseDisplay(display);
+  return true;
 }

@@ -23,3 +23,12 @@ struct PointerPicture {
   std::vector<unsigned long> pixels;
 };
 PointerPicture PointerNow(const std::string& display);
+
+// The titles of the mapped top-level windows whose title starts with
+// `prefix`, front to back as the X server stacks them.
+std::vector<std::string> StackedTitles(const std::string& display, const std::string& prefix);
+// Plays the window manager on a window found by title: sets its
+// _NET_WM_STATE (maximised both ways, hidden as when minimised) as a manager
+// does, and gives it the rectangle the manager would.
+bool SetManagedState(const std::string& display, const char* title, bool maximized, bool hidden, int x, int y,
+                     int width, int height);

@@ -137,6 +137,8 @@ class PlayerRun : public testing::Test {
     if (HWND window = theApp.GetMainWndHandle()) SendMessageW(window, WM_CLOSE, 0, 0);
     theApp.ExitInstance();
     PumpFor(0);
+    // As the program's main does when its application has ended.
+    AfxDeleteTempWindows();
     m_running = false;
   }
   static std::string Home() { return std::getenv("HOME"); }

@@ -1,6 +1,10 @@
 #include "engine_test_support.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+#include "ColorSpace.h"
+#include "TcolorConverter.h"
 
 #include "Darv_1Seg.h"
 #include "device/tuner_control.h"
@@ -126,11 +130,54 @@ int DrawnFrames::Count() {
   return m_count;
 }
 
-void DrawnFrames::OnFrame(const PelkoDrawnFrame&, void* context) {
+std::vector<size_t> DrawnFrames::Hashes() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_hashes;
+}
+
+namespace {
+
+constexpr int kHashedWidth = 320, kHashedHeight = 180;
+
+// Rows of RGB32 pixels, top row first; the fourth byte is left out.
+size_t HashRgb(const BYTE* pixels, int stride) {
+  std::string rgb;
+  rgb.reserve(kHashedWidth * kHashedHeight * 3);
+  for (int y = 0; y < kHashedHeight; ++y)
+    for (int x = 0; x < kHashedWidth; ++x) rgb.append(reinterpret_cast<const char*>(pixels + y * stride + x * 4), 3);
+  return std::hash<std::string>()(rgb);
+}
+
+}  // namespace
+
+void DrawnFrames::OnFrame(const PelkoDrawnFrame& frame, void* context) {
   auto* self = static_cast<DrawnFrames*>(context);
+  const bool hashed = frame.width == kHashedWidth && frame.height == kHashedHeight;
+  const size_t hash = hashed ? HashRgb(frame.pixels, frame.stride) : 0;
   std::lock_guard<std::mutex> lock(self->m_lock);
   ++self->m_count;
+  if (hashed) self->m_hashes.push_back(hash);
   self->m_changed.notify_all();
+}
+
+std::unordered_set<size_t> ConverterPictureHashes(const std::string& ts) {
+  std::unordered_set<size_t> hashes;
+  FILE* pipe = popen(("ffmpeg -v error -i '" + ts + "' -map 0:v -f rawvideo -pix_fmt yuv420p -").c_str(), "r");
+  if (pipe == nullptr) return hashes;
+  constexpr int w = kHashedWidth, h = kHashedHeight;
+  std::vector<BYTE> yuv(w * h * 3 / 2), rgb(w * h * 4);
+  const PictureAdjustCoeffs neutral = PictureAdjustCoeffs::neutral();
+  TcolorConverter converter(nullptr, w, h, &neutral);
+  while (fread(yuv.data(), 1, yuv.size(), pipe) == yuv.size()) {
+    const uint8_t* src[3] = {yuv.data(), yuv.data() + w * h, yuv.data() + w * h * 5 / 4};
+    const ptrdiff_t srcStrides[3] = {w, w / 2, w / 2};
+    uint8_t* dst[3] = {rgb.data(), nullptr, nullptr};
+    const ptrdiff_t dstStrides[3] = {w * 4, 0, 0};
+    converter.convert(CSP_420P, src, srcStrides, h, CSP_RGB32, dst, dstStrides);
+    hashes.insert(HashRgb(rgb.data(), w * 4));
+  }
+  pclose(pipe);
+  return hashes;
 }
 
 HRESULT BuildLive(TestDMBPlayer& player, int useOverlayMixer) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <streams.h>
@@ -133,20 +134,27 @@ constexpr int kStationKHz = 557143;
 constexpr int kStationChannel = 0;
 constexpr int kStationBitRate = 416;
 
-// Counts the pictures any video renderer draws.
+// Counts the pictures any video renderer draws, and keeps a hash of the
+// colour bytes of each 320x180 one.
 class DrawnFrames {
  public:
   DrawnFrames();
   ~DrawnFrames();
   bool WaitFor(int count, DWORD msTimeout);
   int Count();
+  std::vector<size_t> Hashes();
 
  private:
   static void OnFrame(const struct PelkoDrawnFrame& frame, void* context);
   std::mutex m_lock;
   std::condition_variable m_changed;
   int m_count = 0;
+  std::vector<size_t> m_hashes;
 };
+
+// The same hash of the converter's RGB32 of every picture ffmpeg decodes
+// from a 320x180 transport stream.
+std::unordered_set<size_t> ConverterPictureHashes(const std::string& ts);
 
 // Builds the live graph of the sample broadcast's station.
 HRESULT BuildLive(TestDMBPlayer& player, int useOverlayMixer);

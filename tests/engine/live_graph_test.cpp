@@ -4,6 +4,7 @@
 #include <functional>
 #include <new>
 
+#include "CQzAmpFilter.h"
 #include "Darv_1Seg.h"
 #include "SourceFilter/ITunerSource.h"
 #include "engine_test_support.h"
@@ -100,6 +101,12 @@ TEST_F(LiveGraph, AChannelPlaysThroughTheVideoRenderer) {
   ASSERT_EQ(player.Run(), 1);
   EXPECT_TRUE(frames.WaitFor(1, kPatienceMs)) << "first picture";
   EXPECT_TRUE(frames.WaitFor(15, kPatienceMs)) << "a second of pictures";
+  // Each one the converter's RGB32 of one of ffmpeg's pictures of the station's broadcast.
+  const std::unordered_set<size_t> broadcast = ConverterPictureHashes(std::string(SAMPLE_BROADCAST) + "/uhf27.ts");
+  ASSERT_FALSE(broadcast.empty());
+  const std::vector<size_t> drawn = frames.Hashes();
+  EXPECT_GE(drawn.size(), 15u);
+  for (size_t i = 0; i < drawn.size(); ++i) EXPECT_EQ(broadcast.count(drawn[i]), 1u) << "drawn picture " << i;
   int width = 0, height = 0, ax = 0, ay = 0;
   EXPECT_EQ(player.GetVideoSize(&width, &height, &ax, &ay), S_OK);
   EXPECT_EQ(width, 320);
@@ -150,6 +157,9 @@ TEST_F(LiveGraph, AChannelPlaysThroughTheVideoRenderer) {
   player.m_mediaControl = real;
   EXPECT_TRUE(sourceGoneAtStop);
   EXPECT_EQ(player.m_state, kPlayerStopped);
+  // The live stop fades the sound out first.
+  Sleep(1000);
+  EXPECT_EQ(static_cast<CQzAmpFilter*>(player.m_audioDecoderFilter.Get())->CurrentGain(), 0.0f);
   EXPECT_EQ(player.IsRecording(), 0);
   EXPECT_EQ(player.StartTimeShift(u"x", 1), 0);
   EXPECT_EQ(player.m_state, kPlayerStopped) << "no pause without a source";

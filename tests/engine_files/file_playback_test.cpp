@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "CQzAmpFilter.h"
 #include "file_recording.h"
 
 namespace {
@@ -159,7 +160,12 @@ TEST_F(FilePlayback, SeeksStayInTheFileLandOnTheirTargetAndFadeTheSoundIn) {
   player.SeekRelative(30);
   EXPECT_GE(player.GetCurrentPosition(), duration - kUnitsPerSecond / 2);
   EXPECT_TRUE(WaitForEvent(player, EC_COMPLETE, 5000));
+  // A file's stop leaves the sound's level alone (the live stop fades out).
+  auto* decoder = static_cast<CQzAmpFilter*>(player.m_audioDecoderFilter.Get());
+  for (int waited = 0; decoder->CurrentGain() < CQzAmpFilter::kMaxGain && waited < 5000; waited += 20) Sleep(20);
   EXPECT_EQ(player.Stop(0), 1);
+  Sleep(300);
+  EXPECT_EQ(decoder->CurrentGain(), CQzAmpFilter::kMaxGain);
 }
 
 TEST_F(FilePlayback, PictureTextIsDrawnIntoThePictureRunningAndPaused) {

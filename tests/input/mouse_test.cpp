@@ -264,20 +264,28 @@ TEST_F(Mouse, HitTestingHonoursRegionsTransparentAndDisabledWindows) {
   SetInputHook(nullptr);
 }
 
-TEST_F(Mouse, WheelGoesToTheFocusAndUpToTheParents) {
+TEST_F(Mouse, WheelsGoToTheFocusAndUpToTheParents) {
   HWND parent = MakeInputWindow(100, 100, 300, 200);
   HWND child = MakeInputWindow(10, 10, 50, 50, parent);
   HWND elsewhere = MakeInputWindow(600, 100, 100, 100);
   SetFocus(child);
   PelkoInjectMouseWheel(-240, 650, 150);  // over another window: still the focus's
+  PelkoInjectMouseHWheel(120, 660, 150);  // the sideways wheel, to the right
   Pump();
-  auto seen = TakeLogged({WM_MOUSEWHEEL});
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].hwnd, child);
-  EXPECT_EQ(seen[1].hwnd, parent);
+  auto seen = TakeLogged({WM_MOUSEWHEEL, WM_MOUSEHWHEEL});
+  ASSERT_EQ(seen.size(), 4u);
+  const std::pair<HWND, UINT> order[] = {
+      {child, WM_MOUSEWHEEL}, {parent, WM_MOUSEWHEEL}, {child, WM_MOUSEHWHEEL}, {parent, WM_MOUSEHWHEEL}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(seen[i].hwnd, order[i].first) << i;
+    EXPECT_EQ(seen[i].message, order[i].second) << i;
+  }
   EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(seen[0].wParam), -240);
   EXPECT_EQ(seen[0].lParam, MAKELPARAM(650, 150));  // on the screen
   EXPECT_EQ(seen[1].wParam, seen[0].wParam);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(seen[2].wParam), 120);
+  EXPECT_EQ(seen[2].lParam, MAKELPARAM(660, 150));
+  EXPECT_EQ(seen[3].wParam, seen[2].wParam);
   DestroyWindow(parent);
   DestroyWindow(elsewhere);
 }

@@ -24,7 +24,9 @@ TEST(WindowPlacement, ShowCommandFollowsTheSizeState) {
       {SW_SHOWNORMAL, SW_SHOWNORMAL},       {SW_MINIMIZE, SW_SHOWMINIMIZED}, {SW_RESTORE, SW_SHOWNORMAL},
       {SW_SHOWMINNOACTIVE, SW_SHOWMINIMIZED}, {SW_SHOWNORMAL, SW_SHOWNORMAL}, {SW_MAXIMIZE, SW_SHOWMAXIMIZED},
       {SW_SHOW, SW_SHOWMAXIMIZED},  // plain showing keeps the size state
-      {SW_SHOWMINIMIZED, SW_SHOWMINIMIZED}, {SW_SHOWNA, SW_SHOWMINIMIZED}, {SW_RESTORE, SW_SHOWNORMAL},
+      {SW_SHOWMINIMIZED, SW_SHOWMINIMIZED}, {SW_SHOWNA, SW_SHOWMINIMIZED},
+      {SW_RESTORE, SW_SHOWMAXIMIZED},  // minimised from maximised
+      {SW_RESTORE, SW_SHOWNORMAL},
   };
   for (const Step& step : steps) {
     ShowWindow(window, step.command);

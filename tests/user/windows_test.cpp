@@ -241,59 +241,110 @@ TEST(Windows, PositionChangesSendMoveAndSize) {
 }
 
 // Each change of the size state says so with WM_SIZE; showing in the state
-// the window already has says nothing. The rectangle stays where it was.
+// the window already has says nothing. Maximised, the window fills the work
+// area; restored, it is back where it was; minimised, it stays. A window
+// minimised from maximised is restored maximised.
 TEST(Windows, MinimiseMaximiseAndRestoreReportTheirSizeState) {
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  const RECT normal{30, 40, 230, 140};
+  enum Place { kNormal, kFilled };
   struct Step {
     int line;
     int command;
     bool reported;
     WPARAM kind;
-    LPARAM size;
     bool iconic, zoomed;
+    Place place;
   };
-  const LPARAM full = MAKELPARAM(200, 100);
 #define ROW __LINE__
   const Step steps[] = {
-      {ROW, SW_SHOWNORMAL, false, 0, 0, false, false},
-      {ROW, SW_MINIMIZE, true, SIZE_MINIMIZED, 0, true, false},
-      {ROW, SW_SHOWMINNOACTIVE, false, 0, 0, true, false},
-      {ROW, SW_SHOW, false, 0, 0, true, false},
-      {ROW, SW_RESTORE, true, SIZE_RESTORED, full, false, false},
-      {ROW, SW_MAXIMIZE, true, SIZE_MAXIMIZED, full, false, true},
-      {ROW, SW_SHOWMAXIMIZED, false, 0, 0, false, true},
-      {ROW, SW_SHOWMINIMIZED, true, SIZE_MINIMIZED, 0, true, false},
-      {ROW, SW_SHOWMAXIMIZED, true, SIZE_MAXIMIZED, full, false, true},
-      {ROW, SW_SHOWNORMAL, true, SIZE_RESTORED, full, false, false},
+      {ROW, SW_SHOWNORMAL, false, 0, false, false, kNormal},
+      {ROW, SW_MINIMIZE, true, SIZE_MINIMIZED, true, false, kNormal},
+      {ROW, SW_SHOWMINNOACTIVE, false, 0, true, false, kNormal},
+      {ROW, SW_SHOW, false, 0, true, false, kNormal},
+      {ROW, SW_RESTORE, true, SIZE_RESTORED, false, false, kNormal},
+      {ROW, SW_MAXIMIZE, true, SIZE_MAXIMIZED, false, true, kFilled},
+      {ROW, SW_SHOWMAXIMIZED, false, 0, false, true, kFilled},
+      {ROW, SW_SHOWMINIMIZED, true, SIZE_MINIMIZED, true, false, kFilled},
+      {ROW, SW_SHOWMAXIMIZED, true, SIZE_MAXIMIZED, false, true, kFilled},
+      {ROW, SW_SHOWNORMAL, true, SIZE_RESTORED, false, false, kNormal},
+      {ROW, SW_MAXIMIZE, true, SIZE_MAXIMIZED, false, true, kFilled},
+      {ROW, SW_MINIMIZE, true, SIZE_MINIMIZED, true, false, kFilled},
+      {ROW, SW_RESTORE, true, SIZE_MAXIMIZED, false, true, kFilled},  // back to maximised
+      {ROW, SW_RESTORE, true, SIZE_RESTORED, false, false, kNormal},
+      {ROW, SW_MINIMIZE, true, SIZE_MINIMIZED, true, false, kNormal},
+      {ROW, SW_RESTORE, true, SIZE_RESTORED, false, false, kNormal},  // once restored, no longer
   };
 #undef ROW
   HWND w = MakeTestWindow();
-  SetWindowPos(w, nullptr, 30, 40, 200, 100, SWP_NOZORDER);
+  SetWindowPos(w, nullptr, normal.left, normal.top, 200, 100, SWP_NOZORDER);
   for (const Step& step : steps) {
     TestLog().Take();
     ShowWindow(w, step.command);
     const std::vector<SeenMessage> sizes = TestLog().Of(WM_SIZE);
     TestLog().Take();
+    const RECT expected = step.place == kFilled ? work : normal;
     ASSERT_EQ(sizes.size(), step.reported ? 1u : 0u) << "line " << step.line;
     if (step.reported) {
       EXPECT_EQ(sizes[0].wParam, step.kind) << "line " << step.line;
-      EXPECT_EQ(sizes[0].lParam, step.size) << "line " << step.line;
+      const LPARAM size = step.iconic ? 0
+                                      : MAKELPARAM(expected.right - expected.left, expected.bottom - expected.top);
+      EXPECT_EQ(sizes[0].lParam, size) << "line " << step.line;
     }
     EXPECT_EQ(IsIconic(w) != FALSE, step.iconic) << "line " << step.line;
     EXPECT_EQ(IsZoomed(w) != FALSE, step.zoomed) << "line " << step.line;
     RECT r{};
     GetWindowRect(w, &r);
-    EXPECT_EQ(r.left, 30) << "line " << step.line;
-    EXPECT_EQ(r.right, 230) << "line " << step.line;
+    EXPECT_TRUE(EqualRect(&r, &expected)) << "line " << step.line << ": " << r.left << "," << r.top << " "
+                                          << r.right << "," << r.bottom;
+    WINDOWPLACEMENT placement{sizeof placement};
+    GetWindowPlacement(w, &placement);
+    EXPECT_TRUE(EqualRect(&placement.rcNormalPosition, &normal)) << "line " << step.line;
+    EXPECT_EQ(placement.flags == WPF_RESTORETOMAXIMIZED, step.iconic && step.place == kFilled)
+        << "line " << step.line;
   }
-  // The desktop's minimise and restore arrive as system commands and end the same way.
+  // The desktop's minimise, maximise and restore arrive as system commands and end the same way.
   TestLog().Take();
   SendMessageW(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   SendMessageW(w, WM_SYSCOMMAND, SC_RESTORE, 0);
+  SendMessageW(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  SendMessageW(w, WM_SYSCOMMAND, SC_RESTORE, 0);
   const std::vector<SeenMessage> sizes = TestLog().Of(WM_SIZE);
-  ASSERT_EQ(sizes.size(), 2u);
+  ASSERT_EQ(sizes.size(), 4u);
   EXPECT_EQ(sizes[0].wParam, (WPARAM)SIZE_MINIMIZED);
   EXPECT_EQ(sizes[1].wParam, (WPARAM)SIZE_RESTORED);
+  EXPECT_EQ(sizes[2].wParam, (WPARAM)SIZE_MAXIMIZED);
+  EXPECT_EQ(sizes[3].wParam, (WPARAM)SIZE_RESTORED);
   DestroyWindow(w);
+}
+
+LRESULT CALLBACK SmallMaximumProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETMINMAXINFO) {
+    auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+    limits->ptMaxPosition = POINT{10, 20};
+    limits->ptMaxSize = POINT{700, 500};
+    limits->ptMaxTrackSize = POINT{640, 800};
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// What the window answers to WM_GETMINMAXINFO bounds its maximised rectangle.
+TEST(Windows, MaximisedRectangleFollowsTheMinMaxInfo) {
+  WNDCLASSEXW wc{sizeof wc};
+  wc.lpfnWndProc = SmallMaximumProc;
+  wc.lpszClassName = u"PelkoSmallMaximum";
+  ASSERT_TRUE(RegisterClassExW(&wc));
+  HWND w = CreateWindowExW(0, u"PelkoSmallMaximum", u"", WS_POPUP, 0, 0, 100, 50, nullptr, nullptr, nullptr,
+                           nullptr);
+  ShowWindow(w, SW_MAXIMIZE);
+  RECT r{};
+  GetWindowRect(w, &r);
+  const RECT expected{10, 20, 650, 520};
+  EXPECT_TRUE(EqualRect(&r, &expected)) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  DestroyWindow(w);
+  UnregisterClassW(u"PelkoSmallMaximum", nullptr);
 }
 
 TEST(Windows, DestroyFromAnotherThreadIsRefused) {
