@@ -6,6 +6,7 @@
 #include "display/display_backend.h"
 #include "display/screen_dc.h"
 #include "display/taskbar_tabs.h"
+#include "display/window_update_lock.h"
 #include "display/window_surfaces.h"
 #include "gdi/dc_object.h"
 #include "gdi/gdi.h"
@@ -36,7 +37,7 @@ HDC MakeWindowDC(HWND window, const gdi::RegionData* within, bool whole = false)
     return nullptr;
   }
   const POINT origin = whole ? OffsetOnFramebuffer(window) : ClientOffsetOnFramebuffer(window);
-  gdi::RegionData visible = VisibleArea(window, !whole);
+  gdi::RegionData visible = PelkoWindowUpdateLocked(window) ? gdi::RegionData() : VisibleArea(window, !whole);
   if (within) {
     gdi::RegionData limit = *within;
     limit.Translate(origin.x, origin.y);

@@ -275,7 +275,12 @@ extern "C" HANDLE WINAPI GetClipboardData(UINT format) {
   Clipboard& c = TheClipboard();
   std::lock_guard<std::mutex> hold(c.mutex);
   if (!OpenedHere(c)) return nullptr;
-  if (foreign != nullptr && !c.changed) ImportForeign(c, *foreign);
+  if (!c.changed) {
+    // One view of the clipboard per opening: another program taking the
+    // selection meanwhile must not free the handles already given out.
+    if (foreign != nullptr) ImportForeign(c, *foreign);
+    c.imported = true;
+  }
   auto held = c.handles.find(format);
   if (held != c.handles.end()) return held->second;
   HANDLE made = MakeHandle(c, format);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "BaseVideoPlayer.h"
+#include "FullControl.h"
 #include "MenuWnd.h"
 #include "OsdText.h"
 #include "PlaybackSeek.h"
@@ -57,6 +58,7 @@ void CMenuWnd::SetVolumeLevel(int delta, int force, int showOsd) {
       player->SetVolume(SoundForVolumeLevel(m_nVolume));
     if (showOsd) ShowOsdMessage(kTimed, kOsdVolume, VolumePercent(m_nVolume));
   }
+  if (m_pFullControl != nullptr) m_pFullControl->SetVolumeThumb(m_nVolume);
   SetMuteButton(m_bMute);
 }
 

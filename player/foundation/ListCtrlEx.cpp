@@ -1,13 +1,19 @@
 #include "ListCtrlEx.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "display/window_update_lock.h"
+
 IMPLEMENT_DYNCREATE(CListCtrlEx, CListCtrl)
 
 BEGIN_MESSAGE_MAP(CListCtrlEx, CListCtrl)
 ON_MESSAGE(WM_KEYDOWN, OnKeyDown)
 ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDown)
-ON_MESSAGE(WM_SETFOCUS, OnFocusChange)
-ON_MESSAGE(WM_KILLFOCUS, OnFocusChange)
+ON_MESSAGE(WM_SETFOCUS, OnSetFocusMessage)
+ON_MESSAGE(WM_KILLFOCUS, OnKillFocusMessage)
 ON_MESSAGE(LVM_SETTEXTBKCOLOR, OnSetTextBkColor)
+ON_MESSAGE(WM_PAINT, OnPaintMessage)
 END_MESSAGE_MAP()
 
 CListCtrlEx::CListCtrlEx() : m_clrTextBk(GetSysColor(COLOR_WINDOW)) {}
@@ -21,13 +27,18 @@ BOOL CListCtrlEx::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 BOOL CListCtrlEx::SetWholeRowSelect(BOOL bOn) {
+  // Locked, so that the rows are not drawn once in each look.
+  const BOOL locked = ::LockWindowUpdate(m_hWnd);
   m_bWholeRow = bOn;
   const DWORD style = GetStyle();
   const DWORD wanted = bOn ? (style | LVS_OWNERDRAWFIXED) : (style & ~LVS_OWNERDRAWFIXED);
-  if (wanted == style) return FALSE;
-  ModifyStyle(bOn ? 0 : LVS_OWNERDRAWFIXED, bOn ? LVS_OWNERDRAWFIXED : 0);
-  if ((wanted & LVS_TYPEMASK) == LVS_REPORT) Invalidate();
-  return TRUE;
+  const BOOL changed = wanted != style;
+  if (changed) {
+    ModifyStyle(bOn ? 0 : LVS_OWNERDRAWFIXED, bOn ? LVS_OWNERDRAWFIXED : 0);
+    if ((wanted & LVS_TYPEMASK) == LVS_REPORT) Invalidate();
+  }
+  if (locked) ::LockWindowUpdate(nullptr);
+  return changed;
 }
 
 void CListCtrlEx::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
@@ -109,17 +120,68 @@ LRESULT CListCtrlEx::OnKeyDown(WPARAM, LPARAM) {
   return result;
 }
 
-LRESULT CListCtrlEx::OnLButtonDown(WPARAM, LPARAM) {
-  const LRESULT result = Default();
-  NotifyParent();
-  return result;
+LRESULT CListCtrlEx::OnLButtonDown(WPARAM, LPARAM lParam) {
+  if (::GetKeyState(VK_MENU) >= 0) {
+    const LRESULT result = Default();
+    NotifyParent();
+    return result;
+  }
+  // ALT and a click: the label of the item under the pointer is edited.
+  const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  int column = -1;
+  const int item = ItemAndColumnAt(point, &column);
+  if (item >= 0 && column >= 0) {
+    SetFocus();
+    PostMessage(LVM_EDITLABEL, (WPARAM)item, 0);
+  }
+  return 0;
+}
+
+int CListCtrlEx::ItemAndColumnAt(CPoint point, int* pColumn) {
+  *pColumn = -1;
+  int item = -1;
+  CRect bounds;
+  for (int row = GetTopIndex(); row >= 0 && row < GetItemCount() && GetItemRect(row, &bounds, LVIR_BOUNDS); ++row) {
+    if (bounds.top > point.y) break;
+    if (point.y < bounds.bottom) {
+      item = row;
+      break;
+    }
+  }
+  if (item < 0) return -1;
+  CHeaderCtrl* header = GetHeaderCtrl();
+  const int columns = header != nullptr ? header->GetItemCount() : 0;
+  std::vector<int> order((size_t)columns);
+  if (columns > 0) header->GetOrderArray(order.data(), columns);
+  int left = bounds.left;
+  for (int index : order) {
+    const int width = GetColumnWidth(index);
+    if (point.x >= left && point.x < left + width) {
+      *pColumn = index;
+      break;
+    }
+    left += width;
+  }
+  return item;
 }
 
 // Without LVS_SHOWSELALWAYS the selection looks different with and without the focus.
-LRESULT CListCtrlEx::OnFocusChange(WPARAM, LPARAM) {
+LRESULT CListCtrlEx::OnSetFocusMessage(WPARAM, LPARAM) {
   const LRESULT result = Default();
-  if (m_bWholeRow && (GetStyle() & LVS_TYPEMASK) == LVS_REPORT) InvalidateSelectedRows();
+  RefreshSelectedRows();
   return result;
+}
+
+LRESULT CListCtrlEx::OnKillFocusMessage(WPARAM wParam, LPARAM) {
+  const LRESULT result = Default();
+  // The focus going to the label's edit box changes nothing of the rows' look.
+  if (wParam == 0 || !::IsChild(m_hWnd, (HWND)wParam)) RefreshSelectedRows();
+  return result;
+}
+
+void CListCtrlEx::RefreshSelectedRows() {
+  if (!m_bWholeRow || (GetStyle() & LVS_TYPEMASK) != LVS_REPORT) return;
+  InvalidateSelectedRows();
 }
 
 void CListCtrlEx::InvalidateSelectedRows() {
@@ -131,6 +193,29 @@ void CListCtrlEx::InvalidateSelectedRows() {
     bounds.left = label.left;
     ::InvalidateRect(m_hWnd, &bounds, FALSE);
   }
+}
+
+// The highlight right of the columns is drawn with the rows, so that strip is painted with them.
+LRESULT CListCtrlEx::OnPaintMessage(WPARAM, LPARAM) {
+  CRect bounds, client, clip;
+  if (m_bClientWidthSel && m_bWholeRow && (GetStyle() & LVS_TYPEMASK) == LVS_REPORT &&
+      GetItemRect(0, &bounds, LVIR_BOUNDS)) {
+    GetClientRect(&client);
+    if (bounds.right < client.right) {
+      ::GetUpdateRect(m_hWnd, &clip, FALSE);
+      // Below the column header, which is a window of its own.
+      LONG top = client.top;
+      if (CHeaderCtrl* header = GetHeaderCtrl(); header != nullptr && header->IsWindowVisible()) {
+        CRect box;
+        header->GetWindowRect(&box);
+        ScreenToClient(&box);
+        top = std::max(top, box.bottom);
+      }
+      const CRect strip(std::min<LONG>(bounds.right - 1, clip.left), top, client.right, client.bottom);
+      ::InvalidateRect(m_hWnd, &strip, FALSE);
+    }
+  }
+  return Default();
 }
 
 LRESULT CListCtrlEx::OnSetTextBkColor(WPARAM, LPARAM lParam) {

@@ -1,7 +1,8 @@
 // A report list that draws its rows itself, so that the selection covers
 // the whole row (up to the client area's right edge) rather than the first
 // column; it tells its parent when the user moves through it with a key or a
-// click (WM_NOTIFY code kListCtrlExMoved).
+// click (WM_NOTIFY code kListCtrlExMoved). ALT and a click edit the label
+// of the item under the pointer.
 #pragma once
 
 #include <afxcmn.h>
@@ -33,9 +34,14 @@ class CListCtrlEx : public CListCtrl {
 
   void NotifyParent();
   void InvalidateSelectedRows();
+  // The item under a client point (-1 none) and its column in display order.
+  int ItemAndColumnAt(CPoint point, int* pColumn);
   afx_msg LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnFocusChange(WPARAM wParam, LPARAM lParam);
+  void RefreshSelectedRows();
+  afx_msg LRESULT OnSetFocusMessage(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnKillFocusMessage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSetTextBkColor(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPaintMessage(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 };

@@ -40,6 +40,9 @@
 #define WM_CLOSE_CHANNEL_POPUP (WM_USER + 5001)
 // Sent by the TV channel page: wParam the kind text (LPCWSTR), lParam the selected row.
 #define WM_SHOW_RESERVATIONS (WM_USER + 1400)
+// Posted by the programme grid's reservation menu: wParam a new CChannelItem
+// that the main window owns from then on.
+#define WM_ADD_RESERVATION (WM_USER + 6005)
 
 // Play lists, opening files and the picture's shape and size.
 // wParam = width << 16 | height, lParam = aspect x << 16 | y.

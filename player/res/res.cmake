@@ -27,6 +27,9 @@ pelko_resources(player_resources RC ${PELKO_SKIN_ART_DIR}/skins.rc)
 pelko_resources(player_resources RC ${CMAKE_CURRENT_LIST_DIR}/dialogs_options.rc
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/OptionsResource.h)
 
+# The skinned lists' menus.
+pelko_resources(player_resources RC ${CMAKE_CURRENT_LIST_DIR}/skinned_lists.rc)
+
 # The channel window, its pages and the compact channel window.
 pelko_resources(player_resources RC ${CMAKE_CURRENT_LIST_DIR}/dialogs_channel.rc
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dialogs_channel_ids.h ${CMAKE_CURRENT_LIST_DIR}/dialogs_channel_styles.h)

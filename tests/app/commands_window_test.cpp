@@ -24,6 +24,7 @@
 #include "display/framebuffer.h"
 #include "SkinButton.h"
 #include "SkinNumberStatic.h"
+#include "SkinSliderCtrl.h"
 #include "SkinSliderSearchCtrl.h"
 #include "resource.h"
 #include "user/input_injection.h"
@@ -629,12 +630,15 @@ TEST_F(CommandsWindow, TheControlPanelCoversTheMonitorWithTwoBarsAndForwardsWhat
     else EXPECT_EQ(m_window->commands.at(0), (std::pair<UINT, UINT>{f.command, 0}));
   }
 
-  // The wheel over the panel is the volume.
+  // The wheel over the panel is the volume, and its slider follows the window's.
   m_window->commands.clear();
   SendMessageW(hpanel, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
   SendMessageW(hpanel, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-120), 0);
   Settle();
   EXPECT_EQ(m_window->commands, (std::vector<std::pair<UINT, UINT>>{{ID_VOLUME_UP, 0}, {ID_VOLUME_DOWN, 0}}));
+  SendMessageW(hpanel, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-120), 0);
+  Settle();
+  EXPECT_EQ(static_cast<CSkinSliderCtrl*>(panel->Control(kVolumeSlider))->GetPos(), m_window->m_nVolume);
 
   // A key pressed on the panel acts as on the main window, which takes the focus back.
   Press('2', {VK_LCONTROL});

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "MainWindowMessages.h"
+#include "SkinChannelListCtrl.h"
 #include "SplitterControl.h"
 #include "base/unicode.h"
 #include "display/framebuffer.h"
@@ -41,6 +43,14 @@ LRESULT RecordingParent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     heard.push_back({message, header->code, delta});
   }
   if (message == WM_KEYDOWN) heard.push_back({message, (UINT)wParam, 0});
+  if (message >= WM_CHLIST_CLICK && message <= WM_CHLIST_PROGRAMMENU) {
+    heard.push_back({message, 0, (int)wParam});
+    if (lParam != 0) menuPoint = *reinterpret_cast<const POINT*>(lParam);
+  }
+  if (message == WM_ADD_RESERVATION) {
+    heard.push_back({message, 0, 0});
+    reservations.emplace_back(reinterpret_cast<CChannelItem*>(wParam));
+  }
   if (message == WM_LBUTTONDOWN) ++clicksOnItself;
   if (message == WM_PAINT) {  // erased with the class brush
     PAINTSTRUCT paint;

@@ -7,9 +7,11 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <vector>
 
+#include "ChannelItem.h"
 #include "ScrollStepOwner.h"
 
 namespace foundation_test {
@@ -29,6 +31,9 @@ class RecordingParent : public CScrollStepOwner {
  public:
   std::vector<Heard> heard;
   int clicksOnItself = 0;
+  // The skinned lists' messages (the row as value): the last menu point, the reservations.
+  POINT menuPoint{};
+  std::vector<std::unique_ptr<CChannelItem>> reservations;
 
   void Make(int width, int height);
 

@@ -1,5 +1,5 @@
 // Tag marks: where in a line's plain text a colour, a font face or a DRCS
-// glyph takes effect. Shared by the caption layout, the programme list and
+// glyph takes effect. Shared by the caption layout, the programme grid and
 // the skinned statics.
 #pragma once
 
