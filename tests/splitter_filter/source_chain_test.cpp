@@ -21,9 +21,10 @@ namespace {
 constexpr int kStationKHz = 557143;  // UHF 27 of the sample broadcast
 constexpr REFERENCE_TIME kFrame = 666667;
 constexpr REFERENCE_TIME kAudioFrame = 426667;  // 1024 samples at 24 kHz
-// Broadcast time stamps are large: the demultiplexer's float seconds keep
-// them to a few milliseconds.
-constexpr REFERENCE_TIME kTolerance = 50000;
+// Broadcast time stamps are large and depend on when the test runs:
+// the demultiplexer's float seconds (24 bits) keep them to one step of
+// 7.8 ms near the 33-bit clock's top (over 18 hours).
+constexpr REFERENCE_TIME kTolerance = 80000;
 
 int Regsvr32(const char* arguments, const char* module) {
   return std::system((std::string(PELKO_REGSVR32) + " " + arguments + " " + module).c_str());
