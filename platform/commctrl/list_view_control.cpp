@@ -241,7 +241,10 @@ void ListViewControl::SetTopIndex(int top) {
   const int old = m_top;
   m_top = top;
   ClampTop();
-  if (m_top != old) InvalidateRect(m_hWnd, nullptr, TRUE);
+  if (m_top != old) {
+    m_labelEdit.End(true);  // the box would no longer lie over its item
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+  }
   UpdateScrollInfo();
 }
 
@@ -294,6 +297,7 @@ int ListViewControl::InsertItem(const LVITEMW& from) {
     m_items.insert(m_items.begin() + index, std::move(item));
   }
   const UINT state = (from.mask & LVIF_STATE) ? (from.state & from.stateMask) : 0;
+  if (index <= m_labelEdit.Item()) m_labelEdit.Abandon();
   m_states.insert(m_states.begin() + index, state & ~LVIS_FOCUSED);
   if (m_focused >= index) ++m_focused;
   if (m_mark >= index) ++m_mark;
@@ -310,6 +314,7 @@ int ListViewControl::InsertItem(const LVITEMW& from) {
 
 BOOL ListViewControl::DeleteItem(int index) {
   if (!ValidItem(index)) return FALSE;
+  m_labelEdit.Abandon();
   if (!OwnerData()) {
     NMLISTVIEW nm{};
     nm.iItem = index;
@@ -328,6 +333,7 @@ BOOL ListViewControl::DeleteItem(int index) {
 }
 
 BOOL ListViewControl::DeleteAllItems() {
+  m_labelEdit.Abandon();
   if (!OwnerData()) {
     NMLISTVIEW nm{};
     nm.iItem = -1;
@@ -523,6 +529,7 @@ void ListViewControl::SetItemCount(int count, DWORD flags) {
     return;
   }
   const int keepTop = m_top;
+  if (count <= m_labelEdit.Item()) m_labelEdit.Abandon();
   m_states.resize((size_t)count, 0);
   if (m_focused >= count) m_focused = -1;
   if (m_mark >= count) m_mark = -1;
@@ -926,6 +933,54 @@ void ListViewControl::ForwardHeaderNotify(NMHDR& header) {
   }
 }
 
+// ---- Label editing ----------------------------------------------------------
+
+HWND ListViewControl::EditLabel(int item) {
+  // A new edit keeps the one in progress; -1 only drops it.
+  if (item == -1) {
+    m_labelEdit.End(false);
+    return nullptr;
+  }
+  m_labelEdit.End(true);
+  if (!ValidItem(item)) return nullptr;
+  EnsureVisible(item);
+  std::u16string text = ItemText(item, 0);
+  NMLVDISPINFOW info{};
+  info.item.mask = LVIF_TEXT | LVIF_STATE | LVIF_PARAM;
+  info.item.iItem = item;
+  info.item.state = m_states[(size_t)item];
+  info.item.stateMask = 0xFFFF;
+  info.item.pszText = text.data();
+  info.item.cchTextMax = (int)text.size() + 1;
+  info.item.lParam = ItemParam(item);
+  if (Notify(LVN_BEGINLABELEDITW, &info.hdr) != 0 || !ValidItem(item)) return nullptr;  // refused
+  // The box covers the label and grows to the text when it is wider.
+  RECT box = ItemRect(item, LVIR_LABEL);
+  const RECT rows = RowsRect();
+  box.right = std::max<LONG>(box.right, box.left + StringWidth(text) + 2 * kSubItemMargin);
+  box.right = std::min(box.right, rows.right);
+  if (box.right - box.left < 2 * kSubItemMargin) box.right = std::min<LONG>(rows.right, box.left + 8 * kSubItemMargin);
+  return m_labelEdit.Begin(m_hWnd, item, box, text, Font());
+}
+
+void ListViewControl::LabelEdited(int item, const std::u16string* text) {
+  NMLVDISPINFOW info{};
+  info.item.mask = LVIF_TEXT | LVIF_PARAM;
+  info.item.iItem = item;
+  std::u16string typed = text ? *text : std::u16string();
+  info.item.pszText = text ? typed.data() : nullptr;
+  info.item.cchTextMax = text ? (int)typed.size() + 1 : 0;
+  info.item.lParam = ItemParam(item);
+  // TRUE from the parent takes the new text; owner data keeps no texts.
+  const LRESULT accepted = Notify(LVN_ENDLABELEDITW, &info.hdr);
+  if (text && accepted && !OwnerData() && ValidItem(item)) {
+    LVITEMW set{LVIF_TEXT, item, 0};
+    set.pszText = typed.data();
+    SetItem(set);
+  }
+  InvalidateItem(item);
+}
+
 LRESULT ListViewControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (HandleFont(message, wParam, lParam, result)) {
@@ -944,6 +999,9 @@ LRESULT ListViewControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       MeasureRows();
       LayoutHeader();
       UpdateScrollInfo();
+      return 0;
+    case WM_DESTROY:
+      m_labelEdit.Abandon();
       return 0;
     case WM_SIZE:
     case WM_STYLECHANGED:
@@ -1120,16 +1178,8 @@ LRESULT ListViewControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       InvalidateRect(m_hWnd, nullptr, TRUE);
       return old;
     }
-    case LVM_GETEDITCONTROL: return 0;
-    case LVM_EDITLABELW: {
-      // Label editing needs an edit box; the parent is asked and may refuse.
-      if (!ValidItem((int)wParam)) return 0;
-      NMLVDISPINFOW info{};
-      info.item.iItem = (int)wParam;
-      info.item.lParam = ItemParam((int)wParam);
-      Notify(LVN_BEGINLABELEDITW, &info.hdr);
-      return 0;
-    }
+    case LVM_GETEDITCONTROL: return (LRESULT)m_labelEdit.Window();
+    case LVM_EDITLABELW: return (LRESULT)EditLabel((int)wParam);
   }
   return DefWindowProcW(m_hWnd, message, wParam, lParam);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commctrl/control_window.h"
+#include "commctrl/list_view_label_edit.h"
 #include "commctrl/listview.h"
 
 namespace pelko::commctrl {
@@ -108,6 +109,10 @@ class ListViewControl : public ControlBase {
   void MeasureRows();
   void ForwardHeaderNotify(NMHDR& header);
 
+  // Renaming an item's label in an edit box over it.
+  HWND EditLabel(int item);
+  void LabelEdited(int item, const std::u16string* text);
+
   HWND m_header = nullptr;
   std::vector<Column> m_columns;
   std::vector<Item> m_items;   // empty with owner data
@@ -133,6 +138,8 @@ class ListViewControl : public ControlBase {
   // The scroll bar thumb being dragged, and where it was grabbed.
   bool m_thumbDrag = false;
   int m_thumbGrab = 0;
+
+  ListViewLabelEdit m_labelEdit{[this](int item, const std::u16string* text) { LabelEdited(item, text); }};
 };
 
 }  // namespace pelko::commctrl

@@ -9,6 +9,8 @@
 #define PSN_KILLACTIVE (PSN_FIRST - 1)
 #define PSN_APPLY (PSN_FIRST - 2)
 #define PSN_RESET (PSN_FIRST - 3)
+// Asked of the page shown before Cancel: TRUE keeps the sheet open.
+#define PSN_QUERYCANCEL (PSN_FIRST - 9)
 
 // What a page answers to PSN_APPLY.
 #define PSNRET_NOERROR 0
@@ -20,6 +22,7 @@
 #define PSM_UNCHANGED (WM_USER + 109)
 #define PSM_APPLY (WM_USER + 110)
 #define PSM_GETTABCONTROL (WM_USER + 116)
+#define PSM_ISDIALOGMESSAGE (WM_USER + 117)
 #define PSM_GETCURRENTPAGEHWND (WM_USER + 118)
 
 // The sheet's Apply button.

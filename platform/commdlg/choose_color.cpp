@@ -57,6 +57,7 @@ extern "C" BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc) {
   record.initial = (cc->Flags & CC_RGBINIT) ? cc->rgbResult & 0xFFFFFF : 0;
   std::copy_n(cc->lpCustColors, 16, record.custom.begin());
   record.flags = cc->Flags;
+  if ((cc->Flags & CC_ENABLEHOOK) && cc->lpfnHook) record.hooked = cc;
   PelkoChooseColorPolicy policy;
   {
     std::lock_guard<std::mutex> hold(PolicyLock());

@@ -50,6 +50,9 @@ struct PelkoChooseColorRecord {
   COLORREF initial;  // black without CC_RGBINIT
   std::array<COLORREF, 16> custom;
   DWORD flags;
+  // With CC_ENABLEHOOK, the caller's record: the window hands its messages to
+  // the hook first, WM_INITDIALOG with this record in lParam.
+  const CHOOSECOLORW* hooked = nullptr;
 };
 
 struct PelkoChooseColorAnswer {

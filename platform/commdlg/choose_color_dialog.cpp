@@ -143,10 +143,17 @@ void FieldChanged(HWND dialog) {
 }
 
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    Chooser& c = *reinterpret_cast<Chooser*>(lParam);
+    InitDialog(dialog, c);
+    const CHOOSECOLORW* hooked = c.record->hooked;
+    return hooked ? (INT_PTR)hooked->lpfnHook(dialog, message, wParam, (LPARAM)hooked) : TRUE;
+  }
+  // The caller's hook sees each message first and may take it.
+  const auto* chooser = reinterpret_cast<const Chooser*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  if (const CHOOSECOLORW* hooked = chooser ? chooser->record->hooked : nullptr)
+    if (hooked->lpfnHook(dialog, message, wParam, lParam)) return TRUE;
   switch (message) {
-    case WM_INITDIALOG:
-      InitDialog(dialog, *reinterpret_cast<Chooser*>(lParam));
-      return TRUE;
     case WM_COMMAND: {
       Chooser& c = Of(dialog);
       switch (LOWORD(wParam)) {

@@ -27,16 +27,17 @@ gdi::RegionData ClientArea(HWND window) {
 }
 
 // A DC on the window's framebuffer, limited to what the window may paint
-// and, when given, to an area in client coordinates.
-HDC MakeWindowDC(HWND window, const gdi::RegionData* within) {
+// and, when given, to an area in client coordinates; `whole` places it on the
+// window's top-left corner with the frame included (GetWindowDC).
+HDC MakeWindowDC(HWND window, const gdi::RegionData* within, bool whole = false) {
   std::lock_guard<std::recursive_mutex> hold(gdi::GdiLock());
   std::shared_ptr<gdi::Bitmap> framebuffer = FramebufferOf(window);
   if (!framebuffer) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  const POINT origin = OffsetOnFramebuffer(window);
-  gdi::RegionData visible = PelkoWindowUpdateLocked(window) ? gdi::RegionData() : VisibleArea(window);
+  const POINT origin = whole ? OffsetOnFramebuffer(window) : ClientOffsetOnFramebuffer(window);
+  gdi::RegionData visible = PelkoWindowUpdateLocked(window) ? gdi::RegionData() : VisibleArea(window, !whole);
   if (within) {
     gdi::RegionData limit = *within;
     limit.Translate(origin.x, origin.y);
@@ -138,7 +139,7 @@ extern "C" HDC WINAPI GetWindowDC(HWND window) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  return MakeWindowDC(window, nullptr);
+  return MakeWindowDC(window, nullptr, true);
 }
 
 extern "C" int WINAPI ReleaseDC(HWND window, HDC dc) {

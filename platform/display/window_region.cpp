@@ -43,13 +43,21 @@ extern "C" int WINAPI GetWindowRgn(HWND window, HRGN region) {
 
 namespace {
 
-// The deepest visible window under a point given relative to the window.
+// The deepest visible window under a point given relative to the window;
+// children lie in its client area, inside its frame.
 HWND DeepestAt(HWND window, POINT point) {
+  RECT frame{}, client{};
+  POINT origin{0, 0};
+  GetWindowRect(window, &frame);
+  GetClientRect(window, &client);
+  ClientToScreen(window, &origin);
+  const POINT inClient{point.x - (origin.x - frame.left), point.y - (origin.y - frame.top)};
+  if (!PtInRect(&client, inClient)) return window;
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     if (!IsWindowVisible(child)) continue;
     RECT r{};
     PelkoGetWindowRectInParent(child, &r);
-    const POINT inner{point.x - r.left, point.y - r.top};
+    const POINT inner{inClient.x - r.left, inClient.y - r.top};
     if (inner.x < 0 || inner.y < 0 || inner.x >= r.right - r.left || inner.y >= r.bottom - r.top) continue;
     bool inside = true;
     {

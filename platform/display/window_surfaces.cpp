@@ -21,6 +21,22 @@ HWND TopLevelOf(HWND window) {
 
 bool IsChildWindow(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) != 0; }
 
+// How far the client area lies inside the window's top-left corner.
+POINT ClientInset(HWND window) {
+  RECT r{};
+  POINT client{0, 0};
+  if (!GetWindowRect(window, &r) || !ClientToScreen(window, &client)) return POINT{0, 0};
+  return POINT{client.x - r.left, client.y - r.top};
+}
+
+// The window's client area on the framebuffer.
+gdi::RegionData ClientAreaOnFramebuffer(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const POINT at = ClientOffsetOnFramebuffer(window);
+  return gdi::RegionData(at.x, at.y, at.x + client.right, at.y + client.bottom);
+}
+
 // The window's rectangle on the framebuffer, cut to its window region.
 gdi::RegionData OwnArea(HWND window) {
   RECT r{};
@@ -57,23 +73,28 @@ std::shared_ptr<gdi::Bitmap> FramebufferOf(HWND window) {
 }
 
 POINT OffsetOnFramebuffer(HWND window) {
-  // Child rectangles are kept relative to their parent's client area, which
-  // is the whole parent window here.
-  POINT at{0, 0};
-  for (HWND w = window; w && IsChildWindow(w); w = GetAncestor(w, GA_PARENT)) {
-    RECT r{};
-    PelkoGetWindowRectInParent(w, &r);
-    at.x += r.left;
-    at.y += r.top;
-  }
-  return at;
+  // Child rectangles are kept relative to their parent's client area.
+  if (!IsChildWindow(window)) return POINT{0, 0};
+  RECT r{};
+  PelkoGetWindowRectInParent(window, &r);
+  const POINT parent = ClientOffsetOnFramebuffer(GetAncestor(window, GA_PARENT));
+  return POINT{parent.x + r.left, parent.y + r.top};
 }
 
-gdi::RegionData VisibleArea(HWND window) {
+POINT ClientOffsetOnFramebuffer(HWND window) {
+  const POINT at = OffsetOnFramebuffer(window), inset = ClientInset(window);
+  return POINT{at.x + inset.x, at.y + inset.y};
+}
+
+gdi::RegionData VisibleArea(HWND window, bool clientOnly) {
   gdi::RegionData area = OwnArea(window);
+  if (clientOnly) area.Intersect(ClientAreaOnFramebuffer(window));
   for (HWND w = window;; w = GetAncestor(w, GA_PARENT)) {
     if (!IsWindowVisible(w)) return gdi::RegionData();
-    if (w != window) area.Intersect(OwnArea(w));
+    if (w != window) {
+      area.Intersect(OwnArea(w));
+      area.Intersect(ClientAreaOnFramebuffer(w));
+    }
     if (!IsChildWindow(w)) break;
   }
   const LONG style = GetWindowLongW(window, GWL_STYLE);

@@ -31,8 +31,11 @@ DisplayState& State();
 std::shared_ptr<gdi::Bitmap> FramebufferOf(HWND window);
 // The window's top-left corner on that framebuffer.
 POINT OffsetOnFramebuffer(HWND window);
-// The part of the framebuffer the window may paint: its rectangle within its
-// ancestors', its and their window regions, less clipped children and siblings.
-gdi::RegionData VisibleArea(HWND window);
+// Where its client area starts on that framebuffer (inside its frame).
+POINT ClientOffsetOnFramebuffer(HWND window);
+// The part of the framebuffer the window may paint: its rectangle (or only
+// its client area) within its ancestors' client areas, its and their window
+// regions, less clipped children and siblings.
+gdi::RegionData VisibleArea(HWND window, bool clientOnly);
 
 }  // namespace pelko::display

@@ -16,5 +16,6 @@
 #include "mfc/static.h"
 #include "mfc/edit.h"
 #include "mfc/combobox.h"
+#include "mfc/listbox.h"
 #include "mfc/scrollbar.h"
 #include "mfc/waitcursor.h"

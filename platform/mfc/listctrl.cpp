@@ -166,3 +166,10 @@ DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) { return (DWORD)Send(LVM_SET
 CWnd* CListCtrl::EditLabel(int nItem) { return CWnd::FromHandle((HWND)Send(LVM_EDITLABELW, nItem)); }
 
 void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
+
+BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  if (pResult) *pResult = TRUE;
+  return TRUE;
+}

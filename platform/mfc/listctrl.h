@@ -82,6 +82,7 @@ class PELKO_API CListCtrl : public CWnd {
 
   // Owner-drawn rows: the parent hands WM_DRAWITEM back to the list.
   virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
  private:
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {

@@ -93,6 +93,7 @@ BOOL CPropertyPage::OnApply() {
 }
 
 void CPropertyPage::OnReset() { OnCancel(); }
+BOOL CPropertyPage::OnQueryCancel() { return TRUE; }
 void CPropertyPage::OnOK() {}
 void CPropertyPage::OnCancel() {}
 
@@ -107,6 +108,7 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     case PSN_KILLACTIVE: result = OnKillActive() ? FALSE : TRUE; break;
     case PSN_APPLY: result = OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE; break;
     case PSN_RESET: OnReset(); break;
+    case PSN_QUERYCANCEL: result = OnQueryCancel() ? FALSE : TRUE; break;
     default: return CDialog::OnNotify(wParam, lParam, pResult);
   }
   if (pResult) *pResult = result;

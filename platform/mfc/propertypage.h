@@ -22,6 +22,8 @@ class PELKO_API CPropertyPage : public CDialog {
   virtual BOOL OnApply();
   // Cancel on a page that was shown: runs OnCancel.
   virtual void OnReset();
+  // Asked of the page shown before the sheet cancels; FALSE keeps the sheet open.
+  virtual BOOL OnQueryCancel();
   // Unlike a dialog's, a page's OK and Cancel do not end anything.
   void OnOK() override;
   void OnCancel() override;

@@ -20,10 +20,10 @@ constexpr DWORD kSheetStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
 // the pages' font, so that the sheet's dialog units are the pages' own.
 class SheetTemplate {
  public:
-  std::vector<uint8_t> Build(DWORD style, const std::u16string& className, const std::u16string& caption,
+  std::vector<uint8_t> Build(DWORD style, DWORD exStyle, const std::u16string& className, const std::u16string& caption,
                              const pelko::user::DialogTemplate* font) {
     if (font != nullptr && font->hasFont) style |= DS_SETFONT;
-    Word(1), Word(0xFFFF), Dword(0), Dword(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT), Dword(style);
+    Word(1), Word(0xFFFF), Dword(0), Dword(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT | exStyle), Dword(style);
     Word(0);  // no items: the sheet makes its controls itself
     for (int i = 0; i < 4; ++i) Word(0);
     Word(0);  // no menu
@@ -119,10 +119,11 @@ BOOL CPropertySheet::SetActivePage(int nPage) {
 
 BOOL CPropertySheet::PreCreateWindow(CREATESTRUCT&) { return TRUE; }  // a dialog's own class unless asked
 
-BOOL CPropertySheet::CreateSheet(HWND hWndOwner) {
+BOOL CPropertySheet::CreateSheet(HWND hWndOwner, DWORD dwStyle, DWORD dwExStyle) {
   if (m_pages.empty()) return FALSE;
   CREATESTRUCT cs{};
-  cs.style = kSheetStyle;
+  cs.style = dwStyle;
+  cs.dwExStyle = dwExStyle;
   cs.hwndParent = hWndOwner;
   cs.lpszName = m_strCaption;
   if (!PreCreateWindow(cs)) return FALSE;
@@ -132,7 +133,7 @@ BOOL CPropertySheet::CreateSheet(HWND hWndOwner) {
     className = cs.lpszClass;
   const pelko::user::DialogTemplate font = PageTemplate(m_pages.front()->m_lpszTemplateName);
   const std::vector<uint8_t> bytes =
-      SheetTemplate().Build(cs.style, className, std::u16string((LPCTSTR)m_strCaption), &font);
+      SheetTemplate().Build(cs.style, cs.dwExStyle, className, std::u16string((LPCTSTR)m_strCaption), &font);
   m_bInitFailed = false;
   m_nActive = -1;
   m_changed.clear();
@@ -230,8 +231,12 @@ BOOL CPropertySheet::ShowPage(int nPage) {
                    m_pageRect.right - m_pageRect.left, m_pageRect.bottom - m_pageRect.top, SWP_NOACTIVATE);
   }
   if (NotifyPage(page, PSN_SETACTIVE) == -1) return FALSE;
-  if (CPropertyPage* old = GetPage(m_nActive); old != nullptr && old != page && old->m_hWnd)
+  if (CPropertyPage* old = GetPage(m_nActive); old != nullptr && old != page && old->m_hWnd) {
+    // The keys must not stay with a page that goes out of sight: the tabs take them.
+    HWND focus = ::GetFocus();
+    if (focus == old->m_hWnd || ::IsChild(old->m_hWnd, focus)) m_tabCtrl.SetFocus();
     old->ShowWindow(SW_HIDE);
+  }
   page->ShowWindow(SW_SHOW);
   m_tabCtrl.SetCurSel(nPage);
   m_nActive = nPage;
@@ -276,22 +281,36 @@ void CPropertySheet::EndDialog(int nEndID) {
 INT_PTR CPropertySheet::DoModal() {
   HWND owner = PelkoMfcModalOwner(m_pParentWnd);
   m_bEnded = false;
+  m_bModeless = false;
   m_nResult = -1;
-  if (!CreateSheet(owner)) return -1;
+  if (!CreateSheet(owner, kSheetStyle, 0)) return -1;
   const INT_PTR result = PelkoRunModalDialog(m_hWnd, owner, &PelkoMfcPreTranslateModal, this);
   return m_bEnded ? m_nResult : result;
 }
 
+BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
+  if (m_hWnd != nullptr) return FALSE;
+  if (pParentWnd != nullptr) m_pParentWnd = pParentWnd;
+  HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+  m_bEnded = false;
+  m_bModeless = true;
+  m_nResult = -1;
+  return CreateSheet(owner, (dwStyle == (DWORD)-1 ? kSheetStyle : dwStyle) | WS_VISIBLE, dwExStyle);
+}
+
 BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message != WM_KEYDOWN || (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd))) return FALSE;
+  if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)) return FALSE;
   const bool control = ::GetKeyState(VK_CONTROL) < 0, shift = ::GetKeyState(VK_SHIFT) < 0;
   int step = 0;
-  if (control && pMsg->wParam == VK_TAB) step = shift ? -1 : 1;
-  else if (control && pMsg->wParam == VK_NEXT) step = 1;
-  else if (control && pMsg->wParam == VK_PRIOR) step = -1;
-  if (step == 0 || GetPageCount() == 0) return FALSE;
-  SelectPage((m_nActive + step + GetPageCount()) % GetPageCount());
-  return TRUE;
+  if (pMsg->message == WM_KEYDOWN && control && pMsg->wParam == VK_TAB) step = shift ? -1 : 1;
+  else if (pMsg->message == WM_KEYDOWN && control && pMsg->wParam == VK_NEXT) step = 1;
+  else if (pMsg->message == WM_KEYDOWN && control && pMsg->wParam == VK_PRIOR) step = -1;
+  if (step != 0 && GetPageCount() > 0) {
+    SelectPage((m_nActive + step + GetPageCount()) % GetPageCount());
+    return TRUE;
+  }
+  // A modeless sheet has no loop of its own: the dialog keys are taken here.
+  return m_bModeless && ::IsDialogMessageW(m_hWnd, pMsg);
 }
 
 LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -308,6 +327,7 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case PSM_SETCURSEL: return SelectPage((int)wParam);
     case PSM_APPLY: return ApplyShownPages();
     case PSM_GETTABCONTROL: return (LRESULT)m_tabCtrl.m_hWnd;
+    case PSM_ISDIALOGMESSAGE: return lParam && ::IsDialogMessageW(m_hWnd, (MSG*)lParam);
     case PSM_GETCURRENTPAGEHWND: {
       CPropertyPage* page = GetPage(m_nActive);
       return (LRESULT)(page ? page->m_hWnd : nullptr);
@@ -326,6 +346,9 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (ApplyShownPages()) Finish(IDOK);
       return TRUE;
     case IDCANCEL:
+      // The page shown may refuse (it asks the user, say).
+      if (CPropertyPage* shown = GetPage(m_nActive); shown && shown->m_hWnd && NotifyPage(shown, PSN_QUERYCANCEL))
+        return TRUE;
       for (CPropertyPage* page : m_pages)
         if (page->m_hWnd != nullptr) NotifyPage(page, PSN_RESET);
       Finish(IDCANCEL);

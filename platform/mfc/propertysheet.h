@@ -32,6 +32,11 @@ class PELKO_API CPropertySheet : public CWnd {
   // Modal, with the owner rule of CDialog::DoModal: IDOK, IDCANCEL, or -1
   // when the sheet or its first page could not be made.
   virtual INT_PTR DoModal();
+  // Modeless: the sheet shows and this returns; OK and Cancel destroy its
+  // window (the object stays, GetActiveIndex then says where it closed).
+  // dwStyle -1 takes the sheet's own style.
+  virtual BOOL Create(CWnd* pParentWnd = nullptr, DWORD dwStyle = (DWORD)-1, DWORD dwExStyle = 0);
+  using CWnd::Create;  // the window-class form stays reachable
   // Ends the sheet with a result, without asking the pages.
   void EndDialog(int nEndID);
 
@@ -50,7 +55,7 @@ class PELKO_API CPropertySheet : public CWnd {
 
  private:
   friend INT_PTR CALLBACK AfxPropertySheetProc(HWND, UINT, WPARAM, LPARAM);
-  BOOL CreateSheet(HWND hWndOwner);
+  BOOL CreateSheet(HWND hWndOwner, DWORD dwStyle, DWORD dwExStyle);
   // Makes the tab control, the buttons and the start page, and sizes the sheet.
   BOOL BuildSheet();
   LRESULT NotifyPage(CPropertyPage* pPage, UINT code);
@@ -71,6 +76,7 @@ class PELKO_API CPropertySheet : public CWnd {
   bool m_bInitFailed = false;
   bool m_bMakingPage = false;
   bool m_bEnded = false;
+  bool m_bModeless = false;
   int m_nResult = -1;
 };
 

@@ -1,11 +1,15 @@
 // What a window does with a message its procedure leaves alone.
 #include <algorithm>
+#include <utility>
 
 #include "display/paint.h"
+#include "user/control_messages.h"
 #include "user/focus.h"
 #include "user/hit_test.h"
 #include "user/input.h"
+#include "user/menu_bar.h"
 #include "user/move_size_loop.h"
+#include "user/non_client.h"
 #include "user/user_state.h"
 
 namespace {
@@ -25,7 +29,39 @@ void SetTitle(HWND hwnd, LPCWSTR text) {
     w->title = text ? text : u"";
     topLevel = !(w->style & WS_CHILD);
   }
-  if (topLevel) PelkoPublishTopLevelWindows();
+  if (topLevel) {
+    PelkoPublishTopLevelWindows();
+    PelkoDrawFrame(hwnd);  // the caption shows the new title at once
+  }
+}
+
+// WM_SETICON: the window's small or big icon; the old one is answered.
+LRESULT SwapIcon(HWND hwnd, WPARAM kind, HICON icon) {
+  if (kind > ICON_BIG) return 0;
+  std::lock_guard<std::mutex> g(PelkoUserLock());
+  PelkoWindow* w = PelkoFindWindowLocked(hwnd);
+  return w ? (LRESULT)std::exchange(w->icons[kind], icon) : 0;
+}
+
+LRESULT IconOf(HWND hwnd, WPARAM kind) {
+  std::lock_guard<std::mutex> g(PelkoUserLock());
+  PelkoWindow* w = PelkoFindWindowLocked(hwnd);
+  if (w == nullptr) return 0;
+  if (kind == ICON_BIG) return (LRESULT)w->icons[ICON_BIG];
+  // ICON_SMALL2: the small icon, or the big one where there is none.
+  if (kind == ICON_SMALL || w->icons[ICON_SMALL]) return (LRESULT)w->icons[ICON_SMALL];
+  return kind == 2 ? (LRESULT)w->icons[ICON_BIG] : 0;
+}
+
+// WM_NCACTIVATE: the caption takes the active or inactive colours at once.
+void ShowActivation(HWND hwnd, bool active) {
+  {
+    std::lock_guard<std::mutex> g(PelkoUserLock());
+    PelkoWindow* w = PelkoFindWindowLocked(hwnd);
+    if (w == nullptr) return;
+    w->captionActive = active;
+  }
+  PelkoDrawFrame(hwnd);
 }
 
 // A child window's parent, which hears what the child leaves alone.
@@ -35,7 +71,11 @@ HWND ParentOfChild(HWND hwnd) {
 
 // WM_NCLBUTTONDOWN on the caption moves the window, on a border sizes it.
 void StartMoveOrSize(HWND hwnd, int hit, LPARAM point) {
-  if (hit == HTCAPTION) {
+  if (hit == HTCLOSE) {
+    PelkoTrackCloseBox(hwnd);
+  } else if (hit == HTMENU) {
+    PelkoTrackMenuBar(hwnd, POINT{GET_X_LPARAM(point), GET_Y_LPARAM(point)});
+  } else if (hit == HTCAPTION) {
     SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, point);
   } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
     SendMessageW(hwnd, WM_SYSCOMMAND, SC_SIZE | (hit - HTLEFT + WMSZ_LEFT), point);
@@ -150,7 +190,19 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam,
       if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hwnd);
       return 0;
     case WM_NCACTIVATE:
+      ShowActivation(hwnd, wParam != FALSE);
       return TRUE;
+    case WM_NCCALCSIZE:
+      if (lParam) PelkoDefaultNonClientSize(hwnd, wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                                                         : *reinterpret_cast<RECT*>(lParam));
+      return 0;
+    case WM_NCPAINT:
+      PelkoDrawFrame(hwnd);
+      return 0;
+    case WM_SETICON:
+      return SwapIcon(hwnd, wParam, (HICON)lParam);
+    case WM_GETICON:
+      return IconOf(hwnd, wParam);
     case WM_NCLBUTTONDOWN:
       StartMoveOrSize(hwnd, (int)(short)LOWORD(wParam), lParam);
       return 0;

@@ -1,5 +1,6 @@
 // Making a dialog from its template: the window, its font and base units,
 // its controls, WM_INITDIALOG and the first focus.
+#include <algorithm>
 #include <limits>
 
 #include "base/errors.h"
@@ -9,7 +10,9 @@
 #include "user/dialog_units.h"
 #include "user/dialogs.h"
 #include "user/input.h"
+#include "user/menu_bar.h"
 #include "user/monitors.h"
+#include "user/non_client.h"
 #include "user/user.h"
 
 using namespace pelko::user;
@@ -46,13 +49,15 @@ RECT MonitorWorkArea(HWND near) {
 
 // Where a top-level dialog goes: relative to its owner's client area unless
 // DS_ABSALIGN, centred on the owner's monitor with DS_CENTER.
-POINT PlaceTopLevel(const DialogTemplate& t, HWND owner, int width, int height, const SIZE& base) {
-  POINT at{DialogToPixelsX(t.x, base), DialogToPixelsY(t.y, base)};
-  if (t.style & DS_CENTER) {
-    const RECT work = MonitorWorkArea(owner);
+POINT PlaceTopLevel(const DialogTemplate& t, HWND owner, int width, int height, const SIZE& base, const RECT& frame) {
+  POINT at{DialogToPixelsX(t.x, base) + frame.left, DialogToPixelsY(t.y, base) + frame.top};
+  const RECT work = MonitorWorkArea(owner);
+  if (t.style & DS_CENTER)
     return POINT{work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2};
-  }
   if (owner && !(t.style & DS_ABSALIGN)) ClientToScreen(owner, &at);
+  // The whole window stays on the monitor, so that its caption can be reached.
+  at.x = std::max<LONG>(work.left, std::min<LONG>(at.x, work.right - width));
+  at.y = std::max<LONG>(work.top, std::min<LONG>(at.y, work.bottom - height));
   return at;
 }
 
@@ -102,9 +107,23 @@ HWND PelkoCreateDialogFromTemplate(HINSTANCE instance, const void* data, size_t 
 
   const bool child = (t.style & WS_CHILD) != 0;
   HWND owner = parent && !child ? GetAncestor(parent, GA_ROOT) : parent;
-  const int width = DialogToPixelsX(t.cx, base), height = DialogToPixelsY(t.cy, base);
+  // A menu the template names is the dialog's menu bar.
+  HMENU menu = nullptr;
+  if (t.menu.present && !child) {
+    const std::u16string menuName = t.menu.text;
+    menu = PelkoLoadMenuForDialog(instance, t.menu.numeric ? (LPCWSTR)(ULONG_PTR)t.menu.number : menuName.c_str());
+    if (menu == nullptr) {
+      if (state.ownsFont) DeleteObject(state.font);
+      SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+      return nullptr;
+    }
+  }
+  // The template gives the client area; the frame, caption and menu bar come around it.
+  RECT frame{0, 0, DialogToPixelsX(t.cx, base), DialogToPixelsY(t.cy, base)};
+  AdjustWindowRectEx(&frame, t.style, menu != nullptr, t.exStyle);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   POINT at = child ? POINT{DialogToPixelsX(t.x, base), DialogToPixelsY(t.y, base)}
-                   : PlaceTopLevel(t, owner, width, height, base);
+                   : PlaceTopLevel(t, owner, width, height, base, frame);
 
   std::u16string className = u"#32770";
   LPCWSTR classArg = className.c_str();
@@ -114,9 +133,10 @@ HWND PelkoCreateDialogFromTemplate(HINSTANCE instance, const void* data, size_t 
   }
   PelkoSetPendingDialog(state);
   HWND dialog = CreateWindowExW(t.exStyle, classArg, t.title.c_str(), t.style & ~WS_VISIBLE, at.x, at.y, width,
-                                height, owner, nullptr, instance, nullptr);
+                                height, owner, menu, instance, nullptr);
   if (dialog == nullptr) {
     const DWORD error = GetLastError();
+    if (PelkoIsMenu(menu)) PelkoDestroyMenuBar(menu);  // a window made and refused took it already
     PelkoSetPendingDialog(PelkoDialogState{});  // nothing waits for it any more
     if (state.ownsFont) DeleteObject(state.font);
     SetLastError(error);

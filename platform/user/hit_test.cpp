@@ -6,7 +6,9 @@
 #include "display/paint.h"
 #include "gdi/rectangles.h"
 #include "user/input.h"
+#include "user/menu_bar.h"
 #include "user/monitors.h"
+#include "user/non_client.h"
 #include "user/window.h"
 
 namespace {
@@ -86,5 +88,17 @@ int PelkoDefaultHitTest(HWND window, POINT screen) {
   POINT origin{0, 0};
   ClientToScreen(window, &origin);
   OffsetRect(&client, origin.x, origin.y);
-  return PelkoFrameHitTest(r, client, (DWORD)GetWindowLongW(window, GWL_STYLE), screen);
+  const DWORD style = (DWORD)GetWindowLongW(window, GWL_STYLE);
+  const int hit = PelkoFrameHitTest(r, client, style, screen);
+  if (hit == HTCLIENT || hit == HTNOWHERE) return hit;
+  const PelkoFrameParts parts = PelkoFramePartsFor(style, (DWORD)GetWindowLongW(window, GWL_EXSTYLE), r.right - r.left,
+                                                   r.bottom - r.top, GetMenu(window) != nullptr);
+  const POINT at{screen.x - r.left, screen.y - r.top};
+  if (Inside(parts.menuBar, at)) return HTMENU;
+  if (hit == HTCAPTION) {
+    if (Inside(parts.closeBox, at)) return HTCLOSE;
+    // The caption is the bar and the line under it; the ring around is frame.
+    if (parts.caption && !Inside(parts.captionArea, at)) return HTBORDER;
+  }
+  return hit;
 }

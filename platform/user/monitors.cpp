@@ -201,12 +201,17 @@ extern "C" int WINAPI GetSystemMetrics(int index) {
     case SM_CXVSCROLL:
     case SM_CYHSCROLL: return 16;  // the controls' scroll bars
     case SM_CYCAPTION: return 19;
+    case SM_CYMENU: return 19;  // one row of the menu bar
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK: return 13;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
     case SM_CXSIZEFRAME:
     case SM_CYSIZEFRAME: return 4;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 3;
+    case SM_CXSIZE:
+    case SM_CYSIZE: return 18;  // a caption button's cell
     case SM_CXMINTRACK: return 112;
     case SM_CYMINTRACK: return 27;
     case SM_CXDOUBLECLK:

@@ -10,6 +10,7 @@
 #include "kernel/wait.h"
 #include "user/input_queue.h"
 #include "user/remote_messages.h"
+#include "user/non_client.h"
 #include "user/user_state.h"
 #include "user/usererrors.h"
 
@@ -411,6 +412,7 @@ extern "C" LRESULT WINAPI DispatchMessageW(const MSG* msg) {
       return 0;
     }
   }
+  if (msg->message == WM_PAINT) PelkoPaintFrameIfDue(msg->hwnd);
   return PelkoCallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

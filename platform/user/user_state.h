@@ -39,11 +39,18 @@ struct PelkoWindow {
   std::vector<BYTE> extra;
   DWORD threadId = 0;
   RECT rect{};
+  // How far the client area lies inside the window on each side (the frame,
+  // the caption), as WM_NCCALCSIZE last answered.
+  RECT nonClient{};
   // While maximised, or minimised from maximised: the rectangle a restore
   // returns to, and whether a restore from minimised maximises again.
   RECT normalRect{};
   bool restoreToMaximized = false;
   bool needsPaint = false;
+  bool frameNeedsPaint = false;
+  bool captionActive = false;
+  HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
+  HMENU menu = nullptr;                  // top-level windows: the menu bar
   bool destroying = false;
   // The messages other processes may send or post it, once it named them.
   bool namesRemoteMessages = false;

@@ -11,6 +11,7 @@
 #include "user/input.h"
 #include "user/user_state.h"
 #include "user/monitors.h"
+#include "user/non_client.h"
 #include "user/usererrors.h"
 #include "user/window_directory.h"
 
@@ -103,7 +104,10 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
       PelkoWakeQueue(w.threadId);
     });
     // Shown, it paints whole, also when a part was invalidated while hidden.
-    if (show) PelkoNoteInvalidated(hwnd, nullptr, TRUE);
+    if (show) {
+      PelkoNoteInvalidated(hwnd, nullptr, TRUE);
+      PelkoFrameChanged(hwnd);
+    }
   }
   if (!show && wasVisible) {
     PelkoInputWindowHidden(hwnd);
@@ -294,6 +298,12 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, i
   const bool moved = after.left != before.left || after.top != before.top;
   const bool sized = after.right - after.left != before.right - before.left ||
                      after.bottom - after.top != before.bottom - before.top;
+  // A new size or frame style asks the window for its client area again.
+  if (sized || (flags & SWP_FRAMECHANGED)) {
+    PelkoRecalcNonClient(hwnd);
+    PelkoFrameChanged(hwnd);
+  }
+  if ((flags & SWP_FRAMECHANGED) && !sized && !(flags & SWP_NOREDRAW)) InvalidateRect(hwnd, nullptr, TRUE);
   if (moved || sized) {
     WINDOWPOS changed{hwnd,           pos.hwndInsertAfter, after.left, after.top, after.right - after.left,
                       after.bottom - after.top,
@@ -343,13 +353,19 @@ extern "C" BOOL WINAPI PelkoGetWindowRectInParent(HWND hwnd, LPRECT rect) {
 
 namespace {
 
-// Where the window's client area starts on the screen. No frames are drawn
-// here, so that is the window's own top-left corner.
+// Where the window's client area starts on the screen: inside its frame.
 bool ClientOrigin(HWND hwnd, POINT& origin) {
-  RECT rect;
+  RECT rect, frame{};
   if (!GetWindowRect(hwnd, &rect)) return false;
-  origin = POINT{rect.left, rect.top};
+  ReadWindow(hwnd, [&](PelkoWindow& w) { frame = w.nonClient; });
+  origin = POINT{rect.left + frame.left, rect.top + frame.top};
   return true;
+}
+
+RECT ClientSize(const PelkoWindow& w) {
+  const RECT& f = w.nonClient;
+  return RECT{0, 0, std::max<LONG>(0, w.rect.right - w.rect.left - f.left - f.right),
+              std::max<LONG>(0, w.rect.bottom - w.rect.top - f.top - f.bottom)};
 }
 
 }  // namespace
@@ -390,10 +406,7 @@ extern "C" BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  // No frames are drawn here: the client area is the whole window.
-  return ReadWindow(hwnd, [&](PelkoWindow& w) {
-    *rect = RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
-  });
+  return ReadWindow(hwnd, [&](PelkoWindow& w) { *rect = ClientSize(w); });
 }
 
 extern "C" BOOL WINAPI BringWindowToTop(HWND hwnd) {
@@ -420,7 +433,7 @@ extern "C" BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
   bool pending = false;
   ReadWindow(hwnd, [&](PelkoWindow& w) {
     pending = w.needsPaint;
-    if (rect) *rect = pending ? RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top} : RECT{};
+    if (rect) *rect = pending ? ClientSize(w) : RECT{};
   });
   return pending;
 }
@@ -428,6 +441,9 @@ extern "C" BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
 extern "C" BOOL WINAPI UpdateWindow(HWND hwnd) {
   bool pending = false;
   if (!ReadWindow(hwnd, [&](PelkoWindow& w) { pending = w.needsPaint && (w.style & WS_VISIBLE); })) return FALSE;
-  if (pending) PelkoCallWindow(hwnd, WM_PAINT, 0, 0);
+  if (pending) {
+    PelkoPaintFrameIfDue(hwnd);
+    PelkoCallWindow(hwnd, WM_PAINT, 0, 0);
+  }
   return TRUE;
 }

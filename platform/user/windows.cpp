@@ -5,11 +5,14 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "base/errors.h"
 #include "display/paint.h"
 #include "kernel/threads.h"
 #include "user/focus.h"
+#include "user/menu_bar.h"
+#include "user/non_client.h"
 #include "user/user_state.h"
 #include "user/usererrors.h"
 #include "user/window_directory.h"
@@ -114,7 +117,10 @@ extern "C" HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR
       w->parent = parent;
       w->id = (LONG_PTR)menu;
       parentWindow->children.push_back(hwnd);
-    } else if (parentWindow != nullptr) {
+    } else {
+      w->menu = menu;  // checked below, outside the lock
+    }
+    if (!(style & WS_CHILD) && parentWindow != nullptr) {
       // A top-level window's "parent" is its owner, always a top-level window.
       HWND root = parent;
       for (PelkoWindow* p = parentWindow; p && p->parent; p = PelkoFindWindowLocked(p->parent)) root = p->parent;
@@ -129,8 +135,14 @@ extern "C" HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR
     t_createHook = nullptr;
     hook(hwnd, t_createHookContext);
   }
+  // A top-level window's menu is its menu bar, when it is one.
+  if (!(style & WS_CHILD) && menu != nullptr && !PelkoIsMenu(menu)) {
+    std::lock_guard<std::mutex> g(PelkoUserLock());
+    if (PelkoWindow* w = PelkoFindWindowLocked(hwnd)) w->menu = nullptr;
+  }
   CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, (LONG)style, windowName, className, exStyle};
   bool ok = PelkoCallWindow(hwnd, WM_NCCREATE, 0, (LPARAM)&cs) != 0;
+  if (ok) PelkoRecalcNonClient(hwnd);
   if (ok) ok = PelkoCallWindow(hwnd, WM_CREATE, 0, (LPARAM)&cs) != -1;
   if (!ok) {
     DestroyWindow(hwnd);
@@ -165,6 +177,14 @@ extern "C" BOOL WINAPI DestroyWindow(HWND hwnd) {
   for (HWND h : order) PelkoCallWindow(h, WM_DESTROY, 0, 0);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     PelkoCallWindow(*it, WM_NCDESTROY, 0, 0);
+    HMENU menuBar = nullptr;
+    {
+      std::lock_guard<std::mutex> g(PelkoUserLock());
+      PelkoWindow* w = PelkoFindWindowLocked(*it);
+      if (w == nullptr) continue;
+      menuBar = std::exchange(w->menu, nullptr);
+    }
+    PelkoDestroyMenuBar(menuBar);  // a window's menu goes with it
     std::lock_guard<std::mutex> g(PelkoUserLock());
     PelkoWindow* w = PelkoFindWindowLocked(*it);
     if (w == nullptr) continue;

@@ -1,6 +1,8 @@
 // The list view in report view: its messages, what the mouse and keys do to
 // the selection and which notifications the parent hears in which order, the
 // owner-data and owner-drawn rows of the skinned lists, and its picture.
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "control_test.h"
@@ -46,6 +48,10 @@ class ListView : public ControlTest {
   }
   int Selected(int after = -1) { return (int)SendMessageW(list, LVM_GETNEXTITEM, after, LVNI_SELECTED); }
   int Top() { return (int)SendMessageW(list, LVM_GETTOPINDEX, 0, 0); }
+  void Type(const std::u16string& text) {
+    PelkoInjectText(text.c_str());
+    Pump();
+  }
   void FillFruit() {
     AddColumn(0, u"Name", 100);
     AddColumn(1, u"Kind", 80, LVCFMT_RIGHT);
@@ -303,6 +309,105 @@ TEST_F(SkinnedList, RowsComeFromTheParentAndAreDrawnByIt) {
   SendMessageW(list, LVM_SETITEMSTATE, 6, (LPARAM)&state);
   EXPECT_EQ(Selected(), 6);
   EXPECT_EQ(Selected(6), -1);
+}
+
+// Renaming a label: what the parent hears at the start and the end, and the
+// text the item keeps, for each way an edit can end.
+TEST_F(ListView, ALabelIsEditedInABoxOverItAndTheParentDecides) {
+  MakeList(0);
+  FillFruit();
+  struct Ending {
+    std::u16string item;  // the item's text as the edit began
+    std::optional<std::u16string> typed;  // null: dropped
+  };
+  std::vector<std::u16string> begun;
+  std::vector<Ending> ended;
+  bool refuseBegin = false, acceptEnd = true;
+  handler = [&](UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    if (message != WM_NOTIFY) return std::nullopt;
+    auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
+    if (info->hdr.code == LVN_BEGINLABELEDITW) {
+      begun.push_back(info->item.pszText);
+      return refuseBegin;
+    }
+    if (info->hdr.code == LVN_ENDLABELEDITW) {
+      ended.push_back({Text(info->item.iItem, 0), info->item.pszText ? std::optional<std::u16string>(info->item.pszText)
+                                                                     : std::nullopt});
+      return acceptEnd;
+    }
+    return std::nullopt;
+  };
+  const RECT label = ItemRect(2, LVIR_LABEL);
+  const auto edit = [&] { return (HWND)SendMessageW(list, LVM_GETEDITCONTROL, 0, 0); };
+
+  struct Row {
+    int line;
+    bool accept;
+    std::function<void()> finish;
+    std::optional<std::u16string> heard;
+    std::u16string kept;
+  };
+  const std::vector<Row> rows = {
+      {__LINE__, true, [&] { Type(u"Plum"); Tap(VK_RETURN); }, u"Plum", u"Plum"},
+      {__LINE__, false, [&] { Type(u"Plum"); Tap(VK_RETURN); }, u"Plum", u"Cherry"},
+      {__LINE__, true, [&] { Type(u"Plum"); Tap(VK_ESCAPE); }, std::nullopt, u"Cherry"},
+      {__LINE__, true, [&] { Type(u"Sloe"); Click(list, 20, ItemRect(5, LVIR_BOUNDS).top + 2); }, u"Sloe", u"Sloe"},
+      {__LINE__, true, [&] { Tap(VK_END); Type(u"s"); SendMessageW(list, LVM_EDITLABELW, (WPARAM)-1, 0); },
+       std::nullopt, u"Cherry"},
+      {__LINE__, true, [&] { Type(u"Quince"); SendMessageW(list, LVM_SCROLL, 0, 40); }, u"Quince", u"Quince"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("row at line " + std::to_string(row.line));
+    LVITEMW reset{LVIF_TEXT, 2, 0};
+    reset.pszText = const_cast<LPWSTR>(u"Cherry");
+    SendMessageW(list, LVM_SETITEMTEXTW, 2, (LPARAM)&reset);
+    SendMessageW(list, LVM_SCROLL, 0, -1000);
+    begun.clear();
+    ended.clear();
+    acceptEnd = row.accept;
+    SetFocus(list);
+    HWND box = (HWND)SendMessageW(list, LVM_EDITLABELW, 2, 0);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(begun, std::vector<std::u16string>{u"Cherry"});
+    EXPECT_EQ(edit(), box);
+    EXPECT_EQ(GetParent(box), list);
+    EXPECT_EQ(GetFocus(), box);
+    RECT at;
+    GetWindowRect(box, &at);
+    MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&at), 2);
+    EXPECT_EQ(at.left, label.left);
+    EXPECT_EQ(at.top, label.top);
+    EXPECT_GE(at.right, label.right);
+    DWORD from = 0, to = 0;
+    SendMessageW(box, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+    EXPECT_EQ(std::make_pair(from, to), std::make_pair(DWORD{0}, DWORD{6}));  // typing replaces the label
+
+    row.finish();
+    Pump();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].item, u"Cherry");  // the item still has its old text while the parent decides
+    EXPECT_EQ(ended[0].typed, row.heard);
+    EXPECT_EQ(Text(2, 0), row.kept);
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(edit(), nullptr);
+  }
+
+  // Refused by the parent, out of range, or its item deleted: no box, and no end heard.
+  refuseBegin = true;
+  begun.clear();
+  ended.clear();
+  EXPECT_EQ(SendMessageW(list, LVM_EDITLABELW, 1, 0), 0);
+  EXPECT_EQ(begun.size(), 1u);
+  EXPECT_EQ(SendMessageW(list, LVM_EDITLABELW, 8, 0), 0);
+  EXPECT_EQ(begun.size(), 1u);
+  refuseBegin = false;
+  HWND box = (HWND)SendMessageW(list, LVM_EDITLABELW, 3, 0);
+  ASSERT_NE(box, nullptr);
+  SendMessageW(list, LVM_DELETEITEM, 3, 0);
+  Pump();
+  EXPECT_FALSE(IsWindow(box));
+  EXPECT_TRUE(ended.empty());
+  EXPECT_EQ(GetFocus(), list);
 }
 
 TEST_F(ListView, ReportPictureInTheClassicLook) {

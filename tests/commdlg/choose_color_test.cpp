@@ -5,6 +5,9 @@
 #include <commdlg.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "commdlg/choose_color_dialog.h"
 #include "mfc/colordialog.h"
 
 namespace {
@@ -86,6 +89,56 @@ TEST_F(ChooseColorDialog, ColorDialogRunsItAndKeepsTheCustomColours) {
   });
   EXPECT_EQ(another.DoModal(), IDCANCEL);
   EXPECT_EQ(seen.custom[15], RGB(1, 1, 1));
+}
+
+// A CColorDialog of the program's own: bound to the window while it is open,
+// its OnInitDialog and message map take part, OK still reaches the dialog.
+class CBoundColorDialog : public CColorDialog {
+ public:
+  using CColorDialog::CColorDialog;
+  HWND windowAtInit = nullptr;
+  std::u16string titleAtInit;
+  int oks = 0;
+  int pings = 0;
+
+ protected:
+  BOOL OnInitDialog() override {
+    windowAtInit = m_hWnd;
+    CString title;
+    GetWindowText(title);
+    titleAtInit = (LPCTSTR)title;
+    PostMessage(WM_APP + 5);
+    return CColorDialog::OnInitDialog();
+  }
+  LRESULT OnPing(WPARAM, LPARAM) {
+    ++pings;
+    PostMessage(WM_COMMAND, IDOK);
+    return 0;
+  }
+  void OnOK() override {
+    ++oks;
+    CColorDialog::OnOK();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBoundColorDialog, CColorDialog)
+  ON_MESSAGE(WM_APP + 5, OnPing)
+END_MESSAGE_MAP()
+
+TEST_F(ChooseColorDialog, TheObjectIsBoundToTheWindowWhileItIsOpen) {
+  // The policy plays a person at the real window.
+  PelkoSetChooseColorPolicy([](const PelkoChooseColorRecord& record) { return PelkoRunChooseColorDialog(record); });
+  CBoundColorDialog dialog(RGB(0, 128, 255));
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_NE(dialog.windowAtInit, nullptr);
+  EXPECT_EQ(dialog.titleAtInit, u"色の設定");
+  EXPECT_EQ(dialog.pings, 1);
+  EXPECT_EQ(dialog.oks, 1);
+  EXPECT_EQ(dialog.GetColor(), RGB(0, 128, 255));  // what the window answered
+  EXPECT_EQ(dialog.m_hWnd, nullptr);
+  EXPECT_FALSE(IsWindow(dialog.windowAtInit));
+  EXPECT_TRUE(CWnd::FromHandlePermanent(dialog.windowAtInit) == nullptr);
 }
 
 }  // namespace

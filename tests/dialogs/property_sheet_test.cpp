@@ -24,6 +24,7 @@ class CLoggingPage : public CPropertyPage {
   int m_check = 0;
   int m_saved = -1;
   bool m_refuseLeave = false;
+  bool m_refuseCancel = false;
 
   BOOL OnSetActive() override {
     Log("set");
@@ -41,6 +42,10 @@ class CLoggingPage : public CPropertyPage {
   void OnReset() override {
     Log("reset");
     CPropertyPage::OnReset();
+  }
+  BOOL OnQueryCancel() override {
+    Log("query");
+    return !m_refuseCancel;
   }
 
  protected:
@@ -183,7 +188,7 @@ TEST_F(PropertySheet, ApplyFollowsChangesAndOkReachesOnlyThePagesShown) {
     Tap(VK_ESCAPE);
   };
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
-  EXPECT_EQ(sheet.m_log, (Log{"set 4", "reset 4"}));
+  EXPECT_EQ(sheet.m_log, (Log{"set 4", "query 4", "reset 4"}));
 }
 
 TEST_F(PropertySheet, CancelSavesNothing) {
@@ -195,8 +200,64 @@ TEST_F(PropertySheet, CancelSavesNothing) {
     SendMessageW(s.m_hWnd, WM_CLOSE, 0, 0);
   };
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
-  EXPECT_EQ(sheet.m_log, (Log{"set 3", "kill 3", "set 4", "reset 3", "reset 4"}));
+  EXPECT_EQ(sheet.m_log, (Log{"set 3", "kill 3", "set 4", "query 4", "reset 3", "reset 4"}));
   for (CLoggingPage* page : sheet.Pages()) EXPECT_EQ(page->m_saved, -1);
+}
+
+TEST_F(PropertySheet, CancelAsksThePageShownWhichMayKeepTheSheetOpen) {
+  CTestSheet sheet(1);
+  sheet.m_act = [](CTestSheet& s) {
+    s.m_page2.m_refuseCancel = true;
+    s.Keys(VK_ESCAPE, {});
+    SendMessageW(s.m_hWnd, WM_CLOSE, 0, 0);
+    s.Run();
+    EXPECT_TRUE(IsWindowVisible(s.m_hWnd));
+    s.m_page2.m_refuseCancel = false;
+    Tap(VK_ESCAPE);
+  };
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(sheet.m_log, (Log{"set 2", "query 2", "query 2", "query 2", "reset 2"}));
+}
+
+TEST_F(PropertySheet, AModelessSheetRunsBesideItsOwnerAndEndsItsWindowAtOk) {
+  HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                               nullptr);
+  CWnd ownerWnd;
+  ownerWnd.Attach(owner);
+  CTestSheet sheet;
+  ASSERT_TRUE(sheet.Create(&ownerWnd));
+  ASSERT_NE(sheet.m_hWnd, nullptr);
+  EXPECT_TRUE(IsWindowVisible(sheet.m_hWnd));
+  EXPECT_TRUE(IsWindowEnabled(owner));  // nothing is disabled for it
+  EXPECT_EQ(GetParent(sheet.m_hWnd), owner);
+  EXPECT_FALSE(sheet.Create(&ownerWnd));  // one window at a time
+
+  // The program's own loop hands the messages to the sheet first.
+  const auto loop = [&] {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (sheet.m_hWnd && sheet.PreTranslateMessage(&msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  };
+  HWND edit = ::GetDlgItem(sheet.m_page1.m_hWnd, IDC_PAGE_VALUE);
+  ::SetFocus(edit);
+  ::SendMessageW(edit, EM_SETSEL, 0, -1);
+  Type(u"6");
+  loop();
+  EXPECT_TRUE(IsWindowEnabled(sheet.Apply()));
+  Tap(VK_TAB, {VK_CONTROL});
+  loop();
+  EXPECT_EQ(sheet.GetActiveIndex(), 1);
+  Tap(VK_RETURN);  // the dialog keys: OK
+  loop();
+  EXPECT_EQ(sheet.m_hWnd, nullptr);
+  EXPECT_EQ(sheet.m_page1.m_saved, 6);
+  EXPECT_EQ(sheet.GetActiveIndex(), 1);
+  EXPECT_EQ(sheet.m_log, (Log{"set 1", "kill 1", "set 2", "kill 2", "apply 1", "apply 2"}));
+  ownerWnd.Detach();
+  DestroyWindow(owner);
 }
 
 TEST_F(PropertySheet, APageThatDoesNotValidateKeepsTheSheetWhereItIs) {

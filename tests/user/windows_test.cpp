@@ -66,9 +66,10 @@ TEST(Windows, CreationAndDestructionOrder) {
   std::vector<UINT> parentSaw;
   for (UINT m : MessagesOf(created, parent))
     if (m != WM_ACTIVATEAPP) parentSaw.push_back(m);
-  EXPECT_EQ(parentSaw, (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW, WM_NCACTIVATE, WM_ACTIVATE,
-                                          WM_SETFOCUS}));
-  EXPECT_EQ(MessagesOf(created, child), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW}));
+  // Each is asked for its client area before WM_CREATE.
+  EXPECT_EQ(parentSaw, (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SHOWWINDOW, WM_NCACTIVATE,
+                                          WM_ACTIVATE, WM_SETFOCUS}));
+  EXPECT_EQ(MessagesOf(created, child), (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SHOWWINDOW}));
 
   ASSERT_TRUE(DestroyWindow(parent));
   auto destroyed = TestLog().Take();
@@ -229,9 +230,11 @@ TEST(Windows, PositionChangesSendMoveAndSize) {
   GetWindowRect(w, &r);
   EXPECT_EQ(r.left, 10);
   EXPECT_EQ(r.bottom, 260);
-  // The window hears of the change, and its default handling makes WM_MOVE and WM_SIZE of it.
+  // The window hears of the change, and its default handling makes WM_MOVE and WM_SIZE of it;
+  // a new size asks it for its client area first.
   EXPECT_EQ(MessagesOf(seen, w), (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE,
-                                                    WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE}));
+                                                    WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED,
+                                                    WM_SIZE}));
   GetClientRect(w, &r);
   EXPECT_EQ(r.right, 320);
   DestroyWindow(w);

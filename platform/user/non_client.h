@@ -1,0 +1,46 @@
+// The frame of top-level windows with a caption or a frame style: how wide
+// DefWindowProc makes it (WM_NCCALCSIZE), where the caption and its close box
+// lie, drawing it in the classic look (WM_NCPAINT), and the close box's press.
+// Child windows and popups without such styles keep client = window; the
+// controls draw their own borders inside their client area.
+#pragma once
+
+#include "base/wintypes.h"
+
+typedef struct tagNCCALCSIZE_PARAMS {
+  RECT rgrc[3];
+  struct tagWINDOWPOS* lppos;
+} NCCALCSIZE_PARAMS, *LPNCCALCSIZE_PARAMS;
+
+extern "C" {
+// The window rectangle a client rectangle needs for these styles and a one-row menu bar.
+PELKO_API BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+PELKO_API BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
+}
+
+// The parts of a window's frame, relative to the window's top-left corner.
+struct PelkoFrameParts {
+  RECT frame{};    // the widths on each side: left, top (caption included), right, bottom
+  bool caption = false;
+  RECT captionBar{};  // the caption's coloured bar
+  RECT captionArea{}; // the bar and the line under it, what moves the window
+  RECT closeBox{};    // empty without WS_SYSMENU
+  RECT menuBar{};     // empty without a menu
+};
+
+// What DefWindowProc draws for a window of these styles and this size.
+PelkoFrameParts PelkoFramePartsFor(DWORD style, DWORD exStyle, int width, int height, bool menu = false);
+
+// Asks the window for its client area (WM_NCCALCSIZE) and keeps the answer.
+void PelkoRecalcNonClient(HWND window);
+// DefWindowProc's WM_NCCALCSIZE: the client rectangle inside `rect` (parent coordinates).
+void PelkoDefaultNonClientSize(HWND window, RECT& rect);
+// The frame is to be drawn again before the next WM_PAINT (a window with no frame ignores it).
+void PelkoFrameChanged(HWND window);
+// Sends WM_NCPAINT when the frame was marked; called where WM_PAINT is delivered.
+void PelkoPaintFrameIfDue(HWND window);
+// DefWindowProc's WM_NCPAINT and WM_NCACTIVATE drawing.
+void PelkoDrawFrame(HWND window, bool closePressed = false);
+// The press on the close box: follows the pointer with the box drawn pushed
+// while over it, and asks the window to close (SC_CLOSE) when let go there.
+void PelkoTrackCloseBox(HWND window);
