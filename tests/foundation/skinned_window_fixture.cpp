@@ -73,6 +73,7 @@ void SkinnedWindowTest::TearDown() {
   ::ReleaseCapture();
   parent.DestroyWindow();
   Pump();
+  AfxDeleteTempWindows();  // the idle time that frees FromHandle's wrappers never comes here
   PelkoSetClockSpeed(1);
 }
 
