@@ -60,10 +60,12 @@ int LiveWindow::SampleStationIndex() {
 }
 
 void LiveWindow::Pump(DWORD ms) {
+  // Woken by messages only, as the player's own loop is: a polling pump
+  // would count its wake-ups against the player.
   const ULONGLONG end = GetTickCount64() + ms;
-  while (GetTickCount64() < end) {
+  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
     HandleWaitingMessages();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
   }
 }
 
