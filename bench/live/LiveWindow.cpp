@@ -70,13 +70,14 @@ void LiveWindow::Pump(DWORD ms) {
 }
 
 bool LiveWindow::PumpUntilPicture(const DrawnPictures& pictures, int seen, DWORD patienceMs) {
+  const HANDLE drawn = pictures.DrawnEvent();
   const ULONGLONG end = GetTickCount64() + patienceMs;
-  while (GetTickCount64() < end) {
+  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
     HandleWaitingMessages();
     if (pictures.Count() > seen) return true;
-    Sleep(1);
+    MsgWaitForMultipleObjects(1, &drawn, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
   }
-  return false;
+  return pictures.Count() > seen;
 }
 
 void LiveWindow::RecomputeVideoLayout(int) {
