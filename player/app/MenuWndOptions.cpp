@@ -1,4 +1,5 @@
-// The option sheet and the settings the window applies again after it.
+// The option sheet, the settings the window applies again after it, and
+// the decoders' own property pages.
 #include "MenuWnd.h"
 #include "OptionSheet.h"
 #include "OsdText.h"
@@ -75,5 +76,16 @@ LRESULT CMenuWnd::OnOptionsApplied(WPARAM, LPARAM window) {
   if (Surface() != nullptr) Surface()->SetOSD(u"");
   ApplyOptions();
   if (HWND shown = reinterpret_cast<HWND>(window); shown != nullptr) ::ShowWindow(shown, SW_SHOW);
+  return 1;
+}
+
+// The pages open over the main window; without a player there are none.
+LRESULT CMenuWnd::OnShowVideoDecoderProperties(WPARAM, LPARAM) {
+  if (Player() != nullptr) Player()->ShowVideoDecoderProperties(m_hWnd);
+  return 1;
+}
+
+LRESULT CMenuWnd::OnShowAudioDecoderProperties(WPARAM, LPARAM) {
+  if (Player() != nullptr) Player()->ShowAudioDecoderProperties(m_hWnd);
   return 1;
 }
