@@ -285,7 +285,9 @@ void CFullControl::LayoutControls() {
   sizes[kSeekSlider] = SIZE{0, 9};
   sizes[kVolumeSlider] = SIZE{38, 9};
   sizes[kTimeDisplay] = SIZE{96, 14};
-  const FrameLayoutInput input{Kind(), client.Width(), client.Height(), false, IsShown(Button(kPlayButton)),
+  // The play button's own state: on WM_SHOWWINDOW the panel itself is not visible yet.
+  const bool playShown = Exists(Button(kPlayButton)) && (Button(kPlayButton)->GetStyle() & WS_VISIBLE) != 0;
+  const FrameLayoutInput input{Kind(), client.Width(), client.Height(), false, playShown,
                                m_nPlayStateCode == kStateConnecting, m_frame, sizes};
   const FrameLayout layout = LayoutFrameControlRects(input);
   for (int c = 0; c < kFrameControlCount; ++c) {

@@ -865,4 +865,59 @@ TEST_F(ViewingWindow, TheStationAndTitleLieOnTheBarAndALongTitleRunsAfterTwoSeco
   EXPECT_EQ(moved % 2, 0);
 }
 
+
+// The label's place in its parent's client area.
+CRect PlaceOf(CWnd* label) {
+  CRect place;
+  label->GetWindowRect(&place);
+  MapWindowPoints(nullptr, label->GetParent()->m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+size_t Count(const std::vector<COLORREF>& pixels, COLORREF colour) {
+  return size_t(std::count(pixels.begin(), pixels.end(), colour));
+}
+
+TEST_F(ViewingWindow, RadiosNoPictureTextAndThePanelsCopyShowOnTheirGrounds) {
+  constexpr COLORREF kStation = RGB(0xB7, 0xB7, 0xB7), kTitle = RGB(0x9D, 0xCE, 0x51);
+  // Radio: the station and programme over the black picture area, both in green.
+  m_window->hasVideo = 0;
+  PlayFirstChannel();
+  SendTitle(m_hwnd, u"ニュース7");
+  Settle();
+  CSkinScrollStatic* noPicture = m_window->NoPictureLabel();
+  ASSERT_TRUE(IsWindowVisible(noPicture->m_hWnd));
+  const CRect place = PlaceOf(noPicture);
+  CRect client;
+  GetClientRect(m_hwnd, &client);
+  EXPECT_EQ(place.left, 13);
+  EXPECT_EQ(place.bottom, client.Height() - 62);
+  EXPECT_EQ(place.Height(), 20);
+  const std::vector<COLORREF> radio = PixelsUnder(m_hwnd, place);
+  EXPECT_GT(Count(radio, kTitle), 20u);
+  EXPECT_EQ(radio.back(), RGB(0, 0, 0)) << "black right of the texts";
+  const std::string radioShot = (fs::temp_directory_path() / "no-picture-text.png").string();
+  EXPECT_TRUE(PelkoSaveWindowImage(m_hwnd, PelkoUtf8ToUtf16(radioShot).c_str()));
+  Command(ID_STOP);
+  EXPECT_FALSE(IsWindowVisible(noPicture->m_hWnd));
+
+  // Full screen: the panel names the file on its own bar.
+  m_window->hasVideo = 1;
+  PlayAFile();
+  Command(ID_FULL_SCREEN);
+  ASSERT_EQ(m_window->m_nScreenMode, 2);
+  m_window->ShowControlPanel(1);
+  Settle();
+  CFullControl* panel = m_window->m_pFullControl.get();
+  CWnd* label = panel->Control(kStationTitleText);
+  ASSERT_TRUE(IsWindowVisible(label->m_hWnd));
+  const CRect panelPlace = PlaceOf(label);
+  const std::vector<COLORREF> named = PixelsUnder(panel->m_hWnd, panelPlace);
+  EXPECT_GT(Count(named, kStation), 3u);
+  EXPECT_EQ(Count(named, kTitle), 0u) << "a file has no programme title";
+  const std::string panelShot = (fs::temp_directory_path() / "panel-station-title.png").string();
+  EXPECT_TRUE(PelkoSaveWindowImage(panel->m_hWnd, PelkoUtf8ToUtf16(panelShot).c_str()));
+  Command(ID_ESCAPE_FULL_SCREEN);
+}
+
 }  // namespace
