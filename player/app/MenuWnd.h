@@ -264,6 +264,8 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   // the volume, the seek steps, the play screen mode and the drawing of the OSD.
   void ApplyViewSettings(int hideTaskbarButton);
   void ApplyOptions();
+  // The playback error box for a build that failed, run modally over the window.
+  void ShowPlaybackError(HRESULT hr, int mode, const GUID& subtype) override;
   CSystemTray* Tray() const { return m_pTray.get(); }
   const CScreenSaverGuard& ScreenSaverGuard() const { return m_screenSaver; }
   int DisplayWidth() const { return m_nVideoWidth; }

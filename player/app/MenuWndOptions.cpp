@@ -1,5 +1,6 @@
-// The option sheet, the settings the window applies again after it, and
-// the decoders' own property pages.
+// The option sheet, the settings the window applies again after it, the
+// playback error box and the decoders' own property pages.
+#include "DlgErrorBox.h"
 #include "MenuWnd.h"
 #include "OptionSheet.h"
 #include "OsdText.h"
@@ -88,4 +89,12 @@ LRESULT CMenuWnd::OnShowVideoDecoderProperties(WPARAM, LPARAM) {
 LRESULT CMenuWnd::OnShowAudioDecoderProperties(WPARAM, LPARAM) {
   if (Player() != nullptr) Player()->ShowAudioDecoderProperties(m_hWnd);
   return 1;
+}
+
+// The subtype the build missed is not shown by the box.
+void CMenuWnd::ShowPlaybackError(HRESULT hr, int mode, const GUID&) {
+  CDlgErrorBox box(this);
+  box.m_hrError = hr;
+  box.m_nMode = mode;
+  box.DoModal();
 }

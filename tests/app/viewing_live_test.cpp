@@ -209,6 +209,8 @@ TEST_F(ViewingLive, ADroppedRecordingResumesWhereItStoppedAfterARestartAndStarts
   window = StartPlayer();
   ASSERT_NE(window, nullptr);
   KeepPlaylistInHome(window);
+  // The list the start read from the shared program folder: nothing should follow the recording.
+  window->ClearPlaylist();
   ASSERT_TRUE(window->PlayFile(half, 0));
   EXPECT_NEAR(double(window->Player()->GetCurrentPosition()), double(stopped), double(kFrame));
   ASSERT_TRUE(frames.WaitFor(frames.Count() + 3, kPatienceMs)) << "pictures from there on";

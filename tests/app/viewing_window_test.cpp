@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BaseVideoPlayer.h"
+#include "DlgErrorBox.h"
 #include "FullControl.h"
 #include "MenuWnd.h"
 #include "OpenFileAnswer.h"
@@ -23,6 +24,7 @@
 #include "SystemTray.h"
 #include "base/unicode.h"
 #include "commdlg/open_file_name.h"
+#include "dialogs_scan_ids.h"
 #include "device/tuner_control.h"
 #include "kernel/clock.h"
 #include "display/framebuffer.h"
@@ -339,7 +341,23 @@ TEST_F(ViewingWindow, OpenPathRecordsCommandLinePathsAndThePlayListPagesFile) {
   EXPECT_EQ(m_window->m_nPlaylistIndex, 0);
   const CString empty = Win("empty.ksv");
   File("empty.ksv", "");
+  // An empty file is refused with the playback error box; its OK goes back.
+  std::u16string told;
+  std::thread ok([&told] {
+    for (int tries = 0; tries < 2000; ++tries) {
+      if (HWND box = FindWindowW(u"#32770", u"再生エラー")) {
+        WCHAR text[512] = {};
+        GetDlgItemTextW(box, IDC_ERROR_TEXT, text, 512);
+        told = text;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
   EXPECT_EQ(SendMessageW(m_hwnd, WM_PLAY_FILE, reinterpret_cast<WPARAM>(empty.GetString()), 0), 0);
+  ok.join();
+  EXPECT_EQ(told, std::u16string(CDlgErrorBox::BuildMessage(S_OK, CDlgErrorBox::kModeEmptyFile)));
   // A file player stops on the page's request; live television does not.
   ASSERT_TRUE(m_window->PlayPlaylistCurrent());
   EXPECT_EQ(SendMessageW(m_hwnd, WM_STOP_FILE_PLAYBACK, 0, 0), 1);
@@ -832,9 +850,15 @@ TEST_F(ViewingWindow, TheStationAndTitleLieOnTheBarAndALongTitleRunsAfterTwoSeco
   GetClientRect(m_hwnd, &client);
   EXPECT_EQ(place, CRect(339, client.Height() - 31, client.Width() - 20, client.Height() - 19));
 
-  m_window->SetStationTitleTexts(CString(), CString());
+  // Without texts the label is the bar itself.
+  frame->ShowWindow(SW_HIDE);
+  InvalidateRect(m_hwnd, nullptr, FALSE);
   Settle();
   const std::vector<COLORREF> bar = PixelsUnder(m_hwnd, place);
+  frame->ShowWindow(SW_SHOW);
+  m_window->SetStationTitleTexts(CString(), CString());
+  Settle();
+  EXPECT_EQ(PixelsUnder(m_hwnd, place), bar) << "the label lies on the bar painted under it";
   m_window->SetStationTitleTexts(u"局0", u"ニュース7");
   Settle();
   const std::vector<COLORREF> named = PixelsUnder(m_hwnd, place);
