@@ -29,6 +29,9 @@ CMenuWnd* StartPlayer(const WCHAR* commandLine) {
   App().m_lpCmdLine = const_cast<LPTSTR>(commandLine);
   app_test::WriteInstalledDirectXVersion();
   app_test::DeclineTheScanQuestion(kScanQuestionText);
+  // The window is measured without the docked channel window unless a test asks for it.
+  if (App().GetProfileInt(u"Settings\\general", u"ShowChannel", -1) == (UINT)-1)
+    App().WriteProfileInt(u"Settings\\general", u"ShowChannel", 0);
   if (App().InitInstance()) return App().m_pMenuWnd;
   App().ExitInstance();
   PumpUntil([] { return false; }, 0);
