@@ -54,7 +54,7 @@ void CDlgEpgList::ClearRows() {
 }
 
 void CDlgEpgList::SetRow(CMultilineList& grid, int row, const EpgRow& epg) {
-  grid.SetItem(0, row, epg.start, epg.duration, epg.title, epg.titleMarks, epg.description, epg.descriptionMarks);
+  grid.SetItem(0, row, epg.start, epg.duration, epg.title, &epg.titleMarks, epg.description, &epg.descriptionMarks);
 }
 
 void CDlgEpgList::SetPresentEvent(const EpgRow& row) {
@@ -64,7 +64,9 @@ void CDlgEpgList::SetPresentEvent(const EpgRow& row) {
 
 void CDlgEpgList::AddFollowingEvent(const EpgRow& row) {
   if (row.index < 1) return;
-  if (m_followingGrid.GetRowCount() < row.index) m_followingGrid.SetSize(m_followingGrid.GetColumnCount(), row.index);
+  int columns = 0, rows = 0;
+  m_followingGrid.GetSize(&columns, &rows);
+  if (rows < row.index) m_followingGrid.SetSize(columns, row.index);
   SetRow(m_followingGrid, row.index - 1, row);
 }
 

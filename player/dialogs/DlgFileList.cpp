@@ -19,6 +19,12 @@ constexpr UINT kLeftStrip = 361;
 constexpr UINT kRightStrip = 358;
 constexpr UINT kAddSkin = 385;
 constexpr UINT kDeleteSkin = 386;
+// The lists' slider (track, thumb, arrows) and the playing row's picture.
+constexpr UINT kSliderTrack = 314;
+constexpr UINT kSliderThumb = 315;
+constexpr UINT kSliderUp = 425;
+constexpr UINT kSliderDown = 426;
+constexpr UINT kCurrentRow = 413;
 constexpr UINT kRowHeightBitmap = 378;
 constexpr UINT kRowIconBitmap = 380;
 constexpr int kRowIconWidth = 14;
@@ -80,8 +86,8 @@ BOOL CDlgFileList::OnInitDialog() {
   m_list.SetImageList(&m_rowHeightImages, LVSIL_STATE);
   m_list.SetRowImageList(&m_rowIcons);
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-  m_list.CreateScrollSlider(314, 315, 425, 426);
-  m_list.SetCurrentRowBitmap(413);
+  m_list.CreateScrollSlider(Skin(kSliderTrack), Skin(kSliderThumb), Skin(kSliderUp), Skin(kSliderDown));
+  m_list.SetCurrentRowBitmap(Skin(kCurrentRow));
   CRect client;
   m_list.GetClientRect(&client);
   m_list.InsertColumn(0, u"NO", LVCFMT_LEFT, client.Width() - m_list.GetSliderWidth());
@@ -190,12 +196,14 @@ LRESULT CDlgFileList::OnDropFiles(WPARAM wParam, LPARAM) {
     path.ReleaseBuffer();
     paths.AddTail(path);
   }
+  // The drop's point, in the page's client area, becomes the list's row there.
+  POINT at{};
+  DragQueryPoint(drop, &at);
   DragFinish(drop);
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  CRect listRect;
-  m_list.GetWindowRect(&listRect);
-  const int row = listRect.PtInRect(cursor) ? m_list.RowFromPoint(cursor) : -1;
+  ::MapWindowPoints(m_hWnd, m_list.m_hWnd, &at, 1);
+  CRect listClient;
+  m_list.GetClientRect(&listClient);
+  const int row = listClient.PtInRect(at) ? m_list.RowFromPoint(at) : -1;
   DropPaths(paths, row);
   return 0;
 }

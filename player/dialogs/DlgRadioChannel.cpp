@@ -94,7 +94,7 @@ BOOL CDlgRadioChannel::OnInitDialog() {
   }
   CRect client;
   GetClientRect(&client);
-  OnSize(SIZE_RESTORED, client.Width(), client.Height());
+  Layout(client.Width(), client.Height());
   return TRUE;
 }
 
@@ -128,6 +128,10 @@ HRGN CDlgRadioChannel::CreateFrameRegion(int W, int H) const {
 
 void CDlgRadioChannel::OnSize(UINT nType, int cx, int cy) {
   CDialog::OnSize(nType, cx, cy);
+  Layout(cx, cy);
+}
+
+void CDlgRadioChannel::Layout(int cx, int cy) {
   if (m_closeButton.m_hWnd == nullptr) return;
   CRect button;
   m_closeButton.GetWindowRect(&button);

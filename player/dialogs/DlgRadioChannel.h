@@ -53,6 +53,8 @@ class CDlgRadioChannel : public CDialog {
  private:
   enum Piece { kTopLeft, kTopMiddle, kTopRight, kBottomLeft, kBottomRight, kPieceCount };
   SIZE PieceSize(Piece piece) const;
+  // The close button, the page and the window's shape for a client size.
+  void Layout(int cx, int cy);
 
   HWND m_hMainWnd;
   HACCEL m_hAccel = nullptr;

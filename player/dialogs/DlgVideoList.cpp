@@ -16,6 +16,12 @@ constexpr UINT kLeftStrip = 361;
 constexpr UINT kRightStrip = 358;
 constexpr UINT kScanSkin = 362;
 constexpr UINT kReservationSkin = 389;
+// The lists' slider (track, thumb, arrows) and the playing row's picture.
+constexpr UINT kSliderTrack = 314;
+constexpr UINT kSliderThumb = 315;
+constexpr UINT kSliderUp = 425;
+constexpr UINT kSliderDown = 426;
+constexpr UINT kCurrentRow = 413;
 constexpr UINT kRowHeightBitmap = 378;
 constexpr UINT kRowIconBitmap = 463;
 constexpr int kRowIconWidth = 13;
@@ -85,8 +91,8 @@ BOOL CDlgVideoList::OnInitDialog() {
   m_list.SetRowImageList(&m_rowIcons);
   m_list.SetImageList(&m_rowHeightImages, LVSIL_STATE);
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-  m_list.CreateScrollSlider(314, 315, 425, 426);
-  m_list.SetCurrentRowBitmap(413);
+  m_list.CreateScrollSlider(Skin(kSliderTrack), Skin(kSliderThumb), Skin(kSliderUp), Skin(kSliderDown));
+  m_list.SetCurrentRowBitmap(Skin(kCurrentRow));
   CRect client;
   m_list.GetClientRect(&client);
   m_list.InsertColumn(0, u"NO", LVCFMT_LEFT, client.Width() - m_list.GetSliderWidth());

@@ -26,8 +26,7 @@ RECT WindowRect(HWND window) {
 class DockedChannelWindow : public testing::Test {
  protected:
   void SetUp() override {
-    App().WriteProfileInt(u"Settings\\general", u"ShowChannel", 1);
-    window = StartPlayer();
+    window = StartPlayer(u"", true);
     ASSERT_NE(window, nullptr);
     KeepPlaylistInHome(window);
     hwnd = window->m_hWnd;
@@ -35,7 +34,9 @@ class DockedChannelWindow : public testing::Test {
   }
   void TearDown() override {
     if (App().GetMainWndHandle() != nullptr) ClosePlayer();
-    App().WriteProfileInt(u"Settings\\general", u"ShowChannel", 0);
+    // The next start shows the TV page, as in a new home: the page shown last is stored at closing.
+    App().WriteProfileInt(u"Settings\\general", u"LastMenu", 320);
+    App().WriteProfileInt(u"Settings\\channel", u"page", 320);
   }
   // The pane's rectangle in the main window's client coordinates.
   CRect PaneRect() const {
@@ -66,12 +67,15 @@ TEST_F(DockedChannelWindow, OpensDockedBesideThePictureAndF8HidesAndShowsIt) {
   const std::string picture = (std::filesystem::temp_directory_path() / "main_window_docked.png").string();
   EXPECT_TRUE(PelkoSaveWindowImage(hwnd, PelkoUtf8ToUtf16(picture).c_str()));
 
+  // Away from the work area's right edge (where a stored frame may have left it), the right edge moves.
+  SetWindowPos(hwnd, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  const RECT moved = WindowRect(hwnd);
   Command(ID_CHANNEL_LIST);
   EXPECT_FALSE(window->m_pDlgChannel->IsWindowVisible());
   EXPECT_FALSE(window->m_bShowChannel);
   RECT now = WindowRect(hwnd);
-  EXPECT_EQ(now.left, start.left);
-  EXPECT_EQ(now.right, start.right - kDockedChannelWidth);
+  EXPECT_EQ(now.left, moved.left);
+  EXPECT_EQ(now.right, moved.right - kDockedChannelWidth);
 
   Command(ID_PANEL_CHANNEL_LIST);
   EXPECT_TRUE(window->m_pDlgChannel->IsWindowVisible());

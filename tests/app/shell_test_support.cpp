@@ -23,15 +23,22 @@ void RecordingMenuWnd::OpenCommandLinePath(const CString& path) { App().opens.pu
 
 ShellTestApp& App() { return theApp; }
 
-CMenuWnd* StartPlayer(const WCHAR* commandLine) {
+CMenuWnd* StartPlayer(const WCHAR* commandLine, bool channelWindow) {
   App().imports.clear();
   App().opens.clear();
   App().m_lpCmdLine = const_cast<LPTSTR>(commandLine);
   app_test::WriteInstalledDirectXVersion();
   app_test::DeclineTheScanQuestion(kScanQuestionText);
-  // The window is measured without the docked channel window unless a test asks for it.
-  if (App().GetProfileInt(u"Settings\\general", u"ShowChannel", -1) == (UINT)-1)
-    App().WriteProfileInt(u"Settings\\general", u"ShowChannel", 0);
+  // The window is measured without the docked channel window unless a test asks for it
+  // (a player closed earlier may have stored either). Into the registry itself: before the
+  // first start the application's profile is not there yet.
+  HKEY general = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE, nullptr,
+                      &general, nullptr) == ERROR_SUCCESS) {
+    const DWORD show = channelWindow ? 1 : 0;
+    RegSetValueExW(general, u"ShowChannel", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&show), sizeof show);
+    RegCloseKey(general);
+  }
   if (App().InitInstance()) return App().m_pMenuWnd;
   App().ExitInstance();
   PumpUntil([] { return false; }, 0);

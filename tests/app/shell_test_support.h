@@ -32,7 +32,8 @@ ShellTestApp& App();
 
 // Starts the player with that command line (the part after the program);
 // the main window, or NULL when the start failed (and ExitInstance ran).
-CMenuWnd* StartPlayer(const WCHAR* commandLine = u"");
+// The docked channel window opens only when asked for.
+CMenuWnd* StartPlayer(const WCHAR* commandLine = u"", bool channelWindow = false);
 // The window keeps its play list in the test's home rather than in the
 // program folder, which every test program of the folder shares.
 void KeepPlaylistInHome(CMenuWnd* window);

@@ -94,6 +94,7 @@ TEST(ChannelTemplates, EachControlHasItsClassStyleAndText) {
                           {IDD_FILE_PAGE, WS_CHILD | WS_DISABLED, WS_EX_ACCEPTFILES, 139, 147},
                           {IDD_COMPACT_CHANNELS, WS_POPUP, 0, 187, 96}};
   OwnerWindow owner_;
+  CMultilineList registersTheGridClass;
   for (const Shape& shape : shapes) {
     CDialog dialog;
     ASSERT_TRUE(dialog.Create(shape.dialog, owner_.Wnd())) << shape.dialog;
@@ -132,6 +133,8 @@ class ChannelWindow : public ::testing::Test {
     SetRegion(-1);
   }
   void Open() {
+    // The owner as large as the pane, so that its picture shows the whole pane.
+    ::SetWindowPos(owner.Handle(), nullptr, 0, 0, 241, 420, SWP_NOZORDER | SWP_NOMOVE);
     pane = std::make_unique<CDlgChannel>(&channels, &playlist, &current, owner.Handle(), owner.Wnd());
     ASSERT_TRUE(pane->Create(IDD_CHANNEL_WINDOW, owner.Wnd()));
     pane->SetWindowPos(nullptr, 0, 0, 241, 420, SWP_NOZORDER | SWP_SHOWWINDOW);
@@ -155,11 +158,11 @@ TEST_F(ChannelWindow, OpensOnTheStoredPageWithItsButtonLatched) {
   EXPECT_FALSE(pane->PageButton(320).m_bLatched);
   EXPECT_EQ(channels.GetCount(), 8) << "Tokyo's stations";
   EXPECT_EQ(RowCount(TvList()), 8);
-  ExpectLooksLike(pane->m_hWnd, "channel_window_epg");
+  ExpectLooksLike(owner.Handle(), "channel_window_epg");
   Press(pane->m_hWnd, IDC_CHANNEL_TV_BUTTON);
   Pump();
   EXPECT_EQ(pane->GetActivePageId(), 320u);
-  ExpectLooksLike(pane->m_hWnd, "channel_window_tv");
+  ExpectLooksLike(owner.Handle(), "channel_window_tv");
   EXPECT_EQ(owner.Count(WM_CHANNEL_PAGE_CHANGED, 320), 1u);
 }
 
@@ -196,12 +199,11 @@ TEST_F(ChannelWindow, KeysInTheChannelListReachTheMainWindow) {
   EXPECT_EQ(owner.Count(WM_KEYDOWN, 'B'), 1u);
   EXPECT_EQ(owner.Count(WM_KEYUP, 'B'), 1u);
   // A key of the accelerator table arrives as its command.
-  PelkoInjectKey(VK_CONTROL, 0, TRUE, 0);
-  PelkoInjectKey('2', 0, TRUE, 0);
-  PelkoInjectKey('2', 0, FALSE, 0);
-  PelkoInjectKey(VK_CONTROL, 0, FALSE, 0);
-  Pump();
-  EXPECT_EQ(owner.Count(WM_COMMAND, ID_CHANNEL_FIRST + 1), 1u);
+  for (auto [key, down] : {std::pair{VK_CONTROL, TRUE}, {'2', TRUE}, {'2', FALSE}, {VK_CONTROL, FALSE}}) {
+    PelkoInjectKey(key, 0, down, 0);
+    Pump();
+  }
+  EXPECT_EQ(owner.Count(WM_COMMAND, MAKEWPARAM(ID_CHANNEL_FIRST + 1, 1)), 1u) << "as an accelerator's command";
   EXPECT_EQ(::GetFocus(), TvList());
 }
 
@@ -313,6 +315,12 @@ TEST_F(ChannelWindow, PresetCommandsOfTheTvPage) {
 
 // ---- The EPG page ----
 
+int Rows(CMultilineList& grid) {
+  int rows = 0;
+  grid.GetSize(nullptr, &rows);
+  return rows;
+}
+
 EpgRow Row(int index, const char16_t* title, BOOL fromFile = FALSE) {
   EpgRow row;
   row.index = index;
@@ -327,15 +335,15 @@ TEST_F(ChannelWindow, FollowingEventsLandInTheirRowsAndAPresentEventClearsBoth) 
   Open();
   CDlgEpgList* epg = pane->EpgPage();
   pane->SetEpgRow(Row(3, u"third"));
-  EXPECT_EQ(epg->FollowingGrid().GetRowCount(), 3);
-  EXPECT_EQ(epg->PresentGrid().GetRowCount(), 0);
+  EXPECT_EQ(Rows(epg->FollowingGrid()), 3);
+  EXPECT_EQ(Rows(epg->PresentGrid()), 0);
   pane->SetEpgRow(Row(1, u"first"));
-  EXPECT_EQ(epg->FollowingGrid().GetRowCount(), 3);
+  EXPECT_EQ(Rows(epg->FollowingGrid()), 3);
   pane->SetEpgRow(Row(0, u"now"));
-  EXPECT_EQ(epg->FollowingGrid().GetRowCount(), 0);
-  EXPECT_EQ(epg->PresentGrid().GetRowCount(), 1);
+  EXPECT_EQ(Rows(epg->FollowingGrid()), 0);
+  EXPECT_EQ(Rows(epg->PresentGrid()), 1);
   pane->ClearEpg();
-  EXPECT_EQ(epg->PresentGrid().GetRowCount(), 0);
+  EXPECT_EQ(Rows(epg->PresentGrid()), 0);
 }
 
 TEST(EpgSplit, TheBarKeepsItsShare) {
@@ -511,6 +519,8 @@ class MainStandIn : public CFrameWnd {
 
  protected:
   void OnAnyCommand(UINT id) { commands.push_back(id); }
+  // A member of the fixture: not deleted by its window, as frames are.
+  void PostNcDestroy() override {}
   DECLARE_MESSAGE_MAP()
 };
 
