@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QuarnApp.h"
+#include "first_start_support.h"
 
 namespace shell_test {
 
@@ -34,13 +35,10 @@ ShellTestApp& App();
 // the main window, or NULL when the start failed (and ExitInstance ran).
 // The docked channel window opens only when asked for.
 CMenuWnd* StartPlayer(const WCHAR* commandLine = u"", bool channelWindow = false);
-// The window keeps its play list in the test's home rather than in the
-// program folder, which every test program of the folder shares.
-void KeepPlaylistInHome(CMenuWnd* window);
+using app_test::KeepPlaylistInHome;
 // Closes the main window as its close button does and ends the application.
 void ClosePlayer();
-// Dispatches the thread's messages until the condition holds or the time is up.
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+using app_test::PumpUntil;
 // The message boxes shown since the last call, as "caption: text".
 std::vector<std::string> TakeMessageBoxes();
 

@@ -25,15 +25,6 @@ namespace {
 
 constexpr DWORD kPatienceMs = 20000;
 
-int StationIndex() {
-  for (int index = 0; index < GetChannelCount(); ++index) {
-    int khz = 0, rate = 0;
-    CString broadcaster, station;
-    if (GetChannelInfo(index, &khz, &broadcaster, &station, &rate) && khz == kStationKHz) return index;
-  }
-  return -1;
-}
-
 // The mean luma of the window's pixels in the rectangle.
 double MeanLuma(HWND window, const RECT& r) {
   double sum = 0;
@@ -67,10 +58,7 @@ class ViewingLive : public testing::Test {
   static void SetUpTestSuite() { LiveEnvironment::Register(); }
   static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
   void SetUp() override {
-    setenv("PELKO_AUDIO", "null", 1);
-    PelkoTunerSetPresence(true, false);
-    setenv("PELKO_TUNER_DIR", SAMPLE_BROADCAST, 1);
-    PelkoTunerReloadBroadcast();
+    LiveEnvironment::PlaySampleBroadcast();
   }
   void TearDown() override {
     if (App().GetMainWndHandle() != nullptr) ClosePlayer();
@@ -105,7 +93,7 @@ TEST_F(ViewingLive, TheStationsPictureTakesItsShapeBrightensAndItsSoundFollowsTh
   const HWND hwnd = window->m_hWnd;
   AfxGetApp()->WriteProfileInt(u"Settings\\general", u"region", 31);
   AfxGetApp()->WriteProfileInt(u"Settings\\video", u"brightness", 128);
-  const int index = StationIndex();
+  const int index = app_test::StationIndex(kStationKHz);
   ASSERT_GE(index, 0);
   DrawnFrames frames;
   window->OnChannelCommand(ID_CHANNEL_FIRST + index);

@@ -30,7 +30,6 @@
 #include "user/messagebox.h"
 
 namespace fs = std::filesystem;
-using app_test::CallList;
 using app_test::RecordingPlayer;
 using app_test::RecordingSurface;
 using foundation_test::WinPathOf;
@@ -39,12 +38,8 @@ namespace {
 
 std::string U8(const CString& text) { return PelkoUtf16ToUtf8(text.GetString()); }
 
-class ViewingMenuWnd : public CMenuWnd {
+class ViewingMenuWnd : public app_test::RecordedPlayersMenuWnd {
  public:
-  CallList calls;
-  int hasVideo = 1;
-  RecordingPlayer* Current() { return static_cast<RecordingPlayer*>(Player()); }
-  RecordingSurface* CurrentSurface() { return static_cast<RecordingSurface*>(Surface()); }
   std::string Source() { return Current() != nullptr ? U8(Current()->sourceName) : std::string(); }
   // The calls since the last look that begin with prefix.
   std::vector<std::string> Take(const std::string& prefix) {
@@ -54,26 +49,6 @@ class ViewingMenuWnd : public CMenuWnd {
     calls.clear();
     return taken;
   }
-
- protected:
-  std::unique_ptr<CPlaybackPlayer> NewLivePlayer() override { return MakePlayer(true); }
-  std::unique_ptr<CPlaybackPlayer> NewFilePlayer() override { return MakePlayer(false); }
-  std::unique_ptr<CPlaybackSurface> NewSurface() override { return std::make_unique<RecordingSurface>(calls); }
-  int ChannelCount() override { return 3; }
-  BOOL LookUpChannel(int index, int* frequencyKHz, CString*, CString* station, int* bitRate) override {
-    if (index < 0 || index >= 3) return FALSE;
-    *frequencyKHz = 473143 + 6000 * index;
-    station->Format(u"局%d", index);
-    *bitRate = 416;
-    return TRUE;
-  }
-
- private:
-  std::unique_ptr<CPlaybackPlayer> MakePlayer(bool live) {
-    auto player = std::make_unique<RecordingPlayer>(calls, live);
-    player->hasVideo = hasVideo;
-    return player;
-  }
 };
 
 class ViewingApp : public CQuarnApp {
@@ -82,24 +57,9 @@ class ViewingApp : public CQuarnApp {
 };
 ViewingApp theApp;
 
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) continue;
-      if (!theApp.PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
+using app_test::PumpUntil;
 
-void Settle() { PumpUntil([] { return false; }, 30); }
+void Settle() { app_test::PumpFor(30); }
 
 void WriteRegistryInt(const WCHAR* section, const WCHAR* name, DWORD value) {
   HKEY key = nullptr;
@@ -158,25 +118,20 @@ class ViewingWindow : public testing::Test {
   void SetUp() override {
     PelkoTunerSetPresence(true, false);
     DeleteKeyTree(HKEY_CURRENT_USER, u"Software\\Pelko");
-    app_test::WriteInstalledDirectXVersion();
     // Channels are there: no scan question at the start.
     WriteRegistryInt(u"Settings\\general", u"region", 31);
     WriteRegistryInt(u"Settings\\general", u"tray", 0);
-    theApp.m_lpCmdLine = const_cast<LPTSTR>(u"");
-    ASSERT_TRUE(theApp.InitInstance());
-    m_window = static_cast<ViewingMenuWnd*>(theApp.m_pMenuWnd);
+    m_window = static_cast<ViewingMenuWnd*>(app_test::StartMainWindow(theApp));
     ASSERT_NE(m_window, nullptr);
     m_hwnd = m_window->m_hWnd;
-    m_window->m_strProgramFolder = (PelkoFromNativePath(std::getenv("HOME")) + u"\\").c_str();
+    app_test::KeepPlaylistInHome(m_window);
     Settle();
     PelkoClearMessageBoxHistory();
     m_window->calls.clear();
   }
   void TearDown() override {
     PelkoSetOpenFilePolicy(nullptr);
-    if (IsWindow(m_hwnd)) SendMessageW(m_hwnd, WM_CLOSE, 0, 0);
-    theApp.ExitInstance();
-    PumpUntil([] { return false; }, 0);
+    app_test::CloseMainWindow(theApp);
   }
   // A file of the tree with some bytes (an empty file is refused as a medium).
   void File(const std::string& name, const std::string& bytes = "x") {

@@ -36,31 +36,10 @@ constexpr int kPacket = 188;
 CQuarnApp theApp;
 
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = kPatienceMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) continue;
-      if (!theApp.PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  return app_test::PumpUntil(condition, timeoutMs);
 }
-
-void PumpFor(int ms) { PumpUntil([] { return false; }, ms); }
-
-void Press(UINT key, const std::vector<UINT>& held = {}) {
-  for (UINT h : held) PelkoInjectKey(h, 0, TRUE, 0);
-  PelkoInjectKey(key, 0, TRUE, 0);
-  PelkoInjectKey(key, 0, FALSE, 0);
-  for (auto h = held.rbegin(); h != held.rend(); ++h) PelkoInjectKey(*h, 0, FALSE, 0);
-  PumpFor(50);
-}
+using app_test::Press;
+using app_test::PumpFor;
 
 std::string RunCommand(const std::string& command) {
   std::string out;
@@ -75,15 +54,6 @@ std::string RunCommand(const std::string& command) {
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-int StationIndex() {
-  for (int index = 0; index < GetChannelCount(); ++index) {
-    int khz = 0, rate = 0;
-    CString broadcaster, station;
-    if (GetChannelInfo(index, &khz, &broadcaster, &station, &rate) && khz == kStationKHz) return index;
-  }
-  return -1;
 }
 
 // Drives the scan dialog from inside its own message loop, as a user would:
@@ -117,12 +87,7 @@ class PlayerRun : public testing::Test {
   static void SetUpTestSuite() { LiveEnvironment::Register(); }
   static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
   void SetUp() override {
-    setenv("PELKO_AUDIO", "null", 1);
-    setenv("PELKO_TUNER_DIR", SAMPLE_BROADCAST, 1);
-    PelkoTunerSetPresence(true, false);
-    PelkoTunerSetFaults({});
-    PelkoTunerReloadBroadcast();
-    app_test::WriteInstalledDirectXVersion();
+    LiveEnvironment::PlaySampleBroadcast();
     // A user who has never run the player: no settings, channels or lists.
     std::filesystem::remove(std::string(std::getenv("XDG_CONFIG_HOME")) + "/pelko/user.reg");
     std::filesystem::remove_all(std::string(std::getenv("XDG_DOCUMENTS_DIR")) + "/Pelko");
@@ -134,32 +99,20 @@ class PlayerRun : public testing::Test {
   }
   void Stop() {
     if (!m_running) return;
-    if (HWND window = theApp.GetMainWndHandle()) SendMessageW(window, WM_CLOSE, 0, 0);
-    theApp.ExitInstance();
-    PumpFor(0);
-    // As the program's main does when its application has ended.
-    AfxDeleteTempWindows();
+    app_test::CloseMainWindow(theApp);
     m_running = false;
   }
   static std::string Home() { return std::getenv("HOME"); }
 
-  // Starts the player; its main window. The play list is kept in the test's
-  // home, not in the program folder other test programs share.
   CMenuWnd* Start() {
-    theApp.m_lpCmdLine = const_cast<LPTSTR>(u"");
-    if (!theApp.InitInstance()) return nullptr;
+    CMenuWnd* window = app_test::StartMainWindow(theApp);
+    if (window == nullptr) return nullptr;
     m_running = true;
-    theApp.m_pMenuWnd->m_strProgramFolder = (PelkoFromNativePath(Home()) + u"\\").c_str();
-    PelkoInjectFocus(theApp.m_pMenuWnd->m_hWnd);
-    for (UINT key : {VK_LMENU, VK_LCONTROL, VK_LSHIFT}) PelkoInjectKey(key, 0, FALSE, 0);
-    return theApp.m_pMenuWnd;
+    app_test::KeepPlaylistInHome(window);
+    app_test::TakeKeyboard(window->m_hWnd);
+    return window;
   }
-  void Keep(HWND window, const std::string& name) {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    PelkoSaveWindowImage(window, PelkoUtf8ToUtf16(path).c_str());
-    if (const char* keep = std::getenv("PELKO_KEEP_SHOTS"))
-      std::filesystem::copy_file(path, std::string(keep) + "/" + name, std::filesystem::copy_options::overwrite_existing);
-  }
+  void Keep(HWND window, const std::string& name) { app_test::KeepWindowPicture(window, name); }
   bool m_running = false;
 };
 
@@ -181,7 +134,7 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   EXPECT_EQ(PelkoUtf16ToUtf8(ScanUser::found), "スキャンされたチャンネル : 3");
   EXPECT_EQ(GetChannelCount(), 3);
   EXPECT_EQ(window->m_nRegion, -1);
-  const int index = StationIndex();
+  const int index = app_test::StationIndex(kStationKHz);
   ASSERT_GE(index, 0);
 
   // The station's key: its picture in the window and its name in the title.

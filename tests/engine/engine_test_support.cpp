@@ -98,12 +98,16 @@ void LiveEnvironment::Unregister() {
   Regsvr32("/s /u", SPLITTER_MODULE);
 }
 
-void LiveEnvironment::OpenTuner() {
+void LiveEnvironment::PlaySampleBroadcast() {
   setenv("PELKO_AUDIO", "null", 1);
   PelkoTunerSetPresence(true, false);
   PelkoTunerSetFaults({});
   setenv("PELKO_TUNER_DIR", SAMPLE_BROADCAST, 1);
   PelkoTunerReloadBroadcast();
+}
+
+void LiveEnvironment::OpenTuner() {
+  PlaySampleBroadcast();
   ASSERT_EQ(DMB_OpenDevice(nullptr, 0), 0);
 }
 

@@ -121,6 +121,8 @@ class LiveEnvironment {
  public:
   static void Register();
   static void Unregister();
+  // The simulated tuner plugged in and playing the sample broadcast, sound to the null output.
+  static void PlaySampleBroadcast();
   static void OpenTuner();
   static void CloseTuner();
 };
