@@ -458,6 +458,10 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   afx_msg LRESULT OnChannelsChanged(WPARAM, LPARAM);
   BOOL SetChannelWindowEpgRow(const EpgRow& row) override;
   void ShowPlaylistRow(int index) override;
+  // The play-list pages follow the play list after it changed.
+  void RefreshChannelFileList() override;
+  void ShowChannelRow(int index) override;
+  void ClearChannelEpgPage() override;
 
   DECLARE_MESSAGE_MAP()
 
@@ -521,7 +525,6 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   void ApplyPictureValue(PictureValue which, int value, bool showOsd);
   void StepPictureValue(PictureValue which, int delta);
   void SeekToSliderPosition(int position);
-  bool SetViewZoom(float zoom);
   void ShowViewSize(bool doubled);
   void ReplacePlaylist(CStringList& paths);
   void PlayPlaylistAfterOpening(const CString& first);

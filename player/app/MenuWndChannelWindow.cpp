@@ -109,6 +109,7 @@ int CMenuWnd::SetWindowScale(float scale) {
   if (m_nScreenMode != 0) SetScreenMode(0, 0);
   else if (m_fScale == scale) return 0;
   m_fScale = scale;
+  m_fZoomX = m_fZoomY = scale;
   SetZoom(scale, scale);
   if (m_nScreenMode <= 1) KillTimer(kTimerHidePointer);
   return 1;
@@ -223,4 +224,22 @@ BOOL CMenuWnd::SetChannelWindowEpgRow(const EpgRow& row) {
 void CMenuWnd::ShowPlaylistRow(int index) {
   if (m_pDlgChannel != nullptr) m_pDlgChannel->SelectItem(IDD_FILE_PAGE, index);
   if (m_pRadioChannel != nullptr) m_pRadioChannel->SelectItem(IDD_FILE_PAGE, index);
+}
+
+void CMenuWnd::RefreshChannelFileList() {
+  if (m_pDlgChannel != nullptr) m_pDlgChannel->RefreshFileList();
+  if (m_pRadioChannel != nullptr) m_pRadioChannel->RefreshFileList();
+}
+
+// The TV page comes forward in the pane, which keeps its visibility.
+void CMenuWnd::ShowChannelRow(int index) {
+  if (m_pDlgChannel != nullptr) {
+    m_pDlgChannel->ShowPage(IDD_TV_PAGE);
+    m_pDlgChannel->SelectItem(IDD_TV_PAGE, index);
+  }
+  if (m_pRadioChannel != nullptr) m_pRadioChannel->SelectItem(IDD_TV_PAGE, index);
+}
+
+void CMenuWnd::ClearChannelEpgPage() {
+  if (m_pDlgChannel != nullptr) m_pDlgChannel->ClearEpg();
 }

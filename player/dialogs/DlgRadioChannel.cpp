@@ -107,6 +107,10 @@ void CDlgRadioChannel::RefreshChannelList() {
   if (m_pTvPage) m_pTvPage->RefreshList();
 }
 
+void CDlgRadioChannel::RefreshFileList() {
+  if (m_pFilePage) m_pFilePage->RefreshList();
+}
+
 HRGN CDlgRadioChannel::CreateFrameRegion(int W, int H) const {
   const int lw = PieceSize(kTopLeft).cx, rw = PieceSize(kTopRight).cx, th = PieceSize(kTopRight).cy;
   const int brw = PieceSize(kBottomRight).cx, blw = PieceSize(kBottomLeft).cx, bh = PieceSize(kBottomRight).cy;

@@ -27,6 +27,7 @@ class CDlgRadioChannel : public CDialog {
 
   void SelectItem(UINT pageId, int index);
   void RefreshChannelList();
+  void RefreshFileList();
   BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL DestroyWindow() override;
 

@@ -1,16 +1,23 @@
 // The channel window docked in the main window: opened at start when the
 // settings say so, 241 pixels at the right of the picture area between the
 // bars, the window growing and shrinking by as much when F8 shows and hides
-// it (to the left at the work area's right edge), and the compact window.
+// it (to the left at the work area's right edge), its play-list page
+// following the play list, and the compact window.
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "DlgChannel.h"
+#include "DlgFileList.h"
 #include "DlgRadioChannel.h"
 #include "FrameMetrics.h"
 #include "base/unicode.h"
+#include "dialogs_channel_ids.h"
 #include "display/framebuffer.h"
+#include "paths/pathmap.h"
 #include "shell_test_support.h"
 
 using namespace shell_test;
@@ -107,6 +114,18 @@ TEST_F(DockedChannelWindow, TheFilePageCommandShowsThePlayList) {
   EXPECT_EQ(window->m_pDlgChannel->GetActivePageId(), 182u);
   EXPECT_EQ(window->m_nLayoutKind, kLayoutFile);
   EXPECT_EQ(App().GetProfileInt(u"Settings\\channel", u"page", 0), 182u);
+}
+
+TEST_F(DockedChannelWindow, ThePlayListPageFollowsFilesAddedToThePlayList) {
+  const std::string path = std::string(std::getenv("HOME")) + "/docked-page.ksv";
+  std::ofstream(path) << "x";
+  HWND list = ::GetDlgItem(window->m_pDlgChannel->FilePage()->m_hWnd, IDC_PAGE_LIST);
+  window->AddPathToPlaylist(PelkoFromNativePath(path).c_str(), TRUE);
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  window->ClearPlaylist();
+  window->m_pDlgChannel->RefreshFileList();
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
+  std::filesystem::remove(path);
 }
 
 TEST_F(DockedChannelWindow, TheCompactWindowOpensBelowAndClosesOnItsRequest) {

@@ -23,15 +23,8 @@ CMenuWnd* StartPlayer(const WCHAR* commandLine, bool channelWindow) {
   App().opens.clear();
   app_test::DeclineTheScanQuestion(kScanQuestionText);
   // The window is measured without the docked channel window unless a test asks for it
-  // (a player closed earlier may have stored either). Into the registry itself: before the
-  // first start the application's profile is not there yet.
-  HKEY general = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE, nullptr,
-                      &general, nullptr) == ERROR_SUCCESS) {
-    const DWORD show = channelWindow ? 1 : 0;
-    RegSetValueExW(general, u"ShowChannel", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&show), sizeof show);
-    RegCloseKey(general);
-  }
+  // (a player closed earlier may have stored either).
+  app_test::ShowChannelWindowAtStart(channelWindow);
   return app_test::StartMainWindow(App(), commandLine);
 }
 

@@ -121,6 +121,8 @@ class ViewingWindow : public testing::Test {
     // Channels are there: no scan question at the start.
     WriteRegistryInt(u"Settings\\general", u"region", 31);
     WriteRegistryInt(u"Settings\\general", u"tray", 0);
+    // The play list's cursor as the main window keeps it, without the docked page's refreshes.
+    WriteRegistryInt(u"Settings\\general", u"ShowChannel", 0);
     m_window = static_cast<ViewingMenuWnd*>(app_test::StartMainWindow(theApp));
     ASSERT_NE(m_window, nullptr);
     m_hwnd = m_window->m_hWnd;
