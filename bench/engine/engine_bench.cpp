@@ -37,6 +37,7 @@ constexpr int kLiveSeconds = 10;
 constexpr DWORD kWarmUpMs = 3000;
 constexpr int kSampleSeconds = 192;  // each station's file in the sample broadcast
 constexpr double kChangeGoalMs = 1200;
+constexpr DWORD kPatienceMs = 10000;
 
 struct Station {
   int khz;
@@ -118,7 +119,8 @@ void BM_ChannelChange(benchmark::State& state) {
         state.SkipWithError("the live graph did not build");
         break;
       }
-      while (pictures.Count() == 0 && PelkoNow() - began < 10000) Sleep(5);
+      while (pictures.Count() == 0 && PelkoNow() - began < kPatienceMs)
+        WaitForSingleObject(pictures.DrawnEvent(), kPatienceMs);
       if (pictures.Count() > 0) changes.push_back(static_cast<double>(pictures.FirstDrawnMs() - began));
       live.player.Stop(1);
     }

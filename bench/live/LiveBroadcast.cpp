@@ -1,6 +1,7 @@
 #include "LiveBroadcast.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,11 @@ bool MakeOwnHome() {
   setenv("HOME", home, 1);
   setenv("XDG_CONFIG_HOME", (g_home + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (g_home + "/data").c_str(), 1);
+  // Other programs' window lists and sockets in a shared runtime folder
+  // would wake this process's watchers and count in its time.
+  const std::string runtime = g_home + "/runtime";
+  if (mkdir(runtime.c_str(), 0700) != 0) return false;
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   return true;
 }
 

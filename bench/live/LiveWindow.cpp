@@ -60,21 +60,24 @@ int LiveWindow::SampleStationIndex() {
 }
 
 void LiveWindow::Pump(DWORD ms) {
+  // Woken by messages only, as the player's own loop is: a polling pump
+  // would count its wake-ups against the player.
   const ULONGLONG end = GetTickCount64() + ms;
-  while (GetTickCount64() < end) {
+  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
     HandleWaitingMessages();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
   }
 }
 
 bool LiveWindow::PumpUntilPicture(const DrawnPictures& pictures, int seen, DWORD patienceMs) {
+  const HANDLE drawn = pictures.DrawnEvent();
   const ULONGLONG end = GetTickCount64() + patienceMs;
-  while (GetTickCount64() < end) {
+  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
     HandleWaitingMessages();
     if (pictures.Count() > seen) return true;
-    Sleep(1);
+    MsgWaitForMultipleObjects(1, &drawn, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
   }
-  return false;
+  return pictures.Count() > seen;
 }
 
 void LiveWindow::RecomputeVideoLayout(int) {

@@ -109,6 +109,9 @@ class RecordingPlayer : public CPlaybackPlayer {
     return Log("SetDecoderCaptionMode " + std::to_string(overlay)), true;
   }
   void SetVideoWindowChild() override { Log("SetVideoWindowChild"); }
+  HWND propertiesOwner = nullptr;  // the last property pages' owner
+  void ShowVideoDecoderProperties(HWND owner) override { Log("ShowVideoDecoderProperties"), propertiesOwner = owner; }
+  void ShowAudioDecoderProperties(HWND owner) override { Log("ShowAudioDecoderProperties"), propertiesOwner = owner; }
 
   struct Snapshot {
     int mode;
