@@ -344,6 +344,21 @@ TEST_F(ChannelWindow, FollowingEventsLandInTheirRowsAndAPresentEventClearsBoth) 
   EXPECT_EQ(Rows(epg->PresentGrid()), 1);
   pane->ClearEpg();
   EXPECT_EQ(Rows(epg->PresentGrid()), 0);
+
+  // While a recording plays, neither grid offers a reservation; live rows offer it again.
+  pane->SetEpgRow(Row(0, u"recorded", TRUE));
+  EXPECT_TRUE(epg->PresentGrid().m_bNoReservation);
+  EXPECT_TRUE(epg->FollowingGrid().m_bNoReservation);
+  pane->SetEpgRow(Row(0, u"ニュース"));
+  EXPECT_FALSE(epg->PresentGrid().m_bNoReservation);
+  EXPECT_FALSE(epg->FollowingGrid().m_bNoReservation);
+  EpgRow next = Row(1, u"天気予報");
+  next.start = u"2009/01/06 00:30:00";
+  next.duration = u"00:15:00";
+  next.description = u"全国の天気";
+  pane->SetEpgRow(next);
+  pane->ShowPage(IDD_EPG_PAGE);
+  ExpectLooksLike(owner.Handle(), "channel_window_epg_rows");
 }
 
 TEST(EpgSplit, TheBarKeepsItsShare) {
