@@ -347,7 +347,9 @@ TEST_F(ViewingWindow, OpenPathRecordsCommandLinePathsAndThePlayListPagesFile) {
   std::u16string told;
   std::thread ok([&told] {
     for (int tries = 0; tries < 2000; ++tries) {
-      if (HWND box = FindWindowW(u"#32770", u"再生エラー")) {
+      // Shown only once its text is in place.
+      HWND box = FindWindowW(u"#32770", u"再生エラー");
+      if (box != nullptr && IsWindowVisible(box)) {
         WCHAR text[512] = {};
         GetDlgItemTextW(box, IDC_ERROR_TEXT, text, 512);
         told = text;
