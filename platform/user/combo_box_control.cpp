@@ -179,7 +179,7 @@ int ItemAt(HWND popup, POINT point) {
   RECT client;
   GetClientRect(popup, &client);
   if (!PtInRect(&client, point) || s.itemHeight <= 0) return -1;
-  const int index = s.top + (point.y - 1) / s.itemHeight;
+  const int index = s.top + point.y / s.itemHeight;
   return s.items.Valid(index) ? index : -1;
 }
 
@@ -242,9 +242,7 @@ void PaintList(HWND popup, WPARAM wParam) {
   ControlPaint paint(popup, wParam, s.font);
   HDC dc = paint.dc();
   if (dc == nullptr) return;
-  RECT r = paint.client();
-  FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-  InflateRect(&r, -1, -1);
+  const RECT r = paint.client();  // inside the border, which is the frame's
   FillWithSysColor(dc, r, COLOR_WINDOW);
   for (int i = s.top; i < s.items.Count(); ++i) {
     RECT item{r.left, r.top + (i - s.top) * s.itemHeight, r.right, r.top + (i - s.top + 1) * s.itemHeight};

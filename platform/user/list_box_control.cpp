@@ -65,10 +65,8 @@ int FontHeight(HFONT font) {
   return metrics.tmHeight;
 }
 
-int BorderWidth(HWND h) {
-  if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) return 2;
-  return (Style(h) & WS_BORDER) ? 1 : 0;
-}
+// The sunken edge drawn inside the client area (WS_BORDER is the frame's).
+int BorderWidth(HWND h) { return (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) ? 2 : 0; }
 
 // The client area less the border and, while shown, the scroll bar.
 RECT ItemsArea(HWND h) {
@@ -167,9 +165,10 @@ void Measure(HWND h) {
 void FitWholeItems(HWND h) {
   if (Style(h) & LBS_NOINTEGRALHEIGHT) return;
   ListBoxState& s = States().Of(h);
-  RECT r;
+  RECT r, client;
   GetWindowRect(h, &r);
-  const int border = 2 * BorderWidth(h);
+  GetClientRect(h, &client);
+  const int border = (int)(r.bottom - r.top - client.bottom) + 2 * BorderWidth(h);
   const int rows = std::max(1, (int)(r.bottom - r.top - border) / std::max(1, s.itemHeight));
   const int height = rows * s.itemHeight + border;
   if (height != r.bottom - r.top)
@@ -217,10 +216,6 @@ void Paint(HWND h, WPARAM wParam) {
   HBRUSH background = ControlColors(h, dc, WM_CTLCOLORLISTBOX);
   RECT r = paint.client();
   if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) DrawControlEdge(dc, r, Edge::Field);
-  else if (Style(h) & WS_BORDER) {
-    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-    InflateRect(&r, -1, -1);
-  }
   const RECT area = ItemsArea(h);
   FillRect(dc, &area, background);
   const int saved = SaveDC(dc);
