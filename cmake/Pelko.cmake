@@ -37,7 +37,30 @@ function(pelko_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark_main Threads::Threads)
+  target_include_directories(${B_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support)
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# pelko_live_bench(NAME name SOURCES ... LIBS ... [WINDOW]): a bench on the
+# simulated tuner playing the sample broadcast through both filter servers
+# (bench/live); WINDOW adds the main window's playback in a plain window.
+function(pelko_live_bench)
+  cmake_parse_arguments(B "WINDOW" "NAME" "SOURCES;LIBS" ${ARGN})
+  set(_live ${CMAKE_SOURCE_DIR}/bench/live)
+  set(_sources ${B_SOURCES} ${_live}/LiveBroadcast.cpp ${_live}/DrawnPictures.cpp)
+  if(B_WINDOW)
+    list(APPEND _sources ${_live}/LiveWindow.cpp)
+    list(APPEND B_LIBS player_app player_resources)
+  endif()
+  pelko_bench(NAME ${B_NAME} SOURCES ${_sources} LIBS ${B_LIBS} Darv_1Seg platform)
+  target_include_directories(${B_NAME} PRIVATE ${_live})
+  add_dependencies(${B_NAME} Darv1SegSF Darv1SegPF regsvr32 sample_broadcast)
+  target_compile_definitions(${B_NAME} PRIVATE
+    SAMPLE_BROADCAST="${CMAKE_BINARY_DIR}/broadcast"
+    PELKO_PROGRAM_DIR="${PELKO_PROGRAM_DIR}"
+    SOURCE_FILTER_MODULE="$<TARGET_FILE:Darv1SegSF>"
+    SPLITTER_MODULE="$<TARGET_FILE:Darv1SegPF>"
+    PELKO_REGSVR32="$<TARGET_FILE:regsvr32>")
 endfunction()
 
 # pelko_fuzz(NAME name SOURCES ... LIBS ... RUNS n): a libFuzzer target, run by

@@ -25,8 +25,8 @@ extern "C" {
 
 namespace {
 
-using decoder_bench::ChildSeconds;
-using decoder_bench::ProcessSeconds;
+using bench_clocks::ChildSeconds;
+using bench_clocks::ProcessSeconds;
 
 constexpr int kStreamSeconds = 20;
 

@@ -26,6 +26,7 @@ extern "C" {
 
 namespace {
 
+using namespace bench_clocks;
 using namespace decoder_bench;
 
 // Mean seconds per iteration of each benchmark, for the ratios.

@@ -21,6 +21,7 @@ extern "C" {
 
 namespace {
 
+using namespace bench_clocks;
 using namespace decoder_bench;
 
 constexpr REFERENCE_TIME kFrame = 666666;

@@ -13,78 +13,37 @@
 // channel_change    each station in turn built, run and timed to its first
 //                   drawn picture on the layer clock; the goal is one GOP
 //                   (1 s in the sample) plus 200 ms.
-//
-// The program works in a home folder of its own (the filters are registered
-// there), so a developer's settings are never touched.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "DMBPlayer.h"
-#include "Darv_1Seg.h"
-#include "device/tuner_control.h"
-#include "dshow/renderhooks.h"
+#include "DrawnPictures.h"
+#include "LiveBroadcast.h"
+#include "ProcessClocks.h"
 #include "kernel/clock.h"
 
 namespace {
+
+using bench_clocks::ChildSeconds;
+using bench_clocks::ProcessSeconds;
+using namespace live_bench;
 
 constexpr int kLiveSeconds = 10;
 constexpr DWORD kWarmUpMs = 3000;
 constexpr int kSampleSeconds = 192;  // each station's file in the sample broadcast
 constexpr double kChangeGoalMs = 1200;
+constexpr DWORD kPatienceMs = 10000;
 
 struct Station {
   int khz;
   const char* file;
 };
-constexpr Station kStations[] = {{557143, "uhf27.ts"}, {545143, "uhf25.ts"}, {521143, "uhf21.ts"}};
-
-double CpuSeconds(int who) {
-  rusage usage{};
-  getrusage(who, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-int Regsvr32(const char* arguments, const char* module) {
-  return std::system((std::string(PELKO_REGSVR32) + " " + arguments + " " + module + " >/dev/null 2>&1").c_str());
-}
-
-// A private home, the filters registered, the simulated tuner open.
-bool Prepare() {
-  static bool ready = [] {
-    char home[] = "/tmp/pelko-bench-engine-XXXXXX";
-    if (mkdtemp(home) == nullptr) return false;
-    setenv("HOME", home, 1);
-    setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
-    setenv("PELKO_AUDIO", "null", 1);
-    setenv("PELKO_TUNER_DIR", SAMPLE_BROADCAST, 1);
-    setenv("PELKO_PROGRAM_DIR", PELKO_PROGRAM_DIR, 0);  // where the filter servers find their files
-    setenv("PELKO_DISPLAY", "headless", 0);
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    if (Regsvr32("/s", SOURCE_FILTER_MODULE) != 0 || Regsvr32("/s", SPLITTER_MODULE) != 0) return false;
-    PelkoTunerSetPresence(true, false);
-    PelkoTunerReloadBroadcast();
-    return DMB_OpenDevice(nullptr, 0) == 0;
-  }();
-  return ready;
-}
-
-std::atomic<int> g_drawn{0};
-std::atomic<uint64_t> g_firstDrawnMs{0};
-
-void OnFrame(const PelkoDrawnFrame&, void*) {
-  if (g_drawn.fetch_add(1) == 0) g_firstDrawnMs = PelkoNow();
-}
+constexpr Station kStations[] = {{kSampleStationKHz, "uhf27.ts"}, {545143, "uhf25.ts"}, {521143, "uhf21.ts"}};
 
 // The live graph of one station, built and run as the main window does.
 struct LivePlayer {
@@ -104,14 +63,14 @@ struct LivePlayer {
 };
 
 void BM_LivePlayback(benchmark::State& state) {
-  if (!Prepare()) {
+  if (!PrepareLiveBroadcast()) {
     state.SkipWithError("the filters or the simulated tuner are not there");
     return;
   }
   double engine = 0, peer = 0, start = 0;
   for (auto _ : state) {
     {
-      const double beforeStart = CpuSeconds(RUSAGE_SELF);
+      const double beforeStart = ProcessSeconds();
       LivePlayer live;
       if (FAILED(live.Start(kStations[0]))) {
         state.SkipWithError("the live graph did not build");
@@ -120,22 +79,21 @@ void BM_LivePlayback(benchmark::State& state) {
       // Loading the filter servers and the tuner's broadcast is the start's
       // cost, counted apart from playing.
       Sleep(kWarmUpMs);
-      const double before = CpuSeconds(RUSAGE_SELF);
+      const double before = ProcessSeconds();
       start += before - beforeStart;
       Sleep(kLiveSeconds * 1000);
-      engine += CpuSeconds(RUSAGE_SELF) - before;
+      engine += ProcessSeconds() - before;
       live.player.Stop(1);
     }
 
-    const double childrenBefore = CpuSeconds(RUSAGE_CHILDREN);
+    const double childrenBefore = ChildSeconds();
     // The whole file, so that ffmpeg's start is spread over many seconds.
-    const std::string command = "ffmpeg -v error -threads 1 -i '" + std::string(SAMPLE_BROADCAST) + "/" +
-                                kStations[0].file + "' -f null -";
+    const std::string command = "ffmpeg -v error -threads 1 -i '" + SampleBroadcastFile(kStations[0].file) + "' -f null -";
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("ffmpeg did not run");
       return;
     }
-    peer += CpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
+    peer += ChildSeconds() - childrenBefore;
   }
   const double seconds = static_cast<double>(kLiveSeconds) * static_cast<double>(state.iterations());
   const double peerSeconds = static_cast<double>(kSampleSeconds) * static_cast<double>(state.iterations());
@@ -146,27 +104,27 @@ void BM_LivePlayback(benchmark::State& state) {
 }
 
 void BM_ChannelChange(benchmark::State& state) {
-  if (!Prepare()) {
+  if (!PrepareLiveBroadcast()) {
     state.SkipWithError("the filters or the simulated tuner are not there");
     return;
   }
   std::vector<double> changes;
-  PelkoSetDrawnFrameHook(&OnFrame, nullptr);
+  DrawnPictures pictures;
   for (auto _ : state) {
     for (const Station& station : kStations) {
-      g_drawn = 0;
+      pictures.Reset();
       const uint64_t began = PelkoNow();
       LivePlayer live;
       if (FAILED(live.Start(station))) {
         state.SkipWithError("the live graph did not build");
         break;
       }
-      while (g_drawn.load() == 0 && PelkoNow() - began < 10000) Sleep(5);
-      if (g_drawn.load() > 0) changes.push_back(static_cast<double>(g_firstDrawnMs.load() - began));
+      while (pictures.Count() == 0 && PelkoNow() - began < kPatienceMs)
+        WaitForSingleObject(pictures.DrawnEvent(), kPatienceMs);
+      if (pictures.Count() > 0) changes.push_back(static_cast<double>(pictures.FirstDrawnMs() - began));
       live.player.Stop(1);
     }
   }
-  PelkoSetDrawnFrameHook(nullptr, nullptr);
   if (changes.empty()) return;
   std::sort(changes.begin(), changes.end());
   state.counters["median_ms"] = changes[changes.size() / 2];

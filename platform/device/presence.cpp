@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,11 +24,21 @@
 namespace {
 
 constexpr const char16_t* kDevicePath = u"\\\\?\\USB#VID_0511&PID_0045#PELKO0001#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
-constexpr const char* kStateName = "tuner-presence";
+constexpr const char* kStateName = "presence";
 // Without inotify the monitor falls back to reading the file on a timer.
 constexpr int kFallbackPollMs = 100;
 
-std::string StatePath() { return PelkoRuntimeFolder() + "/" + kStateName; }
+// A folder of its own, so that the watch wakes for the tuner's files only,
+// not for every window list and socket the user's processes write beside it.
+std::string PresenceFolder() {
+  const std::string runtime = PelkoRuntimeFolder();
+  if (runtime.empty()) return "";
+  const std::string folder = runtime + "/tuner";
+  mkdir(folder.c_str(), 0700);
+  return folder;
+}
+
+std::string StatePath() { return PresenceFolder() + "/" + kStateName; }
 
 PelkoTunerPresenceState Parse(const std::string& text) {
   PelkoTunerPresenceState state;
@@ -57,7 +68,7 @@ PelkoTunerPresenceState ReadStateFile() {
   return Parse(text);
 }
 
-// The state kept in memory. An inotify watch on the runtime folder says when
+// The state kept in memory. An inotify watch on the state's folder says when
 // the state file was replaced; a monitor thread then reads it again and, once
 // asked to, announces each new generation to this process's windows. A reader
 // that finds an event not yet taken reads the file itself, so a change made
@@ -85,9 +96,10 @@ class PresenceMonitor {
 
  private:
   PresenceMonitor() {
-    if (!PelkoRuntimeFolder().empty()) {
+    const std::string folder = PresenceFolder();
+    if (!folder.empty()) {
       inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-      if (inotify_ >= 0 && inotify_add_watch(inotify_, PelkoRuntimeFolder().c_str(),
+      if (inotify_ >= 0 && inotify_add_watch(inotify_, folder.c_str(),
                                              IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE) < 0) {
         close(inotify_);
         inotify_ = -1;
@@ -156,13 +168,13 @@ PelkoTunerPresenceState PelkoReadTunerPresence() { return PresenceMonitor::Insta
 bool PelkoTunerIsPresent() { return PelkoReadTunerPresence().present; }
 
 bool PelkoTunerSetPresence(bool present, bool announce) {
-  const std::string folder = PelkoRuntimeFolder();
+  const std::string folder = PresenceFolder();
   if (folder.empty()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
   // Writers take turns on a lock file; readers see the old or the new state whole.
-  const int lockFd = open((folder + "/tuner-presence.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int lockFd = open((folder + "/presence.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lockFd < 0) {
     SetLastError(PelkoErrorFromErrno(errno));
     return false;

@@ -180,13 +180,15 @@ void CVideoRenderer::WaitUntil(std::unique_lock<std::mutex>& lock, REFERENCE_TIM
   REFERENCE_TIME now = ClockNow(&haveClock);
   REFERENCE_TIME left = due - now;
   if (!haveClock || left <= 0) return;
-  if (left > kShortWait) {
-    // On the layer clock, woken early by any change; the rest in short sleeps.
-    PelkoWaitUntil(m_changed, lock, PelkoNow() + static_cast<uint64_t>((left - kShortWait) / 10000));
+  // Whole milliseconds on the layer clock, woken early by any change; the
+  // rest in one short sleep. A wait of 0 ms would return at once and spin.
+  const uint64_t coarseMs = left > kShortWait ? static_cast<uint64_t>((left - kShortWait) / 10000) : 0;
+  if (coarseMs > 0) {
+    PelkoWaitUntil(m_changed, lock, PelkoNow() + coarseMs);
     return;
   }
   lock.unlock();
-  std::this_thread::sleep_for(std::chrono::microseconds(std::min<REFERENCE_TIME>(left / 10, 200)));
+  std::this_thread::sleep_for(std::chrono::microseconds(left / 10));
   lock.lock();
 }
 

@@ -93,6 +93,8 @@ class CEnginePlayer : public CPlaybackPlayer {
     return m_engine->SetDecoderCaptionMode(overlay, width, height);
   }
   void SetVideoWindowChild() override { m_engine->SetVideoWindowChild(); }
+  void ShowVideoDecoderProperties(HWND owner) override { m_engine->ShowVideoDecoderProperties(owner); }
+  void ShowAudioDecoderProperties(HWND owner) override { m_engine->ShowAudioDecoderProperties(owner); }
 
  private:
   std::unique_ptr<CBaseVideoPlayer> m_engine;

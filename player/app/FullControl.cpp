@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "FrameBars.h"
+#include "FrameLabels.h"
 #include "FrameRegion.h"
 #include "MainWindowCommands.h"
 #include "MainWindowMessages.h"
@@ -188,6 +189,13 @@ void CFullControl::CreateControls() {
   }
   m_buttons[kSignalButton]->EnableWindow(FALSE);
   CreateSliders(false);
+  m_pStationTitle = CreateStationTitleLabel(this);
+  // Made while something plays: the frame's texts.
+  if (m_pMainWnd != nullptr && m_pMainWnd->StationTitleLabel() != nullptr) {
+    CString first, second;
+    m_pMainWnd->StationTitleLabel()->GetTexts(first, second);
+    m_pStationTitle->SetTexts(first, second);
+  }
 }
 
 void CFullControl::CreateSliders(bool seekEnabled) {
@@ -219,12 +227,14 @@ BOOL CFullControl::DestroyWindow() {
   for (auto& button : m_buttons)
     if (Exists(button.get())) button->DestroyWindow();
   for (CWnd* control : {static_cast<CWnd*>(m_pSeekSlider.get()), static_cast<CWnd*>(m_pVolumeSlider.get()),
-                        static_cast<CWnd*>(m_pTimeDisplay.get()), static_cast<CWnd*>(m_pTips.get())})
+                        static_cast<CWnd*>(m_pTimeDisplay.get()), static_cast<CWnd*>(m_pStationTitle.get()),
+                        static_cast<CWnd*>(m_pTips.get())})
     if (Exists(control)) control->DestroyWindow();
   for (auto& button : m_buttons) button.reset();
   m_pSeekSlider.reset();
   m_pVolumeSlider.reset();
   m_pTimeDisplay.reset();
+  m_pStationTitle.reset();
   return CDialog::DestroyWindow();
 }
 
@@ -238,6 +248,7 @@ CWnd* CFullControl::Control(int control) const {
     case kSeekSlider: return m_pSeekSlider.get();
     case kVolumeSlider: return m_pVolumeSlider.get();
     case kTimeDisplay: return m_pTimeDisplay.get();
+    case kStationTitleText: return m_pStationTitle.get();
     default: return nullptr;
   }
 }
@@ -274,7 +285,9 @@ void CFullControl::LayoutControls() {
   sizes[kSeekSlider] = SIZE{0, 9};
   sizes[kVolumeSlider] = SIZE{38, 9};
   sizes[kTimeDisplay] = SIZE{96, 14};
-  const FrameLayoutInput input{Kind(), client.Width(), client.Height(), false, IsShown(Button(kPlayButton)),
+  // The play button's own state: on WM_SHOWWINDOW the panel itself is not visible yet.
+  const bool playShown = Exists(Button(kPlayButton)) && (Button(kPlayButton)->GetStyle() & WS_VISIBLE) != 0;
+  const FrameLayoutInput input{Kind(), client.Width(), client.Height(), false, playShown,
                                m_nPlayStateCode == kStateConnecting, m_frame, sizes};
   const FrameLayout layout = LayoutFrameControlRects(input);
   for (int c = 0; c < kFrameControlCount; ++c) {
@@ -282,6 +295,16 @@ void CFullControl::LayoutControls() {
     if (!layout.rects[c] || !Exists(control)) continue;
     const RECT& r = *layout.rects[c];
     control->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+  }
+  if (Exists(m_pStationTitle.get())) {
+    if (layout.stationTitleFits && m_pMainWnd != nullptr) {
+      CopyBarsUnderLabel(*m_pStationTitle, Kind(), client.Width(), client.Height(), m_frame,
+                         m_pMainWnd->FrameBitmapsNow());
+      m_pStationTitle->ShowWindow(SW_SHOW);
+      m_pStationTitle->RefreshText();
+    } else {
+      m_pStationTitle->ShowWindow(SW_HIDE);
+    }
   }
 }
 
@@ -364,6 +387,7 @@ void CFullControl::SetPlayState(int code) {
     m_pTimeDisplay->SetText(kStoppedTime);
     m_pTimeDisplay->ShowWindow(SW_SHOW);
     m_pSeekSlider->SetThumbPos(0);
+    SetStationTitle(CString(), CString());
     return;
   }
   const UINT period = PanelRefreshPeriod(code);
@@ -429,6 +453,10 @@ void CFullControl::SetSignalLevel(int flag, long level) {
   button->Invalidate(FALSE);
 }
 
+void CFullControl::SetStationTitle(const CString& first, const CString& second) {
+  if (Exists(m_pStationTitle.get())) m_pStationTitle->SetTexts(first, second);
+}
+
 void CFullControl::SetLivePageFlag(int page, int shown) {
   CSkinButton* live = Button(kLiveButton);
   if (live == nullptr || shown == 0) return;
@@ -476,6 +504,7 @@ void CFullControl::OnPaint() {
   };
   PaintFrameBars(dc.m_hDC, kind, client.Width(), client.Height(), m_frame, m_pMainWnd->FrameBitmapsNow(),
                  paintControls);
+  if (IsShown(m_pStationTitle.get())) m_pStationTitle->Invalidate(FALSE);
 }
 
 HBRUSH CFullControl::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

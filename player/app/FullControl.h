@@ -18,6 +18,7 @@
 class CMenuWnd;
 class CSkinButton;
 class CSkinNumberStatic;
+class CSkinScrollStatic;
 class CSkinSliderCtrl;
 class CSkinSliderSearchCtrl;
 
@@ -52,6 +53,8 @@ class CFullControl : public CDialog {
   void SetPlayButton(bool playing);
   void SetSignalLevel(int flag, long level);
   void SetLivePageFlag(int page, int shown);
+  // The station or file name and the programme title, as the frame shows them.
+  void SetStationTitle(const CString& first, const CString& second);
   // SW_SHOW or SW_HIDE: the controls as the kind and the player have them.
   void ShowControls(int show);
 
@@ -100,6 +103,7 @@ class CFullControl : public CDialog {
   std::unique_ptr<CSkinSliderSearchCtrl> m_pSeekSlider;
   std::unique_ptr<CSkinSliderCtrl> m_pVolumeSlider;
   std::unique_ptr<CSkinNumberStatic> m_pTimeDisplay;
+  std::unique_ptr<CSkinScrollStatic> m_pStationTitle;
   CBrush m_brush;
   int m_nVolumePosition = 50;
   FrameMetrics m_frame = kFullFrameMetrics;

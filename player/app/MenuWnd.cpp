@@ -14,6 +14,7 @@
 #include "NullWnd.h"
 #include "SkinButton.h"
 #include "SkinNumberStatic.h"
+#include "SkinScrollStatic.h"
 #include "SkinSliderCtrl.h"
 #include "SkinSliderSearchCtrl.h"
 #include "Paths.h"
@@ -146,6 +147,8 @@ ON_MESSAGE(WM_MINIMIZE_TO_TRAY, OnMinimizeToTray)
 ON_MESSAGE(WM_RESTORE_FROM_TRAY, OnRestoreFromTray)
 ON_COMMAND(ID_OPTIONS, OnOptions)
 ON_MESSAGE(WM_OPTIONS_APPLIED, OnOptionsApplied)
+ON_MESSAGE(WM_SHOW_SOURCE_PROPERTIES, OnShowVideoDecoderProperties)
+ON_MESSAGE(WM_SHOW_FILTER_PROPERTIES, OnShowAudioDecoderProperties)
 // Commands: playback and channels.
 ON_COMMAND(ID_PLAY, OnPlayCommand)
 ON_COMMAND(ID_PAUSE, OnPauseCommand)

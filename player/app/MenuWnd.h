@@ -50,6 +50,7 @@ class CDlgChannel;
 class CNullWnd;
 class CSkinButton;
 class CSkinNumberStatic;
+class CSkinScrollStatic;
 class CSkinSliderCtrl;
 class CSkinSliderSearchCtrl;
 class CSystemTray;
@@ -140,6 +141,24 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   void ShowControlPanel(int show) override;
   int SignalLevel() const { return m_nSignalLevel; }
 
+  // ---- The frame's scrolling texts (MenuWndFrameLabels.cpp) ----
+  void CreateFrameLabels();
+  // After a layout: the station-and-title text on the bars under it, shown where it fits.
+  void PlaceFrameLabels(bool stationTitleFits);
+  bool StationTitleShown() const;
+  // The station or file name and the programme title, on the frame and the panel.
+  void SetStationTitleTexts(const CString& first, const CString& second);
+  void ShowSourceLabels(const CString& name, const CString& programTitle) override;
+  // A live channel's new present programme.
+  void ShowProgramTitle(const CString& title);
+  void ClearFrameLabels();
+  void SetNoPictureTexts(const CString& first, const CString& second) override;
+  void ShowNoPictureText() override;
+  CWnd* ProgramTitleLabel() override;
+  CString ShownStation() override;
+  CSkinScrollStatic* StationTitleLabel() const;
+  CSkinScrollStatic* NoPictureLabel() const;
+
   // ---- Playback: channels, files, OSD, snapshots (MenuWndPlayback*.cpp) ----
 
   // ---- Recording: recordings, time-shift, reservations (MenuWndRecording*.cpp) ----
@@ -207,7 +226,10 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   BOOL PlayPlaylistPath(const WCHAR* path);
   // The multi-select open-file dialog; 0 when cancelled.
   int OpenFiles();
+  // The previous file, and the media information (name, length) of the file playing.
   void SetPreviousFile(const CString& path) override;
+  // With 0: the media information and length cleared.
+  void ResetPositionDisplay(int length) override;
   // Volume 0..50 and mute, applied to the player unless it is paused (force: even then).
   void SetVolumeLevel(int delta, int force, int showOsd) override;
   void AddVolume(int steps);
@@ -242,6 +264,8 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   // the volume, the seek steps, the play screen mode and the drawing of the OSD.
   void ApplyViewSettings(int hideTaskbarButton);
   void ApplyOptions();
+  // The playback error box for a build that failed, run modally over the window.
+  void ShowPlaybackError(HRESULT hr, int mode, const GUID& subtype) override;
   CSystemTray* Tray() const { return m_pTray.get(); }
   const CScreenSaverGuard& ScreenSaverGuard() const { return m_screenSaver; }
   int DisplayWidth() const { return m_nVideoWidth; }
@@ -382,6 +406,8 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   afx_msg LRESULT OnRestoreFromTray(WPARAM, LPARAM);
   afx_msg void OnOptions();
   afx_msg LRESULT OnOptionsApplied(WPARAM, LPARAM window);
+  afx_msg LRESULT OnShowVideoDecoderProperties(WPARAM, LPARAM);
+  afx_msg LRESULT OnShowAudioDecoderProperties(WPARAM, LPARAM);
 
   // ---- Command handlers ----
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -454,6 +480,8 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   std::unique_ptr<CSkinSliderSearchCtrl> m_pSeekSlider;
   std::unique_ptr<CSkinSliderCtrl> m_pVolumeSlider;
   std::unique_ptr<CSkinNumberStatic> m_pTimeDisplay;
+  std::unique_ptr<CSkinScrollStatic> m_pStationTitle;
+  std::unique_ptr<CSkinScrollStatic> m_pNoPictureText;
   std::unique_ptr<CToolTipCtrl> m_pFrameTips;
   std::unique_ptr<CNullWnd> m_pVideoWindow;
   int m_nSignalLevel = 0;  // 1-6, the signal button's picture

@@ -21,6 +21,7 @@ constexpr int kTimed = 1;
 constexpr int kNormalRateStep = 2;
 constexpr int kHighestRateStatus = 5;
 constexpr int kSeekSliderRange = 200;
+constexpr LONGLONG kUnitsPerMinute = 60LL * 10000000;  // 100 ns units
 
 const WCHAR* PictureKey(PictureValue which) {
   switch (which) {
@@ -260,7 +261,10 @@ void CMenuWnd::SeekToSliderPosition(int position) {
   CPlaybackPlayer* player = Player();
   if (player == nullptr) return;
   m_captions.RemoveAll();
-  const LONGLONG length = player->GetDuration();
+  // Live television played back from the time-shift ring seeks within the ring's length.
+  const LONGLONG length = player->IsLive() && player->IsTimeShifting() != 0
+                              ? static_cast<LONGLONG>(m_nTimeshiftDuration) * kUnitsPerMinute
+                              : player->GetDuration();
   if (length == 0) return;
   player->SetPosition(length * position / kSeekSliderRange, 0);
   ShowSeekPosition(0);

@@ -47,8 +47,7 @@ void CMenuWnd::SetStatusText(int code) {
     case kStateStopped:
       StopPositionTimer();
       if (Exists(m_pSeekSlider.get())) m_pSeekSlider->SetThumbPos(0);
-      for (int label : {kNoPictureText, kStationTitleText})
-        if (CWnd* text = FrameControlWindow(label); Exists(text)) text->SetWindowText(u"");
+      ClearFrameLabels();
       SetTimeDisplayText(kStoppedTime);
       break;
     case kStatePlaying:

@@ -9,6 +9,7 @@
 #include "SkinButton.h"
 #include "SkinNumberStatic.h"
 #include "SkinResources.h"
+#include "SkinScrollStatic.h"
 #include "SkinSliderCtrl.h"
 #include "SkinSliderSearchCtrl.h"
 
@@ -108,7 +109,9 @@ CWnd* CMenuWnd::FrameControlWindow(int control) const {
     case kSeekSlider: return m_pSeekSlider.get();
     case kVolumeSlider: return m_pVolumeSlider.get();
     case kTimeDisplay: return m_pTimeDisplay.get();
-    default: return nullptr;  // the scrolling texts are not made yet
+    case kStationTitleText: return m_pStationTitle.get();
+    case kNoPictureText: return m_pNoPictureText.get();
+    default: return nullptr;
   }
 }
 
@@ -142,6 +145,7 @@ void CMenuWnd::CreateFrameControls() {
     m_pTimeDisplay->SetDigitBitmap(glyph, LoadPlainBitmap(kTimeGlyphs[glyph]));
   m_pTimeDisplay->SetText(u"00:00:00/00:00:00");
   LoadBottomBitmaps();
+  CreateFrameLabels();
 
   CreateFrameButtons();
   CreateSliders();
@@ -229,6 +233,7 @@ void CMenuWnd::LayoutFrameControls(int cx, int cy) {
     const RECT& r = *layout.rects[c];
     control->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
   }
+  PlaceFrameLabels(layout.stationTitleFits);
 }
 
 void CMenuWnd::ShowFrameControls(int show) {
@@ -528,6 +533,8 @@ void CMenuWnd::DestroyFrameControls() {
   m_pSeekSlider.reset();
   m_pVolumeSlider.reset();
   m_pTimeDisplay.reset();
+  m_pStationTitle.reset();
+  m_pNoPictureText.reset();
   if (m_pFrameTips != nullptr && m_pFrameTips->m_hWnd != nullptr) m_pFrameTips->DestroyWindow();
   m_pFrameTips.reset();
 }

@@ -16,7 +16,7 @@ constexpr UINT kIdsFileName = 144;  // "%s"
 LRESULT CMenuWnd::OnMouseMove(WPARAM, LPARAM lParam) {
   if (Player() == nullptr) return Default();
   const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-  if (m_bFileNamePending && m_nScreenMode == 0) {
+  if (m_bFileNamePending && m_nScreenMode == 0 && !StationTitleShown()) {
     ShowOsdMessage(1, kIdsFileName, static_cast<const WCHAR*>(GetFileNameOfPath(Player()->SourceName())));
     m_bFileNamePending = FALSE;
   }

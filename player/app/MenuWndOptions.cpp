@@ -1,4 +1,6 @@
-// The option sheet and the settings the window applies again after it.
+// The option sheet, the settings the window applies again after it, the
+// playback error box and the decoders' own property pages.
+#include "DlgErrorBox.h"
 #include "MenuWnd.h"
 #include "OptionSheet.h"
 #include "OsdText.h"
@@ -76,4 +78,23 @@ LRESULT CMenuWnd::OnOptionsApplied(WPARAM, LPARAM window) {
   ApplyOptions();
   if (HWND shown = reinterpret_cast<HWND>(window); shown != nullptr) ::ShowWindow(shown, SW_SHOW);
   return 1;
+}
+
+// The pages open over the main window; without a player there are none.
+LRESULT CMenuWnd::OnShowVideoDecoderProperties(WPARAM, LPARAM) {
+  if (Player() != nullptr) Player()->ShowVideoDecoderProperties(m_hWnd);
+  return 1;
+}
+
+LRESULT CMenuWnd::OnShowAudioDecoderProperties(WPARAM, LPARAM) {
+  if (Player() != nullptr) Player()->ShowAudioDecoderProperties(m_hWnd);
+  return 1;
+}
+
+// The subtype the build missed is not shown by the box.
+void CMenuWnd::ShowPlaybackError(HRESULT hr, int mode, const GUID&) {
+  CDlgErrorBox box(this);
+  box.m_hrError = hr;
+  box.m_nMode = mode;
+  box.DoModal();
 }

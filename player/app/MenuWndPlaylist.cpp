@@ -8,6 +8,7 @@
 #include "MenuWnd.h"
 #include "OpenFileAnswer.h"
 #include "PathParts.h"
+#include "Paths.h"
 #include "PlaylistExpansion.h"
 #include "QuarnApp.h"
 #include "user/drops.h"
@@ -56,7 +57,20 @@ BOOL CMenuWnd::PlayPlaylistPath(const WCHAR* path) {
   return TRUE;
 }
 
-void CMenuWnd::SetPreviousFile(const CString& path) { m_strPrevFile = path; }
+// The playing file's name and length shown again for the file now current.
+void CMenuWnd::SetPreviousFile(const CString& path) {
+  m_strPrevFile = path;
+  CPlaybackPlayer* player = Player();
+  if (player == nullptr || !player->IsFile()) return;
+  SetStationTitleTexts(GetFileNameOfPath(player->SourceName()), CString());
+  SetMediaLength(player->GetDuration());
+}
+
+void CMenuWnd::ResetPositionDisplay(int length) {
+  if (length != 0) return;
+  SetStationTitleTexts(CString(), CString());
+  SetMediaLength(0);
+}
 
 // The play list replaced by what the user gave; the cursor starts before
 // the new first entry (the old index would name any entry, or none).
@@ -112,7 +126,6 @@ LRESULT CMenuWnd::OnPlayFileMessage(WPARAM wParam, LPARAM lParam) {
   m_nPlaylistIndex = static_cast<int>(lParam);
   if (!PlayFile(path, 0)) {
     ResetPositionDisplay(0);
-    SetMediaLength(0);
     return 0;
   }
   SetPreviousFile(path);

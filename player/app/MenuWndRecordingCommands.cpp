@@ -18,4 +18,8 @@ LRESULT CMenuWnd::OnReservationsChangedMessage(WPARAM wParam, LPARAM lParam) {
   return OnReservationsChanged(wParam, lParam);
 }
 
-LRESULT CMenuWnd::OnSetProgramTitleMessage(WPARAM wParam, LPARAM lParam) { return OnSetProgramTitle(wParam, lParam); }
+LRESULT CMenuWnd::OnSetProgramTitleMessage(WPARAM wParam, LPARAM lParam) {
+  const LRESULT taken = OnSetProgramTitle(wParam, lParam);
+  if (taken) ShowProgramTitle(ProgramTitle());
+  return taken;
+}

@@ -1,6 +1,7 @@
 // The notification-area icon instead of a task-bar button, hiding to it and
 // coming back from it.
 #include "BaseVideoPlayer.h"
+#include "FullControl.h"
 #include "MenuWnd.h"
 #include "SystemTray.h"
 #include "com/comptr.h"
@@ -31,6 +32,9 @@ void CMenuWnd::AddTrayIcon(int hideTaskbarButton) {
   m_pTray->SetDefaultMenuItem(0, TRUE);
   if (!hideTaskbarButton) return;
   ShowWindow(SW_HIDE);
+  // The panel is a top-level window of its own: it would keep a button too.
+  if (m_pFullControl != nullptr && m_pFullControl->GetSafeHwnd() != nullptr)
+    m_pFullControl->ModifyStyleEx(0, WS_EX_TOOLWINDOW);
   ModifyStyleEx(0, WS_EX_TOOLWINDOW);
   SetTaskbarButton(0);
   SetTimer(kTimerTrayButton, kTrayButtonDelayMs);
@@ -97,6 +101,10 @@ void CMenuWnd::OnPanelTray() {
 
 LRESULT CMenuWnd::OnMinimizeToTray(WPARAM, LPARAM) {
   ShowControlPanel(0);
+  if (m_pFullControl != nullptr && m_pFullControl->GetSafeHwnd() != nullptr) {
+    m_pFullControl->ShowWindow(SW_MINIMIZE);
+    m_pFullControl->ShowWindow(SW_HIDE);
+  }
   if (TraySettingOn()) {
     m_bHiddenToTray = TRUE;
     if (m_pTray != nullptr) m_pTray->m_bHiddenInTray = TRUE;

@@ -94,6 +94,9 @@ class CPlaybackPlayer : public CEventPlayer {
   virtual bool StepFrame() = 0;
   virtual bool SetDecoderCaptionMode(int overlay, int width, int height) = 0;
   virtual void SetVideoWindowChild() = 0;
+  // The property pages of the filter decoding the video or the sound, owned by owner.
+  virtual void ShowVideoDecoderProperties(HWND owner) = 0;
+  virtual void ShowAudioDecoderProperties(HWND owner) = 0;
 };
 
 class CPlaybackSurface : public CEventSurface {

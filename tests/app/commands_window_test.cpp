@@ -31,7 +31,6 @@
 
 namespace {
 
-using app_test::CallList;
 using app_test::RecordingPlayer;
 using app_test::RecordingSurface;
 
@@ -43,17 +42,14 @@ struct SeenItem {
   bool checked;
 };
 
-class CommandsMenuWnd : public CMenuWnd {
+class CommandsMenuWnd : public app_test::RecordedPlayersMenuWnd {
  public:
-  CallList calls;
-  int channelCount = 3;
   RECT channelWindow{};
   std::vector<std::pair<UINT, UINT>> commands;  // id and code, as they arrived
   std::vector<WPARAM> keysDown;                 // WM_KEYDOWN and WM_SYSKEYDOWN keys
   std::vector<std::vector<SeenItem>> popups;    // every popup opened, as set up
   std::function<void()> duringPopup;
 
-  RecordingPlayer* Current() { return static_cast<RecordingPlayer*>(Player()); }
   std::string TimeDisplay() {
     CString text;
     m_pTimeDisplay->GetWindowText(text);
@@ -68,17 +64,6 @@ class CommandsMenuWnd : public CMenuWnd {
   int SeekThumb() { return m_pSeekSlider->GetPos(); }
 
  protected:
-  std::unique_ptr<CPlaybackPlayer> NewLivePlayer() override { return std::make_unique<RecordingPlayer>(calls, true); }
-  std::unique_ptr<CPlaybackPlayer> NewFilePlayer() override { return std::make_unique<RecordingPlayer>(calls, false); }
-  std::unique_ptr<CPlaybackSurface> NewSurface() override { return std::make_unique<RecordingSurface>(calls); }
-  int ChannelCount() override { return channelCount; }
-  BOOL LookUpChannel(int index, int* frequencyKHz, CString*, CString* station, int* bitRate) override {
-    if (index < 0 || index >= channelCount) return FALSE;
-    *frequencyKHz = 473143 + 6000 * index;
-    station->Format(u"局%d", index);
-    *bitRate = 416;
-    return TRUE;
-  }
   RECT ChannelWindowRect() const override { return channelWindow; }
 
  public:
@@ -143,25 +128,10 @@ class CommandsApp : public CQuarnApp {
 };
 CommandsApp theApp;
 
-// Dispatches as the program's pump does: table 128 sees every message first.
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) continue;
-      if (!theApp.PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
+using app_test::Press;
+using app_test::PumpUntil;
 
-void Settle() { PumpUntil([] { return false; }, 30); }
+void Settle() { app_test::PumpFor(30); }
 
 std::vector<UINT> HeldFor(BYTE virt) {
   std::vector<UINT> held;
@@ -169,14 +139,6 @@ std::vector<UINT> HeldFor(BYTE virt) {
   if (virt & FALT) held.push_back(VK_LMENU);
   if (virt & FSHIFT) held.push_back(VK_LSHIFT);
   return held;
-}
-
-void Press(UINT key, const std::vector<UINT>& held = {}) {
-  for (UINT h : held) PelkoInjectKey(h, 0, TRUE, 0);
-  PelkoInjectKey(key, 0, TRUE, 0);
-  PelkoInjectKey(key, 0, FALSE, 0);
-  for (auto h = held.rbegin(); h != held.rend(); ++h) PelkoInjectKey(*h, 0, FALSE, 0);
-  Settle();
 }
 
 void CancelOptionSheetWhenShown() {
@@ -199,11 +161,8 @@ class CommandsWindow : public testing::Test {
  protected:
   void SetUp() override {
     PelkoTunerSetPresence(true, false);
-    app_test::WriteInstalledDirectXVersion();
     app_test::DeclineTheScanQuestion(kScanQuestionText);
-    theApp.m_lpCmdLine = const_cast<LPTSTR>(u"");
-    ASSERT_TRUE(theApp.InitInstance());
-    m_window = static_cast<CommandsMenuWnd*>(theApp.m_pMenuWnd);
+    m_window = static_cast<CommandsMenuWnd*>(app_test::StartMainWindow(theApp));
     ASSERT_NE(m_window, nullptr);
     m_hwnd = m_window->m_hWnd;
     // No channel is stored yet: the start asks for a scan once.
@@ -211,17 +170,13 @@ class CommandsWindow : public testing::Test {
     EXPECT_EQ(PelkoUtf16ToUtf8(PelkoMessageBoxHistory().back().text),
               "スキャンチャンネルがないです, 今 チャンネルをスキャンなさいますか?");
     PelkoClearMessageBoxHistory();
-    PelkoInjectFocus(m_hwnd);
-    // A modifier released after an earlier test's window went reached no window: release it here.
-    for (UINT key : {VK_LMENU, VK_LCONTROL, VK_LSHIFT}) PelkoInjectKey(key, 0, FALSE, 0);
+    app_test::TakeKeyboard(m_hwnd);
     Settle();
     m_window->m_nModifierMask = 0;
     m_window->commands.clear();
   }
   void TearDown() override {
-    if (IsWindow(m_hwnd)) SendMessageW(m_hwnd, WM_CLOSE, 0, 0);
-    theApp.ExitInstance();
-    PumpUntil([] { return false; }, 0);
+    app_test::CloseMainWindow(theApp);
   }
   bool Playing(int channel) {
     return m_window->Current() != nullptr && m_window->m_nLastChannel == channel &&

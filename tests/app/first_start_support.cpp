@@ -2,8 +2,17 @@
 
 #include <windows.h>
 
-#include <string>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 
+#include "ChannelLookup.h"
+#include "QuarnApp.h"
+#include "base/unicode.h"
+#include "display/framebuffer.h"
+#include "paths/pathmap.h"
+#include "user/input_injection.h"
 #include "user/messagebox.h"
 
 namespace app_test {
@@ -23,6 +32,77 @@ void DeclineTheScanQuestion(const char16_t* question) {
   PelkoSetMessageBoxPolicy([question = std::u16string(question)](const PelkoMessageBoxRecord& box) {
     return box.text == question ? IDNO : PelkoDefaultMessageBoxAnswer(box.type);
   });
+}
+
+CMenuWnd* StartMainWindow(CQuarnApp& app, const WCHAR* commandLine) {
+  app.m_lpCmdLine = const_cast<LPTSTR>(commandLine);
+  WriteInstalledDirectXVersion();
+  if (app.InitInstance()) return app.m_pMenuWnd;
+  app.ExitInstance();
+  PumpFor(0);
+  return nullptr;
+}
+
+void KeepPlaylistInHome(CMenuWnd* window) {
+  window->m_strProgramFolder = (PelkoFromNativePath(std::getenv("HOME")) + u"\\").c_str();
+}
+
+void TakeKeyboard(HWND window) {
+  PelkoInjectFocus(window);
+  for (UINT key : {VK_LMENU, VK_LCONTROL, VK_LSHIFT}) PelkoInjectKey(key, 0, FALSE, 0);
+}
+
+void CloseMainWindow(CQuarnApp& app) {
+  if (HWND window = app.GetMainWndHandle()) SendMessageW(window, WM_CLOSE, 0, 0);
+  app.ExitInstance();
+  // The destroyed main window asked the pump to end: the test's thread goes on.
+  PumpFor(0);
+  // As the program's main does when its application has ended.
+  AfxDeleteTempWindows();
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) continue;
+      CWinApp* app = AfxGetApp();
+      if (app == nullptr || !app->PreTranslateMessage(&msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    }
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void PumpFor(int ms) { PumpUntil([] { return false; }, ms); }
+
+void Press(UINT key, const std::vector<UINT>& held) {
+  for (UINT h : held) PelkoInjectKey(h, 0, TRUE, 0);
+  PelkoInjectKey(key, 0, TRUE, 0);
+  PelkoInjectKey(key, 0, FALSE, 0);
+  for (auto h = held.rbegin(); h != held.rend(); ++h) PelkoInjectKey(*h, 0, FALSE, 0);
+  PumpFor(30);
+}
+
+int StationIndex(int khz) {
+  for (int index = 0; index < GetChannelCount(); ++index) {
+    int stationKHz = 0, rate = 0;
+    CString broadcaster, station;
+    if (GetChannelInfo(index, &stationKHz, &broadcaster, &station, &rate) && stationKHz == khz) return index;
+  }
+  return -1;
+}
+
+void KeepWindowPicture(HWND window, const std::string& name) {
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  PelkoSaveWindowImage(window, PelkoUtf8ToUtf16(path).c_str());
+  if (const char* keep = std::getenv("PELKO_KEEP_SHOTS"))
+    std::filesystem::copy_file(path, std::string(keep) + "/" + name, std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace app_test

@@ -1,8 +1,19 @@
-// What a test that starts the player in a fresh test home sets first: the
-// machine as the installer leaves it (its DirectX release, so no DirectX
-// notice waits for a person), and the answer No to the first start's scan
-// question (a Yes would open the scan dialog and wait there).
+// What a test that starts the player's real main window in a fresh test home
+// shares: the machine as the installer leaves it (its DirectX release, so no
+// DirectX notice waits for a person), the answer No to the first start's scan
+// question (a Yes would open the scan dialog and wait there), the start and
+// close of the application object on the test's thread, and the program's
+// own pump, through which injected keys meet table 128.
 #pragma once
+
+#include <afxwin.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CMenuWnd;
+class CQuarnApp;
 
 namespace app_test {
 
@@ -10,5 +21,30 @@ void WriteInstalledDirectXVersion();
 // Message boxes answer with their default button, but the scan question
 // (the main window's kScanQuestionText) No.
 void DeclineTheScanQuestion(const char16_t* question);
+
+// Starts the application as the program does with that command line; its
+// main window, or NULL when the start failed (and ExitInstance ran).
+CMenuWnd* StartMainWindow(CQuarnApp& app, const WCHAR* commandLine = u"");
+// The window keeps its play list in the test's home rather than in the
+// program folder, which every test program of the folder shares.
+void KeepPlaylistInHome(CMenuWnd* window);
+// Gives the window the keyboard with no modifier held: a modifier released
+// after an earlier test's window went reached no window.
+void TakeKeyboard(HWND window);
+// Closes the main window as its close button does and ends the application.
+void CloseMainWindow(CQuarnApp& app);
+
+// Dispatches the thread's messages as the program's pump does (the
+// application's PreTranslateMessage first) until the condition holds or the
+// time is up.
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+void PumpFor(int ms);
+// Types a key with the modifiers held, then lets the window handle it.
+void Press(UINT key, const std::vector<UINT>& held = {});
+
+// The sample station's index in the stored channel list, -1 without.
+int StationIndex(int khz);
+// Saves the window's picture in the temp folder (and PELKO_KEEP_SHOTS when set).
+void KeepWindowPicture(HWND window, const std::string& name);
 
 }  // namespace app_test

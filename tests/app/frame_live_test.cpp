@@ -59,25 +59,13 @@ RECT PictureBox(HWND window, const RECT& area) {
   return box;
 }
 
-int StationIndex() {
-  for (int index = 0; index < GetChannelCount(); ++index) {
-    int khz = 0, rate = 0;
-    CString broadcaster, station;
-    if (GetChannelInfo(index, &khz, &broadcaster, &station, &rate) && khz == kStationKHz) return index;
-  }
-  return -1;
-}
-
 class MainWindowLive : public testing::Test {
  protected:
   static void SetUpTestSuite() { LiveEnvironment::Register(); }
   static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
   void SetUp() override {
     // The simulated tuner on the sample broadcast; the window opens it.
-    setenv("PELKO_AUDIO", "null", 1);
-    PelkoTunerSetPresence(true, false);
-    setenv("PELKO_TUNER_DIR", SAMPLE_BROADCAST, 1);
-    PelkoTunerReloadBroadcast();
+    LiveEnvironment::PlaySampleBroadcast();
   }
   void TearDown() override {
     if (App().GetMainWndHandle() != nullptr) ClosePlayer();
@@ -103,7 +91,7 @@ TEST_F(MainWindowLive, ThePictureFillsTheRectangleTheLayoutGivesInEveryScreenMod
   const HWND hwnd = window->m_hWnd;
   // The preset channels of the Tokyo region.
   AfxGetApp()->WriteProfileInt(u"Settings\\general", u"region", 31);
-  const int index = StationIndex();
+  const int index = app_test::StationIndex(kStationKHz);
   ASSERT_GE(index, 0);
   DrawnFrames frames;
   window->OnChannelCommand(ID_CHANNEL_FIRST + index);

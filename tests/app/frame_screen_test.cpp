@@ -20,15 +20,6 @@ namespace {
 constexpr int kScreenWidth = 800, kScreenHeight = 600;  // the size sdl_test_support starts Xvfb with
 constexpr int kPatienceMs = 20000;
 
-int StationIndex() {
-  for (int index = 0; index < GetChannelCount(); ++index) {
-    int khz = 0, rate = 0;
-    CString broadcaster, station;
-    if (GetChannelInfo(index, &khz, &broadcaster, &station, &rate) && khz == kStationKHz) return index;
-  }
-  return -1;
-}
-
 std::string HomeFile(const char* name) { return std::string(std::getenv("HOME")) + "/" + name; }
 
 class MainWindowOnScreen : public testing::Test {
@@ -36,10 +27,7 @@ class MainWindowOnScreen : public testing::Test {
   static void SetUpTestSuite() { LiveEnvironment::Register(); }
   static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
   void SetUp() override {
-    setenv("PELKO_AUDIO", "null", 1);
-    PelkoTunerSetPresence(true, false);
-    setenv("PELKO_TUNER_DIR", SAMPLE_BROADCAST, 1);
-    PelkoTunerReloadBroadcast();
+    LiveEnvironment::PlaySampleBroadcast();
   }
   void TearDown() override {
     if (shell_test::App().GetMainWndHandle() != nullptr) shell_test::ClosePlayer();
@@ -63,7 +51,7 @@ TEST_F(MainWindowOnScreen, ShowsTheFrameAndTheLivePicture) {
   ASSERT_NE(window, nullptr);
   shell_test::KeepPlaylistInHome(window);
   const HWND hwnd = window->m_hWnd;
-  const int index = StationIndex();
+  const int index = app_test::StationIndex(kStationKHz);
   ASSERT_GE(index, 0);
   DrawnFrames frames;
   window->OnChannelCommand(ID_CHANNEL_FIRST + index);

@@ -9,8 +9,7 @@
 
 namespace live_window {
 
-// The index of the sample station on that frequency in the Tokyo region's list, -1 without.
-int StationIndex(int khz);
+using app_test::StationIndex;
 // The sample stations' frequencies (UHF 27, 25, 21).
 inline constexpr int kSampleStationsKHz[] = {557143, 545143, 521143};
 
@@ -22,8 +21,7 @@ class LiveMainWindow : public testing::Test {
   void TearDown() override;
   // The started player's window with the Tokyo region's channels, or NULL.
   CMenuWnd* StartWindow();
-  // Saves the window's picture in the temp folder (and PELKO_KEEP_SHOTS when set).
-  void Keep(HWND window, const std::string& name);
+  void Keep(HWND window, const std::string& name) { app_test::KeepWindowPicture(window, name); }
 };
 
 }  // namespace live_window

@@ -191,4 +191,18 @@ bool RecordingPlayback::IsFileEmpty(const CString&) {
   return emptyFile;
 }
 
+std::unique_ptr<CPlaybackPlayer> RecordedPlayersMenuWnd::MakePlayer(bool live) {
+  auto player = std::make_unique<RecordingPlayer>(calls, live);
+  player->hasVideo = hasVideo;
+  return player;
+}
+
+BOOL RecordedPlayersMenuWnd::LookUpChannel(int index, int* frequencyKHz, CString*, CString* station, int* bitRate) {
+  if (index < 0 || index >= channelCount) return FALSE;
+  *frequencyKHz = 473143 + 6000 * index;
+  station->Format(u"局%d", index);
+  *bitRate = 416;
+  return TRUE;
+}
+
 }  // namespace app_test

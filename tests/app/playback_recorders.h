@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BaseVideoPlayer.h"
+#include "MenuWnd.h"
 #include "MenuWndPlayback.h"
 
 namespace app_test {
@@ -108,6 +109,9 @@ class RecordingPlayer : public CPlaybackPlayer {
     return Log("SetDecoderCaptionMode " + std::to_string(overlay)), true;
   }
   void SetVideoWindowChild() override { Log("SetVideoWindowChild"); }
+  HWND propertiesOwner = nullptr;  // the last property pages' owner
+  void ShowVideoDecoderProperties(HWND owner) override { Log("ShowVideoDecoderProperties"), propertiesOwner = owner; }
+  void ShowAudioDecoderProperties(HWND owner) override { Log("ShowAudioDecoderProperties"), propertiesOwner = owner; }
 
   struct Snapshot {
     int mode;
@@ -243,6 +247,27 @@ class RecordingPlayback : public CMenuWndPlayback {
  private:
   std::unique_ptr<CPlaybackPlayer> MakePlayer(bool live);
   void Log(const std::string& call) { calls.push_back(call); }
+};
+
+// The real main window with recorded players and surfaces in one list, and
+// made-up channels ("局0", "局1", ...) instead of the stored ones.
+class RecordedPlayersMenuWnd : public CMenuWnd {
+ public:
+  CallList calls;
+  int channelCount = 3;
+  int hasVideo = 1;  // what each new player answers
+  RecordingPlayer* Current() { return static_cast<RecordingPlayer*>(Player()); }
+  RecordingSurface* CurrentSurface() { return static_cast<RecordingSurface*>(Surface()); }
+
+ protected:
+  std::unique_ptr<CPlaybackPlayer> NewLivePlayer() override { return MakePlayer(true); }
+  std::unique_ptr<CPlaybackPlayer> NewFilePlayer() override { return MakePlayer(false); }
+  std::unique_ptr<CPlaybackSurface> NewSurface() override { return std::make_unique<RecordingSurface>(calls); }
+  int ChannelCount() override { return channelCount; }
+  BOOL LookUpChannel(int index, int* frequencyKHz, CString* broadcaster, CString* station, int* bitRate) override;
+
+ private:
+  std::unique_ptr<CPlaybackPlayer> MakePlayer(bool live);
 };
 
 }  // namespace app_test

@@ -1,12 +1,7 @@
 #include "shell_test_support.h"
 
-#include <chrono>
-#include <cstdlib>
-#include <thread>
-
 #include "base/unicode.h"
 #include "first_start_support.h"
-#include "paths/pathmap.h"
 
 namespace shell_test {
 
@@ -26,40 +21,11 @@ ShellTestApp& App() { return theApp; }
 CMenuWnd* StartPlayer(const WCHAR* commandLine) {
   App().imports.clear();
   App().opens.clear();
-  App().m_lpCmdLine = const_cast<LPTSTR>(commandLine);
-  app_test::WriteInstalledDirectXVersion();
   app_test::DeclineTheScanQuestion(kScanQuestionText);
-  if (App().InitInstance()) return App().m_pMenuWnd;
-  App().ExitInstance();
-  PumpUntil([] { return false; }, 0);
-  return nullptr;
+  return app_test::StartMainWindow(App(), commandLine);
 }
 
-void KeepPlaylistInHome(CMenuWnd* window) {
-  window->m_strProgramFolder = (PelkoFromNativePath(std::getenv("HOME")) + u"\\").c_str();
-}
-
-void ClosePlayer() {
-  if (HWND window = App().GetMainWndHandle()) SendMessageW(window, WM_CLOSE, 0, 0);
-  App().ExitInstance();
-  // The destroyed main window asked the pump to end: the test's thread goes on.
-  PumpUntil([] { return false; }, 0);
-}
-
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) continue;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
+void ClosePlayer() { app_test::CloseMainWindow(App()); }
 
 std::vector<std::string> TakeMessageBoxes() {
   std::vector<std::string> boxes;

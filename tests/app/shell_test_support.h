@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QuarnApp.h"
+#include "first_start_support.h"
 
 namespace shell_test {
 
@@ -33,13 +34,10 @@ ShellTestApp& App();
 // Starts the player with that command line (the part after the program);
 // the main window, or NULL when the start failed (and ExitInstance ran).
 CMenuWnd* StartPlayer(const WCHAR* commandLine = u"");
-// The window keeps its play list in the test's home rather than in the
-// program folder, which every test program of the folder shares.
-void KeepPlaylistInHome(CMenuWnd* window);
+using app_test::KeepPlaylistInHome;
 // Closes the main window as its close button does and ends the application.
 void ClosePlayer();
-// Dispatches the thread's messages until the condition holds or the time is up.
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+using app_test::PumpUntil;
 // The message boxes shown since the last call, as "caption: text".
 std::vector<std::string> TakeMessageBoxes();
 

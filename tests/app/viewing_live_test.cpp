@@ -1,11 +1,15 @@
 // The viewer's commands on the real main window playing the simulated
 // tuner's station: the picture takes the broadcast's 16:9 shape, a brightness
 // step brightens what the window shows, and volume level 25 sounds 25 dB
-// below level 50 in the audio renderer's capture.
+// below level 50 in the audio renderer's capture. Recordings of the station
+// dropped on the window play, and resume where they were stopped.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -18,21 +22,13 @@
 #include "engine_test_support.h"
 #include "scratch_folder.h"
 #include "shell_test_support.h"
+#include "user/input_injection.h"
 
 using namespace shell_test;
 
 namespace {
 
 constexpr DWORD kPatienceMs = 20000;
-
-int StationIndex() {
-  for (int index = 0; index < GetChannelCount(); ++index) {
-    int khz = 0, rate = 0;
-    CString broadcaster, station;
-    if (GetChannelInfo(index, &khz, &broadcaster, &station, &rate) && khz == kStationKHz) return index;
-  }
-  return -1;
-}
 
 // The mean luma of the window's pixels in the rectangle.
 double MeanLuma(HWND window, const RECT& r) {
@@ -67,10 +63,7 @@ class ViewingLive : public testing::Test {
   static void SetUpTestSuite() { LiveEnvironment::Register(); }
   static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
   void SetUp() override {
-    setenv("PELKO_AUDIO", "null", 1);
-    PelkoTunerSetPresence(true, false);
-    setenv("PELKO_TUNER_DIR", SAMPLE_BROADCAST, 1);
-    PelkoTunerReloadBroadcast();
+    LiveEnvironment::PlaySampleBroadcast();
   }
   void TearDown() override {
     if (App().GetMainWndHandle() != nullptr) ClosePlayer();
@@ -95,8 +88,51 @@ class ViewingLive : public testing::Test {
     PelkoCaptureAudio(renderer.Get(), nullptr);
     return wav;
   }
+  // A recording of the station's first seconds: the recorder's 400-byte header, then the stream.
+  CString MakeRecording(const std::string& name, int seconds) {
+    std::ifstream in(std::string(SAMPLE_BROADCAST) + "/uhf27.ts", std::ios::binary);
+    std::vector<char> stream(std::istreambuf_iterator<char>(in), {});
+    // 9 745 920 bytes carry 192 s: whole packets for the seconds asked.
+    const size_t bytes = std::min(stream.size(), size_t(seconds) * (9745920 / 192) / 188 * 188);
+    std::ofstream out(m_folder.Native(name), std::ios::binary);
+    const std::vector<char> header(400, 0);
+    out.write(header.data(), std::streamsize(header.size()));
+    out.write(stream.data(), std::streamsize(bytes));
+    return PelkoFromNativePath(m_folder.Native(name)).c_str();
+  }
+  // Drops the file on the window and waits for its pictures.
+  void DropAndPlay(CMenuWnd* window, const std::string& name, DrawnFrames& frames) {
+    const std::string path = m_folder.Native(name);
+    const char* paths[] = {path.c_str()};
+    RECT rect{};
+    GetWindowRect(window->m_hWnd, &rect);
+    ASSERT_TRUE(PelkoInjectDrop(paths, 1, rect.left + 100, rect.top + 100));
+    ASSERT_TRUE(PumpUntil([&] { return window->Player() != nullptr; }, kPatienceMs)) << name << " plays";
+    EXPECT_EQ(std::u16string(window->Player()->SourceName()), PelkoFromNativePath(path));
+    const int now = frames.Count();
+    EXPECT_TRUE(PumpUntil([&] { return frames.Count() >= now + 3; }, kPatienceMs)) << name << " shows pictures";
+  }
   ScratchFolder m_folder{"pelko-viewing-live"};
 };
+
+LONGLONG StoredPosition(int slot) {
+  CString key;
+  key.Format(u"pos%02d", slot);
+  LPBYTE raw = nullptr;
+  UINT size = 0;
+  if (!AfxGetApp()->GetProfileBinary(u"Settings\\recentmedia", key, &raw, &size)) return -1;
+  const std::unique_ptr<BYTE[]> data(raw);
+  LONGLONG position = 0;
+  if (size == 8) std::memcpy(&position, data.get(), 8);
+  return size == 8 ? position : -1;
+}
+
+std::string StoredName(int slot) {
+  CString key;
+  key.Format(u"name%02d", slot);
+  const CString name = AfxGetApp()->GetProfileString(u"Settings\\recentmedia", key, u"");
+  return PelkoUtf16ToUtf8(std::u16string(name));
+}
 
 TEST_F(ViewingLive, TheStationsPictureTakesItsShapeBrightensAndItsSoundFollowsTheVolume) {
   CMenuWnd* window = StartPlayer();
@@ -105,7 +141,7 @@ TEST_F(ViewingLive, TheStationsPictureTakesItsShapeBrightensAndItsSoundFollowsTh
   const HWND hwnd = window->m_hWnd;
   AfxGetApp()->WriteProfileInt(u"Settings\\general", u"region", 31);
   AfxGetApp()->WriteProfileInt(u"Settings\\video", u"brightness", 128);
-  const int index = StationIndex();
+  const int index = app_test::StationIndex(kStationKHz);
   ASSERT_GE(index, 0);
   DrawnFrames frames;
   window->OnChannelCommand(ID_CHANNEL_FIRST + index);
@@ -143,6 +179,65 @@ TEST_F(ViewingLive, TheStationsPictureTakesItsShapeBrightensAndItsSoundFollowsTh
   const double fullDb = MeanVolume(full), quarterDb = MeanVolume(quarter);
   EXPECT_LT(fullDb, 0.0);
   EXPECT_NEAR(fullDb - quarterDb, 25.0, 0.5) << fullDb << " dB and " << quarterDb << " dB";
+}
+
+TEST_F(ViewingLive, ADroppedRecordingResumesWhereItStoppedAfterARestartAndStartsOverOnceEnded) {
+  constexpr LONGLONG kFrame = 10000000 / 15;  // one picture at 15 per second
+  AfxGetApp()->WriteProfileInt(u"Settings\\general", u"play_at_latest", 1);
+  for (int slot = 0; slot < 10; ++slot) {  // what earlier runs left
+    CString key;
+    key.Format(u"name%02d", slot);
+    AfxGetApp()->WriteProfileString(u"Settings\\recentmedia", key, u"");
+  }
+  AfxGetApp()->WriteProfileInt(u"Settings\\general", u"region", 31);
+  const CString half = MakeRecording("half.ksv", 12);
+  CMenuWnd* window = StartPlayer();
+  ASSERT_NE(window, nullptr);
+  KeepPlaylistInHome(window);
+  DrawnFrames frames;
+  DropAndPlay(window, "half.ksv", frames);
+  ASSERT_TRUE(PumpUntil([&] { return window->Player()->GetCurrentPosition() >= 2 * 10000000LL; }, kPatienceMs));
+  SendMessageW(window->m_hWnd, WM_COMMAND, ID_STOP, 0);
+  ASSERT_EQ(window->Player(), nullptr);
+  EXPECT_EQ(StoredName(0), PelkoUtf16ToUtf8(std::u16string(half)));
+  const LONGLONG stopped = StoredPosition(0);
+  EXPECT_GE(stopped, 2 * 10000000LL);
+  EXPECT_LT(stopped, 6 * 10000000LL);
+
+  // After a restart the same recording comes back where it stopped.
+  ClosePlayer();
+  window = StartPlayer();
+  ASSERT_NE(window, nullptr);
+  KeepPlaylistInHome(window);
+  // The list the start read from the shared program folder: nothing should follow the recording.
+  window->ClearPlaylist();
+  ASSERT_TRUE(window->PlayFile(half, 0));
+  EXPECT_NEAR(double(window->Player()->GetCurrentPosition()), double(stopped), double(kFrame));
+  ASSERT_TRUE(frames.WaitFor(frames.Count() + 3, kPatienceMs)) << "pictures from there on";
+  EXPECT_GE(window->Player()->GetCurrentPosition(), stopped);
+
+  // Played to its end it leaves the list, and starts from the beginning next time.
+  SendMessageW(window->m_hWnd, WM_COMMAND, ID_SEEK_TO_END, 0);
+  ASSERT_TRUE(PumpUntil([&] { return window->Player() == nullptr; }, kPatienceMs)) << "the end stops the view";
+  EXPECT_EQ(StoredName(0), "");
+  ASSERT_TRUE(window->PlayFile(half, 0));
+  EXPECT_LT(window->Player()->GetCurrentPosition(), kFrame);
+  SendMessageW(window->m_hWnd, WM_COMMAND, ID_STOP, 0);
+
+  // Eleven more media: the list keeps ten, the newest first; the oldest go.
+  auto stored = [&](const std::string& name) { return PelkoUtf16ToUtf8(PelkoFromNativePath(m_folder.Native(name))); };
+  for (int i = 0; i <= 10; ++i) {
+    const std::string name = "short" + std::to_string(i) + ".ksv";
+    ASSERT_TRUE(window->PlayFile(MakeRecording(name, 2), 0)) << name;
+    SendMessageW(window->m_hWnd, WM_COMMAND, ID_STOP, 0);
+  }
+  EXPECT_EQ(StoredName(0), stored("short10.ksv"));
+  EXPECT_EQ(StoredName(9), stored("short1.ksv"));
+  for (int slot = 0; slot < 10; ++slot) {
+    EXPECT_NE(StoredName(slot), stored("short0.ksv"));
+    EXPECT_NE(StoredName(slot), stored("half.ksv"));
+  }
+  AfxGetApp()->WriteProfileInt(u"Settings\\general", u"play_at_latest", 0);
 }
 
 }  // namespace

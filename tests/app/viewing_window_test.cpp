@@ -8,19 +8,26 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BaseVideoPlayer.h"
+#include "DlgErrorBox.h"
+#include "FullControl.h"
 #include "MenuWnd.h"
 #include "OpenFileAnswer.h"
 #include "QuarnApp.h"
+#include "SkinScrollStatic.h"
 #include "SystemTray.h"
 #include "base/unicode.h"
 #include "commdlg/open_file_name.h"
+#include "dialogs_scan_ids.h"
 #include "device/tuner_control.h"
+#include "kernel/clock.h"
+#include "display/framebuffer.h"
 #include "display/taskbar_tabs.h"
 #include "first_start_support.h"
 #include "playback_recorders.h"
@@ -30,7 +37,6 @@
 #include "user/messagebox.h"
 
 namespace fs = std::filesystem;
-using app_test::CallList;
 using app_test::RecordingPlayer;
 using app_test::RecordingSurface;
 using foundation_test::WinPathOf;
@@ -39,12 +45,8 @@ namespace {
 
 std::string U8(const CString& text) { return PelkoUtf16ToUtf8(text.GetString()); }
 
-class ViewingMenuWnd : public CMenuWnd {
+class ViewingMenuWnd : public app_test::RecordedPlayersMenuWnd {
  public:
-  CallList calls;
-  int hasVideo = 1;
-  RecordingPlayer* Current() { return static_cast<RecordingPlayer*>(Player()); }
-  RecordingSurface* CurrentSurface() { return static_cast<RecordingSurface*>(Surface()); }
   std::string Source() { return Current() != nullptr ? U8(Current()->sourceName) : std::string(); }
   // The calls since the last look that begin with prefix.
   std::vector<std::string> Take(const std::string& prefix) {
@@ -54,26 +56,6 @@ class ViewingMenuWnd : public CMenuWnd {
     calls.clear();
     return taken;
   }
-
- protected:
-  std::unique_ptr<CPlaybackPlayer> NewLivePlayer() override { return MakePlayer(true); }
-  std::unique_ptr<CPlaybackPlayer> NewFilePlayer() override { return MakePlayer(false); }
-  std::unique_ptr<CPlaybackSurface> NewSurface() override { return std::make_unique<RecordingSurface>(calls); }
-  int ChannelCount() override { return 3; }
-  BOOL LookUpChannel(int index, int* frequencyKHz, CString*, CString* station, int* bitRate) override {
-    if (index < 0 || index >= 3) return FALSE;
-    *frequencyKHz = 473143 + 6000 * index;
-    station->Format(u"局%d", index);
-    *bitRate = 416;
-    return TRUE;
-  }
-
- private:
-  std::unique_ptr<CPlaybackPlayer> MakePlayer(bool live) {
-    auto player = std::make_unique<RecordingPlayer>(calls, live);
-    player->hasVideo = hasVideo;
-    return player;
-  }
 };
 
 class ViewingApp : public CQuarnApp {
@@ -82,24 +64,9 @@ class ViewingApp : public CQuarnApp {
 };
 ViewingApp theApp;
 
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) continue;
-      if (!theApp.PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
+using app_test::PumpUntil;
 
-void Settle() { PumpUntil([] { return false; }, 30); }
+void Settle() { app_test::PumpFor(30); }
 
 void WriteRegistryInt(const WCHAR* section, const WCHAR* name, DWORD value) {
   HKEY key = nullptr;
@@ -158,25 +125,20 @@ class ViewingWindow : public testing::Test {
   void SetUp() override {
     PelkoTunerSetPresence(true, false);
     DeleteKeyTree(HKEY_CURRENT_USER, u"Software\\Pelko");
-    app_test::WriteInstalledDirectXVersion();
     // Channels are there: no scan question at the start.
     WriteRegistryInt(u"Settings\\general", u"region", 31);
     WriteRegistryInt(u"Settings\\general", u"tray", 0);
-    theApp.m_lpCmdLine = const_cast<LPTSTR>(u"");
-    ASSERT_TRUE(theApp.InitInstance());
-    m_window = static_cast<ViewingMenuWnd*>(theApp.m_pMenuWnd);
+    m_window = static_cast<ViewingMenuWnd*>(app_test::StartMainWindow(theApp));
     ASSERT_NE(m_window, nullptr);
     m_hwnd = m_window->m_hWnd;
-    m_window->m_strProgramFolder = (PelkoFromNativePath(std::getenv("HOME")) + u"\\").c_str();
+    app_test::KeepPlaylistInHome(m_window);
     Settle();
     PelkoClearMessageBoxHistory();
     m_window->calls.clear();
   }
   void TearDown() override {
     PelkoSetOpenFilePolicy(nullptr);
-    if (IsWindow(m_hwnd)) SendMessageW(m_hwnd, WM_CLOSE, 0, 0);
-    theApp.ExitInstance();
-    PumpUntil([] { return false; }, 0);
+    app_test::CloseMainWindow(theApp);
   }
   // A file of the tree with some bytes (an empty file is refused as a medium).
   void File(const std::string& name, const std::string& bytes = "x") {
@@ -379,7 +341,23 @@ TEST_F(ViewingWindow, OpenPathRecordsCommandLinePathsAndThePlayListPagesFile) {
   EXPECT_EQ(m_window->m_nPlaylistIndex, 0);
   const CString empty = Win("empty.ksv");
   File("empty.ksv", "");
+  // An empty file is refused with the playback error box; its OK goes back.
+  std::u16string told;
+  std::thread ok([&told] {
+    for (int tries = 0; tries < 2000; ++tries) {
+      if (HWND box = FindWindowW(u"#32770", u"再生エラー")) {
+        WCHAR text[512] = {};
+        GetDlgItemTextW(box, IDC_ERROR_TEXT, text, 512);
+        told = text;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
   EXPECT_EQ(SendMessageW(m_hwnd, WM_PLAY_FILE, reinterpret_cast<WPARAM>(empty.GetString()), 0), 0);
+  ok.join();
+  EXPECT_EQ(told, std::u16string(CDlgErrorBox::BuildMessage(S_OK, CDlgErrorBox::kModeEmptyFile)));
   // A file player stops on the page's request; live television does not.
   ASSERT_TRUE(m_window->PlayPlaylistCurrent());
   EXPECT_EQ(SendMessageW(m_hwnd, WM_STOP_FILE_PLAYBACK, 0, 0), 1);
@@ -507,6 +485,15 @@ TEST_F(ViewingWindow, SeekingJumpsStepsAndTheSliderAndTheEndOfAShortMedium) {
   }
   SendMessageW(m_hwnd, WM_SEEK_SLIDER, 50, 0);
   EXPECT_EQ(m_window->Current()->position, 150LL * 10000000);
+  // Live television played from the time-shift ring: the slider spans the ring's length, not the duration.
+  PlayFirstChannel();
+  m_window->m_nTimeshiftDuration = 2;
+  m_window->Current()->duration = 600LL * 10000000;
+  Command(ID_TIMESHIFT);
+  SendMessageW(m_hwnd, WM_SEEK_SLIDER, 100, 0);
+  EXPECT_EQ(m_window->Current()->position, 60LL * 10000000);
+  Command(ID_TIMESHIFT);
+  PlayAFile();
   // Shorter than 3 s: the end is the start.
   m_window->Current()->duration = 2LL * 10000000;
   Command(ID_SEEK_TO_END);
@@ -634,6 +621,10 @@ TEST_F(ViewingWindow, TheTrayTakesTheTaskBarButtonAndAClickBringsTheWindowBack) 
   ASSERT_NE(m_window->Tray(), nullptr);
   EXPECT_EQ(trayIcons(), before + 1);
   EXPECT_FALSE(PelkoHasTaskbarTab(m_hwnd));
+  // The control panel is a top-level window too: it must not bring a button of its own.
+  ASSERT_NE(m_window->m_pFullControl, nullptr);
+  const HWND panel = m_window->m_pFullControl->m_hWnd;
+  EXPECT_NE(GetWindowLongW(panel, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
   EXPECT_TRUE(IsWindowVisible(m_hwnd));
   // The timer takes it away once more.
   PumpUntil([] { return false; }, 200);
@@ -647,6 +638,8 @@ TEST_F(ViewingWindow, TheTrayTakesTheTaskBarButtonAndAClickBringsTheWindowBack) 
   EXPECT_EQ(m_window->Current()->state, kPlayerPaused);
   EXPECT_FALSE(IsWindowVisible(m_hwnd));
   EXPECT_TRUE(m_window->m_bHiddenToTray);
+  EXPECT_FALSE(IsWindowVisible(panel));
+  EXPECT_TRUE(IsIconic(panel));
   ASSERT_TRUE(PelkoClickTrayIcon(m_window->Tray()->m_hWnd, 131, WM_LBUTTONUP));
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(m_hwnd) != FALSE; }));
   EXPECT_FALSE(m_window->m_bHiddenToTray);
@@ -708,6 +701,247 @@ TEST_F(ViewingWindow, CaptionsAndDualMonoReachTheSurfaceAndThePlayer) {
   EXPECT_EQ(LastOsd(), " 画面入力上下反転 : ON ");
   Command(ID_REPEAT);
   EXPECT_EQ(LastOsd(), " 繰り返し再生 : ON ");
+}
+
+TEST_F(ViewingWindow, TheDecodersPropertyPagesOpenOverTheWindowWithAPlayer) {
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_SHOW_SOURCE_PROPERTIES, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_SHOW_FILTER_PROPERTIES, 0, 0), 1);
+  PlayAFile();
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_SHOW_SOURCE_PROPERTIES, 0, 0), 1);
+  EXPECT_EQ(m_window->Take("player.ShowV"), (Names{"player.ShowVideoDecoderProperties"}));
+  EXPECT_EQ(m_window->Current()->propertiesOwner, m_hwnd);
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_SHOW_FILTER_PROPERTIES, 0, 0), 1);
+  EXPECT_EQ(m_window->Take("player.ShowA"), (Names{"player.ShowAudioDecoderProperties"}));
+}
+
+// ---- The station-and-title text ----
+
+std::string Texts(CSkinScrollStatic* label) {
+  CString first, second;
+  label->GetTexts(first, second);
+  return U8(first) + "|" + U8(second);
+}
+
+void SendTitle(HWND window, const CString& title) {
+  EXPECT_EQ(SendMessageW(window, WM_SET_PROGRAM_TITLE, reinterpret_cast<WPARAM>(title.GetString()), 0), 1);
+}
+
+TEST_F(ViewingWindow, TheStationAndTitleFollowTheChannelItsProgrammesAFileAndTheStop) {
+  CSkinScrollStatic* frame = m_window->StationTitleLabel();
+  CSkinScrollStatic* noPicture = m_window->NoPictureLabel();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(noPicture, nullptr);
+  ASSERT_NE(m_window->m_pFullControl, nullptr);
+  auto* panel = dynamic_cast<CSkinScrollStatic*>(m_window->m_pFullControl->Control(kStationTitleText));
+  ASSERT_NE(panel, nullptr);
+
+  m_window->hasVideo = 0;  // radio: the no-picture text shows over the picture area
+  PlayFirstChannel();
+  EXPECT_EQ(Texts(frame), "局0|");
+  EXPECT_EQ(Texts(panel), "局0|");
+  EXPECT_EQ(Texts(noPicture), "局0|");
+  EXPECT_TRUE(IsWindowVisible(noPicture->m_hWnd));
+  SendTitle(m_hwnd, u"ニュース7");
+  for (CSkinScrollStatic* label : {frame, panel, noPicture}) EXPECT_EQ(Texts(label), "局0|ニュース7");
+  // A recording's header and file name take the station the frame shows.
+  EXPECT_EQ(U8(m_window->ShownStation()), "局0");
+
+  // Time-shift empties the no-picture text and a new programme leaves it empty.
+  Command(ID_TIMESHIFT);
+  EXPECT_EQ(Texts(noPicture), "|");
+  SendTitle(m_hwnd, u"天気");
+  EXPECT_EQ(Texts(frame), "局0|天気");
+  EXPECT_EQ(Texts(noPicture), "|");
+  Command(ID_TIMESHIFT);
+
+  // A file shows its name alone, whatever programme comes; the next file its own.
+  m_window->hasVideo = 1;
+  File("a.ksv");
+  File("b.ksv");
+  Drop({"a.ksv", "b.ksv"});
+  EXPECT_EQ(Texts(frame), "a.ksv|");
+  EXPECT_EQ(Texts(panel), "a.ksv|");
+  SendTitle(m_hwnd, u"天気");
+  EXPECT_EQ(Texts(frame), "a.ksv|");
+  EXPECT_TRUE(m_window->PlayPlaylistNext());
+  EXPECT_EQ(Texts(frame), "b.ksv|");
+
+  // Stopped: nothing is named.
+  Command(ID_STOP);
+  for (CSkinScrollStatic* label : {frame, panel, noPicture}) EXPECT_EQ(Texts(label), "|");
+}
+
+
+TEST_F(ViewingWindow, ARecordingsHeaderNamesTheStationTheFrameShows) {
+  PlayFirstChannel();
+  m_window->SetStationTitleTexts(u"局0・東京", u"ニュース7");
+  Command(ID_RECORD);
+  const std::string path = PelkoToNativePath(m_window->m_strRecordingPath);
+  ASSERT_FALSE(path.empty());
+  {  // the source filter's part: the file with its free header area
+    std::ofstream file(path, std::ios::binary);
+    file << std::string(400 + 188, '\0');
+  }
+  Command(ID_RECORD_STOP);
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes(400, '\0');
+  file.read(bytes.data(), 400);
+  const std::u16string header(reinterpret_cast<const char16_t*>(bytes.data()), 200);
+  EXPECT_NE(header.find(u"station:局0・東京\n"), std::u16string::npos) << PelkoUtf16ToUtf8(header.c_str());
+}
+
+// The window's pixel at a client point as a COLORREF.
+COLORREF ClientPixel(HWND window, int x, int y) {
+  DWORD argb = 0;
+  if (!PelkoFramebufferPixel(window, x, y, &argb)) return CLR_INVALID;
+  return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+
+// The pixels of the label's place on the window, row by row.
+std::vector<COLORREF> PixelsUnder(HWND window, const CRect& place) {
+  UpdateWindow(window);
+  std::vector<COLORREF> pixels;
+  for (int y = place.top; y < place.bottom; ++y)
+    for (int x = place.left; x < place.right; ++x) pixels.push_back(ClientPixel(window, x, y));
+  return pixels;
+}
+
+// How far the picture in the place moved left from before to after: the
+// smallest shift that lines every column up again, -1 for none.
+int ShiftLeft(const std::vector<COLORREF>& before, const std::vector<COLORREF>& after, const CRect& place) {
+  const int W = place.Width(), H = place.Height();
+  for (int d = 1; d < W; ++d) {
+    bool same = true;
+    for (int y = 0; y < H && same; ++y)
+      for (int x = 0; x + d < W && same; ++x) same = after[size_t(y) * W + x] == before[size_t(y) * W + x + d];
+    if (same) return d;
+  }
+  return -1;
+}
+
+// The leftmost column of the place holding a pixel of the colour, -1 without one.
+int LeftmostColumn(const std::vector<COLORREF>& pixels, const CRect& place, COLORREF colour) {
+  int left = -1;
+  for (size_t i = 0; i < pixels.size(); ++i)
+    if (pixels[i] == colour) {
+      const int x = int(i % place.Width());
+      if (left < 0 || x < left) left = x;
+    }
+  return left;
+}
+
+TEST_F(ViewingWindow, TheStationAndTitleLieOnTheBarAndALongTitleRunsAfterTwoSeconds) {
+  constexpr COLORREF kStation = RGB(0xB7, 0xB7, 0xB7), kTitle = RGB(0x9D, 0xCE, 0x51);
+  // The text sits right of the play button, which live television hides while it plays.
+  PlayFirstChannel();
+  Command(ID_VIEW_DOUBLE_SIZE);
+  CSkinScrollStatic* frame = m_window->StationTitleLabel();
+  EXPECT_FALSE(IsWindowVisible(frame->m_hWnd));
+  // A file shows it, once the window is wider than the bar's two end pieces.
+  PlayAFile();
+  Command(ID_VIEW_NORMAL_SIZE);
+  EXPECT_FALSE(IsWindowVisible(frame->m_hWnd));
+  Command(ID_VIEW_DOUBLE_SIZE);
+  ASSERT_TRUE(IsWindowVisible(frame->m_hWnd));
+  CRect place;
+  GetWindowRect(frame->m_hWnd, &place);
+  MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&place), 2);
+  CRect client;
+  GetClientRect(m_hwnd, &client);
+  EXPECT_EQ(place, CRect(339, client.Height() - 31, client.Width() - 20, client.Height() - 19));
+
+  // Without texts the label is the bar itself.
+  frame->ShowWindow(SW_HIDE);
+  InvalidateRect(m_hwnd, nullptr, FALSE);
+  Settle();
+  const std::vector<COLORREF> bar = PixelsUnder(m_hwnd, place);
+  frame->ShowWindow(SW_SHOW);
+  m_window->SetStationTitleTexts(CString(), CString());
+  Settle();
+  EXPECT_EQ(PixelsUnder(m_hwnd, place), bar) << "the label lies on the bar painted under it";
+  m_window->SetStationTitleTexts(u"局0", u"ニュース7");
+  Settle();
+  const std::vector<COLORREF> named = PixelsUnder(m_hwnd, place);
+  const std::string shot = (fs::temp_directory_path() / "station-title.png").string();
+  EXPECT_TRUE(PelkoSaveWindowImage(m_hwnd, PelkoUtf8ToUtf16(shot).c_str()));
+  // The station in grey, then the title in green, on the bar as it was painted.
+  const int station = LeftmostColumn(named, place, kStation), title = LeftmostColumn(named, place, kTitle);
+  EXPECT_GE(station, 0);
+  EXPECT_LE(station, 2);
+  EXPECT_GT(title, station + 10);
+  int rightmostChanged = -1;
+  for (size_t i = 0; i < bar.size(); ++i)
+    if (bar[i] != named[i]) rightmostChanged = std::max(rightmostChanged, int(i % place.Width()));
+  EXPECT_GT(rightmostChanged, title);
+  EXPECT_LT(rightmostChanged, place.Width() / 2) << "the bar shows through right of the texts";
+
+  // A title too long for the room waits two seconds, then runs left two pixels a tick.
+  PelkoSetClockSpeed(4);
+  m_window->SetStationTitleTexts(u"局0", u"とても長い番組の題名がここに続いてなかなか終わらないのでこの幅には収まらない");
+  Settle();
+  const std::vector<COLORREF> first = PixelsUnder(m_hwnd, place);
+  PumpUntil([] { return false; }, 100);  // 0.4 s on the window's clock
+  EXPECT_EQ(PixelsUnder(m_hwnd, place), first) << "still within the two seconds";
+  PumpUntil([] { return false; }, 700);
+  const int moved = ShiftLeft(first, PixelsUnder(m_hwnd, place), place);
+  PelkoSetClockSpeed(1);
+  EXPECT_GE(moved, 4);
+  EXPECT_EQ(moved % 2, 0);
+}
+
+
+// The label's place in its parent's client area.
+CRect PlaceOf(CWnd* label) {
+  CRect place;
+  label->GetWindowRect(&place);
+  MapWindowPoints(nullptr, label->GetParent()->m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+size_t Count(const std::vector<COLORREF>& pixels, COLORREF colour) {
+  return size_t(std::count(pixels.begin(), pixels.end(), colour));
+}
+
+TEST_F(ViewingWindow, RadiosNoPictureTextAndThePanelsCopyShowOnTheirGrounds) {
+  constexpr COLORREF kStation = RGB(0xB7, 0xB7, 0xB7), kTitle = RGB(0x9D, 0xCE, 0x51);
+  // Radio: the station and programme over the black picture area, both in green.
+  m_window->hasVideo = 0;
+  PlayFirstChannel();
+  SendTitle(m_hwnd, u"ニュース7");
+  Settle();
+  CSkinScrollStatic* noPicture = m_window->NoPictureLabel();
+  ASSERT_TRUE(IsWindowVisible(noPicture->m_hWnd));
+  const CRect place = PlaceOf(noPicture);
+  CRect client;
+  GetClientRect(m_hwnd, &client);
+  EXPECT_EQ(place.left, 13);
+  EXPECT_EQ(place.bottom, client.Height() - 62);
+  EXPECT_EQ(place.Height(), 20);
+  const std::vector<COLORREF> radio = PixelsUnder(m_hwnd, place);
+  EXPECT_GT(Count(radio, kTitle), 20u);
+  EXPECT_EQ(radio.back(), RGB(0, 0, 0)) << "black right of the texts";
+  const std::string radioShot = (fs::temp_directory_path() / "no-picture-text.png").string();
+  EXPECT_TRUE(PelkoSaveWindowImage(m_hwnd, PelkoUtf8ToUtf16(radioShot).c_str()));
+  Command(ID_STOP);
+  EXPECT_FALSE(IsWindowVisible(noPicture->m_hWnd));
+
+  // Full screen: the panel names the file on its own bar.
+  m_window->hasVideo = 1;
+  PlayAFile();
+  Command(ID_FULL_SCREEN);
+  ASSERT_EQ(m_window->m_nScreenMode, 2);
+  m_window->ShowControlPanel(1);
+  Settle();
+  CFullControl* panel = m_window->m_pFullControl.get();
+  CWnd* label = panel->Control(kStationTitleText);
+  ASSERT_TRUE(IsWindowVisible(label->m_hWnd));
+  const CRect panelPlace = PlaceOf(label);
+  const std::vector<COLORREF> named = PixelsUnder(panel->m_hWnd, panelPlace);
+  EXPECT_GT(Count(named, kStation), 3u);
+  EXPECT_EQ(Count(named, kTitle), 0u) << "a file has no programme title";
+  const std::string panelShot = (fs::temp_directory_path() / "panel-station-title.png").string();
+  EXPECT_TRUE(PelkoSaveWindowImage(panel->m_hWnd, PelkoUtf8ToUtf16(panelShot).c_str()));
+  Command(ID_ESCAPE_FULL_SCREEN);
 }
 
 }  // namespace

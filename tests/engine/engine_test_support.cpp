@@ -98,12 +98,16 @@ void LiveEnvironment::Unregister() {
   Regsvr32("/s /u", SPLITTER_MODULE);
 }
 
-void LiveEnvironment::OpenTuner() {
+void LiveEnvironment::PlaySampleBroadcast() {
   setenv("PELKO_AUDIO", "null", 1);
   PelkoTunerSetPresence(true, false);
   PelkoTunerSetFaults({});
   setenv("PELKO_TUNER_DIR", SAMPLE_BROADCAST, 1);
   PelkoTunerReloadBroadcast();
+}
+
+void LiveEnvironment::OpenTuner() {
+  PlaySampleBroadcast();
   ASSERT_EQ(DMB_OpenDevice(nullptr, 0), 0);
 }
 
@@ -161,7 +165,12 @@ void DrawnFrames::OnFrame(const PelkoDrawnFrame& frame, void* context) {
 }
 
 std::unordered_set<size_t> ConverterPictureHashes(const std::string& ts) {
-  std::unordered_set<size_t> hashes;
+  const std::vector<size_t> sequence = ConverterPictureSequence(ts);
+  return std::unordered_set<size_t>(sequence.begin(), sequence.end());
+}
+
+std::vector<size_t> ConverterPictureSequence(const std::string& ts) {
+  std::vector<size_t> hashes;
   FILE* pipe = popen(("ffmpeg -v error -i '" + ts + "' -map 0:v -f rawvideo -pix_fmt yuv420p -").c_str(), "r");
   if (pipe == nullptr) return hashes;
   constexpr int w = kHashedWidth, h = kHashedHeight;
@@ -174,7 +183,7 @@ std::unordered_set<size_t> ConverterPictureHashes(const std::string& ts) {
     uint8_t* dst[3] = {rgb.data(), nullptr, nullptr};
     const ptrdiff_t dstStrides[3] = {w * 4, 0, 0};
     converter.convert(CSP_420P, src, srcStrides, h, CSP_RGB32, dst, dstStrides);
-    hashes.insert(HashRgb(rgb.data(), w * 4));
+    hashes.push_back(HashRgb(rgb.data(), w * 4));
   }
   pclose(pipe);
   return hashes;

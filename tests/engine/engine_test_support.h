@@ -121,6 +121,8 @@ class LiveEnvironment {
  public:
   static void Register();
   static void Unregister();
+  // The simulated tuner plugged in and playing the sample broadcast, sound to the null output.
+  static void PlaySampleBroadcast();
   static void OpenTuner();
   static void CloseTuner();
 };
@@ -155,6 +157,8 @@ class DrawnFrames {
 // The same hash of the converter's RGB32 of every picture ffmpeg decodes
 // from a 320x180 transport stream.
 std::unordered_set<size_t> ConverterPictureHashes(const std::string& ts);
+// The same hashes in the stream's order.
+std::vector<size_t> ConverterPictureSequence(const std::string& ts);
 
 // Builds the live graph of the sample broadcast's station.
 HRESULT BuildLive(TestDMBPlayer& player, int useOverlayMixer);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
+#include "dshow/refclock.h"
 #include "dshow/videorenderer.h"
 #include "video_fixture.h"
 
@@ -146,6 +148,42 @@ TEST(VideoRendererTiming, DrawsEveryFrameAtItsTime) {
   }
   // Each due one frame time after the one before.
   for (size_t i = 2; i < frames.size(); ++i) EXPECT_EQ(frames[i].dueAt - frames[i - 1].dueAt, kFrameTime);
+}
+
+// Counts the readings of the graph's clock.
+class CountingClock : public CSystemClock {
+ public:
+  explicit CountingClock(HRESULT* hr) : CSystemClock(u"counting clock", nullptr, hr) {}
+  STDMETHODIMP GetTime(REFERENCE_TIME* time) override {
+    ++m_readings;
+    return CSystemClock::GetTime(time);
+  }
+  long Readings() const { return m_readings.load(); }
+
+ private:
+  std::atomic<long> m_readings{0};
+};
+
+// Waiting for a frame's time takes a few readings of the clock, however
+// close the time is: a wait that rounds to 0 ms used to return at once and
+// read the clock in a loop until the last 2 ms.
+TEST(VideoRendererTiming, WaitsForEachFrameWithoutSpinning) {
+  DrawnFrames drawn;
+  VideoChain chain(25);
+  HRESULT hr = S_OK;
+  auto* clock = new CountingClock(&hr);
+  clock->AddRef();
+  // The graph hands its own clock out as it pauses; the renderer then reads
+  // this one, which runs on the same layer clock.
+  ASSERT_TRUE(SUCCEEDED(chain.g.control->Pause()));
+  ASSERT_EQ(chain.renderer->SetSyncSource(clock), S_OK);
+  ASSERT_EQ(chain.g.control->Run(), S_OK);
+  chain.g.EventsUntil(EC_COMPLETE, kPatienceMs);
+  EXPECT_EQ(drawn.Count(), 25u);
+  EXPECT_LT(clock->Readings(), 25 * 10);
+  chain.g.control->Stop();
+  chain.renderer->SetSyncSource(nullptr);
+  clock->Release();
 }
 
 // The window: a top-level "ActiveMovie Window" until it has an owner, then

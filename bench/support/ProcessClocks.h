@@ -1,12 +1,12 @@
 // Processor seconds of this process and of its waited-for children: the
-// decoder benches set one against the other.
+// benches set ours against a peer program's.
 #pragma once
 
 #include <sys/resource.h>
 
 #include <ctime>
 
-namespace decoder_bench {
+namespace bench_clocks {
 
 inline double ProcessSeconds() {
   timespec t;
@@ -20,4 +20,4 @@ inline double ChildSeconds() {
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-}  // namespace decoder_bench
+}  // namespace bench_clocks

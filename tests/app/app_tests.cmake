@@ -1,0 +1,59 @@
+# pelko_app_test(NAME name SOURCES ... [LIVE] [SHELL] [RECORDED] [SCREEN]
+#                [LIBS ...] [TIMEOUT s]): a test program of the player
+# application, linked with the application and the support its kind shares:
+#  SHELL     the real application object and main window started on the test's
+#            thread (shell_test_support, first_start_support);
+#  RECORDED  players, surfaces and lists that record their calls, the fake
+#            clock and the fixtures (with the test's own application object);
+#  LIVE      the real engine, the registered filter servers and the simulated
+#            tuner playing the sample broadcast;
+#  SCREEN    the SDL display on the test's own Xvfb and its screenshots.
+set(PELKO_APP_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
+function(pelko_app_test)
+  cmake_parse_arguments(A "LIVE;SHELL;RECORDED;SCREEN" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  set(_app ${PELKO_APP_TESTS_DIR})
+  set(_sources ${A_SOURCES} ${_app}/first_start_support.cpp)
+  set(_libs player_app player_resources platform Darv_1Seg test_support ${A_LIBS})
+  set(_includes ${CMAKE_SOURCE_DIR} ${_app})
+  if(A_SHELL)
+    list(APPEND _sources ${_app}/shell_test_support.cpp)
+  endif()
+  if(A_RECORDED)
+    list(APPEND _sources ${_app}/playback_recorders.cpp ${_app}/lists_test_support.cpp
+                         ${CMAKE_SOURCE_DIR}/tests/foundation/test_support.cpp)
+    list(APPEND _includes ${CMAKE_SOURCE_DIR}/tests/foundation)
+  endif()
+  if(A_LIVE)
+    list(APPEND _sources ${CMAKE_SOURCE_DIR}/tests/engine/engine_test_support.cpp
+                         ${CMAKE_SOURCE_DIR}/tests/engine/com_environment.cpp)
+    list(APPEND _libs dshow_testfilters)
+    list(APPEND _includes ${CMAKE_SOURCE_DIR}/tests/engine)
+  endif()
+  if(A_SCREEN)
+    if(NOT TARGET PkgConfig::APP_TEST_X)
+      pkg_check_modules(APP_TEST_X REQUIRED IMPORTED_TARGET x11 libpng)
+    endif()
+    list(APPEND _sources ${CMAKE_SOURCE_DIR}/tests/display/sdl_test_support.cpp
+                         ${CMAKE_SOURCE_DIR}/tests/display/xvfb_session.cpp
+                         ${CMAKE_SOURCE_DIR}/tests/display/screen_capture.cpp)
+    list(APPEND _libs PkgConfig::APP_TEST_X)
+    list(APPEND _includes ${CMAKE_SOURCE_DIR}/tests/display)
+  endif()
+  set(_timeout)
+  if(A_TIMEOUT)
+    set(_timeout TIMEOUT ${A_TIMEOUT})
+  endif()
+  pelko_test(NAME ${A_NAME} ${_timeout} SOURCES ${_sources} LIBS ${_libs})
+  target_include_directories(${A_NAME} PRIVATE ${_includes})
+  # Starts without channels scan the sample broadcast on the simulated tuner.
+  add_dependencies(${A_NAME} sample_broadcast)
+  target_compile_definitions(${A_NAME} PRIVATE APP_FIXTURES="${_app}/fixtures"
+                                               SAMPLE_BROADCAST="${CMAKE_BINARY_DIR}/broadcast")
+  if(A_LIVE)
+    add_dependencies(${A_NAME} Darv1SegSF Darv1SegPF regsvr32)
+    target_compile_definitions(${A_NAME} PRIVATE
+      SOURCE_FILTER_MODULE="$<TARGET_FILE:Darv1SegSF>"
+      SPLITTER_MODULE="$<TARGET_FILE:Darv1SegPF>"
+      PELKO_REGSVR32="$<TARGET_FILE:regsvr32>")
+  endif()
+endfunction()
