@@ -30,6 +30,13 @@ void BM_ChannelSwitchBesideTheEngine(benchmark::State& state) {
   }
   LiveWindow window;
   DrawnPictures pictures;
+  // The first start of the process loads the filter servers, the decoders
+  // and the station's broadcast: neither side is charged with it.
+  if (!window.PlayChannel(u"Video", index, 0) || !window.PumpUntilPicture(pictures, 0, kPatienceMs)) {
+    state.SkipWithError("the window's channel gave no picture");
+    return;
+  }
+  window.StopPlayback(0);
   double ours = 0, theirs = 0;
   for (auto _ : state) {
     int seen = pictures.Count();

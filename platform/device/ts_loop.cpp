@@ -73,9 +73,15 @@ void ShiftPesTimeStamps(BYTE* p, int64_t shift) {
 }  // namespace
 
 bool PelkoTsLoop::Load(const std::string& path, int fallbackBitRate) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one read: the broadcast files are megabytes, and a byte at a time
+  // made the first tune of a station wait for them.
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  std::vector<BYTE> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
   // Packets of 188 bytes, or 192 (time code first) or 204 (parity after):
   // the first sync byte that two more follow at the same stride.
   size_t first = 0, stride = 0;
@@ -90,6 +96,7 @@ bool PelkoTsLoop::Load(const std::string& path, int fallbackBitRate) {
   }
   packets_.clear();
   if (stride == 0) return false;
+  packets_.reserve((bytes.size() - first) / stride * kPacket);
   for (size_t at = first; at + kPacket <= bytes.size(); at += stride)
     if (bytes[at] == 0x47) packets_.insert(packets_.end(), bytes.begin() + at, bytes.begin() + at + kPacket);
   if (packets_.empty()) return false;

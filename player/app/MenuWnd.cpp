@@ -175,6 +175,13 @@ ON_COMMAND(ID_PANEL_EXIT, OnPanelExit)
 ON_COMMAND(ID_PANEL_STOP, OnPanelStop)
 ON_COMMAND(ID_PANEL_PLAY_PAUSE, OnPanelPlayPause)
 ON_COMMAND(ID_PANEL_MENU, OnPanelMenu)
+// Channel windows.
+ON_COMMAND(ID_CHANNEL_LIST, OnChannelListCommand)
+ON_COMMAND(ID_PANEL_CHANNEL_LIST, OnChannelListCommand)
+ON_COMMAND(ID_SHOW_FILE_PAGE, OnShowFilePage)
+ON_COMMAND(ID_PANEL_COMPACT_CHANNELS, OnCompactChannels)
+ON_MESSAGE(WM_CLOSE_CHANNEL_POPUP, OnCloseChannelPopup)
+ON_MESSAGE(WM_CHANNELS_CHANGED, OnChannelsChanged)
 // Commands: the update rules, one entry per command that has one.
 ON_UPDATE_COMMAND_UI(ID_PLAY, OnUpdateCommand)
 ON_UPDATE_COMMAND_UI(ID_PAUSE, OnUpdateCommand)
@@ -320,9 +327,12 @@ int CMenuWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   LoadReservationList();
 
   if (Player() == nullptr || m_nScreenMode <= 1) ShowFrameControls(SW_SHOW);
-  // No channel window yet: the layout follows the page it would show.
-  if (m_bShowChannel) SetLayoutKind(kLayoutVideo, -1);
-  else OnChannelPageChanged(m_nChannelWindowPage, 0);
+  if (m_bShowChannel) {
+    ShowChannelWindow();
+    SetLayoutKind(kLayoutVideo, -1);
+  } else {
+    OnChannelPageChanged(m_nChannelWindowPage, 0);
+  }
   if (m_nLayoutKind < 0) SetLayoutKind(kLayoutVideo, -1);
   EnableRecordButtons(0);
   // The loaded captions state takes effect through the toggle, which inverts it back.
@@ -382,7 +392,9 @@ BOOL CMenuWnd::DestroyWindow() {
   SaveWindowFrame();
 
   DestroyVideoWindow();
+  CloseCompactChannelWindow();
   DestroyControlPanel();
+  DestroyChannelWindow();
   DestroyFrameControls();
   RemoveTrayIcon();
   if (m_hIdleBackground != nullptr) {

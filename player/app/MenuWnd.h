@@ -21,6 +21,7 @@
 #include "MainWindowCommands.h"
 #include "MainWindowMessages.h"
 #include "MenuWndRecording.h"
+#include "PlaylistHost.h"
 #include "PictureAdjust.h"
 #include "PlayStateDisplay.h"
 #include "ScreenSaverGuard.h"
@@ -55,7 +56,7 @@ class CSkinSliderCtrl;
 class CSkinSliderSearchCtrl;
 class CSystemTray;
 
-class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
+class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHost {
   DECLARE_DYNAMIC(CMenuWnd)
  public:
   explicit CMenuWnd(int unused = 0);
@@ -176,6 +177,22 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   // An iEPG file another start handed over, imported once that start's request has returned
   // (its property dialog would hold the request); one import at a time (MenuWndRecordingDialogs.cpp).
   void QueueIepgImport(const CString& path);
+
+  // ---- Channel windows: the docked pane and the compact popup (MenuWndChannelWindow.cpp) ----
+  // Docks (show) or removes the pane, growing or shrinking a normal window by its width.
+  void ShowChannelList(int show, int showOsd);
+  // Makes the pane on first use, then shows or hides it; nothing while a scan runs.
+  void ShowChannelWindow();
+  // After a size change: the pane at the right of the picture area.
+  void DockChannelWindow();
+  // The window at scale times the picture; 0 when nothing changed.
+  int SetWindowScale(float scale);
+  void CloseCompactChannelWindow();
+  void HideCompactChannelWindow();
+  void DestroyChannelWindow();
+  // Asked by the play-list page.
+  BOOL IsPlaying() override;
+  void GetOpenFileFilter(WCHAR* buffer) override;
 
   // ---- Commands: the command table, menus, keys (MenuWndCommands*.cpp, MenuWndChannels.cpp) ----
   // Frame tooltips see the mouse, then the keys of table 128 become commands.
@@ -458,7 +475,19 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   // Runs the channel-scan dialog modally: its result, the region it stored and that region's channel count.
   virtual INT_PTR RunChannelScanDialog(int* region, int* channelCount);
   // The channel window's rectangle on the screen (empty without one); its own part answers it.
-  virtual RECT ChannelWindowRect() const { return RECT{}; }
+  virtual RECT ChannelWindowRect() const;
+  // ---- Channel-window handlers ----
+  afx_msg void OnChannelListCommand();
+  afx_msg void OnShowFilePage();
+  afx_msg void OnCompactChannels();
+  afx_msg LRESULT OnCloseChannelPopup(WPARAM, LPARAM);
+  afx_msg LRESULT OnChannelsChanged(WPARAM, LPARAM);
+  BOOL SetChannelWindowEpgRow(const EpgRow& row) override;
+  void ShowPlaylistRow(int index) override;
+  // The play-list pages follow the play list after it changed.
+  void RefreshChannelFileList() override;
+  void ShowChannelRow(int index) override;
+  void ClearChannelEpgPage() override;
 
   DECLARE_MESSAGE_MAP()
 
@@ -524,7 +553,6 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording {
   void ApplyPictureValue(PictureValue which, int value, bool showOsd);
   void StepPictureValue(PictureValue which, int delta);
   void SeekToSliderPosition(int position);
-  bool SetViewZoom(float zoom);
   void ShowViewSize(bool doubled);
   void ReplacePlaylist(CStringList& paths);
   void PlayPlaylistAfterOpening(const CString& first);

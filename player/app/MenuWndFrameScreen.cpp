@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "DlgChannel.h"
 #include "FullControl.h"
 #include "JpegImages.h"
 #include "MenuWnd.h"
@@ -80,6 +81,7 @@ void CMenuWnd::OnSize(UINT nType, int cx, int cy) {
   UpdateWindowRegion();
   LayoutFrameControls(cx, cy);
   RecomputeVideoLayout(1);
+  DockChannelWindow();
   Invalidate(FALSE);
 }
 
@@ -137,6 +139,7 @@ void CMenuWnd::SetScreenMode(int mode, int flag) {
   GetWindowMonitorRects(m_hWnd, &work, &monitor);
   CSkinButton* fullScreen = FrameButton(kMaximiseButton);
   if (mode == 1) {
+    HideCompactChannelWindow();
     ShowFrameControls(SW_SHOW);
     if (flag == 0 && m_nPrevScreenMode == 0) {
       m_rcRestore = window;
@@ -146,6 +149,7 @@ void CMenuWnd::SetScreenMode(int mode, int flag) {
     m_fScale = FitScale(work.bottom - work.top, m_frame, m_nCaptionStripHeight, m_nVideoHeight, m_fScale);
     PlaceWindow(work);
   } else if (mode >= 2) {
+    if (m_pDlgChannel != nullptr) m_pDlgChannel->ShowWindow(SW_HIDE);
     CreateControlPanel();
     ShowFrameControls(SW_HIDE);
     // Only a normal window is remembered: from the other full-screen mode
@@ -158,6 +162,7 @@ void CMenuWnd::SetScreenMode(int mode, int flag) {
     m_fScale = FitScale(monitor.bottom - monitor.top, m_frame, m_nCaptionStripHeight, m_nVideoHeight, m_fScale);
     PlaceWindow(monitor);
   } else {
+    HideCompactChannelWindow();
     const CRect rect = m_bRestoreRect ? m_rcRestore : window;
     m_fScale = m_fRestoreScale != 0.0f
                    ? m_fRestoreScale

@@ -140,6 +140,7 @@ bool CMenuWndPlayback::PlayChannel(const CString& kindIn, int channelIndex, int 
   try {
     const CString kind = kindIn.IsEmpty() ? CString(kKindVideo) : kindIn;
     OnChannelPageChanged(kPageTvChannels, 1);
+    ShowChannelRow(channelIndex);
     m_bTunerLostWhileOpening = FALSE;
     if (!IsTunerOpen()) return false;
     if (m_player != nullptr && m_player->State() == 0) return false;

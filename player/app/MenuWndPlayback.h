@@ -91,6 +91,8 @@ class CMenuWndPlayback : public CMenuWndEvents {
 
   // Hooks of the window's other parts.
   virtual void OnChannelPageChanged(int /*page*/, int /*shown*/) {}
+  // The channel windows mark the channel being tuned, on the TV page.
+  virtual void ShowChannelRow(int /*index*/) {}
   virtual void EnumOverlayDevices() {}
   virtual void UpdateDrawOnImage(int* /*value*/) {}
   virtual void ApplyOsdStyle() {}

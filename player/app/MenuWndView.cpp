@@ -22,36 +22,23 @@ void CMenuWnd::FitWindowToPicture() {
     RecomputeVideoLayout(1);
 }
 
-// The window at zoom times the picture; false when nothing changed.
-bool CMenuWnd::SetViewZoom(float zoom) {
-  if (::IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);
-  if (Player() == nullptr) return false;
-  if (m_nScreenMode != 0) SetScreenMode(0, 0);
-  else if (m_fScale == zoom) return false;
-  m_fScale = zoom;
-  m_fZoomX = m_fZoomY = zoom;
-  SetZoom(zoom, zoom);
-  if (m_nScreenMode <= 1) KillTimer(kTimerHidePointer);
-  return true;
-}
-
 void CMenuWnd::ShowViewSize(bool doubled) { ShowOsdMessage(kTimed, doubled ? kOsdDoubleSize : kOsdNormalSize); }
 
 void CMenuWnd::OnViewSize(UINT id) {
   if (m_nLayoutKind == kLayoutCompact) ToggleCompactLayout();
   const bool doubled = id == ID_VIEW_DOUBLE_SIZE;
-  if (SetViewZoom(doubled ? 2.0f : 1.0f)) ShowViewSize(doubled);
+  if (SetWindowScale(doubled ? 2.0f : 1.0f)) ShowViewSize(doubled);
 }
 
 // The panel's size buttons: the message whatever the zoom did.
 LRESULT CMenuWnd::OnSizeNormalMessage(WPARAM, LPARAM) {
-  SetViewZoom(1.0f);
+  SetWindowScale(1.0f);
   ShowViewSize(false);
   return 1;
 }
 
 LRESULT CMenuWnd::OnSizeDoubleMessage(WPARAM, LPARAM) {
-  SetViewZoom(2.0f);
+  SetWindowScale(2.0f);
   ShowViewSize(true);
   return 1;
 }

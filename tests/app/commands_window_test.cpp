@@ -162,6 +162,7 @@ class CommandsWindow : public testing::Test {
   void SetUp() override {
     PelkoTunerSetPresence(true, false);
     app_test::DeclineTheScanQuestion(kScanQuestionText);
+    app_test::ShowChannelWindowAtStart(false);
     m_window = static_cast<CommandsMenuWnd*>(app_test::StartMainWindow(theApp));
     ASSERT_NE(m_window, nullptr);
     m_hwnd = m_window->m_hWnd;
@@ -250,7 +251,7 @@ TEST_F(CommandsWindow, TheMenuOpensWithItsRulesAppliedAndHandsOverTheChosenChann
   EXPECT_TRUE(Find(menu, ID_FILE_CLOSE)->grayed);
   EXPECT_TRUE(Find(menu, ID_RECORD)->grayed);
   EXPECT_TRUE(Find(menu, ID_VIEW_NORMAL_SIZE)->grayed);
-  EXPECT_TRUE(Find(menu, ID_CHANNEL_LIST)->grayed);
+  EXPECT_FALSE(Find(menu, ID_CHANNEL_LIST)->grayed) << "enabled while no scan window exists";
   EXPECT_FALSE(Find(menu, ID_OPTIONS)->grayed);
   EXPECT_FALSE(Find(menu, ID_ABOUT)->grayed);
   EXPECT_FALSE(Find(menu, ID_APP_EXIT)->grayed);

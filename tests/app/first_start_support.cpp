@@ -34,6 +34,16 @@ void DeclineTheScanQuestion(const char16_t* question) {
   });
 }
 
+void ShowChannelWindowAtStart(bool shown) {
+  HKEY general = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE, nullptr,
+                      &general, nullptr) != ERROR_SUCCESS)
+    return;
+  const DWORD show = shown ? 1 : 0;
+  RegSetValueExW(general, u"ShowChannel", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&show), sizeof show);
+  RegCloseKey(general);
+}
+
 CMenuWnd* StartMainWindow(CQuarnApp& app, const WCHAR* commandLine) {
   app.m_lpCmdLine = const_cast<LPTSTR>(commandLine);
   WriteInstalledDirectXVersion();

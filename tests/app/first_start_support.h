@@ -22,6 +22,9 @@ void WriteInstalledDirectXVersion();
 // (the main window's kScanQuestionText) No.
 void DeclineTheScanQuestion(const char16_t* question);
 
+// Whether the next start opens the docked channel window (the settings' ShowChannel),
+// written to the registry itself: before the first start the profile is not there yet.
+void ShowChannelWindowAtStart(bool shown);
 // Starts the application as the program does with that command line; its
 // main window, or NULL when the start failed (and ExitInstance ran).
 CMenuWnd* StartMainWindow(CQuarnApp& app, const WCHAR* commandLine = u"");

@@ -18,10 +18,13 @@ void RecordingMenuWnd::OpenCommandLinePath(const CString& path) { App().opens.pu
 
 ShellTestApp& App() { return theApp; }
 
-CMenuWnd* StartPlayer(const WCHAR* commandLine) {
+CMenuWnd* StartPlayer(const WCHAR* commandLine, bool channelWindow) {
   App().imports.clear();
   App().opens.clear();
   app_test::DeclineTheScanQuestion(kScanQuestionText);
+  // The window is measured without the docked channel window unless a test asks for it
+  // (a player closed earlier may have stored either).
+  app_test::ShowChannelWindowAtStart(channelWindow);
   return app_test::StartMainWindow(App(), commandLine);
 }
 

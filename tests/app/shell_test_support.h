@@ -33,7 +33,8 @@ ShellTestApp& App();
 
 // Starts the player with that command line (the part after the program);
 // the main window, or NULL when the start failed (and ExitInstance ran).
-CMenuWnd* StartPlayer(const WCHAR* commandLine = u"");
+// The docked channel window opens only when asked for.
+CMenuWnd* StartPlayer(const WCHAR* commandLine = u"", bool channelWindow = false);
 using app_test::KeepPlaylistInHome;
 // Closes the main window as its close button does and ends the application.
 void ClosePlayer();

@@ -128,6 +128,8 @@ class ViewingWindow : public testing::Test {
     // Channels are there: no scan question at the start.
     WriteRegistryInt(u"Settings\\general", u"region", 31);
     WriteRegistryInt(u"Settings\\general", u"tray", 0);
+    // The play list's cursor as the main window keeps it, without the docked page's refreshes.
+    WriteRegistryInt(u"Settings\\general", u"ShowChannel", 0);
     m_window = static_cast<ViewingMenuWnd*>(app_test::StartMainWindow(theApp));
     ASSERT_NE(m_window, nullptr);
     m_hwnd = m_window->m_hWnd;
@@ -345,7 +347,9 @@ TEST_F(ViewingWindow, OpenPathRecordsCommandLinePathsAndThePlayListPagesFile) {
   std::u16string told;
   std::thread ok([&told] {
     for (int tries = 0; tries < 2000; ++tries) {
-      if (HWND box = FindWindowW(u"#32770", u"再生エラー")) {
+      // Shown only once its text is in place.
+      HWND box = FindWindowW(u"#32770", u"再生エラー");
+      if (box != nullptr && IsWindowVisible(box)) {
         WCHAR text[512] = {};
         GetDlgItemTextW(box, IDC_ERROR_TEXT, text, 512);
         told = text;

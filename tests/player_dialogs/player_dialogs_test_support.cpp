@@ -38,7 +38,8 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     if (State().owner && State().owner->onMessage) State().owner->onMessage(message, wParam, lParam);
     return 0;
   }
-  if (message == WM_COMMAND || message == WM_DEVICECHANGE || (message >= WM_USER && message < WM_APP)) {
+  const bool key = message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+  if (message == WM_COMMAND || message == WM_DEVICECHANGE || key || (message >= WM_USER && message < WM_APP)) {
     State().log.push_back({message, wParam, lParam});
     if (State().owner && State().owner->onMessage) State().owner->onMessage(message, wParam, lParam);
     return message == WM_DEVICECHANGE ? TRUE : 0;

@@ -30,7 +30,7 @@ class OwnerWindow {
   ~OwnerWindow();
   HWND Handle() const { return m_hwnd; }
   CWnd* Wnd() { return CWnd::FromHandle(m_hwnd); }
-  // Every message of interest received so far (WM_COMMAND, WM_DEVICECHANGE, WM_USER and above).
+  // Every message of interest received so far (WM_COMMAND, WM_DEVICECHANGE, keys, WM_USER and above).
   std::vector<Received>& Log();
   size_t Count(UINT message, WPARAM wParam = (WPARAM)-1) const;
   // Runs the steps once the modal loop that follows is running.
