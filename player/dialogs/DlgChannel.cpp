@@ -87,7 +87,19 @@ CDlgChannel::CDlgChannel(CList<CBroadItem>* channels, CList<CListItem>* playlist
 }
 
 CDlgChannel::~CDlgChannel() {
-  if (m_hWnd != nullptr) CDialog::DestroyWindow();
+  if (m_hWnd == nullptr) return;
+  DestroyPagesFirst();
+  CDialog::DestroyWindow();
+}
+
+// Pages go before the pane: once the pane's destruction has begun their
+// windows can no longer be destroyed, and page objects deleted then would
+// leave their controls' windows without their own window procedures.
+void CDlgChannel::DestroyPagesFirst() {
+  DestroyAllPages();
+  m_pTvPage = nullptr;
+  m_pEpgPage = nullptr;
+  m_pFilePage = nullptr;
 }
 
 CSkinButton& CDlgChannel::PageButton(UINT pageId) {
@@ -270,6 +282,7 @@ BOOL CDlgChannel::DestroyWindow() {
     app->WriteProfileInt(kSection, u"top", r.top);
     app->WriteProfileInt(kSection, u"right", r.right);
     app->WriteProfileInt(kSection, u"bottom", r.bottom);
+    DestroyPagesFirst();
   }
   return TStackedDialog::DestroyWindow();
 }

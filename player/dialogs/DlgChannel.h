@@ -69,6 +69,7 @@ class CDlgChannel : public TStackedDialog {
  private:
   void PlaceFirstTime();
   void RestoreDragSetting();
+  void DestroyPagesFirst();
 
   CList<CBroadItem>* m_pChannels;
   CList<CListItem>* m_pPlaylist;

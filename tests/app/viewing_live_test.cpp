@@ -171,6 +171,10 @@ TEST_F(ViewingLive, TheStationsPictureTakesItsShapeBrightensAndItsSoundFollowsTh
   for (int i = 0; i < 4; ++i, Settle(frames, 2)) after += MeanLuma(hwnd, picture) / 4;
   EXPECT_GT(after, before + 10) << "mean luma " << before << " -> " << after;
 
+  // This system's decoders offer no property pages: asking opens nothing and the pictures go on.
+  EXPECT_EQ(SendMessageW(hwnd, WM_SHOW_SOURCE_PROPERTIES, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(hwnd, WM_SHOW_FILTER_PROPERTIES, 0, 0), 1);
+
   // Level 50 is full sound, level 25 lies 25 dB below it.
   SendMessageW(hwnd, WM_SET_VOLUME, 50, 0);
   const std::string full = Capture(window, "full.wav", frames);

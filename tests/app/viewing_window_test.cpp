@@ -794,6 +794,18 @@ TEST_F(ViewingWindow, ARecordingsHeaderNamesTheStationTheFrameShows) {
   EXPECT_NE(header.find(u"station:局0・東京\n"), std::u16string::npos) << PelkoUtf16ToUtf8(header.c_str());
 }
 
+// The label's place in its parent's client area.
+CRect PlaceOf(CWnd* label) {
+  CRect place;
+  label->GetWindowRect(&place);
+  MapWindowPoints(nullptr, label->GetParent()->m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+size_t Count(const std::vector<COLORREF>& pixels, COLORREF colour) {
+  return size_t(std::count(pixels.begin(), pixels.end(), colour));
+}
+
 // The window's pixel at a client point as a COLORREF.
 COLORREF ClientPixel(HWND window, int x, int y) {
   DWORD argb = 0;
@@ -845,8 +857,17 @@ TEST_F(ViewingWindow, TheStationAndTitleLieOnTheBarAndALongTitleRunsAfterTwoSeco
   PlayAFile();
   Command(ID_VIEW_NORMAL_SIZE);
   EXPECT_FALSE(IsWindowVisible(frame->m_hWnd));
+  // The pointer coming in names the file only where the text does not.
+  auto namedOnEntry = [&] {
+    m_window->CurrentSurface()->osd.clear();
+    SendMessageW(m_hwnd, WM_MOUSELEAVE, 0, 0);  // the name is due again
+    SendMessageW(m_hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+    return LastOsd() == "movie.ksv";
+  };
+  EXPECT_TRUE(namedOnEntry());
   Command(ID_VIEW_DOUBLE_SIZE);
   ASSERT_TRUE(IsWindowVisible(frame->m_hWnd));
+  EXPECT_FALSE(namedOnEntry());
   CRect place;
   GetWindowRect(frame->m_hWnd, &place);
   MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&place), 2);
@@ -891,20 +912,9 @@ TEST_F(ViewingWindow, TheStationAndTitleLieOnTheBarAndALongTitleRunsAfterTwoSeco
   PelkoSetClockSpeed(1);
   EXPECT_GE(moved, 4);
   EXPECT_EQ(moved % 2, 0);
+
 }
 
-
-// The label's place in its parent's client area.
-CRect PlaceOf(CWnd* label) {
-  CRect place;
-  label->GetWindowRect(&place);
-  MapWindowPoints(nullptr, label->GetParent()->m_hWnd, reinterpret_cast<POINT*>(&place), 2);
-  return place;
-}
-
-size_t Count(const std::vector<COLORREF>& pixels, COLORREF colour) {
-  return size_t(std::count(pixels.begin(), pixels.end(), colour));
-}
 
 TEST_F(ViewingWindow, RadiosNoPictureTextAndThePanelsCopyShowOnTheirGrounds) {
   constexpr COLORREF kStation = RGB(0xB7, 0xB7, 0xB7), kTitle = RGB(0x9D, 0xCE, 0x51);
@@ -926,6 +936,21 @@ TEST_F(ViewingWindow, RadiosNoPictureTextAndThePanelsCopyShowOnTheirGrounds) {
   EXPECT_EQ(radio.back(), RGB(0, 0, 0)) << "black right of the texts";
   const std::string radioShot = (fs::temp_directory_path() / "no-picture-text.png").string();
   EXPECT_TRUE(PelkoSaveWindowImage(m_hwnd, PelkoUtf8ToUtf16(radioShot).c_str()));
+  // Radio goes down to the compact bar, which keeps the text above its seek slider.
+  Command(ID_TOGGLE_SKIN_LAYOUT);
+  ASSERT_EQ(m_window->m_nLayoutKind, kLayoutCompact);
+  // The bar's right piece takes 302 pixels: a wider bar than the window was gives the text room.
+  SetWindowPos(m_hwnd, nullptr, 0, 0, 600, 32, SWP_NOMOVE | SWP_NOZORDER);
+  Settle();
+  CSkinScrollStatic* frame = m_window->StationTitleLabel();
+  ASSERT_TRUE(IsWindowVisible(frame->m_hWnd));
+  GetClientRect(m_hwnd, &client);
+  const CRect compact = PlaceOf(frame);
+  EXPECT_EQ(compact, CRect(45, 5, client.Width() - 306, 17));
+  EXPECT_GT(Count(PixelsUnder(m_hwnd, compact), kTitle), 10u);
+  const std::string compactShot = (fs::temp_directory_path() / "station-title-compact.png").string();
+  EXPECT_TRUE(PelkoSaveWindowImage(m_hwnd, PelkoUtf8ToUtf16(compactShot).c_str()));
+  Command(ID_TOGGLE_SKIN_LAYOUT);
   Command(ID_STOP);
   EXPECT_FALSE(IsWindowVisible(noPicture->m_hWnd));
 

@@ -115,6 +115,7 @@ TEST(ChannelTemplates, EachControlHasItsClassStyleAndText) {
     }
     dialog.DestroyWindow();
   }
+  AfxDeleteTempWindows();
 }
 
 // ---- The channel window ----
@@ -131,6 +132,7 @@ class ChannelWindow : public ::testing::Test {
   void TearDown() override {
     pane.reset();
     SetRegion(-1);
+    AfxDeleteTempWindows();  // the idle time that frees FromHandle's wrappers never comes here
   }
   void Open() {
     // The owner as large as the pane, so that its picture shows the whole pane.
@@ -556,6 +558,7 @@ class CompactWindow : public ::testing::Test {
     popup.reset();
     main.DestroyWindow();
     SetRegion(-1);
+    AfxDeleteTempWindows();
   }
   void FillChannels() {
     for (const char16_t* name : {u"one", u"two"}) channels.AddTail(CBroadItem(name, 0));

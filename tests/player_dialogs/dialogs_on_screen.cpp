@@ -4,6 +4,7 @@
 #include <afxwin.h>
 
 #include "DialogIEPG.h"
+#include "DlgChannel.h"
 #include "DlgErrorBox.h"
 #include "DlgIEPGAdd.h"
 #include "DlgMessageBox.h"
@@ -12,6 +13,7 @@
 #include "DlgUpdate.h"
 #include "SearchChannel.h"
 #include "display/framebuffer.h"
+#include "dialogs_channel_ids.h"
 #include "dialogs_scan_ids.h"
 #include "player_dialogs_test_support.h"
 #include "screen_capture.h"
@@ -42,22 +44,27 @@ int DifferingPixels(HWND window, const ScreenPicture& screen) {
   return wrong;
 }
 
-void ExpectOnScreen(CDialog& dialog, const std::string& name) {
-  ASSERT_NE(dialog.m_hWnd, nullptr) << name;
-  dialog.ShowWindow(SW_SHOW);
+// A shown top-level window's framebuffer on the screen.
+void ExpectWindowOnScreen(HWND window, const std::string& name) {
   ScreenPicture screen;
   int wrong = 0;
   const bool shown = PumpUntil(
       [&] {
         screen = Screen();
         if (screen.width != kScreenWidth) return false;
-        wrong = DifferingPixels(dialog.m_hWnd, screen);
+        wrong = DifferingPixels(window, screen);
         return wrong == 0;
       },
       8000);
   const std::string path = HomeFile("dialog_" + name + "_screen.png");
   SavePng(screen, path);
   EXPECT_TRUE(shown) << name << ": " << wrong << " pixels differ; the screen is in " << path;
+}
+
+void ExpectOnScreen(CDialog& dialog, const std::string& name) {
+  ASSERT_NE(dialog.m_hWnd, nullptr) << name;
+  dialog.ShowWindow(SW_SHOW);
+  ExpectWindowOnScreen(dialog.m_hWnd, name);
   dialog.DestroyWindow();
 }
 
@@ -104,6 +111,18 @@ TEST(DialogsOnScreen, EveryDialogShowsItsPicture) {
   site.m_strUrl = u"https://epg.example.com/";
   site.Create(IDD_IEPG_SITE_ENTRY);
   ExpectOnScreen(site, "iepg_site_entry");
+
+  // The channel window is a child: it shows inside a top-level window of its size.
+  dialogs_test::OwnerWindow owner;
+  ::SetWindowPos(owner.Handle(), nullptr, 0, 0, 241, 420, SWP_NOZORDER | SWP_NOMOVE);
+  CList<CBroadItem> channels;
+  CList<CListItem> playlist;
+  int current = -1;
+  CDlgChannel pane(&channels, &playlist, &current, owner.Handle(), owner.Wnd());
+  ASSERT_TRUE(pane.Create(IDD_CHANNEL_WINDOW, owner.Wnd()));
+  pane.SetWindowPos(nullptr, 0, 0, 241, 420, SWP_NOZORDER | SWP_SHOWWINDOW);
+  ExpectWindowOnScreen(owner.Handle(), "channel_window");
+  pane.DestroyWindow();
 }
 
 }  // namespace
