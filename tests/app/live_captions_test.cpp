@@ -34,14 +34,16 @@ struct Statement {
   std::vector<std::string> colours;
 };
 
-// The statements of the truth file beside the station's stream.
-std::vector<Statement> ReadStatements(const std::string& truthPath) {
+// The statements of the truth file beside the station's stream, and the
+// length of the stream, which loops.
+std::vector<Statement> ReadStatements(const std::string& truthPath, LONGLONG* loopMs) {
   std::map<std::string, std::string> values;
   std::ifstream in(truthPath);
   for (std::string line; std::getline(in, line);) {
     const size_t equals = line.find('=');
     if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
   }
+  *loopMs = values.count("duration_seconds") != 0 ? std::stoll(values["duration_seconds"]) * 1000 : 0;
   std::vector<Statement> statements;
   for (int i = 0; values.count("caption." + std::to_string(i) + ".pts") != 0; ++i) {
     const std::string key = "caption." + std::to_string(i) + ".";
@@ -116,7 +118,8 @@ struct Shown {
 };
 
 TEST_F(LiveMainWindow, CaptionsShowBelowThePictureWhileTheBroadcastSaysTheyShow) {
-  const std::vector<Statement> statements = ReadStatements(std::string(SAMPLE_BROADCAST) + "/uhf27.truth");
+  LONGLONG loopMs = 0;
+  const std::vector<Statement> statements = ReadStatements(std::string(SAMPLE_BROADCAST) + "/uhf27.truth", &loopMs);
   ASSERT_GE(statements.size(), 10u);
   CMenuWnd* window = StartWindow();
   ASSERT_NE(window, nullptr);
@@ -190,7 +193,9 @@ TEST_F(LiveMainWindow, CaptionsShowBelowThePictureWhileTheBroadcastSaysTheyShow)
       EXPECT_GT(painted != run.colours.end() ? painted->second : 0, 10) << "painted in " << colour;
     }
     if (i == 0) continue;
-    const LONGLONG apart = statement.ptsMs - statements[(index + n - 1) % n].ptsMs;
+    // Over the loop's end the earlier statement's time is the loop's length behind.
+    LONGLONG apart = statement.ptsMs - statements[(index + n - 1) % n].ptsMs;
+    if (apart < 0) apart += loopMs;
     EXPECT_NEAR((double)(run.from - shown[i - 1].from), (double)apart, (double)kToleranceMs) << "at the broadcast's times";
   }
 }

@@ -11,6 +11,7 @@
 // screen is also held against the window's framebuffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -399,6 +400,7 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
     m_user.Step(window, "recording");
     PumpFor(2500);
   }
+  const int recordedUpTo = pictures.IndexOf(frames.Hashes().back());
   m_user.Press(hwnd, 'E', {VK_LCONTROL});
   EXPECT_FALSE(window->m_bRecordRequested);
   const std::string file = ReadFile(recording);
@@ -411,8 +413,7 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   EXPECT_NE(probe.find("codec_name=aac"), std::string::npos) << probe;
   const size_t at = probe.find("duration=");
   ASSERT_NE(at, std::string::npos) << probe;
-  const double recorded = std::atof(probe.c_str() + at + 9);
-  EXPECT_GT(recorded, 8.0) << probe;
+  EXPECT_GT(std::atof(probe.c_str() + at + 9), 8.0) << probe;
 
   // Time-shift holds the picture; five seconds later Space goes on from the
   // held picture, not from the air; time-shift off is the air again.
@@ -480,11 +481,18 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   ASSERT_TRUE(PumpUntil([&] { return frames.Hashes().size() >= beforeFile + 15; })) << "the recording's pictures";
   m_user.Step(window, "file");
   {
-    FastClock fast(4.0);
+    FastClock fast(2.0);
     EXPECT_TRUE(PumpUntil([&] { return window->Player() == nullptr; }, 60000)) << "played to its end";
   }
-  const size_t played = frames.Hashes().size() - beforeFile;
-  EXPECT_GT(played, static_cast<size_t>(recorded * kPicturesPerSecond / 2)) << "pictures of the whole recording";
+  // Its last pictures are those shown when Ctrl+E was pressed (late ones
+  // dropped on a loaded machine, pictures buffered at the stop written).
+  // (The very last may be cut short in the file and decoded as no broadcast picture.)
+  int lastPlayed = -1;
+  const std::vector<size_t> filePictures = frames.Hashes();
+  for (size_t i = filePictures.size(); i > beforeFile && lastPlayed < 0; --i) lastPlayed = pictures.IndexOf(filePictures[i - 1]);
+  EXPECT_LE(std::min(pictures.Ahead(lastPlayed, recordedUpTo), pictures.Ahead(recordedUpTo, lastPlayed)),
+            3 * kPicturesPerSecond)
+      << "the recording ends at " << recordedUpTo << ", its playing at " << lastPlayed;
   ASSERT_EQ(window->m_playlist.GetCount(), 1);
   EXPECT_EQ(std::u16string(window->m_playlist.GetHead().text), std::u16string(recordingPath));
 
