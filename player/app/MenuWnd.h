@@ -190,6 +190,8 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   void CloseCompactChannelWindow();
   void HideCompactChannelWindow();
   void DestroyChannelWindow();
+  // After the stored channels changed: the TV pages show the new list, the first channel marked.
+  void ReloadChannelWindows();
   // Asked by the play-list page.
   BOOL IsPlaying() override;
   void GetOpenFileFilter(WCHAR* buffer) override;

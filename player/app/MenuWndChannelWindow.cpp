@@ -203,6 +203,11 @@ LRESULT CMenuWnd::OnCloseChannelPopup(WPARAM, LPARAM) {
 LRESULT CMenuWnd::OnChannelsChanged(WPARAM, LPARAM) {
   LoadChannelList();
   m_nLastChannel = 0;
+  ReloadChannelWindows();
+  return 1;
+}
+
+void CMenuWnd::ReloadChannelWindows() {
   if (m_pDlgChannel != nullptr) {
     m_pDlgChannel->ShowPage(IDD_TV_PAGE);
     m_pDlgChannel->SelectItem(IDD_TV_PAGE, 0);
@@ -212,7 +217,6 @@ LRESULT CMenuWnd::OnChannelsChanged(WPARAM, LPARAM) {
     m_pRadioChannel->SelectItem(IDD_TV_PAGE, 0);
     m_pRadioChannel->RefreshChannelList();
   }
-  return 1;
 }
 
 BOOL CMenuWnd::SetChannelWindowEpgRow(const EpgRow& row) {

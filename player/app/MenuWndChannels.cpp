@@ -37,6 +37,7 @@ void CMenuWnd::ResetChannelSelection() {
   m_nLastChannel = 0;
   m_nLastAudioChannel = 0;
   LoadChannelList();
+  ReloadChannelWindows();
 }
 
 void CMenuWnd::OnPlayLastChannel() {

@@ -12,6 +12,7 @@
 
 #include "DlgChannel.h"
 #include "DlgFileList.h"
+#include "DlgVideoList.h"
 #include "DlgRadioChannel.h"
 #include "FrameMetrics.h"
 #include "base/unicode.h"
@@ -126,6 +127,19 @@ TEST_F(DockedChannelWindow, ThePlayListPageFollowsFilesAddedToThePlayList) {
   window->m_pDlgChannel->RefreshFileList();
   EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
   std::filesystem::remove(path);
+}
+
+// After a scan the main window reads the stored channels again, and the TV page with it.
+TEST_F(DockedChannelWindow, TheTvPageFollowsTheStoredChannels) {
+  HWND list = ::GetDlgItem(window->m_pDlgChannel->TvPage()->m_hWnd, IDC_PAGE_LIST);
+  const int before = (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+  App().WriteProfileInt(u"Settings\\general", u"region", 31);  // Tokyo's eight stations
+  window->ResetChannelSelection();
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 8);
+  EXPECT_EQ(window->m_pDlgChannel->GetActivePageId(), 320u);
+  App().WriteProfileInt(u"Settings\\general", u"region", -1);
+  SendMessageW(hwnd, WM_CHANNELS_CHANGED, 0, 0);
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), before);
 }
 
 TEST_F(DockedChannelWindow, TheCompactWindowOpensBelowAndClosesOnItsRequest) {
