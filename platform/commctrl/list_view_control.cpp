@@ -56,7 +56,7 @@ void ListViewControl::Register() {
 RECT ListViewControl::ContentRect() const {
   RECT r;
   GetClientRect(m_hWnd, &r);
-  const int border = (GetWindowLongW(m_hWnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) ? 2 : (Style() & WS_BORDER) ? 1 : 0;
+  const int border = (GetWindowLongW(m_hWnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) ? 2 : 0;  // WS_BORDER is the frame's
   InflateRect(&r, -border, -border);
   return r;
 }
@@ -749,7 +749,6 @@ void ListViewControl::Paint(HDC dc) {
   RECT client;
   GetClientRect(m_hWnd, &client);
   if (GetWindowLongW(m_hWnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) DrawEdge3d(dc, client, Edge::Sunken);
-  else if (Style() & WS_BORDER) FrameRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
 
   const RECT rows = RowsRect();
   const int saved = SaveDC(dc);

@@ -26,21 +26,26 @@ HANDLE LoadControlImage(HINSTANCE instance, LPCWSTR name, UINT imageType) {
   return LoadImageW(instance, name, imageType, 0, 0, 0);
 }
 
-// An icon through its mask: AND the mask, then XOR the colours.
-BOOL PaintIcon(HDC dc, int x, int y, HICON icon) {
+// An icon through its mask: AND the mask, then XOR the colours; stretched
+// when a size is asked for.
+BOOL PaintIcon(HDC dc, int x, int y, int width, int height, HICON icon) {
   ICONINFO info{};
   if (!GetIconInfo(icon, &info)) return FALSE;
   BITMAP mask{};
   GetObjectW(info.hbmMask, sizeof mask, &mask);
-  const int height = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+  const int own = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+  if (width <= 0 || height <= 0) {
+    width = mask.bmWidth;
+    height = own;
+  }
   HDC source = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(source, info.hbmMask);
-  BitBlt(dc, x, y, mask.bmWidth, height, source, 0, 0, SRCAND);
+  StretchBlt(dc, x, y, width, height, source, 0, 0, mask.bmWidth, own, SRCAND);
   if (info.hbmColor) {
     SelectObject(source, info.hbmColor);
-    BitBlt(dc, x, y, mask.bmWidth, height, source, 0, 0, SRCINVERT);
+    StretchBlt(dc, x, y, width, height, source, 0, 0, mask.bmWidth, own, SRCINVERT);
   } else {
-    BitBlt(dc, x, y, mask.bmWidth, height, source, 0, height, SRCINVERT);
+    StretchBlt(dc, x, y, width, height, source, 0, own, mask.bmWidth, own, SRCINVERT);
   }
   SelectObject(source, old);
   DeleteDC(source);

@@ -1,20 +1,47 @@
 // The items of a window's menu bar: laid out left to right in the menu font,
-// drawn with their mnemonics (grey when disabled), and a press on one opens
-// its submenu under it (or chooses it, for an item without one).
+// drawn with their mnemonics (grey when disabled, highlighted while the
+// keyboard is on one), and a press on one opens its submenu under it (or
+// chooses it, for an item without one).
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "gdi/gdi.h"
+#include "resources/menu_bar_layout.h"
 #include "resources/menus.h"
 #include "user/control_paint.h"
 #include "user/menu_bar.h"
 #include "user/user.h"
 
+using namespace pelko::resources;
+
 namespace {
 
 constexpr int kItemPadding = 6;  // left and right of each label
 
-std::u16string LabelOf(HMENU menu, int position) {
+std::mutex& HotLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// The windows whose bar the keyboard is on, with the item it is on.
+std::map<HWND, int>& HotItems() {
+  static std::map<HWND, int> items;
+  return items;
+}
+
+int HotOf(HWND window) {
+  std::lock_guard<std::mutex> hold(HotLock());
+  const auto found = HotItems().find(window);
+  return found == HotItems().end() ? -1 : found->second;
+}
+
+}  // namespace
+
+namespace pelko::resources {
+
+std::u16string MenuBarLabel(HMENU menu, int position) {
   WCHAR text[256] = {};
   GetMenuStringW(menu, (UINT)position, text, 256, MF_BYPOSITION);
   std::u16string label = text;
@@ -22,15 +49,14 @@ std::u16string LabelOf(HMENU menu, int position) {
   return tab == std::u16string::npos ? label : label.substr(0, tab);
 }
 
-// Each item's rectangle within the bar, left to right.
-std::vector<RECT> ItemRects(HMENU menu, const RECT& bar) {
+std::vector<RECT> MenuBarItemRects(HMENU menu, const RECT& bar) {
   std::vector<RECT> rects;
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, pelko::user::DefaultControlFont());
   int x = bar.left;
   for (int i = 0; i < GetMenuItemCount(menu); ++i) {
     RECT text{0, 0, 0, 0};
-    const std::u16string label = LabelOf(menu, i);
+    const std::u16string label = MenuBarLabel(menu, i);
     DrawTextW(dc, label.c_str(), (int)label.size(), &text, DT_CALCRECT | DT_SINGLELINE);
     const int width = text.right - text.left + 2 * kItemPadding;
     rects.push_back(RECT{x, bar.top, x + width, bar.bottom});
@@ -41,22 +67,38 @@ std::vector<RECT> ItemRects(HMENU menu, const RECT& bar) {
   return rects;
 }
 
-void Draw(HWND, HMENU menu, HDC dc, const RECT& bar) {
-  const std::vector<RECT> rects = ItemRects(menu, bar);
+void SetMenuBarHot(HWND window, int position) {
+  {
+    std::lock_guard<std::mutex> hold(HotLock());
+    if (position < 0) HotItems().erase(window);
+    else HotItems()[window] = position;
+  }
+  DrawMenuBar(window);
+}
+
+}  // namespace pelko::resources
+
+namespace {
+
+void Draw(HWND window, HMENU menu, HDC dc, const RECT& bar) {
+  const std::vector<RECT> rects = MenuBarItemRects(menu, bar);
+  const int hot = HotOf(window);
   HGDIOBJ oldFont = SelectObject(dc, pelko::user::DefaultControlFont());
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   for (size_t i = 0; i < rects.size(); ++i) {
     const bool enabled = !(GetMenuState(menu, (UINT)i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED));
-    SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
-    pelko::user::DrawControlText(dc, LabelOf(menu, (int)i).c_str(), rects[i], DT_SINGLELINE | DT_VCENTER | DT_CENTER,
-                                 enabled);
+    const bool highlighted = (int)i == hot;
+    if (highlighted) FillRect(dc, &rects[i], GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(highlighted && enabled ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    pelko::user::DrawControlText(dc, MenuBarLabel(menu, (int)i).c_str(), rects[i],
+                                 DT_SINGLELINE | DT_VCENTER | DT_CENTER, enabled);
   }
   SetBkMode(dc, oldMode);
   SelectObject(dc, oldFont);
 }
 
 void Track(HWND window, HMENU menu, const RECT& bar, POINT screen) {
-  const std::vector<RECT> rects = ItemRects(menu, bar);
+  const std::vector<RECT> rects = MenuBarItemRects(menu, bar);
   for (size_t i = 0; i < rects.size(); ++i) {
     if (!PtInRect(&rects[i], screen)) continue;
     if (GetMenuState(menu, (UINT)i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) return;
@@ -73,7 +115,7 @@ void Track(HWND window, HMENU menu, const RECT& bar, POINT screen) {
 HMENU Load(HINSTANCE instance, LPCWSTR name) { return LoadMenuW(instance, name); }
 
 [[maybe_unused]] const bool g_hooks = [] {
-  PelkoSetMenuBarHooks(PelkoMenuBarHooks{&Load, &IsMenu, &DestroyMenu, &Draw, &Track});
+  PelkoSetMenuBarHooks(PelkoMenuBarHooks{&Load, &IsMenu, &DestroyMenu, &Draw, &Track, &RunMenuBarKeys});
   return true;
 }();
 

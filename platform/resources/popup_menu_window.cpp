@@ -185,13 +185,16 @@ POINT Place(POINT at, SIZE size, const RECT* avoid) {
 
 class PopupMenuRun {
  public:
-  PopupMenuRun(HWND owner, bool notify, UINT flags) : m_owner(owner), m_notify(notify), m_flags(flags) {}
+  PopupMenuRun(HWND owner, bool notify, UINT flags, bool fromBar = false)
+      : m_owner(owner), m_notify(notify), m_flags(flags), m_fromBar(fromBar) {}
   ~PopupMenuRun() {
     while (!m_levels.empty()) CloseDeepest();
   }
 
-  UINT Run(HMENU menu, POINT at) {
+  // Runs the menu; `selectFirst` when the keyboard opened it.
+  UINT Run(HMENU menu, POINT at, bool selectFirst = false) {
     if (!Open(menu, at, nullptr)) return 0;
+    if (selectFirst) Step(0, +1);
     SetCapture(m_levels[0]->window);
     MSG msg;
     while (!m_done) {
@@ -216,6 +219,9 @@ class PopupMenuRun {
     if (GetCapture() == m_levels[0]->window) ReleaseCapture();
     return m_chosen;
   }
+
+  // The key that ended a run from a menu bar without a choice.
+  UINT EndKey() const { return m_endKey; }
 
  private:
   bool Open(HMENU menu, POINT at, const RECT* avoid) {
@@ -261,11 +267,15 @@ class PopupMenuRun {
     UpdateWindow(level.window);
   }
 
+  bool HasSubmenu(const Level& level) const {
+    return level.hot >= 0 && level.items[level.hot].submenu && IsEnabled(level.items[level.hot]);
+  }
+
   // Opens the hot item's submenu beside it, closing deeper levels first.
   void OpenSubmenu(size_t depth, bool selectFirst) {
     while (m_levels.size() > depth + 1) CloseDeepest();
     Level& level = *m_levels[depth];
-    if (level.hot < 0 || !level.items[level.hot].submenu || !IsEnabled(level.items[level.hot])) return;
+    if (!HasSubmenu(level)) return;
     RECT item = level.rects[level.hot];
     MapWindowPoints(level.window, nullptr, reinterpret_cast<POINT*>(&item), 2);
     RECT window{};
@@ -339,9 +349,26 @@ class PopupMenuRun {
     }
   }
 
+  // Ends a run from a menu bar, which goes on by the key.
+  void EndForBar(UINT key) {
+    m_endKey = key;
+    m_done = true;
+  }
+
   void Key(UINT key) {
     const size_t depth = m_levels.size() - 1;
     Level& level = *m_levels[depth];
+    if (m_fromBar) {
+      const bool top = depth == 0;
+      if ((key == VK_LEFT && top) || (key == VK_RIGHT && !HasSubmenu(level)) || (key == VK_ESCAPE && top)) {
+        EndForBar(key);
+        return;
+      }
+      if (key == VK_MENU || key == VK_F10) {
+        EndForBar(key);
+        return;
+      }
+    }
     switch (key) {
       case VK_DOWN:
         Step(depth, +1);
@@ -392,11 +419,21 @@ class PopupMenuRun {
   bool m_notify;
   UINT m_flags;
   std::vector<std::unique_ptr<Level>> m_levels;
+  bool m_fromBar;
   bool m_done = false;
   UINT m_chosen = 0;
+  UINT m_endKey = 0;
 };
 
 }  // namespace
+
+PelkoBarPopupEnd PelkoRunMenuBarPopup(HMENU menu, int x, int y, HWND owner) {
+  PopupMenuRun run(owner, true, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, true);
+  PelkoBarPopupEnd end;
+  end.chosen = run.Run(menu, POINT{x, y}, true);
+  if (end.chosen == 0) end.key = run.EndKey();
+  return end;
+}
 
 UINT PelkoRunPopupMenu(HMENU menu, int x, int y, HWND owner, BOOL notify, UINT flags) {
   PopupMenuRun run(owner, notify != FALSE, flags);

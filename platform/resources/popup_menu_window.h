@@ -11,3 +11,17 @@
 // leaves it. The owner is told as each submenu opens and closes when
 // `notify`. Answers the command chosen (an enabled item), or 0.
 PELKO_API UINT PelkoRunPopupMenu(HMENU menu, int x, int y, HWND owner, BOOL notify, UINT flags);
+
+// How a menu opened from a menu bar ended.
+struct PelkoBarPopupEnd {
+  UINT chosen = 0;  // the command chosen, or 0
+  UINT key = 0;     // without a choice: VK_LEFT or VK_RIGHT (go to the bar's
+                    // neighbour), VK_ESCAPE (back to the bar), VK_MENU or
+                    // VK_F10 (leave as it comes up), or 0 (leave)
+};
+
+// A menu bar item's menu, opened by the keyboard on its first item: as
+// PelkoRunPopupMenu (the owner told of submenus),
+// but Left on the top level, Right on an item without a submenu, Esc on the
+// top level, Alt and F10 end it, for the bar to go on.
+PelkoBarPopupEnd PelkoRunMenuBarPopup(HMENU menu, int x, int y, HWND owner);

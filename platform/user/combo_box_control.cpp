@@ -48,20 +48,10 @@ void Notify(HWND h, int code) {
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), (WORD)code), (LPARAM)h);
 }
 
-int FontHeight(HFONT font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font ? font : DefaultControlFont());
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return metrics.tmHeight;
-}
-
 // Item heights: the font's, or what the parent answers for an owner-drawn box.
 void Measure(HWND h) {
   ComboState& s = States().Of(h);
-  const int fontHeight = FontHeight(s.font);
+  const int fontHeight = ControlFontHeight(s.font);
   if (s.measured) return;
   s.itemHeight = s.fieldHeight = fontHeight;
   if (!OwnerDrawn(h)) return;
@@ -179,7 +169,7 @@ int ItemAt(HWND popup, POINT point) {
   RECT client;
   GetClientRect(popup, &client);
   if (!PtInRect(&client, point) || s.itemHeight <= 0) return -1;
-  const int index = s.top + (point.y - 1) / s.itemHeight;
+  const int index = s.top + point.y / s.itemHeight;
   return s.items.Valid(index) ? index : -1;
 }
 
@@ -242,9 +232,7 @@ void PaintList(HWND popup, WPARAM wParam) {
   ControlPaint paint(popup, wParam, s.font);
   HDC dc = paint.dc();
   if (dc == nullptr) return;
-  RECT r = paint.client();
-  FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-  InflateRect(&r, -1, -1);
+  const RECT r = paint.client();  // inside the border, which is the frame's
   FillWithSysColor(dc, r, COLOR_WINDOW);
   for (int i = s.top; i < s.items.Count(); ++i) {
     RECT item{r.left, r.top + (i - s.top) * s.itemHeight, r.right, r.top + (i - s.top + 1) * s.itemHeight};
@@ -351,21 +339,6 @@ void Typed(HWND h, WCHAR c) {
   if (found >= 0) Step(h, found);
 }
 
-LRESULT Text(HWND h, int index, LPWSTR out) {
-  const ComboState& s = States().Of(h);
-  if (!s.items.Valid(index)) return CB_ERR;
-  if (!KeepsStrings(h)) {
-    if (out) *(ULONG_PTR*)out = s.items.at(index).data;
-    return sizeof(ULONG_PTR);
-  }
-  const std::u16string& text = s.items.at(index).text;
-  if (out) {
-    std::copy(text.begin(), text.end(), out);
-    out[text.size()] = 0;
-  }
-  return (LRESULT)text.size();
-}
-
 LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
@@ -437,10 +410,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_INSERTSTRING: {
       ComboState& s = States().Of(h);
       const bool strings = KeepsStrings(h);
-      const std::u16string text = strings && lParam ? std::u16string((LPCWSTR)lParam) : std::u16string();
-      const ULONG_PTR data = strings ? 0 : (ULONG_PTR)lParam;
-      const int index = message == CB_ADDSTRING ? s.items.Add(text, data, (Style(h) & CBS_SORT) && strings)
-                                                : s.items.Insert((int)wParam, text, data);
+      const int index = message == CB_ADDSTRING ? s.items.AddFromMessage(lParam, strings, (Style(h) & CBS_SORT) != 0)
+                                                : s.items.InsertFromMessage((int)wParam, lParam, strings);
       if (index < 0) return CB_ERR;
       if (s.current >= index) ++s.current;
       return index;
@@ -463,28 +434,18 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
       SetCurrent(h, index);
       return States().Of(h).items.Valid(index) ? index : CB_ERR;
     }
-    case CB_GETLBTEXT: return Text(h, (int)wParam, (LPWSTR)lParam);
-    case CB_GETLBTEXTLEN: return Text(h, (int)wParam, nullptr);
+    case CB_GETLBTEXT: return States().Of(h).items.CopyText((int)wParam, KeepsStrings(h), (LPWSTR)lParam);
+    case CB_GETLBTEXTLEN: return States().Of(h).items.CopyText((int)wParam, KeepsStrings(h), nullptr);
     case CB_FINDSTRINGEXACT:
     case CB_FINDSTRING:
-      if (lParam == 0) return CB_ERR;
-      return States().Of(h).items.Find((int)wParam, (LPCWSTR)lParam, message == CB_FINDSTRINGEXACT);
+      return States().Of(h).items.FindFromMessage((int)wParam, lParam, KeepsStrings(h), message == CB_FINDSTRINGEXACT);
     case CB_SELECTSTRING: {
-      if (lParam == 0) return CB_ERR;
-      const int found = States().Of(h).items.Find((int)wParam, (LPCWSTR)lParam, false);
+      const int found = States().Of(h).items.FindFromMessage((int)wParam, lParam, KeepsStrings(h), false);
       if (found >= 0) SetCurrent(h, found);
       return found;
     }
-    case CB_GETITEMDATA: {
-      const ComboState& s = States().Of(h);
-      return s.items.Valid((int)wParam) ? (LRESULT)s.items.at((int)wParam).data : CB_ERR;
-    }
-    case CB_SETITEMDATA: {
-      ComboState& s = States().Of(h);
-      if (!s.items.Valid((int)wParam)) return CB_ERR;
-      s.items.at((int)wParam).data = (ULONG_PTR)lParam;
-      return CB_OKAY;
-    }
+    case CB_GETITEMDATA: return States().Of(h).items.DataOf((int)wParam);
+    case CB_SETITEMDATA: return States().Of(h).items.SetDataOf((int)wParam, lParam) ? CB_OKAY : CB_ERR;
     case CB_SHOWDROPDOWN:
       if (wParam) Drop(h);
       else CloseUp(h, false);

@@ -111,6 +111,16 @@ ControlPaint::~ControlPaint() {
 
 HFONT DefaultControlFont() { return (HFONT)GetStockObject(DEFAULT_GUI_FONT); }
 
+int ControlFontHeight(HFONT font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font ? font : DefaultControlFont());
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return metrics.tmHeight;
+}
+
 bool RegisterSystemClass(LPCWSTR name, WNDPROC proc, UINT style, int windowExtra, int backgroundColor) {
   WNDCLASSEXW wc{sizeof wc};
   wc.style = style | CS_GLOBALCLASS;

@@ -45,6 +45,8 @@ class ControlPaint {
 
 // The font a control draws with when it was given none.
 HFONT DefaultControlFont();
+// A line's height in the font (null: the default font).
+int ControlFontHeight(HFONT font);
 
 // Registers one of the layer's own window classes (done once at load).
 bool RegisterSystemClass(LPCWSTR name, WNDPROC proc, UINT style, int windowExtra, int backgroundColor);

@@ -35,12 +35,19 @@ void SetTitle(HWND hwnd, LPCWSTR text) {
   }
 }
 
-// WM_SETICON: the window's small or big icon; the old one is answered.
+// WM_SETICON: the window's small or big icon; the old one is answered. The
+// caption shows the new one at once.
 LRESULT SwapIcon(HWND hwnd, WPARAM kind, HICON icon) {
   if (kind > ICON_BIG) return 0;
-  std::lock_guard<std::mutex> g(PelkoUserLock());
-  PelkoWindow* w = PelkoFindWindowLocked(hwnd);
-  return w ? (LRESULT)std::exchange(w->icons[kind], icon) : 0;
+  HICON old = nullptr;
+  {
+    std::lock_guard<std::mutex> g(PelkoUserLock());
+    PelkoWindow* w = PelkoFindWindowLocked(hwnd);
+    if (w == nullptr) return 0;
+    old = std::exchange(w->icons[kind], icon);
+  }
+  if (old != icon) PelkoDrawFrame(hwnd);
+  return (LRESULT)old;
 }
 
 LRESULT IconOf(HWND hwnd, WPARAM kind) {
@@ -90,6 +97,7 @@ LRESULT SystemCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_KEYMENU: PelkoMenuBarKeys(hwnd, (WCHAR)lParam); break;
   }
   return 0;
 }
@@ -211,6 +219,16 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam,
     case WM_SYSKEYDOWN:
       // Alt+F4 closes the top-level window.
       if (wParam == VK_F4 && (lParam & (1 << 29))) PostMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt let go with nothing pressed in between (a system key-up), or F10, takes the menu bar.
+      if (wParam == VK_MENU || (wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0))
+        SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSCHAR:
+      // Alt with a character opens the menu bar's item with that mnemonic.
+      if ((lParam & (1 << 29)) && wParam != u' ')
+        SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, wParam);
       return 0;
     case WM_WINDOWPOSCHANGED:
       if (lParam) ReportPosition(hwnd, *(const WINDOWPOS*)lParam);

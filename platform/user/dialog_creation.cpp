@@ -120,7 +120,8 @@ HWND PelkoCreateDialogFromTemplate(HINSTANCE instance, const void* data, size_t 
   }
   // The template gives the client area; the frame, caption and menu bar come around it.
   RECT frame{0, 0, DialogToPixelsX(t.cx, base), DialogToPixelsY(t.cy, base)};
-  AdjustWindowRectEx(&frame, t.style, menu != nullptr, t.exStyle);
+  const DWORD exStyle = t.exStyle | ((t.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
+  AdjustWindowRectEx(&frame, t.style, menu != nullptr, exStyle);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   POINT at = child ? POINT{DialogToPixelsX(t.x, base), DialogToPixelsY(t.y, base)}
                    : PlaceTopLevel(t, owner, width, height, base, frame);
@@ -132,7 +133,7 @@ HWND PelkoCreateDialogFromTemplate(HINSTANCE instance, const void* data, size_t 
     else className = t.windowClass.text, classArg = className.c_str();
   }
   PelkoSetPendingDialog(state);
-  HWND dialog = CreateWindowExW(t.exStyle, classArg, t.title.c_str(), t.style & ~WS_VISIBLE, at.x, at.y, width,
+  HWND dialog = CreateWindowExW(exStyle, classArg, t.title.c_str(), t.style & ~WS_VISIBLE, at.x, at.y, width,
                                 height, owner, menu, instance, nullptr);
   if (dialog == nullptr) {
     const DWORD error = GetLastError();

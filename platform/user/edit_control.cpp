@@ -49,12 +49,12 @@ void Notify(HWND h, WORD code) {
 
 void StoreText(HWND h, const std::u16string& text) { DefWindowProcW(h, WM_SETTEXT, 0, (LPARAM)text.c_str()); }
 
-// The area text is drawn in: inside the border the style asks for.
+// The area text is drawn in: inside the sunken edge the style asks for
+// (WS_BORDER is the frame's, outside the client area).
 RECT TextArea(HWND h) {
   RECT r;
   GetClientRect(h, &r);
   if (GetWindowLongW(h, GWL_EXSTYLE) & 0x00000200L /* WS_EX_CLIENTEDGE */) InflateRect(&r, -2, -2);
-  else if (Style(h) & WS_BORDER) InflateRect(&r, -1, -1);
   InflateRect(&r, -kMargin, -1);
   return r;
 }
@@ -334,7 +334,6 @@ void Paint(HWND h, WPARAM wParam) {
   RECT client = paint.client();
   FillRect(dc, &client, background);
   if (GetWindowLongW(h, GWL_EXSTYLE) & 0x00000200L) DrawControlEdge(dc, client, Edge::Field);
-  else if (Style(h) & WS_BORDER) FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
   const RECT area = TextArea(h);
   HRGN clip = CreateRectRgn(area.left, area.top, area.right, area.bottom);
   SelectClipRgn(dc, clip);

@@ -91,12 +91,14 @@ int PelkoDefaultHitTest(HWND window, POINT screen) {
   const DWORD style = (DWORD)GetWindowLongW(window, GWL_STYLE);
   const int hit = PelkoFrameHitTest(r, client, style, screen);
   if (hit == HTCLIENT || hit == HTNOWHERE) return hit;
-  const PelkoFrameParts parts = PelkoFramePartsFor(style, (DWORD)GetWindowLongW(window, GWL_EXSTYLE), r.right - r.left,
-                                                   r.bottom - r.top, GetMenu(window) != nullptr);
+  const PelkoFrameParts parts =
+      PelkoFramePartsFor(style, (DWORD)GetWindowLongW(window, GWL_EXSTYLE), r.right - r.left, r.bottom - r.top,
+                         GetMenu(window) != nullptr, PelkoCaptionIcon(window) != nullptr);
   const POINT at{screen.x - r.left, screen.y - r.top};
   if (Inside(parts.menuBar, at)) return HTMENU;
   if (hit == HTCAPTION) {
     if (Inside(parts.closeBox, at)) return HTCLOSE;
+    if (Inside(parts.icon, at)) return HTSYSMENU;
     // The caption is the bar and the line under it; the ring around is frame.
     if (parts.caption && !Inside(parts.captionArea, at)) return HTBORDER;
   }

@@ -6,7 +6,6 @@
 // the parent hears LBN_SELCHANGE when the user changes the selection and
 // LBN_DBLCLK; LBN_SETFOCUS and LBN_KILLFOCUS always.
 #include <algorithm>
-#include <cstring>
 
 #include "gdi/gdi.h"
 #include "user/comboboxes.h"
@@ -55,20 +54,8 @@ void Notify(HWND h, int code) {
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), (WORD)code), (LPARAM)h);
 }
 
-int FontHeight(HFONT font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font ? font : DefaultControlFont());
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return metrics.tmHeight;
-}
-
-int BorderWidth(HWND h) {
-  if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) return 2;
-  return (Style(h) & WS_BORDER) ? 1 : 0;
-}
+// The sunken edge drawn inside the client area (WS_BORDER is the frame's).
+int BorderWidth(HWND h) { return (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) ? 2 : 0; }
 
 // The client area less the border and, while shown, the scroll bar.
 RECT ItemsArea(HWND h) {
@@ -156,7 +143,7 @@ bool Select(HWND h, int index) {
 
 void Measure(HWND h) {
   ListBoxState& s = States().Of(h);
-  s.itemHeight = FontHeight(s.font);
+  s.itemHeight = ControlFontHeight(s.font);
   if (!OwnerDrawn(h)) return;
   MEASUREITEMSTRUCT measure{ODT_LISTBOX, (UINT)GetDlgCtrlID(h), 0, 0, (UINT)s.itemHeight, 0};
   if (HWND parent = GetParent(h)) SendMessageW(parent, WM_MEASUREITEM, measure.CtlID, (LPARAM)&measure);
@@ -167,9 +154,10 @@ void Measure(HWND h) {
 void FitWholeItems(HWND h) {
   if (Style(h) & LBS_NOINTEGRALHEIGHT) return;
   ListBoxState& s = States().Of(h);
-  RECT r;
+  RECT r, client;
   GetWindowRect(h, &r);
-  const int border = 2 * BorderWidth(h);
+  GetClientRect(h, &client);
+  const int border = (int)(r.bottom - r.top - client.bottom) + 2 * BorderWidth(h);
   const int rows = std::max(1, (int)(r.bottom - r.top - border) / std::max(1, s.itemHeight));
   const int height = rows * s.itemHeight + border;
   if (height != r.bottom - r.top)
@@ -217,10 +205,6 @@ void Paint(HWND h, WPARAM wParam) {
   HBRUSH background = ControlColors(h, dc, WM_CTLCOLORLISTBOX);
   RECT r = paint.client();
   if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) DrawControlEdge(dc, r, Edge::Field);
-  else if (Style(h) & WS_BORDER) {
-    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-    InflateRect(&r, -1, -1);
-  }
   const RECT area = ItemsArea(h);
   FillRect(dc, &area, background);
   const int saved = SaveDC(dc);
@@ -241,10 +225,8 @@ void Paint(HWND h, WPARAM wParam) {
 int Add(HWND h, LPARAM lParam, int insertAt, bool append) {
   ListBoxState& s = States().Of(h);
   const bool strings = KeepsStrings(h);
-  const std::u16string text = strings && lParam ? std::u16string((LPCWSTR)lParam) : std::u16string();
-  const ULONG_PTR data = strings ? 0 : (ULONG_PTR)lParam;
-  const int index = append ? s.items.Add(text, data, strings && (Style(h) & LBS_SORT))
-                           : s.items.Insert(insertAt, text, data);
+  const int index = append ? s.items.AddFromMessage(lParam, strings, (Style(h) & LBS_SORT) != 0)
+                           : s.items.InsertFromMessage(insertAt, lParam, strings);
   if (index < 0) return LB_ERR;
   if (s.selected >= index) ++s.selected;
   if (s.caret > index) ++s.caret;
@@ -276,22 +258,6 @@ void Reset(HWND h) {
   s.caret = s.top = 0;
   UpdateScrollBar(h);
   Redraw(h);
-}
-
-int CopyText(HWND h, int index, LPWSTR out) {
-  ListBoxState& s = States().Of(h);
-  if (!s.items.Valid(index)) return LB_ERR;
-  if (!KeepsStrings(h)) {
-    // Without strings an owner-drawn box answers its item data in their place.
-    if (out) std::memcpy(out, &s.items.at(index).data, sizeof(ULONG_PTR));
-    return (int)sizeof(ULONG_PTR);
-  }
-  const std::u16string& text = s.items.at(index).text;
-  if (out) {
-    std::copy(text.begin(), text.end(), out);
-    out[text.size()] = 0;
-  }
-  return (int)text.size();
 }
 
 // The user moves the selection (a key, the mouse): the parent is told.
@@ -450,14 +416,13 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
       if (!s.items.Valid((int)wParam)) return LB_ERR;
       return (int)wParam == s.selected ? 1 : 0;
     }
-    case LB_GETTEXT: return CopyText(h, (int)wParam, (LPWSTR)lParam);
-    case LB_GETTEXTLEN: return CopyText(h, (int)wParam, nullptr);
+    case LB_GETTEXT: return States().Of(h).items.CopyText((int)wParam, KeepsStrings(h), (LPWSTR)lParam);
+    case LB_GETTEXTLEN: return States().Of(h).items.CopyText((int)wParam, KeepsStrings(h), nullptr);
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
     case LB_SELECTSTRING: {
       ListBoxState& s = States().Of(h);
-      if (lParam == 0 || !KeepsStrings(h)) return LB_ERR;
-      const int found = s.items.Find((int)wParam, (LPCWSTR)lParam, message == LB_FINDSTRINGEXACT);
+      const int found = s.items.FindFromMessage((int)wParam, lParam, KeepsStrings(h), message == LB_FINDSTRINGEXACT);
       if (found < 0) return LB_ERR;
       if (message == LB_SELECTSTRING) Select(h, found);
       return found;
@@ -483,16 +448,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
       const int nearest = std::clamp(at, 0, std::max(0, s.items.Count() - 1));
       return MAKELRESULT(nearest, outside ? 1 : 0);
     }
-    case LB_GETITEMDATA: {
-      ListBoxState& s = States().Of(h);
-      return s.items.Valid((int)wParam) ? (LRESULT)s.items.at((int)wParam).data : LB_ERR;
-    }
-    case LB_SETITEMDATA: {
-      ListBoxState& s = States().Of(h);
-      if (!s.items.Valid((int)wParam)) return LB_ERR;
-      s.items.at((int)wParam).data = (ULONG_PTR)lParam;
-      return TRUE;
-    }
+    case LB_GETITEMDATA: return States().Of(h).items.DataOf((int)wParam);
+    case LB_SETITEMDATA: return States().Of(h).items.SetDataOf((int)wParam, lParam) ? TRUE : LB_ERR;
     case LB_GETITEMHEIGHT: return States().Of(h).itemHeight;
     case LB_SETITEMHEIGHT: {
       if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255) return LB_ERR;

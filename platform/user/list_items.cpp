@@ -1,6 +1,7 @@
 #include "user/list_items.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pelko::user {
 namespace {
@@ -41,6 +42,43 @@ int ListItems::Insert(int index, const std::u16string& text, ULONG_PTR data) {
 bool ListItems::Remove(int index) {
   if (!Valid(index)) return false;
   m_items.erase(m_items.begin() + index);
+  return true;
+}
+
+int ListItems::AddFromMessage(LPARAM lParam, bool strings, bool sorted) {
+  if (!strings) return Add(std::u16string(), (ULONG_PTR)lParam, false);
+  return Add(lParam ? std::u16string((LPCWSTR)lParam) : std::u16string(), 0, sorted);
+}
+
+int ListItems::InsertFromMessage(int index, LPARAM lParam, bool strings) {
+  if (!strings) return Insert(index, std::u16string(), (ULONG_PTR)lParam);
+  return Insert(index, lParam ? std::u16string((LPCWSTR)lParam) : std::u16string(), 0);
+}
+
+LRESULT ListItems::CopyText(int index, bool strings, LPWSTR out) const {
+  if (!Valid(index)) return -1;
+  if (!strings) {
+    if (out) std::memcpy(out, &at(index).data, sizeof(ULONG_PTR));
+    return (LRESULT)sizeof(ULONG_PTR);
+  }
+  const std::u16string& text = at(index).text;
+  if (out) {
+    std::copy(text.begin(), text.end(), out);
+    out[text.size()] = 0;
+  }
+  return (LRESULT)text.size();
+}
+
+int ListItems::FindFromMessage(int after, LPARAM text, bool strings, bool exact) const {
+  if (text == 0 || !strings) return -1;
+  return Find(after, (LPCWSTR)text, exact);
+}
+
+LRESULT ListItems::DataOf(int index) const { return Valid(index) ? (LRESULT)at(index).data : -1; }
+
+bool ListItems::SetDataOf(int index, LPARAM data) {
+  if (!Valid(index)) return false;
+  at(index).data = (ULONG_PTR)data;
   return true;
 }
 

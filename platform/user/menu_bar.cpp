@@ -52,17 +52,36 @@ void PelkoDrawMenuBar(HWND window, HMENU menu, HDC dc, const RECT& bar) {
   if (hooks.draw) hooks.draw(window, menu, dc, bar);
 }
 
+namespace {
+
+// The window's bar on the screen; false without a window rectangle.
+bool BarOnScreen(HWND window, RECT& bar) {
+  RECT r{};
+  if (!GetWindowRect(window, &r)) return false;
+  bar = PelkoFramePartsFor((DWORD)GetWindowLongW(window, GWL_STYLE), (DWORD)GetWindowLongW(window, GWL_EXSTYLE),
+                           r.right - r.left, r.bottom - r.top, true)
+            .menuBar;
+  OffsetRect(&bar, r.left, r.top);
+  return true;
+}
+
+}  // namespace
+
 void PelkoTrackMenuBar(HWND window, POINT screen) {
   const PelkoMenuBarHooks hooks = CurrentHooks();
   HMENU menu = GetMenu(window);
-  RECT r{};
-  if (menu == nullptr || hooks.track == nullptr || !GetWindowRect(window, &r)) return;
-  const PelkoFrameParts parts = PelkoFramePartsFor((DWORD)GetWindowLongW(window, GWL_STYLE),
-                                                   (DWORD)GetWindowLongW(window, GWL_EXSTYLE), r.right - r.left,
-                                                   r.bottom - r.top, true);
-  RECT bar = parts.menuBar;
-  OffsetRect(&bar, r.left, r.top);
+  RECT bar{};
+  if (menu == nullptr || hooks.track == nullptr || !BarOnScreen(window, bar)) return;
   hooks.track(window, menu, bar, screen);
+}
+
+bool PelkoMenuBarKeys(HWND window, WCHAR mnemonic) {
+  const PelkoMenuBarHooks hooks = CurrentHooks();
+  HMENU menu = GetMenu(window);
+  RECT bar{};
+  if (menu == nullptr || hooks.keys == nullptr || !BarOnScreen(window, bar)) return false;
+  hooks.keys(window, menu, bar, mnemonic);
+  return true;
 }
 
 extern "C" BOOL WINAPI SetMenu(HWND window, HMENU menu) {

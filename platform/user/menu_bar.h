@@ -13,6 +13,9 @@ struct PelkoMenuBarHooks {
   void (*draw)(HWND window, HMENU menu, HDC dc, const RECT& bar);
   // A press at a screen point of the bar (given on the screen): opens the item's submenu.
   void (*track)(HWND window, HMENU menu, const RECT& bar, POINT screen);
+  // The keyboard takes the bar (given on the screen): on its first item, or
+  // with a mnemonic (not 0) the item that has it, opened.
+  void (*keys)(HWND window, HMENU menu, const RECT& bar, WCHAR mnemonic);
 };
 
 PELKO_API void PelkoSetMenuBarHooks(const PelkoMenuBarHooks& hooks);
@@ -31,3 +34,6 @@ bool PelkoIsMenu(HMENU menu);
 void PelkoDestroyMenuBar(HMENU menu);
 void PelkoDrawMenuBar(HWND window, HMENU menu, HDC dc, const RECT& bar);
 void PelkoTrackMenuBar(HWND window, POINT screen);
+// SC_KEYMENU: F10 or Alt alone (mnemonic 0), or Alt with a character. False
+// when the window has no menu bar.
+bool PelkoMenuBarKeys(HWND window, WCHAR mnemonic);

@@ -9,6 +9,7 @@
 #include "user/input.h"
 #include "user/menu_bar.h"
 #include "user/monitors.h"
+#include "user/statics.h"
 #include "user/user_state.h"
 
 namespace {
@@ -18,14 +19,20 @@ namespace {
 constexpr int kCaptionBar = 18;
 constexpr int kCloseWidth = 16, kCloseHeight = 14, kCloseInset = 2;
 constexpr int kTextIndent = 3;
+constexpr int kIconSize = 16, kIconInset = 2;  // the small icon, and its place in the bar
 
 bool Has(DWORD style, DWORD bits) { return (style & bits) == bits; }
 
-// The frame's width on every side: sizing frames are wider than dialog frames.
+// DS_MODALFRAME reaches a window as WS_EX_DLGMODALFRAME (the low style bits
+// are the class's own: for a static control the same bit is SS_NOPREFIX).
+bool DialogFrame(DWORD style, DWORD exStyle) { return (style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME); }
+
+// The frame's width on every side: sizing frames are wider than dialog
+// frames, a bare border is one line.
 int FrameWidth(DWORD style, DWORD exStyle) {
   if (style & WS_THICKFRAME) return GetSystemMetrics(SM_CXSIZEFRAME);
-  if ((style & WS_DLGFRAME) || (style & DS_MODALFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
-    return GetSystemMetrics(SM_CXDLGFRAME);
+  if (DialogFrame(style, exStyle)) return GetSystemMetrics(SM_CXDLGFRAME);
+  if (style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
   return 0;
 }
 
@@ -41,7 +48,7 @@ bool Facts(HWND window, WindowFacts& out) {
   std::lock_guard<std::mutex> g(PelkoUserLock());
   PelkoWindow* w = PelkoFindWindowLocked(window);
   if (w == nullptr) return false;
-  out = WindowFacts{w->style, w->exStyle, w->rect, w->captionActive, w->title, w->menu};
+  out = WindowFacts{w->style, w->exStyle, w->rect, w->captionActive, w->title, w->style & WS_CHILD ? nullptr : w->menu};
   return true;
 }
 
@@ -93,9 +100,14 @@ void DrawCloseBox(HDC dc, RECT box, bool pressed) {
 }
 
 // The frame's rings, outside in: light and dark edge, highlight and shadow,
-// then the face colour up to the client area (and the caption).
-void DrawRings(HDC dc, const RECT& window, const RECT& frame) {
+// then the face colour up to the client area (and the caption). A bare
+// border is a single line.
+void DrawRings(HDC dc, const RECT& window, const RECT& frame, bool thin) {
   RECT r = window;
+  if (thin) {
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    return;
+  }
   pelko::user::DrawControlEdge(dc, r, pelko::user::Edge::Raised);
   const int rest = std::min<int>(frame.left, frame.right) - 2;
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -108,15 +120,13 @@ void DrawRings(HDC dc, const RECT& window, const RECT& frame) {
   }
 }
 
-bool IsChild(DWORD style) { return (style & WS_CHILD) != 0; }
-
 }  // namespace
 
-PelkoFrameParts PelkoFramePartsFor(DWORD style, DWORD exStyle, int width, int height, bool menu) {
+PelkoFrameParts PelkoFramePartsFor(DWORD style, DWORD exStyle, int width, int height, bool menu, bool icon) {
   PelkoFrameParts parts;
-  if (IsChild(style)) return parts;
   const int edge = FrameWidth(style, exStyle);
   parts.frame = RECT{edge, edge, edge, edge};
+  parts.thinBorder = edge > 0 && !(style & WS_THICKFRAME) && !DialogFrame(style, exStyle);
   const int right = std::max(edge, width - edge);
   if (Has(style, WS_CAPTION)) {
     parts.caption = true;
@@ -127,6 +137,10 @@ PelkoFrameParts PelkoFramePartsFor(DWORD style, DWORD exStyle, int width, int he
       const int boxRight = right - kCloseInset;
       parts.closeBox = RECT{boxRight - kCloseWidth, edge + kCloseInset, boxRight, edge + kCloseInset + kCloseHeight};
       if (parts.closeBox.left < parts.captionBar.left) parts.closeBox = RECT{};
+      if (icon && !(exStyle & WS_EX_TOOLWINDOW)) {
+        const int top = edge + (kCaptionBar - kIconSize) / 2;
+        parts.icon = RECT{edge + kIconInset, top, edge + kIconInset + kIconSize, top + kIconSize};
+      }
     }
   }
   if (menu) {
@@ -137,8 +151,19 @@ PelkoFrameParts PelkoFramePartsFor(DWORD style, DWORD exStyle, int width, int he
   return parts;
 }
 
+HICON PelkoCaptionIcon(HWND window) {
+  std::lock_guard<std::mutex> g(PelkoUserLock());
+  PelkoWindow* w = PelkoFindWindowLocked(window);
+  if (w == nullptr) return nullptr;
+  if (HICON own = w->icons[ICON_SMALL] ? w->icons[ICON_SMALL] : w->icons[ICON_BIG]) return own;
+  if ((w->exStyle & WS_EX_DLGMODALFRAME) || !w->windowClass) return nullptr;
+  const WNDCLASSEXW& info = w->windowClass->info;
+  return info.hIconSm ? info.hIconSm : info.hIcon;
+}
+
 extern "C" BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
   if (rect == nullptr) return FALSE;
+  // Children have no menu bar.
   const RECT frame = PelkoFramePartsFor(style, exStyle, 0, 0, menu && !(style & WS_CHILD)).frame;
   rect->left -= frame.left;
   rect->top -= frame.top;
@@ -212,19 +237,25 @@ void PelkoDrawFrame(HWND window, bool closePressed) {
   WindowFacts facts;
   if (!Facts(window, facts) || !IsWindowVisible(window)) return;
   const int width = facts.rect.right - facts.rect.left, height = facts.rect.bottom - facts.rect.top;
-  const PelkoFrameParts parts = PelkoFramePartsFor(facts.style, facts.exStyle, width, height, facts.menu != nullptr);
+  const HICON icon = PelkoCaptionIcon(window);
+  const PelkoFrameParts parts =
+      PelkoFramePartsFor(facts.style, facts.exStyle, width, height, facts.menu != nullptr, icon != nullptr);
   const RECT& f = parts.frame;
   if (f.left == 0 && f.top == 0 && f.right == 0 && f.bottom == 0) return;
   HDC dc = GetWindowDC(window);
   if (dc == nullptr) return;
   // Only the frame: the client area is the window's own.
   ExcludeClipRect(dc, f.left, f.top, width - f.right, height - f.bottom);
-  DrawRings(dc, RECT{0, 0, width, height}, f);
+  DrawRings(dc, RECT{0, 0, width, height}, f, parts.thinBorder);
   if (parts.caption) {
     const RECT& bar = parts.captionBar;
     Fill(dc, RECT{bar.left, bar.bottom, bar.right, f.top}, GetSysColor(COLOR_BTNFACE));
     DrawCaptionBar(dc, bar, facts.captionActive);
     RECT text{bar.left + kTextIndent, bar.top, bar.right - kTextIndent, bar.bottom};
+    if (!IsRectEmpty(&parts.icon)) {
+      PelkoPaintIcon(dc, parts.icon.left, parts.icon.top, kIconSize, kIconSize, icon);
+      text.left = parts.icon.right + kIconInset;
+    }
     if (!IsRectEmpty(&parts.closeBox)) text.right = parts.closeBox.left - kCloseInset;
     HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
     const int oldMode = SetBkMode(dc, TRANSPARENT);

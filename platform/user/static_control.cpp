@@ -89,7 +89,7 @@ void Paint(HWND h, WPARAM wParam) {
       const HANDLE image = (HANDLE)GetWindowLongPtrW(h, kImageIndex);
       if (image == nullptr) break;
       if (Kind(h) == SS_BITMAP) DrawBitmap(dc, (HBITMAP)image, client.left, client.top);
-      else if (PelkoControlIconPainter painter = g_iconPainter.load()) painter(dc, client.left, client.top, (HICON)image);
+      else PelkoPaintIcon(dc, client.left, client.top, 0, 0, (HICON)image);
       break;
     }
     case SS_OWNERDRAW: {
@@ -183,4 +183,9 @@ LRESULT CALLBACK StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
 void PelkoSetControlImageHooks(PelkoControlImageLoader loader, PelkoControlIconPainter iconPainter) {
   g_imageLoader.store(loader);
   g_iconPainter.store(iconPainter);
+}
+
+BOOL PelkoPaintIcon(HDC dc, int x, int y, int width, int height, HICON icon) {
+  PelkoControlIconPainter painter = g_iconPainter.load();
+  return painter && icon ? painter(dc, x, y, width, height, icon) : FALSE;
 }

@@ -48,8 +48,11 @@
 #define STN_DISABLE 3
 
 // Static controls made from a template name their image by resource (an
-// ordinal) and draw icons; the resources area, which sits above this one,
-// supplies both.
+// ordinal) and draw icons, as captions do; the resources area, which sits
+// above this one, supplies both. An icon is drawn at its own size when the
+// width and height are 0, otherwise stretched to them.
 typedef HANDLE (*PelkoControlImageLoader)(HINSTANCE instance, LPCWSTR name, UINT imageType);
-typedef BOOL (*PelkoControlIconPainter)(HDC dc, int x, int y, HICON icon);
+typedef BOOL (*PelkoControlIconPainter)(HDC dc, int x, int y, int width, int height, HICON icon);
 PELKO_API void PelkoSetControlImageHooks(PelkoControlImageLoader loader, PelkoControlIconPainter iconPainter);
+// Layer-internal: draws an icon through the hook (FALSE without one).
+BOOL PelkoPaintIcon(HDC dc, int x, int y, int width, int height, HICON icon);

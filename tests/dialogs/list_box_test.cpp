@@ -167,8 +167,8 @@ TEST_F(ListBox, ItemsBeyondTheBoxScrollAndThePositionStaysReadable) {
   const int height = list.GetItemHeight(0);
   RECT client;
   list.GetClientRect(&client);
-  const int perPage = (client.bottom - 2) / height;
-  EXPECT_EQ((client.bottom - 2) % height, 0);  // whole items only
+  const int perPage = client.bottom / height;  // the border lies outside the client area
+  EXPECT_EQ(client.bottom % height, 0);          // whole items only
   HWND bar = ::GetWindow(list.m_hWnd, GW_CHILD);
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(::IsWindowVisible(bar));

@@ -1,6 +1,8 @@
-// The frame and caption of top-level windows: how much room each style
-// takes, the client area kept at the template's size inside it, the parts the
-// pointer finds there, moving by the caption, the close box, and the picture.
+// The frame and caption of windows: how much room each style takes, for
+// top-level windows and children alike, the client area kept at the
+// template's size inside it, the parts the pointer finds there, moving by the
+// caption, the close box, the caption's icon, the menu bar by mouse and
+// keyboard, and the pictures.
 #include "dialog_test_support.h"
 #include "dialogs_test_ids.h"
 #include "user/non_client.h"
@@ -17,15 +19,18 @@ struct FrameRow {
 TEST(NonClient, EachStyleTakesItsFrameAroundTheClientArea) {
   const FrameRow rows[] = {
       ROW(WS_POPUP, 0, {0, 0, 0, 0}),
-      // A bare border is drawn by the window itself (drop-down lists, menus).
-      ROW(WS_POPUP | WS_BORDER, 0, {0, 0, 0, 0}),
+      ROW(WS_POPUP | WS_BORDER, 0, {1, 1, 1, 1}),
       ROW(WS_POPUP | WS_DLGFRAME, 0, {3, 3, 3, 3}),
       ROW(WS_POPUP | WS_THICKFRAME, 0, {4, 4, 4, 4}),
       ROW(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, {3, 22, 3, 3}),
       ROW(WS_OVERLAPPEDWINDOW, 0, {4, 23, 4, 4}),
       ROW(WS_POPUP, WS_EX_DLGMODALFRAME, {3, 3, 3, 3}),
-      // Children keep client = window whatever they ask for.
-      ROW(WS_CHILD | WS_CAPTION | WS_THICKFRAME, 0, {0, 0, 0, 0}),
+      // Children take the room their styles ask for, as top-level windows do.
+      ROW(WS_CHILD, 0, {0, 0, 0, 0}),
+      ROW(WS_CHILD | WS_BORDER, 0, {1, 1, 1, 1}),
+      ROW(WS_CHILD | WS_DLGFRAME, 0, {3, 3, 3, 3}),
+      ROW(WS_CHILD | WS_CAPTION | WS_THICKFRAME, 0, {4, 23, 4, 4}),
+      ROW(WS_CHILD | WS_BORDER | WS_THICKFRAME, 0, {4, 4, 4, 4}),
   };
   for (const FrameRow& row : rows) {
     SCOPED_TRACE(testing::Message() << "row at line " << row.line);
@@ -191,6 +196,53 @@ TEST_F(Framed, IconsAreKeptPerKind) {
   EXPECT_EQ(SendMessageW(dialog, WM_GETICON, ICON_SMALL, 0), (LRESULT)small);
 }
 
+// The window's own icon shows at the caption's left, small where it has one,
+// and answers HTSYSMENU; the title moves right of it.
+TEST_F(Framed, TheIconShowsAtTheCaptionsLeft) {
+  HINSTANCE program = GetModuleHandleW(nullptr);
+  HICON big = LoadIconW(program, MAKEINTRESOURCEW(IDI_CAPTION));
+  HICON small = (HICON)LoadImageW(program, MAKEINTRESOURCEW(IDI_CAPTION), IMAGE_ICON, 16, 16, 0);
+  ASSERT_NE(big, nullptr);
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(HitAt(3 + 2 + 8, 3 + 1 + 8), HTCAPTION);  // no icon yet: caption
+  SendMessageW(dialog, WM_SETICON, ICON_BIG, (LPARAM)big);
+  EXPECT_EQ(HitAt(3 + 2 + 8, 3 + 1 + 8), HTSYSMENU);
+  EXPECT_EQ(HitAt(3 + 2 + 16 + 2, 10), HTCAPTION);
+  SendMessageW(dialog, WM_SETICON, ICON_SMALL, (LPARAM)small);
+  ExpectLooksLike(dialog, "framed_icon");
+  SendMessageW(dialog, WM_SETICON, ICON_SMALL, 0);
+  SendMessageW(dialog, WM_SETICON, ICON_BIG, 0);
+  EXPECT_EQ(HitAt(3 + 2 + 8, 3 + 1 + 8), HTCAPTION);
+  ExpectLooksLike(dialog, "framed_active");  // gone again at once
+}
+
+// Children and popups with frame styles get their frame drawn outside their
+// client area, as top-level windows do: a captioned child, a sizing child, a
+// bordered child and a bordered child control.
+TEST_F(Framed, ChildWindowsGetTheFrameTheirStylesAskFor) {
+  HWND parent = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50, 260, 120, nullptr,
+                                nullptr, nullptr, nullptr);
+  const struct {
+    DWORD style;
+    RECT place;
+    LPCWSTR title;
+  } children[] = {
+      {WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, {8, 8, 128, 68}, u"子ウィンドウ"},
+      {WS_CHILD | WS_VISIBLE | WS_THICKFRAME, {136, 8, 252, 68}, u""},
+      {WS_CHILD | WS_VISIBLE | WS_BORDER, {8, 76, 128, 112}, u""},
+      {WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, {136, 84, 252, 104}, u"枠のある編集欄"},
+  };
+  for (const auto& child : children) {
+    const RECT& r = child.place;
+    HWND w = CreateWindowExW(0, child.style & ES_AUTOHSCROLL ? u"Edit" : u"Static", child.title, child.style, r.left,
+                             r.top, r.right - r.left, r.bottom - r.top, parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    SendMessageW(w, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
+  }
+  ExpectLooksLike(parent, "child_frames");
+  DestroyWindow(parent);
+}
+
 TEST_F(Framed, CaptionActiveAndInactiveInTheClassicLook) {
   ExpectLooksLike(dialog, "framed_active");
   HWND other = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 600, 600, 20, 20, nullptr, nullptr, nullptr,
@@ -249,6 +301,97 @@ TEST_F(Framed, ATemplatesMenuIsTheDialogsMenuBar) {
   SetLastError(0);
   EXPECT_EQ(CreateDialogParamW(nullptr, MAKEINTRESOURCEW(IDD_MISSING_MENU), nullptr, RecordingDialogProc, 0), nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_NAME_NOT_FOUND);
+}
+
+// The menu bar by keyboard: F10 or Alt alone puts it on its first item,
+// arrows move along the bar and open menus, Enter and mnemonics choose, Esc
+// steps back, Alt leaves (and letting it go does not take the bar again).
+// "File" holds Open and Exit, "Help" is a command.
+class MenuBarKeys : public Framed {
+ protected:
+  void SetUp() override {
+    Framed::SetUp();
+    menued = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(IDD_MENUED), nullptr, RecordingDialogProc, 0);
+    ASSERT_NE(menued, nullptr);
+    ShowWindow(menued, SW_SHOW);
+    Pump(menued);
+    Notifications().clear();
+  }
+  void TearDown() override {
+    if (IsWindow(menued)) DestroyWindow(menued);
+    Framed::TearDown();
+  }
+  // Plays the keys, then runs the queue; a bar still held after that fails
+  // the case and is let go.
+  void Play(const std::vector<std::pair<UINT, std::vector<UINT>>>& keys) {
+    for (const auto& [key, held] : keys) Tap(key, held);
+    static bool s_stuck;
+    s_stuck = false;
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR id, DWORD) {
+      s_stuck = true;
+      KillTimer(nullptr, id);
+      for (int i = 0; i < 3; ++i) Tap(VK_ESCAPE);
+    });
+    Pump(menued);
+    KillTimer(nullptr, watchdog);
+    EXPECT_FALSE(s_stuck) << "the bar was still held";
+  }
+  HWND menued = nullptr;
+};
+
+TEST_F(MenuBarKeys, KeysReachTheBarsCommands) {
+  using Keys = std::vector<std::pair<UINT, std::vector<UINT>>>;
+  const std::vector<UINT> alt{VK_MENU};
+  const struct {
+    int line;
+    Keys keys;
+    int chosen;  // 0: nothing
+  } rows[] = {
+      {__LINE__, {{VK_MENU, {}}, {VK_DOWN, {}}, {VK_RETURN, {}}}, IDM_OPEN},
+      {__LINE__, {{VK_F10, {}}, {VK_RETURN, {}}, {VK_DOWN, {}}, {VK_RETURN, {}}}, IDM_EXIT},
+      {__LINE__, {{VK_F10, {}}, {VK_RIGHT, {}}, {VK_RETURN, {}}}, IDM_HELP},
+      {__LINE__, {{VK_MENU, {}}, {VK_LEFT, {}}, {VK_DOWN, {}}}, IDM_HELP},  // wraps; an item without a menu is chosen
+      {__LINE__, {{'F', alt}, {'X', {}}}, IDM_EXIT},
+      {__LINE__, {{'H', alt}}, IDM_HELP},
+      {__LINE__, {{VK_MENU, {}}, {'F', {}}, {VK_RETURN, {}}}, IDM_OPEN},
+      // From an open menu Right goes to the neighbour, which waits for Enter.
+      {__LINE__, {{'F', alt}, {VK_RIGHT, {}}, {VK_RETURN, {}}}, IDM_HELP},
+      // Left on File's menu goes to Help; on the bar again, Left and Down open File's menu.
+      {__LINE__, {{VK_F10, {}}, {VK_DOWN, {}}, {VK_LEFT, {}}, {VK_LEFT, {}}, {VK_DOWN, {}}, {VK_RETURN, {}}}, IDM_OPEN},
+      // Esc closes the menu back to the bar, a second Esc leaves it.
+      {__LINE__, {{VK_F10, {}}, {VK_DOWN, {}}, {VK_ESCAPE, {}}, {VK_RIGHT, {}}, {VK_RETURN, {}}}, IDM_HELP},
+      {__LINE__, {{VK_MENU, {}}, {VK_ESCAPE, {}}, {VK_DOWN, {}}}, 0},
+      // Alt leaves from the bar and from a menu; letting it go does not take the bar again.
+      {__LINE__, {{VK_MENU, {}}, {VK_MENU, {}}, {VK_DOWN, {}}, {VK_DOWN, {}}}, 0},
+      {__LINE__, {{VK_F10, {}}, {VK_DOWN, {}}, {VK_MENU, {}}, {VK_DOWN, {}}}, 0},
+      {__LINE__, {{'Q', alt}, {VK_DOWN, {}}}, 0},  // no item has Q
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    Notifications().clear();
+    Play(row.keys);
+    const std::vector<Notification> want =
+        row.chosen ? std::vector<Notification>{{row.chosen, 0}} : std::vector<Notification>{};
+    EXPECT_EQ(Notifications(), want);
+    EXPECT_EQ(FindWindowExW(nullptr, nullptr, u"#32768", nullptr), nullptr);
+  }
+}
+
+// The item the keyboard is on is highlighted while its menu is open.
+TEST_F(MenuBarKeys, TheKeyboardsItemIsHighlighted) {
+  static HWND s_menued;
+  s_menued = menued;
+  Tap(VK_F10);
+  Tap(VK_RIGHT);
+  const UINT_PTR look = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    ExpectLooksLike(s_menued, "framed_menu_bar_keyboard");
+    Tap(VK_ESCAPE);
+  });
+  Pump(menued);
+  KillTimer(nullptr, look);
+  EXPECT_TRUE(Notifications().empty());
+  ExpectLooksLike(menued, "framed_menu_bar");  // the highlight goes with the bar
 }
 
 }  // namespace

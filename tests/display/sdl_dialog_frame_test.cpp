@@ -1,6 +1,6 @@
 // A captioned window on the screen: its caption, frame and close box are
 // part of what the screen shows; dragging the caption moves it, a click on
-// the close box asks it to close.
+// the close box asks it to close. Its menu bar takes the real keyboard.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -19,8 +19,10 @@ namespace {
 constexpr int kScreenWidth = 800, kScreenHeight = 600;  // as the test's X server is started
 
 std::atomic<bool> g_closeAsked{false};
+std::atomic<UINT> g_command{0};
 
 LRESULT CALLBACK FramedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) g_command = LOWORD(wParam);
   if (message == WM_CLOSE) {
     g_closeAsked = true;
     return 0;  // the test decides when the window goes
@@ -104,6 +106,69 @@ TEST(SdlDialogFrame, TheCaptionShowsMovesTheWindowAndItsCloseBoxAsksToClose) {
   });
   EXPECT_TRUE(PumpUntil([] { return g_closeAsked.load(); }));
   click.join();
+  DestroyWindow(window);
+}
+
+// F10 puts the bar on its first item, highlighted on the screen; Right and
+// Enter choose the next item; Alt alone, Down and Enter choose in the first
+// item's menu. A bordered child shows its border too.
+TEST(SdlDialogFrame, TheMenuBarTakesTheKeyboardOnTheScreen) {
+  NEED_XVFB();
+  constexpr UINT kOpen = 301, kExit = 302, kHelp = 303;
+  HMENU file = CreatePopupMenu();
+  AppendMenuW(file, MF_STRING, kOpen, u"&Open");
+  AppendMenuW(file, MF_STRING, kExit, u"E&xit");
+  HMENU bar = CreateMenu();
+  AppendMenuW(bar, MF_POPUP, (UINT_PTR)file, u"&File");
+  AppendMenuW(bar, MF_STRING, kHelp, u"&Help");
+  WNDCLASSEXW wc{sizeof wc};
+  wc.lpfnWndProc = FramedProc;
+  wc.lpszClassName = u"PelkoSdlMenuBarWindow";
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  RegisterClassExW(&wc);
+  HWND window = CreateWindowExW(0, u"PelkoSdlMenuBarWindow", u"menubar-sdl", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                100, 120, 240, 140, nullptr, bar, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 40, window, nullptr, nullptr,
+                  nullptr);
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  std::string xwindow;
+  ASSERT_TRUE(PumpUntil([&] {
+    const ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "menubar-sdl"});
+    xwindow = found.out.substr(0, found.out.find('\n'));
+    return found.exitCode == 0 && !xwindow.empty();
+  }));
+  RunTool({"xdotool", "windowfocus", "--sync", xwindow});
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == window; }));
+
+  // The first item's middle: 3 px frame, 19 px caption, then the 19 px bar.
+  const int itemX = 3 + 10, itemY = 3 + 19 + 9;
+  DWORD before = 0;
+  PelkoFramebufferPixel(window, itemX, itemY, &before);
+  std::atomic<int> wrong{-1};
+  std::atomic<bool> highlighted{false};
+  std::thread hand([&] {
+    RunTool({"xdotool", "key", "F10"});
+    for (int i = 0; i < 40 && wrong != 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      DWORD now = 0;
+      PelkoFramebufferPixel(window, itemX, itemY, &now);
+      highlighted = (now & 0xFFFFFF) != (before & 0xFFFFFF);
+      if (highlighted) wrong = DifferingPixels(window);
+    }
+    RunTool({"xdotool", "key", "--delay", "50", "Right", "Return"});
+  });
+  EXPECT_TRUE(PumpUntil([] { return g_command.load() != 0; }));
+  hand.join();
+  EXPECT_TRUE(highlighted.load()) << "the bar's first item was not highlighted";
+  EXPECT_EQ(wrong, 0) << "pixels of the window with its bar taken differ on the screen";
+  EXPECT_EQ(g_command.exchange(0), kHelp);
+
+  std::thread alt([] { RunTool({"xdotool", "key", "--delay", "80", "alt", "Down", "Return"}); });
+  EXPECT_TRUE(PumpUntil([] { return g_command.load() != 0; }));
+  alt.join();
+  EXPECT_EQ(g_command.exchange(0), kOpen);
   DestroyWindow(window);
 }
 
