@@ -201,6 +201,9 @@ TEST_F(ViewingLive, ADroppedRecordingResumesWhereItStoppedAfterARestartAndStarts
   DrawnFrames frames;
   DropAndPlay(window, "half.ksv", frames);
   ASSERT_TRUE(PumpUntil([&] { return window->Player()->GetCurrentPosition() >= 2 * 10000000LL; }, kPatienceMs));
+  // A recording keeps the broadcast's 320 x 180 shape.
+  EXPECT_EQ(window->DisplayWidth(), 320);
+  EXPECT_EQ(window->DisplayHeight(), 180);
   SendMessageW(window->m_hWnd, WM_COMMAND, ID_STOP, 0);
   ASSERT_EQ(window->Player(), nullptr);
   EXPECT_EQ(StoredName(0), PelkoUtf16ToUtf8(std::u16string(half)));
