@@ -311,7 +311,12 @@ void CMultilineList::DrawRows(CDC* pDC, const CRect& rect) {
       const int lineBottom = firstLine.bottom, lineHeight = firstLine.Height();
       CRect start = text;
       pDC->DrawText(cell.text0, &start, DT_WORDBREAK | DT_NOPREFIX);
-      CRect duration(text.left + text.Width() / 2, text.top, text.right, text.bottom);
+      // Half the width, as laid out for a narrower font; a wider start time
+      // pushes the duration right (as far as it still fits) instead of into it.
+      const int half = text.left + text.Width() / 2;
+      const int afterStart = firstLine.right + pDC->GetTextExtent(CString(u" ")).cx;
+      const int lastFitting = text.right - pDC->GetTextExtent(cell.text1).cx;
+      CRect duration(std::clamp(afterStart, half, std::max(half, lastFitting)), text.top, text.right, text.bottom);
       pDC->DrawText(cell.text1, &duration, DT_WORDBREAK | DT_NOPREFIX);
 
       pDC->SetTextColor(kTitleColour);

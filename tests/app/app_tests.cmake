@@ -44,6 +44,9 @@ function(pelko_app_test)
     set(_timeout TIMEOUT ${A_TIMEOUT})
   endif()
   pelko_test(NAME ${A_NAME} ${_timeout} SOURCES ${_sources} LIBS ${_libs})
+  # The player keeps its play list beside its program: a folder of each
+  # program's own, so that programs run in parallel do not share one.
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/app/${A_NAME})
   target_include_directories(${A_NAME} PRIVATE ${_includes})
   # Starts without channels scan the sample broadcast on the simulated tuner.
   add_dependencies(${A_NAME} sample_broadcast)

@@ -145,8 +145,15 @@ TEST_F(MainWindowLive, ThePictureFillsTheRectangleTheLayoutGivesInEveryScreenMod
     // The whole client in full screen, the frame's room for the picture in a window.
     const RECT area = row.mode >= 2 ? client : RECT(window->PictureArea(false));
     EXPECT_FALSE(IsRectEmpty(&picture)) << "row at line " << row.line;
-    EXPECT_EQ(Text(PictureBox(hwnd, area)), Text(picture))
-        << "row at line " << row.line;
+    // A dark moment of the broadcast can leave a picture edge band-dark in
+    // one frame: the union over a few frames is the picture's extent.
+    RECT drawn = PictureBox(hwnd, area);
+    for (int more = 0; more < 4 && !EqualRect(&drawn, &picture); ++more) {
+      Settle(frames);
+      const RECT next = PictureBox(hwnd, area);
+      UnionRect(&drawn, &drawn, &next);
+    }
+    EXPECT_EQ(Text(drawn), Text(picture)) << "row at line " << row.line;
     if (row.mode == 1) Keep(hwnd, "main_window_live_maximised.png");
   }
   EXPECT_TRUE(window->m_bProportion == FALSE);
