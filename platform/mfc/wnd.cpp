@@ -1,6 +1,7 @@
 #include "mfc/wnd.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -27,8 +28,40 @@ HandleMap& Handles() {
   return *map;
 }
 
-// Objects made by FromHandle for windows no CWnd is bound to.
-thread_local std::map<HWND, CWnd*> t_temporary;
+// Objects made by FromHandle for windows no CWnd is bound to: freed in the
+// thread's idle time and at its end. They never own their windows.
+struct TemporaryWindows {
+  std::map<HWND, std::unique_ptr<CWnd>> windows;
+  ~TemporaryWindows();
+  void FreeAll() {
+    for (auto& [hwnd, wnd] : windows) wnd->m_hWnd = nullptr;
+    windows.clear();
+  }
+};
+thread_local TemporaryWindows t_temporary;
+// Set as the table above goes with its thread. Trivially destructible, so it
+// stays readable for what still runs on the thread afterwards (the main
+// thread's static destructors).
+thread_local bool t_temporaryEnded = false;
+
+TemporaryWindows::~TemporaryWindows() {
+  FreeAll();
+  t_temporaryEnded = true;
+}
+
+// Wrappers asked for after the thread's table went: kept for the rest of the
+// process, which is ending.
+CWnd* LateWrapper(HWND hWnd) {
+  static std::mutex lock;
+  static auto* late = new std::map<HWND, std::unique_ptr<CWnd>>;
+  std::lock_guard<std::mutex> hold(lock);
+  std::unique_ptr<CWnd>& wrapper = (*late)[hWnd];
+  if (!wrapper) {
+    wrapper = std::make_unique<CWnd>();
+    wrapper->m_hWnd = hWnd;
+  }
+  return wrapper.get();
+}
 
 // The messages being handled on this thread, innermost last (for Default).
 thread_local std::vector<MSG> t_current;
@@ -51,21 +84,16 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
 CWnd* CWnd::FromHandle(HWND hWnd) {
   if (hWnd == nullptr) return nullptr;
   if (CWnd* bound = FromHandlePermanent(hWnd)) return bound;
-  CWnd*& temporary = t_temporary[hWnd];
-  if (temporary == nullptr) {
-    temporary = new CWnd;
+  if (t_temporaryEnded) return LateWrapper(hWnd);
+  std::unique_ptr<CWnd>& temporary = t_temporary.windows[hWnd];
+  if (!temporary) {
+    temporary = std::make_unique<CWnd>();
     temporary->m_hWnd = hWnd;
   }
-  return temporary;
+  return temporary.get();
 }
 
-void AfxDeleteTempWindows() {
-  for (auto& [hwnd, wnd] : t_temporary) {
-    wnd->m_hWnd = nullptr;
-    delete wnd;
-  }
-  t_temporary.clear();
-}
+void AfxDeleteTempWindows() { t_temporary.FreeAll(); }
 
 BOOL CWnd::Attach(HWND hWndNew) {
   if (hWndNew == nullptr || m_hWnd != nullptr) return FALSE;

@@ -5,6 +5,7 @@
 #include <afxwin.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -181,6 +182,33 @@ TEST(CWnd, ChildrenAndTemporaryObjects) {
   EXPECT_EQ(temporary->m_hWnd, plain);
   EXPECT_EQ(CWnd::FromHandlePermanent(plain), nullptr);
   AfxDeleteTempWindows();
+}
+
+// The wrappers FromHandle makes on a thread that never idles go with the
+// thread; one asked for later at the thread's end (by a destructor that runs
+// after the table went) is still a wrapper of that window.
+TEST(CWnd, TemporaryObjectsGoWithTheirThread) {
+  HWND plain = CreateWindowExW(0, AfxRegisterWndClass(0), u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                               nullptr);
+  struct AtThreadEnd {
+    HWND window = nullptr;
+    HWND* seen = nullptr;
+    ~AtThreadEnd() {
+      if (window) *seen = CWnd::FromHandle(window)->m_hWnd;
+    }
+  };
+  HWND seenEarly = nullptr, seenLate = nullptr;
+  std::thread worker([&] {
+    // Made before the thread's first wrapper, so it ends after they are gone.
+    static thread_local AtThreadEnd late;
+    late.window = plain;
+    late.seen = &seenLate;
+    seenEarly = CWnd::FromHandle(plain)->m_hWnd;
+  });
+  worker.join();
+  EXPECT_EQ(seenEarly, plain);
+  EXPECT_EQ(seenLate, plain);
+  DestroyWindow(plain);
 }
 
 TEST(CWnd, StylesChangeOnlyWhenAskedBitsDiffer) {
