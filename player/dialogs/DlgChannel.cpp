@@ -6,7 +6,7 @@
 #include "DlgFileList.h"
 #include "DlgVideoList.h"
 #include "MainWindowMessages.h"
-#include "SkinResources.h"
+#include "ChannelPageLook.h"
 #include "SystemInfo.h"
 #include "WindowMonitors.h"
 #include "dialogs_channel_ids.h"
@@ -28,13 +28,6 @@ constexpr int kPageButtonFrames = 4;
 constexpr UINT kTvTip = 61381;
 constexpr UINT kEpgTip = 145;
 constexpr UINT kFileTip = 61398;
-
-HBITMAP Skin(UINT id) {
-  HDC screen = ::GetDC(nullptr);
-  HBITMAP bitmap = LoadSkinBitmap(screen, id);
-  ::ReleaseDC(nullptr, screen);
-  return bitmap;
-}
 
 void Repaint(HWND window, BOOL erase) {
   ::InvalidateRect(window, nullptr, erase);
@@ -121,7 +114,7 @@ TStackedPage* CDlgChannel::CreatePage(UINT pageId) {
 
 BOOL CDlgChannel::OnInitDialog() {
   TStackedDialog::OnInitDialog();
-  SetFrameBitmaps(Skin(kTopStrip), Skin(kBottomStrip), nullptr, Skin(kBackground), nullptr, kTransparent);
+  SetFrameBitmaps(LoadChannelPageSkin(kTopStrip), LoadChannelPageSkin(kBottomStrip), nullptr, LoadChannelPageSkin(kBackground), nullptr, kTransparent);
   const struct {
     CSkinButton* button;
     UINT id;
@@ -132,7 +125,7 @@ BOOL CDlgChannel::OnInitDialog() {
   for (const auto& b : buttons) {
     b.button->SubclassDlgItem(b.id, this);
     b.button->m_nFrames = kPageButtonFrames;
-    b.button->ShowWindow(b.button->SetSkinBitmap(Skin(b.skin), 0) ? SW_SHOW : SW_HIDE);
+    b.button->ShowWindow(b.button->SetSkinBitmap(LoadChannelPageSkin(b.skin), 0) ? SW_SHOW : SW_HIDE);
   }
   // The placeholder only marks the pages' spot: hidden, it cannot stand over them for drops.
   if (CWnd* placeholder = GetDlgItem(IDC_CHANNEL_PLACEHOLDER)) placeholder->ShowWindow(SW_HIDE);

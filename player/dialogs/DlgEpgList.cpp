@@ -1,6 +1,6 @@
 #include "DlgEpgList.h"
 
-#include "SkinResources.h"
+#include "ChannelPageLook.h"
 #include "dialogs_channel_ids.h"
 
 namespace {
@@ -10,13 +10,6 @@ constexpr UINT kTopStrip = 471;
 constexpr UINT kBottomStrip = 384;
 constexpr UINT kLeftStrip = 361;
 constexpr UINT kRightStrip = 358;
-
-HBITMAP Skin(UINT id) {
-  HDC screen = ::GetDC(nullptr);
-  HBITMAP bitmap = LoadSkinBitmap(screen, id);
-  ::ReleaseDC(nullptr, screen);
-  return bitmap;
-}
 
 }  // namespace
 
@@ -37,7 +30,7 @@ void CDlgEpgList::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgEpgList::OnInitDialog() {
   TStackedPage::OnInitDialog();
-  SetFrameBitmaps(Skin(kTopStrip), Skin(kBottomStrip), Skin(kLeftStrip), nullptr, Skin(kRightStrip), kTransparent);
+  SetFrameBitmaps(LoadChannelPageSkin(kTopStrip), LoadChannelPageSkin(kBottomStrip), LoadChannelPageSkin(kLeftStrip), nullptr, LoadChannelPageSkin(kRightStrip), kTransparent);
   m_presentGrid.SetSize(1, 0);
   m_nSplitPercent = kInitialSplitPercent;
   m_splitter.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 0), this, IDC_EPG_SPLITTER);

@@ -7,7 +7,7 @@
 #include "DialogText.h"
 #include "MainWindowMessages.h"
 #include "Paths.h"
-#include "SkinResources.h"
+#include "ChannelPageLook.h"
 #include "dialogs_channel_ids.h"
 
 namespace {
@@ -19,26 +19,12 @@ constexpr UINT kLeftStrip = 361;
 constexpr UINT kRightStrip = 358;
 constexpr UINT kAddSkin = 385;
 constexpr UINT kDeleteSkin = 386;
-// The lists' slider (track, thumb, arrows) and the playing row's picture.
-constexpr UINT kSliderTrack = 314;
-constexpr UINT kSliderThumb = 315;
-constexpr UINT kSliderUp = 425;
-constexpr UINT kSliderDown = 426;
-constexpr UINT kCurrentRow = 413;
-constexpr UINT kRowHeightBitmap = 378;
 constexpr UINT kRowIconBitmap = 380;
 constexpr int kRowIconWidth = 14;
 constexpr UINT kAddTip = 61403;
 constexpr UINT kDeleteTip = 61404;
 constexpr LPCWSTR kGeneral = u"Settings\\general";
 constexpr DWORD kFileBufferLength = 8192;
-
-HBITMAP Skin(UINT id) {
-  HDC screen = ::GetDC(nullptr);
-  HBITMAP bitmap = LoadSkinBitmap(screen, id);
-  ::ReleaseDC(nullptr, screen);
-  return bitmap;
-}
 
 IPlaylistHost* HostOf(HWND mainWnd) {
   return dynamic_cast<IPlaylistHost*>(CWnd::FromHandlePermanent(mainWnd));
@@ -77,26 +63,11 @@ void CDlgFileList::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgFileList::OnInitDialog() {
   TStackedPage::OnInitDialog();
-  m_addButton.ShowWindow(m_addButton.SetSkinBitmap(Skin(kAddSkin), 0) ? SW_SHOW : SW_HIDE);
-  m_deleteButton.ShowWindow(m_deleteButton.SetSkinBitmap(Skin(kDeleteSkin), 0) ? SW_SHOW : SW_HIDE);
-  SetFrameBitmaps(Skin(kTopStrip), Skin(kBottomStrip), Skin(kLeftStrip), nullptr, Skin(kRightStrip), kTransparent);
+  m_addButton.ShowWindow(m_addButton.SetSkinBitmap(LoadChannelPageSkin(kAddSkin), 0) ? SW_SHOW : SW_HIDE);
+  m_deleteButton.ShowWindow(m_deleteButton.SetSkinBitmap(LoadChannelPageSkin(kDeleteSkin), 0) ? SW_SHOW : SW_HIDE);
+  SetFrameBitmaps(LoadChannelPageSkin(kTopStrip), LoadChannelPageSkin(kBottomStrip), LoadChannelPageSkin(kLeftStrip), nullptr, LoadChannelPageSkin(kRightStrip), kTransparent);
 
-  m_rowHeightImages.Create(kRowHeightBitmap, 1, 0, kTransparent);
-  m_rowIcons.Create(kRowIconBitmap, kRowIconWidth, 0, kTransparent);
-  m_list.SetImageList(&m_rowHeightImages, LVSIL_STATE);
-  m_list.SetRowImageList(&m_rowIcons);
-  m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-  m_list.CreateScrollSlider(Skin(kSliderTrack), Skin(kSliderThumb), Skin(kSliderUp), Skin(kSliderDown));
-  m_list.SetCurrentRowBitmap(Skin(kCurrentRow));
-  CRect client;
-  m_list.GetClientRect(&client);
-  m_list.InsertColumn(0, u"NO", LVCFMT_LEFT, client.Width() - m_list.GetSliderWidth());
-  m_list.SetTextColors(0x8D8D8D, 0xFFFFFF);
-  m_list.SetBkColors(0x343434, 0x202020);
-  LOGFONTW font{};
-  font.lfHeight = 12;
-  wcscpy(font.lfFaceName, u"MS PGothic");
-  m_list.SetListFont(&font);
+  DressChannelPageList(m_list, m_rowHeightImages, m_rowIcons, kRowIconBitmap, kRowIconWidth);
   RefreshList();
   m_list.ShowWindow(SW_SHOW);
 

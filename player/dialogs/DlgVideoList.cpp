@@ -4,7 +4,7 @@
 #include "MainWindowCommands.h"
 #include "MainWindowMessages.h"
 #include "PresetTables.h"
-#include "SkinResources.h"
+#include "ChannelPageLook.h"
 #include "dialogs_channel_ids.h"
 
 namespace {
@@ -16,13 +16,6 @@ constexpr UINT kLeftStrip = 361;
 constexpr UINT kRightStrip = 358;
 constexpr UINT kScanSkin = 362;
 constexpr UINT kReservationSkin = 389;
-// The lists' slider (track, thumb, arrows) and the playing row's picture.
-constexpr UINT kSliderTrack = 314;
-constexpr UINT kSliderThumb = 315;
-constexpr UINT kSliderUp = 425;
-constexpr UINT kSliderDown = 426;
-constexpr UINT kCurrentRow = 413;
-constexpr UINT kRowHeightBitmap = 378;
 constexpr UINT kRowIconBitmap = 463;
 constexpr int kRowIconWidth = 13;
 constexpr UINT kScanTip = 135;
@@ -33,13 +26,6 @@ constexpr UINT kAddToPreset1 = 63100;
 constexpr UINT kAddToPreset2 = 63200;
 constexpr UINT kAddToPreset3 = 63300;
 constexpr UINT kPresetRangeLength = 21;  // channels 0 to 20
-
-HBITMAP Skin(UINT id) {
-  HDC screen = ::GetDC(nullptr);
-  HBITMAP bitmap = LoadSkinBitmap(screen, id);
-  ::ReleaseDC(nullptr, screen);
-  return bitmap;
-}
 
 int StoredRegion() { return (int)AfxGetApp()->GetProfileInt(u"Settings\\general", u"region", -1); }
 
@@ -82,26 +68,11 @@ void CDlgVideoList::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgVideoList::OnInitDialog() {
   TStackedPage::OnInitDialog();
-  SetFrameBitmaps(Skin(kTopStrip), Skin(kBottomStrip), Skin(kLeftStrip), nullptr, Skin(kRightStrip), kTransparent);
-  m_scanButton.ShowWindow(m_scanButton.SetSkinBitmap(Skin(kScanSkin), 0) ? SW_SHOW : SW_HIDE);
-  m_reservationButton.ShowWindow(m_reservationButton.SetSkinBitmap(Skin(kReservationSkin), 0) ? SW_SHOW : SW_HIDE);
+  SetFrameBitmaps(LoadChannelPageSkin(kTopStrip), LoadChannelPageSkin(kBottomStrip), LoadChannelPageSkin(kLeftStrip), nullptr, LoadChannelPageSkin(kRightStrip), kTransparent);
+  m_scanButton.ShowWindow(m_scanButton.SetSkinBitmap(LoadChannelPageSkin(kScanSkin), 0) ? SW_SHOW : SW_HIDE);
+  m_reservationButton.ShowWindow(m_reservationButton.SetSkinBitmap(LoadChannelPageSkin(kReservationSkin), 0) ? SW_SHOW : SW_HIDE);
 
-  m_rowHeightImages.Create(kRowHeightBitmap, 1, 0, kTransparent);
-  m_rowIcons.Create(kRowIconBitmap, kRowIconWidth, 0, kTransparent);
-  m_list.SetRowImageList(&m_rowIcons);
-  m_list.SetImageList(&m_rowHeightImages, LVSIL_STATE);
-  m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-  m_list.CreateScrollSlider(Skin(kSliderTrack), Skin(kSliderThumb), Skin(kSliderUp), Skin(kSliderDown));
-  m_list.SetCurrentRowBitmap(Skin(kCurrentRow));
-  CRect client;
-  m_list.GetClientRect(&client);
-  m_list.InsertColumn(0, u"NO", LVCFMT_LEFT, client.Width() - m_list.GetSliderWidth());
-  m_list.SetTextColors(0x8D8D8D, 0xFFFFFF);
-  m_list.SetBkColors(0x343434, 0x202020);
-  LOGFONTW font{};
-  font.lfHeight = 12;
-  wcscpy(font.lfFaceName, u"MS PGothic");
-  m_list.SetListFont(&font);
+  DressChannelPageList(m_list, m_rowHeightImages, m_rowIcons, kRowIconBitmap, kRowIconWidth);
   RefreshList();
   m_list.ShowWindow(SW_SHOW);
 
