@@ -114,7 +114,8 @@ TStackedPage* CDlgChannel::CreatePage(UINT pageId) {
 
 BOOL CDlgChannel::OnInitDialog() {
   TStackedDialog::OnInitDialog();
-  SetFrameBitmaps(LoadChannelPageSkin(kTopStrip), LoadChannelPageSkin(kBottomStrip), nullptr, LoadChannelPageSkin(kBackground), nullptr, kTransparent);
+  SetFrameBitmaps(LoadChannelPageSkin(kTopStrip), LoadChannelPageSkin(kBottomStrip), nullptr,
+                  LoadChannelPageSkin(kBackground), nullptr, kTransparent);
   const struct {
     CSkinButton* button;
     UINT id;

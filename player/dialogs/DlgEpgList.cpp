@@ -30,7 +30,8 @@ void CDlgEpgList::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgEpgList::OnInitDialog() {
   TStackedPage::OnInitDialog();
-  SetFrameBitmaps(LoadChannelPageSkin(kTopStrip), LoadChannelPageSkin(kBottomStrip), LoadChannelPageSkin(kLeftStrip), nullptr, LoadChannelPageSkin(kRightStrip), kTransparent);
+  SetFrameBitmaps(LoadChannelPageSkin(kTopStrip), LoadChannelPageSkin(kBottomStrip), LoadChannelPageSkin(kLeftStrip),
+                  nullptr, LoadChannelPageSkin(kRightStrip), kTransparent);
   m_presentGrid.SetSize(1, 0);
   m_nSplitPercent = kInitialSplitPercent;
   m_splitter.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 0), this, IDC_EPG_SPLITTER);

@@ -65,7 +65,8 @@ BOOL CDlgFileList::OnInitDialog() {
   TStackedPage::OnInitDialog();
   m_addButton.ShowWindow(m_addButton.SetSkinBitmap(LoadChannelPageSkin(kAddSkin), 0) ? SW_SHOW : SW_HIDE);
   m_deleteButton.ShowWindow(m_deleteButton.SetSkinBitmap(LoadChannelPageSkin(kDeleteSkin), 0) ? SW_SHOW : SW_HIDE);
-  SetFrameBitmaps(LoadChannelPageSkin(kTopStrip), LoadChannelPageSkin(kBottomStrip), LoadChannelPageSkin(kLeftStrip), nullptr, LoadChannelPageSkin(kRightStrip), kTransparent);
+  SetFrameBitmaps(LoadChannelPageSkin(kTopStrip), LoadChannelPageSkin(kBottomStrip), LoadChannelPageSkin(kLeftStrip),
+                  nullptr, LoadChannelPageSkin(kRightStrip), kTransparent);
 
   DressChannelPageList(m_list, m_rowHeightImages, m_rowIcons, kRowIconBitmap, kRowIconWidth);
   RefreshList();

@@ -68,9 +68,11 @@ void CDlgVideoList::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgVideoList::OnInitDialog() {
   TStackedPage::OnInitDialog();
-  SetFrameBitmaps(LoadChannelPageSkin(kTopStrip), LoadChannelPageSkin(kBottomStrip), LoadChannelPageSkin(kLeftStrip), nullptr, LoadChannelPageSkin(kRightStrip), kTransparent);
+  SetFrameBitmaps(LoadChannelPageSkin(kTopStrip), LoadChannelPageSkin(kBottomStrip), LoadChannelPageSkin(kLeftStrip),
+                  nullptr, LoadChannelPageSkin(kRightStrip), kTransparent);
   m_scanButton.ShowWindow(m_scanButton.SetSkinBitmap(LoadChannelPageSkin(kScanSkin), 0) ? SW_SHOW : SW_HIDE);
-  m_reservationButton.ShowWindow(m_reservationButton.SetSkinBitmap(LoadChannelPageSkin(kReservationSkin), 0) ? SW_SHOW : SW_HIDE);
+  m_reservationButton.ShowWindow(m_reservationButton.SetSkinBitmap(LoadChannelPageSkin(kReservationSkin), 0) ? SW_SHOW
+                                                                                                           : SW_HIDE);
 
   DressChannelPageList(m_list, m_rowHeightImages, m_rowIcons, kRowIconBitmap, kRowIconWidth);
   RefreshList();
