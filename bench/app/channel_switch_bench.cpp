@@ -30,27 +30,26 @@ void BM_ChannelSwitchBesideTheEngine(benchmark::State& state) {
   }
   LiveWindow window;
   DrawnPictures pictures;
+  auto windowStart = [&] {
+    const int seen = pictures.Count();
+    if (window.PlayChannel(u"Video", index, 0) && window.PumpUntilPicture(pictures, seen, kPatienceMs)) return true;
+    state.SkipWithError("the window's channel gave no picture");
+    return false;
+  };
   // The first start of the process loads the filter servers, the decoders
   // and the station's broadcast: neither side is charged with it.
-  if (!window.PlayChannel(u"Video", index, 0) || !window.PumpUntilPicture(pictures, 0, kPatienceMs)) {
-    state.SkipWithError("the window's channel gave no picture");
-    return;
-  }
+  if (!windowStart()) return;
   window.StopPlayback(0);
   double ours = 0, theirs = 0;
   for (auto _ : state) {
-    int seen = pictures.Count();
     double start = ProcessSeconds();
-    if (!window.PlayChannel(u"Video", index, 0) || !window.PumpUntilPicture(pictures, seen, kPatienceMs)) {
-      state.SkipWithError("the window's channel gave no picture");
-      return;
-    }
+    if (!windowStart()) return;
     ours += ProcessSeconds() - start;
     state.PauseTiming();
     window.StopPlayback(0);
     state.ResumeTiming();
 
-    seen = pictures.Count();
+    const int seen = pictures.Count();
     start = ProcessSeconds();
     {
       // As the window builds it: its window, colour key, captions off, no overlay sizes.
