@@ -8,6 +8,8 @@
 
 #include "BaseVideoPlayer.h"
 #include "Darv_1Seg.h"
+#include "DlgChannel.h"
+#include "DlgRadioChannel.h"
 #include "DebugTrace.h"
 #include "FullControl.h"
 #include "MainWindowMessages.h"

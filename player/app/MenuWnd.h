@@ -307,7 +307,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   // ---- Members, in the order the other parts of the player expect them.
   // The settings-backed members, the lists, the player and its surface live
   // in the layers below.
-  CDlgRadioChannel* m_pRadioChannel = nullptr;  // compact channel window
+  std::unique_ptr<CDlgRadioChannel> m_pRadioChannel;  // compact channel window
   int m_nVideoWidth = 320;
   int m_nVideoHeight = 240;
   float m_fZoomX = 1.0f;
@@ -322,7 +322,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   int m_nOverlay[10] = {};  // per display device: 1 with hardware overlay
   int m_nOverlayCount = 0;
   HMODULE m_hTunerLibrary = nullptr;  // held from creation to destruction
-  CDlgChannel* m_pDlgChannel = nullptr;
+  std::unique_ptr<CDlgChannel> m_pDlgChannel;
 
  protected:
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;

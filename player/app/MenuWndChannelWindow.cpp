@@ -92,7 +92,7 @@ void CMenuWnd::ShowChannelWindow() {
     if (!pane->Create(IDD_CHANNEL_WINDOW, this)) return;
     pane->ShowWindow(SW_HIDE);
     pane->ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
-    m_pDlgChannel = pane.release();
+    m_pDlgChannel = std::move(pane);
   }
   if (m_pDlgChannel->IsWindowVisible()) {
     ShowChannelList(0, 1);
@@ -171,7 +171,7 @@ void CMenuWnd::OnCompactChannels() {
       }
       popup->MoveWindow(place.left, place.top, place.Width(), place.Height());
       popup->ShowWindow(SW_SHOW);
-      m_pRadioChannel = popup.release();
+      m_pRadioChannel = std::move(popup);
     }
   }
   SetFocus();
@@ -180,8 +180,7 @@ void CMenuWnd::OnCompactChannels() {
 void CMenuWnd::CloseCompactChannelWindow() {
   if (m_pRadioChannel == nullptr) return;
   m_pRadioChannel->DestroyWindow();
-  delete m_pRadioChannel;
-  m_pRadioChannel = nullptr;
+  m_pRadioChannel.reset();
 }
 
 void CMenuWnd::HideCompactChannelWindow() {
@@ -191,8 +190,7 @@ void CMenuWnd::HideCompactChannelWindow() {
 void CMenuWnd::DestroyChannelWindow() {
   if (m_pDlgChannel == nullptr) return;
   m_pDlgChannel->DestroyWindow();
-  delete m_pDlgChannel;
-  m_pDlgChannel = nullptr;
+  m_pDlgChannel.reset();
 }
 
 LRESULT CMenuWnd::OnCloseChannelPopup(WPARAM, LPARAM) {
