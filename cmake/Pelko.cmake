@@ -6,14 +6,15 @@ function(pelko_sources out dir)
   set(${out} ${_src} PARENT_SCOPE)
 endfunction()
 
-# Each test program gets a home of its own: its registry, documents and
-# runtime folders never touch the developer's, nor another test's. Windows
+# Each test program gets a home of its own: its registry, documents, runtime
+# and temp folders never touch the developer's, nor another test's (programs
+# side by side would otherwise share one time-shift ring file). Windows
 # stay headless unless a test starts a display of its own.
 function(pelko_test_environment name)
   set(_home ${CMAKE_BINARY_DIR}/test-home/${name})
-  file(MAKE_DIRECTORY ${_home}/config ${_home}/data ${_home}/runtime ${_home}/Documents)
+  file(MAKE_DIRECTORY ${_home}/config ${_home}/data ${_home}/runtime ${_home}/Documents ${_home}/tmp)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "TZ=Asia/Tokyo;HOME=${_home};XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data;XDG_RUNTIME_DIR=${_home}/runtime;XDG_DOCUMENTS_DIR=${_home}/Documents;PELKO_PROGRAM_DIR=${PELKO_PROGRAM_DIR};PELKO_DISPLAY=headless")
+    "TZ=Asia/Tokyo;HOME=${_home};TMPDIR=${_home}/tmp;XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data;XDG_RUNTIME_DIR=${_home}/runtime;XDG_DOCUMENTS_DIR=${_home}/Documents;PELKO_PROGRAM_DIR=${PELKO_PROGRAM_DIR};PELKO_DISPLAY=headless")
 endfunction()
 
 # pelko_test(NAME name SOURCES ... LIBS ...): a GoogleTest program run by CTest.
@@ -77,7 +78,8 @@ function(pelko_fuzz)
   endif()
   set(_corpus ${CMAKE_BINARY_DIR}/fuzz/${F_NAME}-corpus)
   file(MAKE_DIRECTORY ${_corpus})
-  add_test(NAME ${F_NAME} COMMAND ${F_NAME} -runs=${F_RUNS} -seed=1 ${_corpus} ${F_SEEDS})
+  # An input that runs a minute fails with its bytes written out, well before the test's own limit.
+  add_test(NAME ${F_NAME} COMMAND ${F_NAME} -runs=${F_RUNS} -seed=1 -timeout=60 ${_corpus} ${F_SEEDS})
   pelko_test_environment(${F_NAME})
   set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 600)
   add_dependencies(fuzz_all ${F_NAME})

@@ -6,7 +6,7 @@
 bool PacketRing::Allocate(int bytes) {
   if (bytes <= 0 || bytes == size_) return false;
   std::lock_guard<std::mutex> guard(lock_);
-  ring_.assign(size_t(bytes), 0);
+  ring_ = std::make_unique_for_overwrite<BYTE[]>(size_t(bytes));
   size_ = bytes;
   base_ = 0;
   write_ = read_ = 0;
@@ -19,10 +19,10 @@ void PacketRing::Write(const BYTE* data, int length) {
   if (size_ == 0 || length <= 0) return;
   length = std::min(length, size_);
   int first = std::min(length, size_ - write_);
-  std::memcpy(ring_.data() + write_, data, size_t(first));
+  std::memcpy(ring_.get() + write_, data, size_t(first));
   write_ += first;
   if (first < length) {
-    std::memcpy(ring_.data(), data + first, size_t(length - first));
+    std::memcpy(ring_.get(), data + first, size_t(length - first));
     write_ = length - first;
     base_ += size_;
   } else if (write_ == size_) {
@@ -48,8 +48,8 @@ bool PacketRing::Read(BYTE* destination, int64_t length) {
   std::lock_guard<std::mutex> guard(lock_);
   if (length < 0 || AvailableLocked() < length) return false;
   int first = int(std::min<int64_t>(length, size_ - read_));
-  std::memcpy(destination, ring_.data() + read_, size_t(first));
-  if (first < length) std::memcpy(destination + first, ring_.data(), size_t(length - first));
+  std::memcpy(destination, ring_.get() + read_, size_t(first));
+  if (first < length) std::memcpy(destination + first, ring_.get(), size_t(length - first));
   read_ = int((read_ + length) % size_);
   unread_ -= length;
   return true;

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <vector>
 
 #include "base/wintypes.h"
 
@@ -38,7 +38,9 @@ class PacketRing {
   int64_t AvailableLocked() const;
 
   mutable std::mutex lock_;
-  std::vector<BYTE> ring_;
+  // Left unfilled: only written bytes are ever read, and a 2 MB ring that
+  // stays cold costs no page until the writer reaches it.
+  std::unique_ptr<BYTE[]> ring_;
   int size_ = 0;
   int64_t base_ = 0;
   int write_ = 0;

@@ -12,19 +12,27 @@
 //                   whole 192 s file, so that its start-up counts little.
 // channel_change    each station in turn built, run and timed to its first
 //                   drawn picture on the layer clock; the goal is one GOP
-//                   (1 s in the sample) plus 200 ms.
+//                   (1 s in the sample) plus 200 ms. The changes start at
+//                   points spread over the GOP. The tuner's own waits come
+//                   first (500 ms before its first lock reading, 520 ms
+//                   before the first read of the stream), so the time from
+//                   the tuner's first packet to the picture is given apart.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DMBPlayer.h"
 #include "DrawnPictures.h"
 #include "LiveBroadcast.h"
 #include "ProcessClocks.h"
+#include "device/tuner_control.h"
 #include "kernel/clock.h"
 
 namespace {
@@ -36,7 +44,8 @@ using namespace live_bench;
 constexpr int kLiveSeconds = 10;
 constexpr DWORD kWarmUpMs = 3000;
 constexpr int kSampleSeconds = 192;  // each station's file in the sample broadcast
-constexpr double kChangeGoalMs = 1200;
+constexpr uint64_t kGopMs = 1000;  // the sample's keyframe interval
+constexpr double kChangeGoalMs = kGopMs + 200;
 constexpr DWORD kPatienceMs = 10000;
 
 struct Station {
@@ -81,7 +90,9 @@ void BM_LivePlayback(benchmark::State& state) {
       Sleep(kWarmUpMs);
       const double before = ProcessSeconds();
       start += before - beforeStart;
-      Sleep(kLiveSeconds * 1000);
+      // One real sleep: the layer's Sleep wakes every 200 ms, and this
+      // thread's wake-ups are the bench's, not the player's.
+      std::this_thread::sleep_for(std::chrono::seconds(kLiveSeconds));
       engine += ProcessSeconds() - before;
       live.player.Stop(1);
     }
@@ -108,10 +119,17 @@ void BM_ChannelChange(benchmark::State& state) {
     state.SkipWithError("the filters or the simulated tuner are not there");
     return;
   }
-  std::vector<double> changes;
+  std::vector<double> changes, afterData;
   DrawnPictures pictures;
+  const uint64_t total = static_cast<uint64_t>(state.max_iterations) * std::size(kStations);
+  uint64_t started = 0;
   for (auto _ : state) {
     for (const Station& station : kStations) {
+      // Each change starts at its own point of the GOP, the points spread
+      // evenly over it: changes made at a steady pace all met the stream at
+      // the same point, a fixed wait for the next keyframe.
+      const uint64_t phase = started++ * kGopMs / total;
+      Sleep(static_cast<DWORD>((phase + kGopMs - PelkoNow() % kGopMs) % kGopMs));
       pictures.Reset();
       const uint64_t began = PelkoNow();
       LivePlayer live;
@@ -121,7 +139,12 @@ void BM_ChannelChange(benchmark::State& state) {
       }
       while (pictures.Count() == 0 && PelkoNow() - began < kPatienceMs)
         WaitForSingleObject(pictures.DrawnEvent(), kPatienceMs);
-      if (pictures.Count() > 0) changes.push_back(static_cast<double>(pictures.FirstDrawnMs() - began));
+      if (pictures.Count() > 0) {
+        const uint64_t drawn = pictures.FirstDrawnMs();
+        changes.push_back(static_cast<double>(drawn - began));
+        const uint64_t firstData = PelkoTunerFirstPacketMs();
+        if (firstData >= began && firstData <= drawn) afterData.push_back(static_cast<double>(drawn - firstData));
+      }
       live.player.Stop(1);
     }
   }
@@ -130,9 +153,13 @@ void BM_ChannelChange(benchmark::State& state) {
   state.counters["median_ms"] = changes[changes.size() / 2];
   state.counters["worst_ms"] = changes.back();
   state.counters["ratio_to_goal"] = changes.back() / kChangeGoalMs;
+  if (afterData.empty()) return;
+  std::sort(afterData.begin(), afterData.end());
+  state.counters["from_data_median_ms"] = afterData[afterData.size() / 2];
+  state.counters["from_data_worst_ms"] = afterData.back();
 }
 
 }  // namespace
 
 BENCHMARK(BM_LivePlayback)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_ChannelChange)->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ChannelChange)->Iterations(4)->Unit(benchmark::kSecond);

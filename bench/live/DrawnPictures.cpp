@@ -5,7 +5,7 @@
 namespace live_bench {
 
 DrawnPictures::DrawnPictures() : m_drawnEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-  PelkoSetDrawnFrameHook(&DrawnPictures::OnFrame, this);
+  PelkoSetDrawnFrameHook(&DrawnPictures::OnFrame, this, false);
 }
 
 DrawnPictures::~DrawnPictures() {

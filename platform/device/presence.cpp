@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@ std::string PresenceFolder() {
 }
 
 std::string StatePath() { return PresenceFolder() + "/" + kStateName; }
+std::string LockPath() { return PresenceFolder() + "/presence.lock"; }
 
 PelkoTunerPresenceState Parse(const std::string& text) {
   PelkoTunerPresenceState state;
@@ -68,11 +70,13 @@ PelkoTunerPresenceState ReadStateFile() {
   return Parse(text);
 }
 
-// The state kept in memory. An inotify watch on the state's folder says when
-// the state file was replaced; a monitor thread then reads it again and, once
-// asked to, announces each new generation to this process's windows. A reader
-// that finds an event not yet taken reads the file itself, so a change made
-// by another process just before is never missed.
+// The state kept in memory. Every writer counts its change in a word that the
+// user's processes share through a mapping of the lock file, so a reader sees
+// another process's change at once, without a system call while nothing
+// changed: the device asks on every control call, a hundred times a second
+// and more while streaming. An inotify watch on the state's folder wakes a
+// monitor thread that reads the state again and, once asked to, announces
+// each new generation to this process's windows.
 class PresenceMonitor {
  public:
   static PresenceMonitor& Instance() {
@@ -82,12 +86,19 @@ class PresenceMonitor {
 
   PelkoTunerPresenceState State() {
     std::lock_guard<std::mutex> g(lock_);
-    if (inotify_ < 0 || EventPending()) return ReadStateFile();
+    if (changes_ == nullptr) return ReadStateFile();
+    const uint64_t changes = changes_->load(std::memory_order_acquire);
+    if (changes != changesSeen_) {
+      // Read after the count: a change made meanwhile counts again and is read next time.
+      state_ = ReadStateFile();
+      changesSeen_ = changes;
+    }
     return state_;
   }
 
-  // A change made by this process: seen at once, announced by the thread.
+  // A change made by this process (under the writers' file lock).
   void Store(const PelkoTunerPresenceState& state) {
+    if (changes_ != nullptr) changes_->fetch_add(1, std::memory_order_release);
     std::lock_guard<std::mutex> g(lock_);
     state_ = state;
   }
@@ -98,6 +109,7 @@ class PresenceMonitor {
   PresenceMonitor() {
     const std::string folder = PresenceFolder();
     if (!folder.empty()) {
+      MapChangeCount();
       inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
       if (inotify_ >= 0 && inotify_add_watch(inotify_, folder.c_str(),
                                              IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE) < 0) {
@@ -107,14 +119,25 @@ class PresenceMonitor {
     }
     // The state is taken before the thread runs: a change made right after
     // must not pass unseen while the thread is still starting.
+    if (changes_ != nullptr) changesSeen_ = changes_->load(std::memory_order_acquire);
     state_ = ReadStateFile();
     announced_ = state_.generation;
     std::thread([this] { Run(); }).detach();
   }
 
-  bool EventPending() const {
-    pollfd p{inotify_, POLLIN, 0};
-    return poll(&p, 1, 0) > 0;
+  // The count lives in the first word of the lock file, grown to a page.
+  // Without it every reader reads the state file.
+  void MapChangeCount() {
+    static_assert(std::atomic<uint64_t>::is_always_lock_free, "the count is shared between processes");
+    const int fd = open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    struct stat info {};
+    const size_t size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    if (fstat(fd, &info) == 0 && (static_cast<size_t>(info.st_size) >= size || ftruncate(fd, size) == 0)) {
+      void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      if (at != MAP_FAILED) changes_ = static_cast<std::atomic<uint64_t>*>(at);
+    }
+    close(fd);
   }
 
   // Takes the waiting events; true when one was about the state file.
@@ -156,6 +179,8 @@ class PresenceMonitor {
 
   std::mutex lock_;
   int inotify_ = -1;
+  std::atomic<uint64_t>* changes_ = nullptr;  // shared by the user's processes; never unmapped
+  uint64_t changesSeen_ = 0;                   // the count state_ was read at
   PelkoTunerPresenceState state_;
   uint64_t announced_ = 0;  // monitor thread only
   std::atomic<bool> announce_{false};
@@ -174,7 +199,8 @@ bool PelkoTunerSetPresence(bool present, bool announce) {
     return false;
   }
   // Writers take turns on a lock file; readers see the old or the new state whole.
-  const int lockFd = open((folder + "/presence.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  PresenceMonitor& monitor = PresenceMonitor::Instance();
+  const int lockFd = open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lockFd < 0) {
     SetLastError(PelkoErrorFromErrno(errno));
     return false;
@@ -192,7 +218,7 @@ bool PelkoTunerSetPresence(bool present, bool announce) {
     ok = (close(fd) == 0) && ok && rename(temp.c_str(), StatePath().c_str()) == 0;
   }
   if (!ok) SetLastError(PelkoErrorFromErrno(errno));
-  if (ok) PresenceMonitor::Instance().Store(state);
+  if (ok) monitor.Store(state);
   flock(lockFd, LOCK_UN);
   close(lockFd);
   return ok;

@@ -134,12 +134,14 @@ bool PelkoSimulatedTuner::ReadStream(BYTE* result, DWORD& bytes) {
   if (!positioned_) {
     nextPacket_ = onAir;
     positioned_ = true;
+    firstPacketNs_ = 0;
   }
   const uint64_t oldestKept = loop.PacketAt(std::max<int64_t>(0, now - kBacklogNs));
   nextPacket_ = std::max(nextPacket_, oldestKept);
   const size_t count = static_cast<size_t>(std::min<uint64_t>(kSlotCount, onAir - std::min(onAir, nextPacket_)));
   if (count == 0) return true;
 
+  if (firstPacketNs_ == 0) firstPacketNs_ = now;
   const int64_t wallAtNow = PelkoWallClockNs();
   for (size_t k = 0; k < count; ++k, ++nextPacket_) {
     BYTE* slot = result + k * kSlotSize;
@@ -157,6 +159,11 @@ bool PelkoSimulatedTuner::ReadStream(BYTE* result, DWORD& bytes) {
   }
   bytes = static_cast<DWORD>(kReadResultSize);
   return true;
+}
+
+int64_t PelkoSimulatedTuner::FirstPacketNs() {
+  std::lock_guard<std::mutex> g(lock_);
+  return firstPacketNs_;
 }
 
 void PelkoSimulatedTuner::SetFaults(const PelkoTunerFaults& faults) {

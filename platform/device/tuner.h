@@ -33,6 +33,10 @@ class PelkoSimulatedTuner {
   // false when the read fails (a fault asked for).
   bool ReadStream(BYTE* result, DWORD& bytes);
 
+  // Layer-clock nanoseconds when the first packet went out since the stream
+  // last started flowing; 0 before it.
+  int64_t FirstPacketNs();
+
   void SetFaults(const PelkoTunerFaults& faults);
   PelkoTunerFaults Faults();
   void SetChipType(int chipType);
@@ -60,4 +64,5 @@ class PelkoSimulatedTuner {
   bool positioned_ = false;  // the next packet to send is known
   uint64_t nextPacket_ = 0;
   uint64_t sentPackets_ = 0;
+  int64_t firstPacketNs_ = 0;
 };

@@ -156,3 +156,6 @@ void PelkoTunerSetFaults(const PelkoTunerFaults& faults) { PelkoSimulatedTuner::
 PelkoTunerFaults PelkoTunerGetFaults() { return PelkoSimulatedTuner::Instance().Faults(); }
 void PelkoTunerSetChipType(int chipType) { PelkoSimulatedTuner::Instance().SetChipType(chipType); }
 void PelkoTunerReloadBroadcast() { PelkoSimulatedTuner::Instance().Reload(); }
+uint64_t PelkoTunerFirstPacketMs() {
+  return static_cast<uint64_t>(PelkoSimulatedTuner::Instance().FirstPacketNs() / 1000000);
+}

@@ -104,6 +104,7 @@ extern "C" HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
   ValidateRect(window, nullptr);
   gdi::RegionData area = update.area;
   area.Intersect(ClientArea(window));
+  for (const RECT& r : area.Rects()) PelkoInvalidateChildrenUnder(window, r, update.erase);
   HDC dc = MakeWindowDC(window, &area);
   *paint = PAINTSTRUCT{};
   paint->hdc = dc;

@@ -1,4 +1,4 @@
-// The paint cycle and the DCs of windows; window regions and hit-testing.
+// The paint cycle and the DCs of windows; window regions.
 #pragma once
 
 #include "base/wintypes.h"
@@ -25,7 +25,6 @@ PELKO_API int WINAPI GetUpdateRgn(HWND window, HRGN region, BOOL erase);
 // are relative to the window's top-left corner.
 PELKO_API int WINAPI SetWindowRgn(HWND window, HRGN region, BOOL redraw);
 PELKO_API int WINAPI GetWindowRgn(HWND window, HRGN region);
-PELKO_API HWND WINAPI WindowFromPoint(POINT point);
 }
 
 // Hooks the window area calls: a window's update area grew or shrank, its

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gdi/object_table.h"
+#include "user/non_client.h"
 #include "user/window.h"
 
 namespace pelko::display {
@@ -21,14 +22,6 @@ HWND TopLevelOf(HWND window) {
 
 bool IsChildWindow(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) != 0; }
 
-// How far the client area lies inside the window's top-left corner.
-POINT ClientInset(HWND window) {
-  RECT r{};
-  POINT client{0, 0};
-  if (!GetWindowRect(window, &r) || !ClientToScreen(window, &client)) return POINT{0, 0};
-  return POINT{client.x - r.left, client.y - r.top};
-}
-
 // The window's client area on the framebuffer.
 gdi::RegionData ClientAreaOnFramebuffer(HWND window) {
   RECT client{};
@@ -39,8 +32,8 @@ gdi::RegionData ClientAreaOnFramebuffer(HWND window) {
 
 // The window's rectangle on the framebuffer, cut to its window region.
 gdi::RegionData OwnArea(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
+  RECT r{};  // only its size is wanted: no walk up to the screen
+  PelkoGetWindowRectInParent(window, &r);
   const POINT at = OffsetOnFramebuffer(window);
   gdi::RegionData area(at.x, at.y, at.x + (r.right - r.left), at.y + (r.bottom - r.top));
   auto region = State().windowRegions.find(window);
@@ -82,7 +75,7 @@ POINT OffsetOnFramebuffer(HWND window) {
 }
 
 POINT ClientOffsetOnFramebuffer(HWND window) {
-  const POINT at = OffsetOnFramebuffer(window), inset = ClientInset(window);
+  const POINT at = OffsetOnFramebuffer(window), inset = PelkoClientInset(window);
   return POINT{at.x + inset.x, at.y + inset.y};
 }
 

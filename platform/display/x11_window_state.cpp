@@ -6,6 +6,9 @@
 #include <X11/extensions/scrnsaver.h>
 #include <X11/extensions/shape.h>
 
+#include <map>
+#include <mutex>
+
 namespace pelko::display {
 
 namespace {
@@ -111,7 +114,7 @@ namespace {
 
 // Whether a window manager runs that takes restacking requests; false when
 // none runs (the server then restacks the windows as asked).
-bool ManagerRestacks(Display* display, bool& managerRuns) {
+bool AskManagerRestacks(Display* display, bool& managerRuns) {
   const Window root = DefaultRootWindow(display);
   Atom type = 0;
   int format = 0;
@@ -133,6 +136,25 @@ bool ManagerRestacks(Display* display, bool& managerRuns) {
   }
   if (data != nullptr) XFree(data);
   return restacks;
+}
+
+// The answer above, asked of the server once per connection (SDL keeps one
+// for the process): the desktop's window manager is there for the session.
+bool ManagerRestacks(Display* display, bool& managerRuns) {
+  struct Answer {
+    bool runs, restacks;
+  };
+  static std::mutex lock;
+  static std::map<Display*, Answer> answers;
+  std::lock_guard<std::mutex> hold(lock);
+  auto found = answers.find(display);
+  if (found == answers.end()) {
+    Answer answer{};
+    answer.restacks = AskManagerRestacks(display, answer.runs);
+    found = answers.emplace(display, answer).first;
+  }
+  managerRuns = found->second.runs;
+  return found->second.restacks;
 }
 
 }  // namespace

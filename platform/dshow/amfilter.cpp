@@ -1,5 +1,6 @@
 #include "dshow/amfilter.h"
 
+#include <atomic>
 #include <new>
 
 #include "com/comapi.h"
@@ -116,7 +117,8 @@ STDMETHODIMP CBaseFilter::Pause() {
 
 STDMETHODIMP CBaseFilter::Run(REFERENCE_TIME start) {
   CAutoLock lock(m_pLock);
-  m_tStart = start;
+  // Streaming threads read the start through StreamTime without the filter's lock.
+  std::atomic_ref<REFERENCE_TIME>(m_tStart.m_time).store(start, std::memory_order_relaxed);
   if (m_State == State_Stopped) {
     HRESULT hr = Pause();
     if (FAILED(hr)) return hr;
@@ -140,7 +142,7 @@ HRESULT CBaseFilter::StreamTime(CRefTime& time) {
   REFERENCE_TIME now = 0;
   HRESULT hr = m_pClock->GetTime(&now);
   if (FAILED(hr)) return hr;
-  time = now - m_tStart;
+  time = now - std::atomic_ref<REFERENCE_TIME>(m_tStart.m_time).load(std::memory_order_relaxed);
   return S_OK;
 }
 

@@ -1,5 +1,5 @@
 // Where the audio renderer's sound goes: an SDL2 audio device, or a null
-// output that consumes the sound on the layer clock in 10 ms periods (no
+// output that consumes the sound on the layer clock in 100 ms periods (no
 // device, PELKO_AUDIO=null, or a sped-up layer clock). PELKO_AUDIO=none
 // removes the audio device altogether.
 #pragma once
@@ -28,6 +28,9 @@ class CAudioOutput {
   virtual size_t LatencyFrames() const = 0;
   // True when the sound is taken exactly on the layer clock.
   virtual bool KeepsLayerTime() const = 0;
+  // Takes the sound due by now at once, on the calling thread, where the
+  // output can (the null output); a device takes sound at its own pace.
+  virtual void TakeDue() {}
 
   // The device when one can be used, else the null output. Without a device
   // the program says so once on standard error.

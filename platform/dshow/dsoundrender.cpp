@@ -25,6 +25,11 @@ constexpr int64_t kResyncMs = 100;
 constexpr uint64_t kHoldMs = 5000;
 // Sound queued before a held clock goes on: the margin against the stream's jitter.
 constexpr DWORD kPrerollMs = 300;
+// With more than this queued, a receive first has the output take the sound
+// due by now (where it can), so that the ring does not fill between the
+// output's own takes. Not below it: sound placed on a dry ring at the play
+// position keeps the slack of the output's period until the next comes.
+constexpr DWORD kTakeDueAboveMs = 400;
 
 // Amplitude factor of a level in hundredths of a decibel; -10000 is silence.
 float Amplitude(long level) {
@@ -116,7 +121,7 @@ REFERENCE_TIME CDSoundRender::ClockNow() {
 // ------------------------------------------------------------ state
 
 void CDSoundRender::CloseOutput() {
-  std::unique_ptr<CAudioOutput> output;
+  std::shared_ptr<CAudioOutput> output;
   {
     std::lock_guard<std::mutex> guard(m_lock);
     output = std::move(m_output);
@@ -230,6 +235,15 @@ HRESULT CDSoundRender::OnReceive(IMediaSample* sample) {
   long length = std::clamp(sample->GetActualDataLength(), 0L, sample->GetSize());
   std::unique_lock<std::mutex> guard(m_lock);
   if (!m_accepting) return m_pin.IsFlushing() ? S_FALSE : VFW_E_WRONG_STATE;
+  if (m_running && m_output && m_queue.UsedBytes() + static_cast<size_t>(length) >
+                                   m_format.nAvgBytesPerSec * kTakeDueAboveMs / 1000) {
+    // The output's pull takes m_lock.
+    std::shared_ptr<CAudioOutput> output = m_output;
+    guard.unlock();
+    output->TakeDue();
+    guard.lock();
+    if (!m_accepting) return m_pin.IsFlushing() ? S_FALSE : VFW_E_WRONG_STATE;
+  }
   size_t bytes = static_cast<size_t>(length) - static_cast<size_t>(length) % m_queue.BlockAlign();
   REFERENCE_TIME start = 0, stop = 0;
   int64_t startFrame = SUCCEEDED(sample->GetTime(&start, &stop)) ? FramesAt(start, m_format.nSamplesPerSec)

@@ -80,7 +80,8 @@ class CDSoundRender : public CBaseFilter, public IBasicAudio {
   std::condition_variable m_changed;
   WAVEFORMATEX m_format{};
   CPcmQueue m_queue;
-  std::unique_ptr<CAudioOutput> m_output;
+  // Shared with a receive that has it take the due sound outside m_lock.
+  std::shared_ptr<CAudioOutput> m_output;
   bool m_accepting = false;  // paused or running, not flushing
   bool m_running = false;
   bool m_cued = false;

@@ -1,6 +1,7 @@
 // IMediaSeeking of the graph: asks the seeking of every rendered stream (the
 // renderer's, or the pin upstream of it); a seek pauses a running graph,
-// moves every stream and starts stream time again from 0. The current
+// moves every stream, lets the renderers take their first sample and starts
+// stream time again from 0. The current
 // position is the graph's own: the last seek's start plus the stream time
 // played since, at the rate (a source knows only how far it has delivered,
 // which runs seconds ahead of what is shown and heard).
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr REFERENCE_TIME kRunLatency = 10 * 10000;
+// How long a seek while running waits for the renderers to hold a sample.
+constexpr DWORD kSeekCueMs = 2000;
 
 void ReleaseSeeking(std::vector<IMediaSeeking*>& all) {
   for (IMediaSeeking* seeking : all) seeking->Release();
@@ -248,6 +251,12 @@ STDMETHODIMP CFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, L
     m_pausedAt = 0;
     m_steppedTo = -1;
     if (state == State_Running) {
+      // Run again once every renderer holds its first sample of the new
+      // position: the frames before the target take time to decode, and
+      // stream time started at once would find the first frames late.
+      std::vector<IBaseFilter*> filters = Snapshot();
+      FiltersState(filters, kSeekCueMs);
+      ReleaseAll(filters);
       m_start = ClockTime() + kRunLatency;
       RunFilters(m_start);
     }

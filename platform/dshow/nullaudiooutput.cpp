@@ -32,6 +32,20 @@ void CNullAudioOutput::Suspend() {
   m_playing = false;
 }
 
+void CNullAudioOutput::TakeDue() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_playing) TakeDueLocked();
+}
+
+void CNullAudioOutput::TakeDueLocked() {
+  int64_t due = (PelkoNowNs() - m_resumedNs) * m_rate / 1000000000;
+  if (due <= m_taken) return;
+  size_t frames = static_cast<size_t>(due - m_taken);
+  m_buffer.resize(frames * m_block);
+  m_pull(m_buffer.data(), m_buffer.size());
+  m_taken = due;
+}
+
 void CNullAudioOutput::Worker() {
   std::unique_lock<std::mutex> guard(m_lock);
   uint64_t next = PelkoNow() + kPeriodMs;
@@ -43,12 +57,6 @@ void CNullAudioOutput::Worker() {
     }
     if (PelkoWaitUntil(m_changed, guard, next)) continue;  // woken early: check again
     next += kPeriodMs;
-    if (!m_playing) continue;
-    int64_t due = (PelkoNowNs() - m_resumedNs) * m_rate / 1000000000;
-    if (due <= m_taken) continue;
-    size_t frames = static_cast<size_t>(due - m_taken);
-    m_buffer.resize(frames * m_block);
-    m_pull(m_buffer.data(), m_buffer.size());
-    m_taken = due;
+    if (m_playing) TakeDueLocked();
   }
 }

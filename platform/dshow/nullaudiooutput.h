@@ -1,5 +1,9 @@
-// The audio output without a device: a thread that takes, every 10 ms of the
-// layer clock, exactly the sound due since Resume, so timing stays exact.
+// The audio output without a device: takes exactly the sound due since
+// Resume, so timing stays exact. Its own thread takes it every 200 ms of the
+// layer clock; a renderer whose ring is filling has it take the due sound
+// at once, on the delivery thread that is awake anyway. Nobody hears it, so
+// no volume change needs a short period; each wake-up costs processor time,
+// and the renderer's ring holds 500 ms.
 #pragma once
 
 #include <condition_variable>
@@ -18,10 +22,12 @@ class CNullAudioOutput : public CAudioOutput {
   void Suspend() override;
   size_t LatencyFrames() const override { return 0; }
   bool KeepsLayerTime() const override { return true; }
+  void TakeDue() override;
 
  private:
-  static constexpr uint64_t kPeriodMs = 10;
+  static constexpr uint64_t kPeriodMs = 200;  // one wait: the layer clock waits at most 200 ms at a time
   void Worker();
+  void TakeDueLocked();
 
   Pull m_pull;
   int64_t m_rate;

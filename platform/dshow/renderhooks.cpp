@@ -17,21 +17,26 @@ std::mutex g_hookLock;
 PelkoDrawnFrameHook g_hook = nullptr;
 void* g_hookContext = nullptr;
 std::atomic<bool> g_hookSet{false};
+std::atomic<bool> g_hookWantsPixels{false};
 
 }  // namespace
 
-void PelkoSetDrawnFrameHook(PelkoDrawnFrameHook hook, void* context) {
+void PelkoSetDrawnFrameHook(PelkoDrawnFrameHook hook, void* context, bool withPixels) {
   std::lock_guard<std::mutex> guard(g_hookLock);
   g_hook = hook;
   g_hookContext = context;
   g_hookSet = hook != nullptr;
+  g_hookWantsPixels = hook != nullptr && withPixels;
 }
 
 bool PelkoDrawnFrameHookSet() { return g_hookSet; }
 
+bool PelkoDrawnFrameHookWantsPixels() { return g_hookWantsPixels; }
+
 void PelkoReportDrawnFrame(const PelkoDrawnFrame& frame) {
   std::lock_guard<std::mutex> guard(g_hookLock);
-  if (g_hook != nullptr) g_hook(frame, g_hookContext);
+  // A frame made without pixels while a hook that wants them was being set is not reported.
+  if (g_hook != nullptr && (frame.pixels != nullptr || !g_hookWantsPixels)) g_hook(frame, g_hookContext);
 }
 
 bool PelkoWriteFramePng(const char* path, const BYTE* pixels, const BITMAPINFOHEADER& header) {

@@ -7,7 +7,7 @@
 #include "dshow/strmif.h"
 
 struct PelkoDrawnFrame {
-  const BYTE* pixels;            // 32 bpp, top row first
+  const BYTE* pixels;            // 32 bpp, top row first; null for a hook set without pixels
   int width;
   int height;
   int stride;                    // bytes per row
@@ -18,8 +18,10 @@ struct PelkoDrawnFrame {
 typedef void (*PelkoDrawnFrameHook)(const PelkoDrawnFrame& frame, void* context);
 
 // Called on the streaming thread for every frame drawn by any video renderer
-// (null: none). The pixels are valid during the call only.
-PELKO_API void PelkoSetDrawnFrameHook(PelkoDrawnFrameHook hook, void* context);
+// (null: none). The pixels are valid during the call only. A hook that only
+// counts or times the frames asks for no pixels: copying each frame for it
+// would count in what a benchmark measures.
+PELKO_API void PelkoSetDrawnFrameHook(PelkoDrawnFrameHook hook, void* context, bool withPixels = true);
 // Writes the video renderer's current frame as PNG; FALSE without a frame.
 PELKO_API BOOL PelkoSaveCurrentFrame(IBaseFilter* videoRenderer, const char* pngPath);
 // Writes what the audio renderer plays from now on into a WAV file (null or
@@ -28,6 +30,7 @@ PELKO_API BOOL PelkoCaptureAudio(IBaseFilter* audioRenderer, const char* wavPath
 
 // Used by the renderers.
 bool PelkoDrawnFrameHookSet();
+bool PelkoDrawnFrameHookWantsPixels();
 void PelkoReportDrawnFrame(const PelkoDrawnFrame& frame);
 // Writes RGB32 or RGB24 DIB pixels (either row order) as a PNG file.
 bool PelkoWriteFramePng(const char* path, const BYTE* pixels, const BITMAPINFOHEADER& header);

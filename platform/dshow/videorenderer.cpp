@@ -1,10 +1,8 @@
 #include "dshow/videorenderer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include "com/builtin.h"
 #include "dshow/formats.h"
@@ -18,7 +16,6 @@ namespace {
 
 constexpr REFERENCE_TIME kDropLateness = 100 * 10000;  // a sample this late is not drawn...
 constexpr REFERENCE_TIME kDrawAtLeastEvery = 500 * 10000;  // ...unless nothing was drawn for this long
-constexpr REFERENCE_TIME kShortWait = 2 * 10000;  // below this the wait is a short sleep, for precision
 
 const BITMAPINFOHEADER* HeaderOf(const CMediaType* type) {
   if (*type->FormatType() == FORMAT_VideoInfo && type->FormatLength() >= sizeof(VIDEOINFOHEADER)) {
@@ -180,16 +177,10 @@ void CVideoRenderer::WaitUntil(std::unique_lock<std::mutex>& lock, REFERENCE_TIM
   REFERENCE_TIME now = ClockNow(&haveClock);
   REFERENCE_TIME left = due - now;
   if (!haveClock || left <= 0) return;
-  // Whole milliseconds on the layer clock, woken early by any change; the
-  // rest in one short sleep. A wait of 0 ms would return at once and spin.
-  const uint64_t coarseMs = left > kShortWait ? static_cast<uint64_t>((left - kShortWait) / 10000) : 0;
-  if (coarseMs > 0) {
-    PelkoWaitUntil(m_changed, lock, PelkoNow() + coarseMs);
-    return;
-  }
-  lock.unlock();
-  std::this_thread::sleep_for(std::chrono::microseconds(left / 10));
-  lock.lock();
+  // One wait on the layer clock, woken early by any change, until the first
+  // whole millisecond at or after the due time: never early, one wake-up.
+  const int64_t dueNs = PelkoNowNs() + left * 100;
+  PelkoWaitUntil(m_changed, lock, static_cast<uint64_t>((dueNs + 999999) / 1000000));
 }
 
 HRESULT CVideoRenderer::OnReceive(IMediaSample* sample) {
@@ -255,6 +246,13 @@ HRESULT CVideoRenderer::OnReceive(IMediaSample* sample) {
       break;
     }
     if (now < due) {
+      // The first picture of a start or after a flush is shown as it comes,
+      // as a pausing renderer shows what it holds: a live graph runs before
+      // its first sample comes, and its clock may stand while sound gathers.
+      if (!m_drewAny) {
+        DrawWaiting(lock);
+        break;
+      }
       WaitUntil(lock, due);
       continue;
     }
@@ -268,6 +266,7 @@ HRESULT CVideoRenderer::OnReceive(IMediaSample* sample) {
 
 void CVideoRenderer::DrawWaiting(std::unique_lock<std::mutex>& lock, REFERENCE_TIME due) {
   Frame frame = std::move(m_waiting);
+  m_waiting.pixels = std::move(m_spare);
   m_waiting.pixels.clear();
   m_waiting.header = frame.header;
   m_waiting.start = frame.start;
@@ -290,6 +289,9 @@ void CVideoRenderer::DrawWaiting(std::unique_lock<std::mutex>& lock, REFERENCE_T
     ReportDrawn(drawnAt, due);
   }
   lock.lock();
+  // The picture no longer shown holds the next sample's copy: a frame's
+  // worth of memory is not given back and taken again for every frame.
+  m_spare = std::move(frame.pixels);
   m_drawing = false;
   m_lastDrawnAt = drawnAt;
   m_drewAny = true;
@@ -300,11 +302,22 @@ void CVideoRenderer::ReportDrawn(REFERENCE_TIME drawnAt, REFERENCE_TIME due) {
   if (!PelkoDrawnFrameHookSet()) return;
   const BITMAPINFOHEADER& h = m_shown.header;
   int height = std::abs(h.biHeight);
+  const REFERENCE_TIME sampleStart = m_shown.timed ? m_shown.start : -1;
+  if (!PelkoDrawnFrameHookWantsPixels()) {
+    PelkoReportDrawnFrame(PelkoDrawnFrame{nullptr, h.biWidth, height, 0, sampleStart, drawnAt, due});
+    return;
+  }
   int stride = static_cast<int>(((h.biWidth * h.biBitCount + 31) / 32) * 4);
-  std::vector<BYTE> top(static_cast<size_t>(h.biWidth) * 4 * height);
+  std::vector<BYTE>& top = m_reported;
+  top.resize(static_cast<size_t>(h.biWidth) * 4 * height);
   for (int y = 0; y < height; ++y) {
     const BYTE* row = m_shown.pixels.data() + static_cast<size_t>(h.biHeight < 0 ? y : height - 1 - y) * stride;
     BYTE* out = top.data() + static_cast<size_t>(y) * h.biWidth * 4;
+    if (h.biBitCount == 32) {
+      std::memcpy(out, row, static_cast<size_t>(h.biWidth) * 4);
+      for (int x = 0; x < h.biWidth; ++x) out[x * 4 + 3] = 0xFF;
+      continue;
+    }
     for (int x = 0; x < h.biWidth; ++x) {
       const BYTE* p = row + x * (h.biBitCount / 8);
       out[x * 4] = p[0];
@@ -313,7 +326,7 @@ void CVideoRenderer::ReportDrawn(REFERENCE_TIME drawnAt, REFERENCE_TIME due) {
       out[x * 4 + 3] = 0xFF;
     }
   }
-  PelkoDrawnFrame frame{top.data(), h.biWidth, height, h.biWidth * 4, m_shown.timed ? m_shown.start : -1, drawnAt, due};
+  PelkoDrawnFrame frame{top.data(), h.biWidth, height, h.biWidth * 4, sampleStart, drawnAt, due};
   PelkoReportDrawnFrame(frame);
 }
 

@@ -175,6 +175,8 @@ class CVideoRenderer : public CBaseFilter, public IBasicVideo, public IVideoWind
 
   std::mutex m_frameLock;  // the shown frame and the rectangles
   Frame m_shown;
+  std::vector<BYTE> m_spare;     // the last shown picture's buffer, for the next sample (m_lock)
+  std::vector<BYTE> m_reported;  // the drawn-frame hook's top-down copy (m_frameLock)
   bool m_haveShown = false;
   RECT m_source{};
   RECT m_destination{};

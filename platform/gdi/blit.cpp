@@ -186,21 +186,23 @@ BOOL Transfer(DeviceContext& dst, int x, int y, int width, int height, const Sou
   int sx = src->x, sw = src->width, sy = src->y, sh = src->height;
   if (target.mirrored) { sx += sw; sw = -sw; }
   if (height < 0) { sy += sh; sh = -sh; }
-  const std::vector<int> xmap = NearestMap(dw, sx, sw, in.width);
-  const std::vector<int> ymap = NearestMap(dh, sy, sh, in.height);
   const bool smooth = dst.state.stretchMode == HALFTONE && (dw != std::abs(sw) || dh != std::abs(sh)) &&
                       in.bitsPerPixel != 1 && !toMono && sw > 0 && sh > 0;
-  std::vector<std::vector<Tap>> xs, ys;
-  if (smooth) {
-    xs = SmoothMap(dw, sx, sw, in.width);
-    ys = SmoothMap(dh, sy, sh, in.height);
-  }
   const bool keepAlpha = in.bitsPerPixel == 32 && out.bitsPerPixel == 32;
   const bool inside = sx >= 0 && sy >= 0 && sx + sw <= in.width && sy + sh <= in.height;
   if (smooth && rop == SRCCOPY && keepAlpha && inside) {
     RegionData area = dst.EffectiveClip();
     area.IntersectRect(target.rect.left, target.rect.top, target.rect.right, target.rect.bottom);
     if (SmoothStretch32(in, sx, sy, sw, sh, out, target.rect, area)) return TRUE;
+  }
+  // The maps only for the pixel-by-pixel way: a video frame stretched by
+  // pixman would build them for nothing, every frame.
+  const std::vector<int> xmap = NearestMap(dw, sx, sw, in.width);
+  const std::vector<int> ymap = NearestMap(dh, sy, sh, in.height);
+  std::vector<std::vector<Tap>> xs, ys;
+  if (smooth) {
+    xs = SmoothMap(dw, sx, sw, in.width);
+    ys = SmoothMap(dh, sy, sh, in.height);
   }
   const bool plainCopy = rop == SRCCOPY && keepAlpha && !smooth;
   const bool unscaled = plainCopy && sw == dw && sh == dh;

@@ -4,9 +4,11 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 #include "kernel/timeconv.h"
@@ -24,35 +26,11 @@ int64_t SteadyNs() {
 }
 
 // virtual = virtualBase + (real - realBase) * speed; wall = virtual + wallOffset.
-struct ClockState {
-  std::mutex lock;
+struct ClockBase {
   double speed = 1.0;
   int64_t realBaseNs = 0;
   int64_t virtualBaseNs = 0;
   int64_t wallOffsetNs = 0;
-
-  ClockState() {
-    realBaseNs = SteadyNs();
-    virtualBaseNs = realBaseNs;
-    const int64_t wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::system_clock::now().time_since_epoch()).count();
-    wallOffsetNs = wall - virtualBaseNs;
-    if (const char* env = std::getenv("PELKO_CLOCK_SPEED")) {
-      const double s = std::strtod(env, nullptr);
-      if (s > 0) speed = s;
-    }
-    // "speed real virtual wall": a parent's clock at one real moment, taken over whole.
-    if (const char* env = std::getenv(kPelkoClockOriginVariable)) {
-      double s = 0;
-      long long real = 0, virt = 0, wallNow = 0;
-      if (std::sscanf(env, "%lf %lld %lld %lld", &s, &real, &virt, &wallNow) == 4 && s > 0) {
-        speed = s;
-        realBaseNs = real;
-        virtualBaseNs = virt;
-        wallOffsetNs = wallNow - virt;
-      }
-    }
-  }
 
   int64_t VirtualAt(int64_t realNs) const {
     return virtualBaseNs + static_cast<int64_t>(static_cast<double>(realNs - realBaseNs) * speed);
@@ -62,6 +40,79 @@ struct ClockState {
   }
 };
 
+// Every sleep, wait and tick count reads the clock, while its base changes a
+// few times in a run at most: readers take it without a lock, and retry in the
+// rare case that a change ran at the same moment (a sequence count, odd while
+// a change is under way).
+class ClockState {
+ public:
+  ClockState() {
+    ClockBase base;
+    base.realBaseNs = SteadyNs();
+    base.virtualBaseNs = base.realBaseNs;
+    const int64_t wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::system_clock::now().time_since_epoch()).count();
+    base.wallOffsetNs = wall - base.virtualBaseNs;
+    if (const char* env = std::getenv("PELKO_CLOCK_SPEED")) {
+      const double s = std::strtod(env, nullptr);
+      if (s > 0) base.speed = s;
+    }
+    // "speed real virtual wall": a parent's clock at one real moment, taken over whole.
+    if (const char* env = std::getenv(kPelkoClockOriginVariable)) {
+      double s = 0;
+      long long real = 0, virt = 0, wallNow = 0;
+      if (std::sscanf(env, "%lf %lld %lld %lld", &s, &real, &virt, &wallNow) == 4 && s > 0) {
+        base.speed = s;
+        base.realBaseNs = real;
+        base.virtualBaseNs = virt;
+        base.wallOffsetNs = wallNow - virt;
+      }
+    }
+    Store(base);
+  }
+
+  ClockBase Load() const {
+    for (;;) {
+      const uint32_t before = m_sequence.load(std::memory_order_acquire);
+      ClockBase base;
+      base.speed = m_speed.load(std::memory_order_relaxed);
+      base.realBaseNs = m_realBaseNs.load(std::memory_order_relaxed);
+      base.virtualBaseNs = m_virtualBaseNs.load(std::memory_order_relaxed);
+      base.wallOffsetNs = m_wallOffsetNs.load(std::memory_order_relaxed);
+      std::atomic_thread_fence(std::memory_order_acquire);
+      if ((before & 1) == 0 && m_sequence.load(std::memory_order_relaxed) == before) return base;
+    }
+  }
+
+  // Changes the base as `change` says, given the real time of the change.
+  template <typename Change>
+  void Update(Change change) {
+    std::lock_guard<std::mutex> g(m_writer);
+    ClockBase base = Load();
+    change(base, SteadyNs());
+    Store(base);
+  }
+
+ private:
+  void Store(const ClockBase& base) {
+    const uint32_t sequence = m_sequence.load(std::memory_order_relaxed);
+    m_sequence.store(sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    m_speed.store(base.speed, std::memory_order_relaxed);
+    m_realBaseNs.store(base.realBaseNs, std::memory_order_relaxed);
+    m_virtualBaseNs.store(base.virtualBaseNs, std::memory_order_relaxed);
+    m_wallOffsetNs.store(base.wallOffsetNs, std::memory_order_relaxed);
+    m_sequence.store(sequence + 2, std::memory_order_release);
+  }
+
+  std::mutex m_writer;
+  std::atomic<uint32_t> m_sequence{0};
+  std::atomic<double> m_speed{1.0};
+  std::atomic<int64_t> m_realBaseNs{0};
+  std::atomic<int64_t> m_virtualBaseNs{0};
+  std::atomic<int64_t> m_wallOffsetNs{0};
+};
+
 ClockState& Clock() {
   static ClockState& clock = *new ClockState();
   return clock;
@@ -69,12 +120,7 @@ ClockState& Clock() {
 
 // The real steady time at which virtual time reaches deadlineNs, cut to one slice.
 SteadyClock::time_point RealSliceEnd(int64_t deadlineNs) {
-  ClockState& c = Clock();
-  int64_t real;
-  {
-    std::lock_guard<std::mutex> g(c.lock);
-    real = c.RealAt(deadlineNs);
-  }
+  const int64_t real = Clock().Load().RealAt(deadlineNs);
   const auto end = SteadyClock::time_point(std::chrono::nanoseconds(real));
   return std::min(end, SteadyClock::now() + kLongestRealSlice);
 }
@@ -82,52 +128,40 @@ SteadyClock::time_point RealSliceEnd(int64_t deadlineNs) {
 }  // namespace
 
 int64_t PelkoNowNs() {
-  ClockState& c = Clock();
   const int64_t real = SteadyNs();
-  std::lock_guard<std::mutex> g(c.lock);
-  return c.VirtualAt(real);
+  return Clock().Load().VirtualAt(real);
 }
 
 uint64_t PelkoNow() { return static_cast<uint64_t>(PelkoNowNs() / 1000000); }
 
 int64_t PelkoWallClockNs() {
-  ClockState& c = Clock();
   const int64_t real = SteadyNs();
-  std::lock_guard<std::mutex> g(c.lock);
-  return c.VirtualAt(real) + c.wallOffsetNs;
+  const ClockBase base = Clock().Load();
+  return base.VirtualAt(real) + base.wallOffsetNs;
 }
 
-double PelkoClockSpeed() {
-  ClockState& c = Clock();
-  std::lock_guard<std::mutex> g(c.lock);
-  return c.speed;
-}
+double PelkoClockSpeed() { return Clock().Load().speed; }
 
 void PelkoSetClockSpeed(double speed) {
   if (!(speed > 0)) return;
-  ClockState& c = Clock();
-  const int64_t real = SteadyNs();
-  std::lock_guard<std::mutex> g(c.lock);
-  c.virtualBaseNs = c.VirtualAt(real);
-  c.realBaseNs = real;
-  c.speed = speed;
+  Clock().Update([speed](ClockBase& base, int64_t real) {
+    base.virtualBaseNs = base.VirtualAt(real);
+    base.realBaseNs = real;
+    base.speed = speed;
+  });
 }
 
 void PelkoSetClockEpoch(int64_t unixMs) {
-  ClockState& c = Clock();
-  const int64_t real = SteadyNs();
-  std::lock_guard<std::mutex> g(c.lock);
-  c.wallOffsetNs = unixMs * 1000000 - c.VirtualAt(real);
+  Clock().Update([unixMs](ClockBase& base, int64_t real) { base.wallOffsetNs = unixMs * 1000000 - base.VirtualAt(real); });
 }
 
 std::string PelkoClockOrigin() {
-  ClockState& c = Clock();
   const int64_t real = SteadyNs();
-  std::lock_guard<std::mutex> g(c.lock);
-  const int64_t virt = c.VirtualAt(real);
+  const ClockBase base = Clock().Load();
+  const int64_t virt = base.VirtualAt(real);
   char text[128];
-  std::snprintf(text, sizeof text, "%.17g %lld %lld %lld", c.speed, (long long)real, (long long)virt,
-                (long long)(virt + c.wallOffsetNs));
+  std::snprintf(text, sizeof text, "%.17g %lld %lld %lld", base.speed, (long long)real, (long long)virt,
+                (long long)(virt + base.wallOffsetNs));
   return text;
 }
 

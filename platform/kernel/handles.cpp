@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 #include "base/errors.h"
@@ -19,8 +21,10 @@ struct HandleEntry {
   DWORD access;
 };
 
+// Every wait and every event change looks its handle up, from every thread:
+// lookups share the lock, so they never wait for one another.
 struct HandleTable {
-  std::mutex lock;
+  std::shared_mutex lock;
   std::unordered_map<uintptr_t, HandleEntry> entries;
   // Handle values are never reused, so a handle closed twice fails cleanly.
   uintptr_t next = 0x100;
@@ -60,7 +64,7 @@ PelkoObject::~PelkoObject() = default;
 
 HANDLE PelkoInsertHandle(std::shared_ptr<PelkoObject> object, DWORD access) {
   HandleTable& t = Table();
-  std::lock_guard<std::mutex> g(t.lock);
+  std::lock_guard<std::shared_mutex> g(t.lock);
   return InsertLocked(t, std::move(object), access);
 }
 
@@ -69,7 +73,7 @@ std::shared_ptr<PelkoObject> PelkoLookupHandle(HANDLE handle) {
   if (handle == kCurrentProcess) return CurrentProcessObject();
   HandleTable& t = Table();
   {
-    std::lock_guard<std::mutex> g(t.lock);
+    std::shared_lock<std::shared_mutex> g(t.lock);
     auto it = t.entries.find(reinterpret_cast<uintptr_t>(handle));
     if (it != t.entries.end()) return it->second.object;
   }
@@ -83,7 +87,7 @@ bool PelkoHandleAccess(HANDLE handle, DWORD& access) {
     return true;
   }
   HandleTable& t = Table();
-  std::lock_guard<std::mutex> g(t.lock);
+  std::shared_lock<std::shared_mutex> g(t.lock);
   auto it = t.entries.find(reinterpret_cast<uintptr_t>(handle));
   if (it == t.entries.end()) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -105,7 +109,7 @@ std::shared_ptr<PelkoWaitable> PelkoLookupWaitable(HANDLE handle) {
 
 std::shared_ptr<PelkoObject> PelkoFindNamedObject(const std::u16string& name) {
   HandleTable& t = Table();
-  std::lock_guard<std::mutex> g(t.lock);
+  std::shared_lock<std::shared_mutex> g(t.lock);
   auto it = t.names.find(name);
   return it == t.names.end() ? nullptr : it->second.lock();
 }
@@ -119,7 +123,7 @@ HANDLE PelkoCreateNamedObject(const WCHAR* name, PelkoObjectKind kind, DWORD acc
   }
   const std::u16string key = NormaliseName(name);
   HandleTable& t = Table();
-  std::lock_guard<std::mutex> g(t.lock);
+  std::lock_guard<std::shared_mutex> g(t.lock);
   auto it = t.names.find(key);
   if (it != t.names.end()) {
     if (auto existing = it->second.lock()) {
@@ -146,7 +150,7 @@ HANDLE PelkoOpenNamedObject(const WCHAR* name, PelkoObjectKind kind, DWORD acces
     return nullptr;
   }
   HandleTable& t = Table();
-  std::lock_guard<std::mutex> g(t.lock);
+  std::lock_guard<std::shared_mutex> g(t.lock);
   auto it = t.names.find(NormaliseName(name));
   std::shared_ptr<PelkoObject> existing = it == t.names.end() ? nullptr : it->second.lock();
   if (!existing) {
@@ -166,7 +170,7 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE handle) {
   std::shared_ptr<PelkoObject> object;  // released outside the table's lock
   {
     HandleTable& t = Table();
-    std::lock_guard<std::mutex> g(t.lock);
+    std::lock_guard<std::shared_mutex> g(t.lock);
     auto it = t.entries.find(reinterpret_cast<uintptr_t>(handle));
     if (it == t.entries.end()) {
       SetLastError(ERROR_INVALID_HANDLE);
@@ -194,7 +198,7 @@ extern "C" BOOL WINAPI DuplicateHandle(HANDLE sourceProcess, HANDLE source, HAND
   DWORD access = desiredAccess;
   if (options & DUPLICATE_SAME_ACCESS) {
     HandleTable& t = Table();
-    std::lock_guard<std::mutex> g(t.lock);
+    std::shared_lock<std::shared_mutex> g(t.lock);
     auto it = t.entries.find(reinterpret_cast<uintptr_t>(source));
     access = it != t.entries.end() ? it->second.access : 0x1FFFFF;
   }

@@ -29,6 +29,25 @@ class PELKO_API PelkoObject {
 
 struct PelkoWaitBlock;
 
+// Threads to wake after the dispatcher lock is let go. Woken under it, each
+// would first block on the lock its waker still holds: a thread switch for
+// nothing, and on a virtual machine a costly one.
+class PELKO_API PelkoWakeList {
+ public:
+  static constexpr size_t kKept = 4;
+  PelkoWakeList() = default;
+  PelkoWakeList(const PelkoWakeList&) = delete;
+  PelkoWakeList& operator=(const PelkoWakeList&) = delete;
+  // Declared before the lock is taken, so that it wakes them after.
+  ~PelkoWakeList();
+  // Lock held. Past kKept waiters, the rest are woken at once.
+  void Add(PelkoWaitBlock* block);
+
+ private:
+  std::shared_ptr<PelkoWaitBlock> m_blocks[kKept];
+  size_t m_count = 0;
+};
+
 // An object that threads wait on. Its state is guarded by the dispatcher lock:
 // one lock for all waitable objects, so that a wait on several objects sees
 // and takes them atomically.
@@ -40,17 +59,19 @@ class PELKO_API PelkoWaitable : public PelkoObject {
   // Takes the object for a satisfied wait (resets an auto-reset event, counts a
   // semaphore down, owns a mutex). Returns true when the wait is an abandoned one.
   virtual bool Acquire(DWORD threadId) { return false; }
-  // Wakes every thread waiting on this object so it re-examines it. Lock held.
-  void WakeWaiters();
   // Wakes the first thread waiting on this object alone (auto-reset pulse) or
   // all of them, telling them this object was signalled for them. Lock held.
   void PulseWaiters(bool all);
+  // Hands over the threads waiting on this object, for the caller to wake
+  // once it has let the lock go. Lock held.
+  void TakeWaitersToWake(PelkoWakeList& wakes);
 
   std::vector<PelkoWaitBlock*> waiters;
 };
 
-// One thread's wait in progress.
-struct PelkoWaitBlock {
+// A thread's wait in progress. Each thread has one, kept with its state and
+// shared, so that a waker may still wake it after letting the lock go.
+struct PelkoWaitBlock : std::enable_shared_from_this<PelkoWaitBlock> {
   std::condition_variable wake;
   PelkoWaitable* pulsedBy = nullptr;
   bool waitAll = false;

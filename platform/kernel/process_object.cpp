@@ -17,8 +17,9 @@ std::shared_ptr<PelkoObject> PelkoMakeCurrentProcessObject() {
 }
 
 void PelkoProcessEnded(PelkoProcessObject& process, DWORD code) {
+  PelkoWakeList wakes;
   std::lock_guard<std::mutex> g(PelkoDispatcherLock());
   process.exited = true;
   process.exitCode = process.terminated ? process.terminateCode : code;
-  process.WakeWaiters();
+  process.TakeWaitersToWake(wakes);
 }

@@ -7,9 +7,9 @@
 #include "kernel/sync_objects.h"
 #include "kernel/thread_object.h"
 
-void PelkoEventObject::Set() {
+void PelkoEventObject::Set(PelkoWakeList& wakes) {
   signalled = true;
-  WakeWaiters();
+  TakeWaitersToWake(wakes);
 }
 
 void PelkoEventObject::Pulse() {
@@ -30,23 +30,23 @@ bool PelkoMutexObject::Acquire(DWORD threadId) {
   return wasAbandoned;
 }
 
-bool PelkoMutexObject::Release(DWORD threadId) {
+bool PelkoMutexObject::Release(DWORD threadId, PelkoWakeList& wakes) {
   if (owner != threadId || recursion == 0) return false;
   if (--recursion == 0) {
     owner = 0;
     auto& owned = PelkoCurrentThread().ownedMutexes;
     auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& m) { return m.get() == this; });
     if (it != owned.end()) owned.erase(it);
-    WakeWaiters();
+    TakeWaitersToWake(wakes);
   }
   return true;
 }
 
-void PelkoMutexObject::Abandon() {
+void PelkoMutexObject::Abandon(PelkoWakeList& wakes) {
   owner = 0;
   recursion = 0;
   abandoned = true;
-  WakeWaiters();
+  TakeWaitersToWake(wakes);
 }
 
 namespace {
@@ -77,8 +77,11 @@ extern "C" HANDLE WINAPI OpenEventW(DWORD desiredAccess, BOOL, LPCWSTR name) {
 extern "C" BOOL WINAPI SetEvent(HANDLE event) {
   auto e = Lookup<PelkoEventObject>(event, PelkoObjectKind::Event);
   if (!e) return FALSE;
+  // The streaming threads hand work over by events: their waiters are woken
+  // once the lock is free.
+  PelkoWakeList wakes;
   std::lock_guard<std::mutex> g(PelkoDispatcherLock());
-  e->Set();
+  e->Set(wakes);
   return TRUE;
 }
 
@@ -140,8 +143,9 @@ extern "C" HANDLE WINAPI OpenMutexW(DWORD desiredAccess, BOOL, LPCWSTR name) {
 extern "C" BOOL WINAPI ReleaseMutex(HANDLE mutex) {
   auto m = Lookup<PelkoMutexObject>(mutex, PelkoObjectKind::Mutex);
   if (!m) return FALSE;
+  PelkoWakeList wakes;
   std::lock_guard<std::mutex> g(PelkoDispatcherLock());
-  if (!m->Release(PelkoCurrentThread().id)) {
+  if (!m->Release(PelkoCurrentThread().id, wakes)) {
     SetLastError(ERROR_NOT_OWNER);
     return FALSE;
   }
@@ -169,6 +173,7 @@ extern "C" BOOL WINAPI ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LON
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  PelkoWakeList wakes;
   std::lock_guard<std::mutex> g(PelkoDispatcherLock());
   if (releaseCount > s->maximum - s->count) {
     SetLastError(ERROR_TOO_MANY_POSTS);
@@ -176,6 +181,6 @@ extern "C" BOOL WINAPI ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LON
   }
   if (previousCount) *previousCount = s->count;
   s->count += releaseCount;
-  s->WakeWaiters();
+  s->TakeWaitersToWake(wakes);
   return TRUE;
 }

@@ -13,7 +13,7 @@ class PELKO_API PelkoEventObject : public PelkoWaitable {
     return false;
   }
   // Dispatcher lock held by the callers of these.
-  void Set();
+  void Set(PelkoWakeList& wakes);
   void Reset() { signalled = false; }
   void Pulse();
 
@@ -26,10 +26,11 @@ class PELKO_API PelkoMutexObject : public PelkoWaitable, public std::enable_shar
   PelkoObjectKind Kind() const override { return PelkoObjectKind::Mutex; }
   bool IsSignalledFor(DWORD threadId) const override { return owner == 0 || owner == threadId; }
   bool Acquire(DWORD threadId) override;
-  // Fails (false) when the thread does not own the mutex.
-  bool Release(DWORD threadId);
+  // Fails (false) when the thread does not own the mutex. Lock held; the
+  // waiters are woken once the caller lets it go.
+  bool Release(DWORD threadId, PelkoWakeList& wakes);
   // The owning thread ended: the next waiter gets WAIT_ABANDONED.
-  void Abandon();
+  void Abandon(PelkoWakeList& wakes);
 
   DWORD owner = 0;
   int recursion = 0;

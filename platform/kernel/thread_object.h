@@ -38,6 +38,7 @@ struct PelkoThreadState {
   std::vector<std::shared_ptr<PelkoMutexObject>> ownedMutexes;  // dispatcher lock
   DWORD exitCode;
   HANDLE wakeEvent = nullptr;
+  std::shared_ptr<PelkoWaitBlock> waitBlock = std::make_shared<PelkoWaitBlock>();
 };
 
 PELKO_API PelkoThreadState& PelkoCurrentThread();

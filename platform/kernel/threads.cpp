@@ -60,12 +60,13 @@ PelkoThreadState::PelkoThreadState() : id(g_nextThreadId.fetch_add(4)), exitCode
 
 PelkoThreadState::~PelkoThreadState() {
   {
+    PelkoWakeList wakes;
     std::lock_guard<std::mutex> g(PelkoDispatcherLock());
-    for (auto& mutex : ownedMutexes) mutex->Abandon();
+    for (auto& mutex : ownedMutexes) mutex->Abandon(wakes);
     ownedMutexes.clear();
     object->exitCode = exitCode;
     object->finished = true;
-    object->WakeWaiters();
+    object->TakeWaitersToWake(wakes);
   }
   if (wakeEvent != nullptr) PelkoForgetThreadWakeEvent(id, wakeEvent);
 }

@@ -49,10 +49,14 @@ bool TrySatisfy(std::span<const std::shared_ptr<PelkoWaitable>> objects, bool wa
 // Objects come as a span so that a wait for one object allocates nothing: the
 // demux and delivery threads check their command events on every step.
 DWORD WaitForObjects(std::span<const std::shared_ptr<PelkoWaitable>> objects, bool waitAll, DWORD milliseconds) {
-  const DWORD threadId = PelkoCurrentThread().id;
-  const uint64_t deadline = milliseconds == INFINITE ? 0 : PelkoNow() + milliseconds;
+  PelkoThreadState& self = PelkoCurrentThread();
+  const DWORD threadId = self.id;
+  // A poll (no time-out) needs no deadline: it is asked on every step of the
+  // demux and delivery loops.
+  const uint64_t deadline = milliseconds == INFINITE || milliseconds == 0 ? 0 : PelkoNow() + milliseconds;
   std::unique_lock<std::mutex> lock(PelkoDispatcherLock());
-  PelkoWaitBlock block;
+  PelkoWaitBlock& block = *self.waitBlock;
+  block.pulsedBy = nullptr;
   block.waitAll = waitAll;
   bool registered = false;
   bool timedOut = false;
@@ -101,8 +105,22 @@ std::mutex& PelkoDispatcherLock() {
   return lock;
 }
 
-void PelkoWaitable::WakeWaiters() {
-  for (PelkoWaitBlock* block : waiters) block->wake.notify_one();
+void PelkoWaitable::TakeWaitersToWake(PelkoWakeList& wakes) {
+  for (PelkoWaitBlock* block : waiters) wakes.Add(block);
+}
+
+void PelkoWakeList::Add(PelkoWaitBlock* block) {
+  if (m_count < kKept) {
+    m_blocks[m_count++] = block->shared_from_this();
+  } else {
+    block->wake.notify_one();
+  }
+}
+
+PelkoWakeList::~PelkoWakeList() {
+  // A waiter that has meanwhile ended its wait, or begun another, sees one
+  // spurious wake-up and looks at its objects again.
+  for (size_t i = 0; i < m_count; ++i) m_blocks[i]->wake.notify_one();
 }
 
 void PelkoWaitable::PulseWaiters(bool all) {

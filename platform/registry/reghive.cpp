@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "base/errors.h"
 #include "paths/private_folder.h"
@@ -19,6 +22,15 @@
 namespace {
 
 std::string RegistryFolder() { return PelkoXdgConfigHome() + "/pelko"; }
+
+// Saves made within this time of one another reach the disk in one sync.
+constexpr auto kFlushDelay = std::chrono::seconds(1);
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// What a system crash leaves of a replaced file whose pages never reached
+// the disk: nothing, or blocks of zeros. A hive file starts with its header.
+bool LooksTorn(const std::string& text) { return text.empty() || text[0] == '\0'; }
 
 // The registry folder may be used only when no one else can have planted a
 // hive there (HKCR names the libraries COM loads). A folder that does not
@@ -135,7 +147,7 @@ LONG RegHive::Read(const std::function<LONG(const RegKeyNode&)>& fn) {
 
 LONG RegHive::Write(const std::function<LONG(RegKeyNode&, bool&)>& fn) {
   std::lock_guard<std::mutex> guard(mutex_);
-  DWORD error = LockFile();
+  DWORD error = LockFile(RegistryFolder());
   if (error != ERROR_SUCCESS) return error;
   error = Refresh(true);
   LONG result = error;
@@ -167,8 +179,7 @@ ULONGLONG RegHive::LastWriteTime() {
   return (static_cast<ULONGLONG>(st.st_mtim.tv_sec) + kEpochDifference) * 10000000ULL + st.st_mtim.tv_nsec / 100;
 }
 
-DWORD RegHive::LockFile() {
-  std::string folder = RegistryFolder();
+DWORD RegHive::LockFile(const std::string& folder) {
   std::string lockPath = folder + "/" + fileName_ + ".lock";
   // A forked child shares its parent's open lock file, and with it the lock: it needs its own.
   if (lockFd_ >= 0 && (lockPath != lockPath_ || lockPid_ != getpid())) {
@@ -231,6 +242,12 @@ DWORD RegHive::Load(const std::string& path, bool holdingLock, bool& retry) {
     close(fd);
     return error;
   }
+  if (LooksTorn(text)) {
+    const int last = open((path + ".last").c_str(), O_RDONLY | O_CLOEXEC);
+    std::string lastText;
+    if (last >= 0 && ReadAll(last, lastText) && !LooksTorn(lastText)) text = std::move(lastText);
+    if (last >= 0) close(last);
+  }
   auto root = std::make_unique<RegKeyNode>(rootName_);
   RegFileDamage damage = RegParseText(text, rootName_, *root);
 
@@ -244,7 +261,7 @@ DWORD RegHive::Load(const std::string& path, bool holdingLock, bool& retry) {
   // Damage is dealt with once, under the lock, by the first process that
   // finds it: keep the file aside, report, write back what was loaded.
   if (!holdingLock) {
-    DWORD error = LockFile();
+    DWORD error = LockFile(RegistryFolder());
     if (error != ERROR_SUCCESS) return error;
     struct stat again;
     bool unchanged = stat(path.c_str(), &again) == 0 && again.st_dev == st.st_dev && again.st_ino == st.st_ino;
@@ -273,8 +290,12 @@ DWORD RegHive::Save() {
   std::string temp = path + ".tmp-" + std::to_string(getpid());
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return PelkoErrorFromErrno(errno);
+  // The first save after a sync keeps the synced file as "<file>.last" (EEXIST:
+  // one is kept already; ENOENT: there is no file yet). A journalling file
+  // system commits the link no later than the rename that follows it.
+  link(path.c_str(), (path + ".last").c_str());
   struct stat st;
-  if (!WriteAll(fd, RegFormatText(*root_, rootName_)) || fsync(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0 ||
+  if (!WriteAll(fd, RegFormatText(*root_, rootName_)) || rename(temp.c_str(), path.c_str()) != 0 ||
       fstat(fd, &st) != 0) {
     DWORD error = PelkoErrorFromErrno(errno);
     close(fd);
@@ -286,7 +307,65 @@ DWORD RegHive::Save() {
   loadedPath_ = path;
   loadedAbsent_ = false;
   loadedIdentity_ = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+  FlushLater(path);
   return ERROR_SUCCESS;
+}
+
+void RegHive::FlushLater(const std::string& path) {
+  unflushedPath_ = path;
+  // One short-lived thread per burst of saves; none is running in a forked
+  // child, whatever its copy of the parent's state says.
+  if (flusherPid_ == getpid()) return;
+  flusherPid_ = getpid();
+  std::thread([this] {
+    std::this_thread::sleep_for(kFlushDelay);
+    std::lock_guard<std::mutex> guard(mutex_);
+    flusherPid_ = 0;
+    // A failed sync is tried again at the next save, RegFlushKey or exit.
+    if (!unflushedPath_.empty()) FlushLocked(unflushedPath_);
+  }).detach();
+  static const bool atExit = [] {
+    return std::atexit([] {
+      RegCurrentUserHive().FlushPending();
+      RegLocalMachineHive().FlushPending();
+    }) == 0;
+  }();
+  (void)atExit;
+}
+
+DWORD RegHive::Flush() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return FlushLocked(unflushedPath_.empty() ? FilePath() : unflushedPath_);
+}
+
+void RegHive::FlushPending() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (!unflushedPath_.empty()) FlushLocked(unflushedPath_);
+}
+
+// Syncs the file at path, whoever saved it. With mutex_ held; under the file
+// lock, so that no save is between its link and its rename.
+DWORD RegHive::FlushLocked(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) {  // removed with all that was saved in it
+    if (path == unflushedPath_) unflushedPath_.clear();
+    return ERROR_SUCCESS;
+  }
+  DWORD error = LockFile(folder);
+  if (error != ERROR_SUCCESS) return error;
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file >= 0 && fsync(file) != 0) error = PelkoErrorFromErrno(errno);
+  if (file >= 0) close(file);
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0 && fsync(dir) != 0 && error == ERROR_SUCCESS) error = PelkoErrorFromErrno(errno);
+  if (dir >= 0) close(dir);
+  if (error == ERROR_SUCCESS) {
+    unlink((path + ".last").c_str());
+    if (path == unflushedPath_) unflushedPath_.clear();
+  }
+  UnlockFile();
+  return error;
 }
 
 // Never destroyed: threads still running at exit may use the registry.

@@ -7,9 +7,16 @@
 // replaced by rename, so a reader always sees a whole file.
 //
 // Every write is a read-modify-write under an exclusive flock on
-// "<file>.lock": reload when changed, change, write a temporary file, fsync,
-// rename it over the file. No process's write is lost to another's; the
-// temporary file of a writer killed inside a save is removed by the next one.
+// "<file>.lock": reload when changed, change, write a temporary file, rename
+// it over the file. No process's write is lost to another's; the temporary
+// file of a writer killed inside a save is removed by the next one.
+//
+// Other processes read a change as soon as its call returns; reaching the
+// disk is lazy, as in Windows: the saves of one second are synced together
+// (and at RegFlushKey and exit). Until then "<file>.last" is a link to the
+// last synced file: the first save after a sync makes it, the sync removes
+// it, so a file that a system crash left empty or zero-filled is read from
+// there instead and the hive is never torn.
 //
 // The folder is used only while no other user can have put files in it
 // (paths/private_folder.h); otherwise every call fails with
@@ -47,6 +54,10 @@ class RegHive {
   bool ReadOnly() const;
   // When the file was last replaced, in FILETIME units (0 when it does not exist).
   ULONGLONG LastWriteTime();
+  // Syncs the file, with every process's saves in it, to the disk now.
+  DWORD Flush();
+  // Syncs what this process saved and has not synced yet.
+  void FlushPending();
 
  private:
   struct FileIdentity {
@@ -61,9 +72,11 @@ class RegHive {
   DWORD Refresh(bool holdingLock);
   DWORD Load(const std::string& path, bool holdingLock, bool& retry);
   DWORD Save();
-  DWORD LockFile();
+  DWORD LockFile(const std::string& folder);
   void UnlockFile();
   void Forget();
+  DWORD FlushLocked(const std::string& path);
+  void FlushLater(const std::string& path);
 
   const std::u16string rootName_;
   const std::string fileName_;
@@ -76,6 +89,8 @@ class RegHive {
   int lockFd_ = -1;
   std::string lockPath_;
   pid_t lockPid_ = 0;
+  std::string unflushedPath_;  // the file this process replaced since its last sync
+  pid_t flusherPid_ = 0;  // the process whose sync thread is waiting; 0 when none is
 };
 
 RegHive& RegCurrentUserHive();

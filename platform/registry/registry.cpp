@@ -140,9 +140,8 @@ LSTATUS WINAPI RegCloseKey(HKEY key) {
 }
 
 LSTATUS WINAPI RegFlushKey(HKEY key) {
-  // Every change is on disk (written, synced and renamed) before its call returns.
   RegOpenKey open;
-  return RegLookupHandle(key, open) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+  return RegLookupHandle(key, open) ? open.hive->Flush() : ERROR_INVALID_HANDLE;
 }
 
 LSTATUS WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
@@ -164,16 +163,36 @@ LSTATUS WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, L
 
 LSTATUS WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                               DWORD dataSize) {
+  return RegSetKeyValueW(key, nullptr, valueName, type, data, dataSize);
+}
+
+LSTATUS WINAPI RegSetKeyValueW(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD type, LPCVOID data,
+                               DWORD dataSize) {
   RegOpenKey open;
   if (!RegLookupHandle(key, open)) return ERROR_INVALID_HANDLE;
-  if (!(open.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  std::vector<std::u16string> names;
+  LONG error = SplitSubKey(subKey, names);
+  if (error != ERROR_SUCCESS) return error;
+  // A subkey is opened (or made) with rights of its own; the key's own values need the key's.
+  if (names.empty() && !(open.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   if (data == nullptr && dataSize != 0) return ERROR_NOACCESS;
   std::u16string_view name = valueName ? std::u16string_view(valueName) : std::u16string_view();
   if (name.size() > kMaxValueNameChars) return ERROR_INVALID_PARAMETER;
-  std::vector<BYTE> bytes(data, data + dataSize);
+  if (!names.empty() && open.hive->ReadOnly()) return ERROR_ACCESS_DENIED;
+  std::vector<std::u16string> path = open.path;
+  path.insert(path.end(), names.begin(), names.end());
+  const BYTE* bytesIn = static_cast<const BYTE*>(data);
+  std::vector<BYTE> bytes(bytesIn, bytesIn + dataSize);
   return open.hive->Write([&](RegKeyNode& root, bool& changed) -> LONG {
-    RegKeyNode* node = Resolve(root, open.path);
-    if (node == nullptr) return MissingKeyError(open);
+    if (Resolve(root, open.path) == nullptr && !(open.predefined && !names.empty())) return MissingKeyError(open);
+    RegKeyNode* node = Resolve(root, path);
+    if (node == nullptr) {
+      if (!(open.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+      node = &root;
+      for (const auto& part : path) node = node->AddSubkey(part, nullptr);
+      changed = true;
+    }
+    // The same type and data change nothing, and nothing is saved.
     const RegValue* old = node->FindValue(name);
     if (old != nullptr && old->type == type && old->data == bytes) return ERROR_SUCCESS;
     node->SetValue(name, type, std::move(bytes));
@@ -214,6 +233,35 @@ LSTATUS WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     if (victim == nullptr) return ERROR_FILE_NOT_FOUND;
     if (victim->SubkeyCount() != 0) return ERROR_ACCESS_DENIED;
     parent->RemoveSubkey(path.back());
+    changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+LSTATUS WINAPI RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
+  RegOpenKey open;
+  if (!RegLookupHandle(key, open)) return ERROR_INVALID_HANDLE;
+  std::vector<std::u16string> names;
+  LONG error = SplitSubKey(subKey, names);
+  if (error != ERROR_SUCCESS) return error;
+  if (names.empty() && !(open.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  std::vector<std::u16string> path = open.path;
+  path.insert(path.end(), names.begin(), names.end());
+  return open.hive->Write([&](RegKeyNode& root, bool& changed) -> LONG {
+    RegKeyNode* node = Resolve(root, open.path);
+    if (node == nullptr) return MissingKeyError(open);
+    if (names.empty()) {
+      // The key's contents; the key itself stays.
+      std::vector<std::u16string> values, subkeys;
+      for (const RegValue& value : node->Values()) values.push_back(value.name);
+      for (const RegKeyNode* sub : node->Subkeys()) subkeys.push_back(sub->Name());
+      for (const auto& value : values) node->RemoveValue(value);
+      for (const auto& sub : subkeys) node->RemoveSubkey(sub);
+      changed = !values.empty() || !subkeys.empty();
+      return ERROR_SUCCESS;
+    }
+    RegKeyNode* parent = Resolve(root, std::vector<std::u16string>(path.begin(), path.end() - 1));
+    if (parent == nullptr || !parent->RemoveSubkey(path.back())) return ERROR_FILE_NOT_FOUND;
     changed = true;
     return ERROR_SUCCESS;
   });

@@ -71,6 +71,13 @@ PELKO_API LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserv
 PELKO_API LSTATUS WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName);
 // Deletes a key that has no subkeys (ERROR_ACCESS_DENIED otherwise).
 PELKO_API LSTATUS WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey);
+// Sets a value of a subkey (null or empty: of the key itself), creating the
+// subkey and its missing parents; one change of the hive, saved once.
+PELKO_API LSTATUS WINAPI RegSetKeyValueW(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD type, LPCVOID data,
+                                         DWORD dataSize);
+// Deletes a subkey with everything below it in one change of the hive; with
+// a null subkey, the key's own values and subkeys (the key stays).
+PELKO_API LSTATUS WINAPI RegDeleteTreeW(HKEY key, LPCWSTR subKey);
 
 // Name sizes are in characters: in, the buffer with its terminator; out, the name without it.
 PELKO_API LSTATUS WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved,
@@ -90,6 +97,8 @@ PELKO_API LSTATUS WINAPI RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD cla
 #define RegSetValueEx RegSetValueExW
 #define RegDeleteValue RegDeleteValueW
 #define RegDeleteKey RegDeleteKeyW
+#define RegSetKeyValue RegSetKeyValueW
+#define RegDeleteTree RegDeleteTreeW
 #define RegEnumKeyEx RegEnumKeyExW
 #define RegEnumValue RegEnumValueW
 #define RegQueryInfoKey RegQueryInfoKeyW

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "display/display_backend.h"
 #include "gdi/gdi.h"
 #include "resources/menu_bar_layout.h"
 #include "resources/menus.h"
+#include "resources/popup_menu_window.h"
 #include "user/control_paint.h"
 #include "user/menu_bar.h"
 #include "user/user.h"
@@ -103,8 +105,13 @@ void Track(HWND window, HMENU menu, const RECT& bar, POINT screen) {
     if (!PtInRect(&rects[i], screen)) continue;
     if (GetMenuState(menu, (UINT)i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) return;
     if (HMENU sub = GetSubMenu(menu, (int)i)) {
-      TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, rects[i].left, rects[i].bottom, 0, window,
-                     nullptr);
+      // A person's click runs the bar, whose pointer may go on to the other
+      // items; a test's chosen command closes the menu at once.
+      if (PelkoDisplayIsInteractive() && !PelkoMenuChoiceScripted())
+        RunMenuBarFromClick(window, menu, bar, (int)i);
+      else
+        TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, rects[i].left, rects[i].bottom, 0, window,
+                       nullptr);
     } else {
       PostMessageW(window, WM_COMMAND, GetMenuItemID(menu, (int)i), 0);
     }

@@ -2,11 +2,14 @@
 // Left and Right move along the bar (wrapping), Down, Up or Enter open the
 // item's menu, a mnemonic opens its item, Esc, Alt or F10 leave. In an open
 // menu Left on its top level and Right on an item without a submenu go to
-// the neighbouring item's menu, Esc goes back to the bar. A click anywhere
-// leaves the bar and is then handled as usual.
+// the neighbouring item's menu, Esc goes back to the bar. Once a menu was
+// open, the pointer moving onto another item of the bar goes there and opens
+// its menu, as a click on an item starts it. A click anywhere leaves the bar
+// and is then handled as usual.
 #include <algorithm>
 #include <vector>
 
+#include "gdi/rectangles.h"
 #include "resources/menu_bar_layout.h"
 #include "resources/menus.h"
 #include "resources/popup_menu_window.h"
@@ -44,19 +47,29 @@ bool IsClick(UINT message) {
          message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN || message == WM_NCMBUTTONDOWN;
 }
 
-class MenuBarKeys {
+class MenuBarRun {
  public:
-  MenuBarKeys(HWND window, HMENU menu, const RECT& bar)
+  MenuBarRun(HWND window, HMENU menu, const RECT& bar)
       : m_window(window), m_menu(menu), m_count(GetMenuItemCount(menu)), m_rects(MenuBarItemRects(menu, bar)) {}
 
-  void Run(WCHAR mnemonic) {
+  // The keyboard takes the bar: on its first item, or opening the item with the mnemonic.
+  void RunForKeys(WCHAR mnemonic) {
     if (m_count <= 0) return;
-    bool open = false;
-    if (mnemonic != 0) {
-      m_hot = ItemWithMnemonic(m_menu, mnemonic);
-      if (m_hot < 0) return;  // Alt with a key no item has: nothing
-      open = true;
-    }
+    if (mnemonic == 0) return Run(false);
+    m_hot = ItemWithMnemonic(m_menu, mnemonic);
+    if (m_hot >= 0) Run(true);  // Alt with a key no item has: nothing
+  }
+
+  // A click opened an item's menu.
+  void RunFromClick(int item) {
+    m_hot = item;
+    m_sliding = true;
+    m_selectFirst = false;
+    Run(true);
+  }
+
+ private:
+  void Run(bool open) {
     SendMessageW(m_window, WM_ENTERMENULOOP, FALSE, 0);
     SendMessageW(m_window, WM_INITMENU, reinterpret_cast<WPARAM>(m_menu), 0);
     SetMenuBarHot(m_window, m_hot);
@@ -82,6 +95,15 @@ class MenuBarKeys {
         replay = true;
         break;
       }
+      if (pending.message == WM_MOUSEMOVE || pending.message == WM_NCMOUSEMOVE) {
+        // Sliding along the bar after a menu was open: the item under the pointer opens.
+        const int over = ItemAt(pending.pt);
+        if (m_sliding && over >= 0 && over != m_hot) {
+          SetMenuBarHot(m_window, m_hot = over);
+          m_arrived = true;
+        }
+        continue;
+      }
       if (pending.message == WM_KEYDOWN || pending.message == WM_SYSKEYDOWN) {
         if (BarKey((UINT)pending.wParam, open)) break;
       } else if (pending.message == WM_KEYUP || pending.message == WM_SYSKEYUP) {
@@ -99,8 +121,13 @@ class MenuBarKeys {
     if (replay) DispatchMessageW(&pending);
   }
 
- private:
   void Move(int step) { SetMenuBarHot(m_window, m_hot = (m_hot + step + m_count) % m_count); }
+
+  int ItemAt(POINT screen) const {
+    for (size_t i = 0; i < m_rects.size(); ++i)
+      if (PtInRect(&m_rects[i], screen)) return (int)i;
+    return -1;
+  }
 
   // A key while the bar has no menu open; true when it leaves the bar.
   bool BarKey(UINT key, bool& open) {
@@ -136,8 +163,9 @@ class MenuBarKeys {
     }
     SendMessageW(m_window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), m_hot);
     const RECT& item = m_rects[(size_t)m_hot];
-    const PelkoBarPopupEnd end = PelkoRunMenuBarPopup(sub, item.left, item.bottom, m_window);
+    const PelkoBarPopupEnd end = PelkoRunMenuBarPopup(sub, item.left, item.bottom, m_window, m_rects, m_hot, m_selectFirst);
     if (IsWindow(m_window)) SendMessageW(m_window, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(sub), 0);
+    m_sliding = end.key != VK_ESCAPE;  // back on the bar by Esc, the pointer opens nothing
     if (end.chosen != 0) {
       PostMessageW(m_window, WM_COMMAND, end.chosen, 0);
       return true;
@@ -145,6 +173,13 @@ class MenuBarKeys {
     if (end.key == VK_LEFT || end.key == VK_RIGHT) {
       Move(end.key == VK_LEFT ? -1 : +1);
       m_arrived = true;
+      m_selectFirst = true;
+      return false;
+    }
+    if (end.barItem >= 0) {
+      SetMenuBarHot(m_window, m_hot = end.barItem);
+      m_arrived = true;
+      m_selectFirst = false;  // the pointer, not the keys, brought it there
       return false;
     }
     if (end.key == VK_MENU || end.key == VK_F10) m_leaveKey = end.key;
@@ -158,12 +193,18 @@ class MenuBarKeys {
   int m_hot = 0;
   UINT m_leaveKey = 0;  // Alt or F10 went down: the bar is left as it comes up
   bool m_arrived = false;  // the hot item was reached from a neighbour's open menu
+  bool m_sliding = false;  // a menu was open: the pointer may move along the bar
+  bool m_selectFirst = true;  // the next menu opens on its first item (keys opened it)
 };
 
 }  // namespace
 
 void RunMenuBarKeys(HWND window, HMENU menu, const RECT& bar, WCHAR mnemonic) {
-  MenuBarKeys(window, menu, bar).Run(mnemonic);
+  MenuBarRun(window, menu, bar).RunForKeys(mnemonic);
+}
+
+void RunMenuBarFromClick(HWND window, HMENU menu, const RECT& bar, int item) {
+  MenuBarRun(window, menu, bar).RunFromClick(item);
 }
 
 }  // namespace pelko::resources

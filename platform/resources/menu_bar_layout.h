@@ -19,5 +19,7 @@ void SetMenuBarHot(HWND window, int position);
 
 // The keyboard's run of a menu bar (F10, Alt, Alt+mnemonic): see the hooks.
 void RunMenuBarKeys(HWND window, HMENU menu, const RECT& bar, WCHAR mnemonic);
+// The same run started by a click that opens an item's menu.
+void RunMenuBarFromClick(HWND window, HMENU menu, const RECT& bar, int item);
 
 }  // namespace pelko::resources

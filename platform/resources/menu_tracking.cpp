@@ -48,6 +48,8 @@ bool Enabled(HMENU menu, UINT command) {
 
 void PelkoChooseMenuItem(UINT command) { g_nextChoice = command; }
 
+bool PelkoMenuChoiceScripted() { return g_nextChoice != kNoChoice; }
+
 extern "C" BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   if (FindMenu(menu) == nullptr) return FALSE;
   if (!IsWindow(owner)) {

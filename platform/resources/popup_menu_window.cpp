@@ -185,8 +185,15 @@ POINT Place(POINT at, SIZE size, const RECT* avoid) {
 
 class PopupMenuRun {
  public:
-  PopupMenuRun(HWND owner, bool notify, UINT flags, bool fromBar = false)
-      : m_owner(owner), m_notify(notify), m_flags(flags), m_fromBar(fromBar) {}
+  PopupMenuRun(HWND owner, bool notify, UINT flags) : m_owner(owner), m_notify(notify), m_flags(flags) {}
+  // A menu of a menu bar: `barItems` on the screen, this menu's at `barItem`.
+  PopupMenuRun(HWND owner, const std::vector<RECT>& barItems, int barItem)
+      : m_owner(owner),
+        m_notify(true),
+        m_flags(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON),
+        m_fromBar(true),
+        m_barItems(barItems),
+        m_barItem(barItem) {}
   ~PopupMenuRun() {
     while (!m_levels.empty()) CloseDeepest();
   }
@@ -220,8 +227,10 @@ class PopupMenuRun {
     return m_chosen;
   }
 
-  // The key that ended a run from a menu bar without a choice.
+  // What ended a run from a menu bar without a choice: a key, or the
+  // pointer onto another of the bar's items.
   UINT EndKey() const { return m_endKey; }
+  int BarItemReached() const { return m_barItemReached; }
 
  private:
   bool Open(HMENU menu, POINT at, const RECT* avoid) {
@@ -315,6 +324,15 @@ class PopupMenuRun {
     const bool inside = Hit(screen, depth, index);
     switch (msg.message) {
       case WM_MOUSEMOVE:
+        if (!inside && m_fromBar) {
+          // Onto another item of the bar: that item's menu is next.
+          for (size_t i = 0; i < m_barItems.size(); ++i)
+            if ((int)i != m_barItem && PtInRect(&m_barItems[i], screen)) {
+              m_barItemReached = (int)i;
+              m_done = true;
+            }
+          return;
+        }
         if (!inside || index < 0) return;
         SetHot(depth, index);
         if (m_levels[depth]->items[index].submenu)
@@ -419,19 +437,26 @@ class PopupMenuRun {
   bool m_notify;
   UINT m_flags;
   std::vector<std::unique_ptr<Level>> m_levels;
-  bool m_fromBar;
+  bool m_fromBar = false;
+  std::vector<RECT> m_barItems;
+  int m_barItem = -1;
   bool m_done = false;
   UINT m_chosen = 0;
   UINT m_endKey = 0;
+  int m_barItemReached = -1;
 };
 
 }  // namespace
 
-PelkoBarPopupEnd PelkoRunMenuBarPopup(HMENU menu, int x, int y, HWND owner) {
-  PopupMenuRun run(owner, true, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, true);
+PelkoBarPopupEnd PelkoRunMenuBarPopup(HMENU menu, int x, int y, HWND owner, const std::vector<RECT>& barItems,
+                                      int barItem, bool selectFirst) {
+  PopupMenuRun run(owner, barItems, barItem);
   PelkoBarPopupEnd end;
-  end.chosen = run.Run(menu, POINT{x, y}, true);
-  if (end.chosen == 0) end.key = run.EndKey();
+  end.chosen = run.Run(menu, POINT{x, y}, selectFirst);
+  if (end.chosen == 0) {
+    end.key = run.EndKey();
+    end.barItem = run.BarItemReached();
+  }
   return end;
 }
 

@@ -4,6 +4,8 @@
 // mnemonics). Layer-internal; exported for the tests that drive it.
 #pragma once
 
+#include <vector>
+
 #include "base/wintypes.h"
 
 // Shows the menu with its top-left corner at the screen point (moved onto
@@ -14,14 +16,21 @@ PELKO_API UINT PelkoRunPopupMenu(HMENU menu, int x, int y, HWND owner, BOOL noti
 
 // How a menu opened from a menu bar ended.
 struct PelkoBarPopupEnd {
-  UINT chosen = 0;  // the command chosen, or 0
-  UINT key = 0;     // without a choice: VK_LEFT or VK_RIGHT (go to the bar's
-                    // neighbour), VK_ESCAPE (back to the bar), VK_MENU or
-                    // VK_F10 (leave as it comes up), or 0 (leave)
+  UINT chosen = 0;   // the command chosen, or 0
+  UINT key = 0;      // without a choice: VK_LEFT or VK_RIGHT (go to the bar's
+                     // neighbour), VK_ESCAPE (back to the bar), VK_MENU or
+                     // VK_F10 (leave as it comes up), or 0 (leave)
+  int barItem = -1;  // without a choice or key: the bar's item the pointer moved onto
 };
 
-// A menu bar item's menu, opened by the keyboard on its first item: as
-// PelkoRunPopupMenu (the owner told of submenus),
-// but Left on the top level, Right on an item without a submenu, Esc on the
-// top level, Alt and F10 end it, for the bar to go on.
-PelkoBarPopupEnd PelkoRunMenuBarPopup(HMENU menu, int x, int y, HWND owner);
+// A menu bar item's menu: as PelkoRunPopupMenu (the owner told of
+// submenus), but Left on the top level, Right on an item without a submenu,
+// Esc on the top level, Alt and F10 end it, for the bar to go on, and so
+// does the pointer moving onto another of the bar's items (on the screen).
+// Opened by the keyboard (`selectFirst`) it starts on its first item.
+PelkoBarPopupEnd PelkoRunMenuBarPopup(HMENU menu, int x, int y, HWND owner, const std::vector<RECT>& barItems,
+                                      int barItem, bool selectFirst);
+
+// Whether the next popup tracked will close with a command a test chose
+// (PelkoChooseMenuItem).
+bool PelkoMenuChoiceScripted();

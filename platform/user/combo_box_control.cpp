@@ -10,6 +10,7 @@
 #include "user/control_state.h"
 #include "user/input.h"
 #include "user/list_items.h"
+#include "user/owner_drawn_items.h"
 #include "user/user.h"
 
 using namespace pelko::user;
@@ -54,14 +55,9 @@ void Measure(HWND h) {
   const int fontHeight = ControlFontHeight(s.font);
   if (s.measured) return;
   s.itemHeight = s.fieldHeight = fontHeight;
-  if (!OwnerDrawn(h)) return;
-  HWND parent = GetParent(h);
-  if (parent == nullptr) return;
-  for (int itemId : {-1, 0}) {
-    MEASUREITEMSTRUCT measure{ODT_COMBOBOX, (UINT)GetDlgCtrlID(h), (UINT)itemId, 0, (UINT)fontHeight, 0};
-    SendMessageW(parent, WM_MEASUREITEM, measure.CtlID, (LPARAM)&measure);
-    (itemId == -1 ? s.fieldHeight : s.itemHeight) = std::max(1, (int)measure.itemHeight);
-  }
+  if (!OwnerDrawn(h) || GetParent(h) == nullptr) return;
+  s.fieldHeight = MeasureOwnerDrawnItem(h, ODT_COMBOBOX, -1, fontHeight);
+  s.itemHeight = MeasureOwnerDrawnItem(h, ODT_COMBOBOX, 0, fontHeight);
   s.measured = true;
 }
 
@@ -85,32 +81,11 @@ void SetCurrent(HWND h, int index) {
 
 void DrawItem(HWND combo, HDC dc, int index, RECT rect, UINT state) {
   ComboState& s = States().Of(combo);
-  if (OwnerDrawn(combo)) {
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_COMBOBOX;
-    item.CtlID = (UINT)GetDlgCtrlID(combo);
-    item.itemID = (UINT)index;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.itemState = state;
-    item.hwndItem = combo;
-    item.hDC = dc;
-    item.rcItem = rect;
-    item.itemData = s.items.Valid(index) ? s.items.at(index).data : 0;
-    if (HWND parent = GetParent(combo)) SendMessageW(parent, WM_DRAWITEM, item.CtlID, (LPARAM)&item);
-    return;
-  }
-  const bool selected = (state & ODS_SELECTED) != 0;
-  FillRect(dc, &rect, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  if (s.items.Valid(index)) {
-    SetTextColor(dc, GetSysColor((state & ODS_DISABLED) ? COLOR_GRAYTEXT
-                                 : selected             ? COLOR_HIGHLIGHTTEXT
-                                                        : COLOR_WINDOWTEXT));
-    SetBkMode(dc, TRANSPARENT);
-    RECT text = rect;
-    text.left += 2;
-    DrawTextW(dc, s.items.at(index).text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  }
-  if (state & ODS_FOCUS) DrawFocusRect(dc, &rect);
+  const bool valid = s.items.Valid(index);
+  if (OwnerDrawn(combo))
+    DrawOwnerDrawnItem(combo, ODT_COMBOBOX, dc, index, rect, state, valid ? s.items.at(index).data : 0);
+  else
+    DrawPlainItem(dc, rect, valid ? &s.items.at(index).text : nullptr, state, true);
 }
 
 void DrawArrowButton(HDC dc, RECT button, bool pushed, bool enabled) {

@@ -11,7 +11,6 @@
 
 #include "base/errors.h"
 #include "paths/pathmap.h"
-#include "user/hit_test.h"
 #include "user/input.h"
 #include "user/input_injection.h"
 #include "user/window.h"
@@ -43,8 +42,10 @@ bool WindowsForm(const char* native, std::u16string& out) {
   return PelkoToNativePath(out.c_str()) == native;
 }
 
+// The window under the point as WindowFromPoint finds it from the dropping
+// thread, or its nearest ancestor that takes files.
 HWND AcceptingWindow(POINT screen) {
-  for (HWND w = PelkoWindowAtPoint(screen, {}); w; w = GetAncestor(w, GA_PARENT))
+  for (HWND w = WindowFromPoint(screen); w; w = GetAncestor(w, GA_PARENT))
     if (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) return w;
   return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "display/paint.h"
 #include "gdi/rectangles.h"
+#include "kernel/threads.h"
 #include "user/input.h"
 #include "user/menu_bar.h"
 #include "user/monitors.h"
@@ -26,7 +27,17 @@ bool Holds(HWND window, POINT screen) {
   return PelkoWindowRegionContains(window, POINT{screen.x - r.left, screen.y - r.top});
 }
 
+// Children lie in their parent's client area, inside its frame.
+bool InClientArea(HWND window, POINT screen) {
+  RECT client{};
+  POINT origin{0, 0};
+  GetClientRect(window, &client);
+  ClientToScreen(window, &origin);
+  return Inside(RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}, screen);
+}
+
 HWND DeepestAt(HWND window, POINT screen, const std::vector<HWND>& skip) {
+  if (!InClientArea(window, screen)) return window;
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     if (Skipped(child, skip) || !Holds(child, screen)) continue;
     if (!IsWindowEnabled(child)) return window;
@@ -54,6 +65,17 @@ HWND PelkoWindowAtPoint(POINT screen, const std::vector<HWND>& skip) {
   Search search{screen, &skip};
   EnumWindows(TryTopLevel, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+extern "C" HWND WINAPI WindowFromPoint(POINT point) {
+  std::vector<HWND> skip;
+  for (;;) {
+    HWND found = PelkoWindowAtPoint(point, skip);
+    // Windows of other threads are taken as they lie: they are not asked.
+    if (found == nullptr || GetWindowThreadProcessId(found, nullptr) != GetCurrentThreadId()) return found;
+    if (SendMessageW(found, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) != HTTRANSPARENT) return found;
+    skip.push_back(found);
+  }
 }
 
 int PelkoFrameHitTest(const RECT& window, const RECT& client, DWORD style, POINT p) {

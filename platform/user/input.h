@@ -255,6 +255,10 @@ PELKO_API HWND WINAPI GetForegroundWindow(void);
 PELKO_API HWND WINAPI SetCapture(HWND window);
 PELKO_API BOOL WINAPI ReleaseCapture(void);
 PELKO_API HWND WINAPI GetCapture(void);
+// The deepest visible, enabled window under a screen point (a disabled child
+// gives it to its parent). Windows of the calling thread that answer
+// HTTRANSPARENT to WM_NCHITTEST let it through to the windows beneath them.
+PELKO_API HWND WINAPI WindowFromPoint(POINT point);
 PELKO_API BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT track);
 PELKO_API UINT WINAPI GetDoubleClickTime(void);
 

@@ -13,6 +13,7 @@
 #include "user/control_state.h"
 #include "user/input.h"
 #include "user/list_items.h"
+#include "user/owner_drawn_items.h"
 #include "user/scroll_bar_control.h"
 #include "user/user.h"
 
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kBarWidth = 16;
 constexpr int kWheelLines = 3;
-constexpr int kTextIndent = 2;
 
 struct ListBoxState {
   ListItems items;
@@ -144,10 +144,7 @@ bool Select(HWND h, int index) {
 void Measure(HWND h) {
   ListBoxState& s = States().Of(h);
   s.itemHeight = ControlFontHeight(s.font);
-  if (!OwnerDrawn(h)) return;
-  MEASUREITEMSTRUCT measure{ODT_LISTBOX, (UINT)GetDlgCtrlID(h), 0, 0, (UINT)s.itemHeight, 0};
-  if (HWND parent = GetParent(h)) SendMessageW(parent, WM_MEASUREITEM, measure.CtlID, (LPARAM)&measure);
-  s.itemHeight = std::max(1, (int)measure.itemHeight);
+  if (OwnerDrawn(h)) s.itemHeight = MeasureOwnerDrawnItem(h, ODT_LISTBOX, 0, s.itemHeight);
 }
 
 // Without LBS_NOINTEGRALHEIGHT the box shows whole items only.
@@ -171,30 +168,10 @@ void DrawItem(HWND h, HDC dc, int index, const RECT& rect) {
   if (index == s.selected) state |= ODS_SELECTED;
   if (s.focused && index == s.caret) state |= ODS_FOCUS;
   if (!enabled) state |= ODS_DISABLED;
-  if (OwnerDrawn(h)) {
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_LISTBOX;
-    item.CtlID = (UINT)GetDlgCtrlID(h);
-    item.itemID = (UINT)index;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.itemState = state;
-    item.hwndItem = h;
-    item.hDC = dc;
-    item.rcItem = rect;
-    item.itemData = s.items.at(index).data;
-    const int saved = SaveDC(dc);
-    if (HWND parent = GetParent(h)) SendMessageW(parent, WM_DRAWITEM, item.CtlID, (LPARAM)&item);
-    RestoreDC(dc, saved);
-    return;
-  }
-  const bool selected = (state & ODS_SELECTED) != 0;
-  if (selected) FillRect(dc, &rect, GetSysColorBrush(COLOR_HIGHLIGHT));
-  SetTextColor(dc, GetSysColor(!enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  SetBkMode(dc, TRANSPARENT);
-  RECT text = rect;
-  text.left += kTextIndent;
-  DrawTextW(dc, s.items.at(index).text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  if (state & ODS_FOCUS) DrawFocusRect(dc, &rect);
+  if (OwnerDrawn(h))
+    DrawOwnerDrawnItem(h, ODT_LISTBOX, dc, index, rect, state, s.items.at(index).data);
+  else
+    DrawPlainItem(dc, rect, &s.items.at(index).text, state, false);  // the box's ground is already there
 }
 
 void Paint(HWND h, WPARAM wParam) {

@@ -63,12 +63,24 @@ void Fill(HDC dc, const RECT& r, COLORREF color) {
   DeleteObject(brush);
 }
 
-// The caption bar: a gradient from the caption colour to its second colour.
+// The caption bar: a gradient from the caption colour to its second colour,
+// one run of equal colour at a time in the DC's own brush.
 void DrawCaptionBar(HDC dc, const RECT& bar, bool active) {
   const COLORREF from = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
   const COLORREF to = GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
   const int width = bar.right - bar.left;
-  for (int x = 0; x < width; ++x) Fill(dc, RECT{bar.left + x, bar.top, bar.left + x + 1, bar.bottom}, Mix(from, to, x, width - 1));
+  const HBRUSH brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+  const COLORREF before = SetDCBrushColor(dc, from);
+  for (int x = 0; x < width;) {
+    const COLORREF colour = Mix(from, to, x, width - 1);
+    int end = x + 1;
+    while (end < width && Mix(from, to, end, width - 1) == colour) ++end;
+    SetDCBrushColor(dc, colour);
+    const RECT run{bar.left + x, bar.top, bar.left + end, bar.bottom};
+    FillRect(dc, &run, brush);
+    x = end;
+  }
+  SetDCBrushColor(dc, before);
 }
 
 HFONT CaptionFont() {
@@ -208,6 +220,12 @@ void PelkoRecalcNonClient(HWND window) {
   const LONG right = std::clamp<LONG>(windowRect.right - client.right, 0, width - left);
   const LONG bottom = std::clamp<LONG>(windowRect.bottom - client.bottom, 0, height - top);
   w->nonClient = RECT{left, top, right, bottom};
+}
+
+POINT PelkoClientInset(HWND window) {
+  std::lock_guard<std::mutex> g(PelkoUserLock());
+  const PelkoWindow* w = PelkoFindWindowLocked(window);
+  return w ? POINT{w->nonClient.left, w->nonClient.top} : POINT{0, 0};
 }
 
 void PelkoFrameChanged(HWND window) {

@@ -40,6 +40,8 @@ HICON PelkoCaptionIcon(HWND window);
 
 // Asks the window for its client area (WM_NCCALCSIZE) and keeps the answer.
 void PelkoRecalcNonClient(HWND window);
+// How far the kept client area lies inside the window's top-left corner.
+POINT PelkoClientInset(HWND window);
 // DefWindowProc's WM_NCCALCSIZE: the client rectangle inside `rect` (parent coordinates).
 void PelkoDefaultNonClientSize(HWND window, RECT& rect);
 // The frame is to be drawn again before the next WM_PAINT (a window with no frame ignores it).

@@ -133,7 +133,13 @@ bool TakeMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
     for (auto& [hwnd, w] : PelkoWindowsLocked()) {
       if (w->threadId != queue.threadId || !w->needsPaint || !(w->style & WS_VISIBLE) || w->destroying) continue;
       if (!MatchesWindow(hwnd, filter)) continue;
-      *out = Stamp(hwnd, WM_PAINT, 0, 0);  // stays until the window validates itself
+      // A parent waiting to paint goes first: its painting may cover its children.
+      HWND first = hwnd;
+      for (PelkoWindow* p = PelkoFindWindowLocked(w->parent); p; p = PelkoFindWindowLocked(p->parent))
+        if (p->threadId == queue.threadId && p->needsPaint && (p->style & WS_VISIBLE) && !p->destroying &&
+            MatchesWindow(p->hwnd, filter))
+          first = p->hwnd;
+      *out = Stamp(first, WM_PAINT, 0, 0);  // stays until the window validates itself
       return true;
     }
   }

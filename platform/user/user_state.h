@@ -102,6 +102,11 @@ std::vector<HWND>& PelkoTopLevelOrderLocked();
 // (HWND_TOPMOST and HWND_NOTOPMOST set and clear WS_EX_TOPMOST). Lock held.
 void PelkoPlaceTopLevelLocked(HWND hwnd, HWND insertAfter);
 
+// The visible children under an area of the window's client area, when it
+// does not clip them, paint again after it (BeginPaint: the window's painting
+// there lands on them, also on children that painted since it was invalidated).
+void PelkoInvalidateChildrenUnder(HWND window, const RECT& area, BOOL erase);
+
 // The calling thread's queue, created on first use.
 PelkoThreadQueue& PelkoCurrentQueue();
 // Whether a window handle belongs to another process (its pid is in the handle).

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "display/display_backend.h"
@@ -62,6 +63,12 @@ std::string ReadListFile(const std::string& path) {
 void PelkoPublishTopLevelWindows() {
   PelkoDisplayNoteChange();
   if (PelkoRuntimeFolder().empty()) return;
+  // Rewritten only when the list changed (a title set again to what it was
+  // changes nothing) or the file is not there (a fork, another folder).
+  static std::mutex published;
+  static std::string& lastPath = *new std::string();
+  static std::string& lastText = *new std::string();
+  std::lock_guard<std::mutex> one(published);
   std::ostringstream lines;
   size_t count = 0;
   {
@@ -77,12 +84,16 @@ void PelkoPublishTopLevelWindows() {
   // Other processes can only reach the windows listed once the socket listens.
   if (count > 0) PelkoStartMessageListener();
   const std::string path = ListPath(getpid());
+  std::string text = lines.str();
+  if (path == lastPath && text == lastText && access(path.c_str(), F_OK) == 0) return;
   const std::string temp = path + ".new";
   {
     std::ofstream out(temp, std::ios::trunc);
-    out << lines.str();
+    out << text;
   }
-  std::rename(temp.c_str(), path.c_str());
+  if (std::rename(temp.c_str(), path.c_str()) != 0) return;
+  lastPath = path;
+  lastText = std::move(text);
 }
 
 std::vector<PelkoPublishedWindow> PelkoReadOtherProcessesWindows() {

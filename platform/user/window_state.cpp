@@ -86,6 +86,44 @@ bool PlaceForSizeState(HWND hwnd, DWORD before, DWORD after) {
   return now.right - now.left != was.right - was.left || now.bottom - now.top != was.bottom - was.top;
 }
 
+bool MarkForPaint(HWND hwnd, const RECT* rect, BOOL erase) {
+  if (!ReadWindow(hwnd, [](PelkoWindow& w) {
+        w.needsPaint = true;
+        PelkoWakeQueue(w.threadId);
+      }))
+    return false;
+  PelkoNoteInvalidated(hwnd, rect, erase);  // the drawing side keeps the area
+  return true;
+}
+
+// The visible children under an area of the window's client area paint
+// again where it covers them, frames included, and theirs in turn: the
+// window's own painting there lands on them. A window with WS_CLIPCHILDREN
+// keeps its children out of it, unless `all` (a window shown) takes them all.
+void InvalidateChildren(HWND hwnd, const RECT& area, BOOL erase, bool all) {
+  if (!all && (GetWindowLongW(hwnd, GWL_STYLE) & WS_CLIPCHILDREN)) return;
+  for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT place{}, frame{}, covered{};
+    bool visible = false;
+    if (!ReadWindow(child, [&](PelkoWindow& w) {
+          visible = (w.style & WS_VISIBLE) != 0;
+          place = w.rect;
+          frame = w.nonClient;
+        }) ||
+        !visible || !IntersectRect(&covered, &place, &area))
+      continue;
+    // In the child's client coordinates; what lies outside its client area is its frame.
+    OffsetRect(&covered, -place.left - frame.left, -place.top - frame.top);
+    RECT client{}, inside{};
+    GetClientRect(child, &client);
+    const bool inClient = IntersectRect(&inside, &covered, &client) != FALSE;
+    if (!inClient || !EqualRect(&inside, &covered)) PelkoFrameChanged(child);
+    if (!inClient) continue;
+    MarkForPaint(child, &inside, erase);
+    InvalidateChildren(child, inside, erase, all);
+  }
+}
+
 }  // namespace
 
 extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
@@ -103,10 +141,14 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
       }
       PelkoWakeQueue(w.threadId);
     });
-    // Shown, it paints whole, also when a part was invalidated while hidden.
+    // Shown, it paints whole with its visible children, also when a part was
+    // invalidated while hidden.
     if (show) {
       PelkoNoteInvalidated(hwnd, nullptr, TRUE);
       PelkoFrameChanged(hwnd);
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      InvalidateChildren(hwnd, client, TRUE, true);
     }
   }
   if (!show && wasVisible) {
@@ -413,13 +455,14 @@ extern "C" BOOL WINAPI BringWindowToTop(HWND hwnd) {
   return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void PelkoInvalidateChildrenUnder(HWND hwnd, const RECT& area, BOOL erase) { InvalidateChildren(hwnd, area, erase, false); }
+
 extern "C" BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
-  if (!ReadWindow(hwnd, [](PelkoWindow& w) {
-        w.needsPaint = true;
-        PelkoWakeQueue(w.threadId);
-      }))
-    return FALSE;
-  PelkoNoteInvalidated(hwnd, rect, erase);  // the drawing side keeps the area
+  if (!MarkForPaint(hwnd, rect, erase)) return FALSE;
+  RECT client{}, area{};
+  GetClientRect(hwnd, &client);
+  if (rect == nullptr ? CopyRect(&area, &client) : IntersectRect(&area, rect, &client))
+    InvalidateChildren(hwnd, area, erase, false);
   return TRUE;
 }
 
@@ -439,11 +482,19 @@ extern "C" BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
 }
 
 extern "C" BOOL WINAPI UpdateWindow(HWND hwnd) {
-  bool pending = false;
-  if (!ReadWindow(hwnd, [&](PelkoWindow& w) { pending = w.needsPaint && (w.style & WS_VISIBLE); })) return FALSE;
+  bool pending = false, visible = false;
+  if (!ReadWindow(hwnd, [&](PelkoWindow& w) {
+        visible = (w.style & WS_VISIBLE) != 0;
+        pending = w.needsPaint && visible;
+      }))
+    return FALSE;
   if (pending) {
     PelkoPaintFrameIfDue(hwnd);
     PelkoCallWindow(hwnd, WM_PAINT, 0, 0);
   }
+  // Then the children of this thread, each over the window, the topmost first.
+  if (visible)
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+      if (GetWindowThreadProcessId(child, nullptr) == GetCurrentThreadId()) UpdateWindow(child);
   return TRUE;
 }

@@ -30,16 +30,6 @@ std::unique_ptr<CSkinScrollStatic> CreateLabel(CWnd* parent, COLORREF first, COL
   return label;
 }
 
-}  // namespace
-
-std::unique_ptr<CSkinScrollStatic> CreateStationTitleLabel(CWnd* parent) {
-  return CreateLabel(parent, kStationColour, kTitleColour, kStationGround, kStationFontHeight);
-}
-
-std::unique_ptr<CSkinScrollStatic> CreateNoPictureLabel(CWnd* parent) {
-  return CreateLabel(parent, kTitleColour, kTitleColour, kNoPictureGround, kNoPictureFontHeight);
-}
-
 void CopyBarsUnderLabel(CSkinScrollStatic& label, int kind, int width, int height, const FrameMetrics& metrics,
                         const FrameBitmaps& bitmaps) {
   if (label.GetSafeHwnd() == nullptr || !bitmaps.Loaded()) return;
@@ -59,4 +49,26 @@ void CopyBarsUnderLabel(CSkinScrollStatic& label, int kind, int width, int heigh
   ::SetViewportOrgEx(memory.m_hDC, 0, 0, nullptr);
   memory.SelectObject(old);
   label.SetBackground(&under);
+}
+
+}  // namespace
+
+std::unique_ptr<CSkinScrollStatic> CreateStationTitleLabel(CWnd* parent) {
+  return CreateLabel(parent, kStationColour, kTitleColour, kStationGround, kStationFontHeight);
+}
+
+std::unique_ptr<CSkinScrollStatic> CreateNoPictureLabel(CWnd* parent) {
+  return CreateLabel(parent, kTitleColour, kTitleColour, kNoPictureGround, kNoPictureFontHeight);
+}
+
+void PlaceStationTitleLabel(CSkinScrollStatic* label, bool fits, int kind, int width, int height,
+                            const FrameMetrics& metrics, const FrameBitmaps* bitmaps) {
+  if (label == nullptr || label->GetSafeHwnd() == nullptr) return;
+  if (!fits || bitmaps == nullptr) {
+    label->ShowWindow(SW_HIDE);
+    return;
+  }
+  CopyBarsUnderLabel(*label, kind, width, height, metrics, *bitmaps);
+  label->ShowWindow(SW_SHOW);
+  label->RefreshText();
 }

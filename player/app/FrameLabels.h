@@ -15,8 +15,10 @@
 std::unique_ptr<CSkinScrollStatic> CreateStationTitleLabel(CWnd* parent);
 std::unique_ptr<CSkinScrollStatic> CreateNoPictureLabel(CWnd* parent);
 
-// The label's background becomes the bars of a width x height client of
-// the kind, as they are painted under the label, so that the text lies on
-// the skin.
-void CopyBarsUnderLabel(CSkinScrollStatic& label, int kind, int width, int height, const FrameMetrics& metrics,
-                        const FrameBitmaps& bitmaps);
+// After the layout placed the station-and-title label (of the main window
+// or the full-screen panel): where it fits and there are bars to lie on, its
+// ground becomes the bars of a width x height client of the kind as they are
+// painted under it, and it shows with its strips built for its new size;
+// elsewhere it hides.
+void PlaceStationTitleLabel(CSkinScrollStatic* label, bool fits, int kind, int width, int height,
+                            const FrameMetrics& metrics, const FrameBitmaps* bitmaps);

@@ -296,16 +296,8 @@ void CFullControl::LayoutControls() {
     const RECT& r = *layout.rects[c];
     control->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
   }
-  if (Exists(m_pStationTitle.get())) {
-    if (layout.stationTitleFits && m_pMainWnd != nullptr) {
-      CopyBarsUnderLabel(*m_pStationTitle, Kind(), client.Width(), client.Height(), m_frame,
-                         m_pMainWnd->FrameBitmapsNow());
-      m_pStationTitle->ShowWindow(SW_SHOW);
-      m_pStationTitle->RefreshText();
-    } else {
-      m_pStationTitle->ShowWindow(SW_HIDE);
-    }
-  }
+  PlaceStationTitleLabel(m_pStationTitle.get(), layout.stationTitleFits, Kind(), client.Width(), client.Height(),
+                         m_frame, m_pMainWnd != nullptr ? &m_pMainWnd->FrameBitmapsNow() : nullptr);
 }
 
 void CFullControl::ShowControls(int show) {

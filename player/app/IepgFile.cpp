@@ -70,18 +70,6 @@ bool InCalendar(const IepgProgramme& p) {
          p.endHour <= 23 && p.endMinute >= 0 && p.endMinute <= 59;
 }
 
-void SetFromTime(SYSTEMTIME& out, __time64_t when) {
-  struct tm parts{};
-  _localtime64_s(&parts, &when);
-  out = SYSTEMTIME{};
-  out.wYear = static_cast<WORD>(parts.tm_year + 1900);
-  out.wMonth = static_cast<WORD>(parts.tm_mon + 1);
-  out.wDay = static_cast<WORD>(parts.tm_mday);
-  out.wDayOfWeek = static_cast<WORD>(parts.tm_wday);
-  out.wHour = static_cast<WORD>(parts.tm_hour);
-  out.wMinute = static_cast<WORD>(parts.tm_min);
-  out.wSecond = static_cast<WORD>(parts.tm_sec);
-}
 
 }  // namespace
 
@@ -115,8 +103,8 @@ BOOL MakeIepgReservation(const IepgProgramme& p, const CString& station, int cha
   __time64_t end = LocalTimeOf(made.end);
   if (start == -1 || end == -1) return FALSE;
   if (p.startHour > p.endHour) end += kSecondsPerDay;
-  SetFromTime(made.start, start);
-  SetFromTime(made.end, end);
+  made.start = LocalSystemTimeOf(start);
+  made.end = LocalSystemTimeOf(end);
   *item = made;
   return TRUE;
 }

@@ -258,7 +258,7 @@ void CMenuWndEvents::OnEpgEvent(int index, const BYTE* e, UINT byteLength, int f
                                    kDescriptionColour, kDescriptionColour);
   SetChannelWindowEpgRow(row);
   if (index == 0 && m_hMainWnd != nullptr) {
-    SendMessageW(m_hMainWnd, WM_SET_PROGRAM_TITLE, reinterpret_cast<WPARAM>(&row.title),
+    SendMessageW(m_hMainWnd, WM_SET_PROGRAM_TITLE, reinterpret_cast<WPARAM>(row.title.GetString()),
                  reinterpret_cast<LPARAM>(&row.titleMarks));
   }
 }

@@ -23,15 +23,8 @@ CWnd* CMenuWnd::ProgramTitleLabel() { return m_pNoPictureText.get(); }
 void CMenuWnd::PlaceFrameLabels(bool stationTitleFits) {
   CRect client;
   GetClientRect(&client);
-  if (CSkinScrollStatic* label = m_pStationTitle.get(); label != nullptr && label->GetSafeHwnd() != nullptr) {
-    if (stationTitleFits && m_nScreenMode <= 1) {
-      CopyBarsUnderLabel(*label, BarKind(), client.Width(), client.Height(), m_frame, m_frameBitmaps);
-      label->ShowWindow(SW_SHOW);
-      label->RefreshText();
-    } else {
-      label->ShowWindow(SW_HIDE);
-    }
-  }
+  PlaceStationTitleLabel(m_pStationTitle.get(), stationTitleFits && m_nScreenMode <= 1, BarKind(), client.Width(),
+                         client.Height(), m_frame, &m_frameBitmaps);
   if (CSkinScrollStatic* label = m_pNoPictureText.get(); label != nullptr && label->GetSafeHwnd() != nullptr) {
     label->CreateSolidBackground();
     label->RefreshText();

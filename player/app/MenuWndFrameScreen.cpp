@@ -208,7 +208,8 @@ void CMenuWnd::SetZoom(float x, float y) {
   GetWindowRect(&window);
   int edges = 0;
   EdgeFlags(window, &edges);
-  MoveTo(ResizeKeepingEdges(window, SIZE{area.cx + extra.cx, area.cy + extra.cy}, edges));
+  // A window that keeps its size still lays the picture out in its new shape.
+  PlaceWindow(ResizeKeepingEdges(window, SIZE{area.cx + extra.cx, area.cy + extra.cy}, edges));
 }
 
 int CMenuWnd::EdgeFlags(const RECT& rect, int* flags) {

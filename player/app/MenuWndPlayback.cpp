@@ -7,6 +7,7 @@
 #include "BuildResult.h"
 #include "ChannelLookup.h"
 #include "Darv_1Seg.h"
+#include "FrameMetrics.h"
 #include "EnginePlayer.h"
 #include "EngineSurface.h"
 #include "OsdText.h"
@@ -31,9 +32,6 @@ constexpr int kPanelConnecting = 13;
 constexpr int kPanelStopped = 0;
 constexpr int kPanelPlay = 2;
 constexpr int kPanelPause = 3;
-constexpr int kLayoutCompact = 0;
-constexpr int kLayoutFile = 2;
-constexpr int kLayoutVideo = 3;
 constexpr int kFullSignal = 10000;
 
 }  // namespace

@@ -4,18 +4,19 @@
 #include "MenuWndRecording.h"
 
 #include "BaseVideoPlayer.h"
+#include "FrameMetrics.h"
 #include "OsdText.h"
 #include "Paths.h"
 #include "RecordingHeader.h"
 #include "RecordingPath.h"
 #include "RecordingStatus.h"
+#include "ReservationChecks.h"
 #include "crt/wstdio.h"
 
 namespace {
 
 constexpr UINT kBlinkMs = 1000;
 constexpr const WCHAR* kKindVideo = u"Video";
-constexpr int kLayoutCompact = 0;
 constexpr int kScreenModePanel = 2;
 
 // Bitmaps of the frame's and the panel's buttons, and the record button's tips.
@@ -102,10 +103,19 @@ bool CMenuWndRecording::BeginRecording() {
   m_tRecordStartComputer = _time64(nullptr);
   SetRecordButton(0, kTipStopRecording);
   EnableTimeShiftButton(FALSE);
+  StartSignBlink();
+  return true;
+}
+
+void CMenuWndRecording::StartSignBlink() {
   m_bBlinkPhase = FALSE;
   RecordingBlink();
   ArmTimer(kTimerRecordingBlink, kBlinkMs);
-  return true;
+}
+
+void CMenuWndRecording::ShowTimeShiftOff() {
+  SetTimeShiftButton(Compact() ? kTimeShiftNormalCompact : kTimeShiftNormal);
+  SetPanelTimeShiftButton(kTimeShiftNormal);
 }
 
 void CMenuWndRecording::WriteHeader() {
@@ -113,16 +123,8 @@ void CMenuWndRecording::WriteHeader() {
   if (file == nullptr) return;
   // The duration on one clock, the computer's, whichever clock gave the start.
   const long long duration = static_cast<long long>(_time64(nullptr) - m_tRecordStartComputer);
-  struct tm local{};
-  _localtime64_s(&local, &m_tRecordStart);
-  SYSTEMTIME start{};
-  start.wYear = static_cast<WORD>(local.tm_year + 1900);
-  start.wMonth = static_cast<WORD>(local.tm_mon + 1);
-  start.wDay = static_cast<WORD>(local.tm_mday);
-  start.wHour = static_cast<WORD>(local.tm_hour);
-  start.wMinute = static_cast<WORD>(local.tm_min);
-  start.wSecond = static_cast<WORD>(local.tm_sec);
-  const std::vector<BYTE> header = BuildRecordingHeader(ShownStation(), m_strProgramTitle, start, duration);
+  const std::vector<BYTE> header =
+      BuildRecordingHeader(ShownStation(), m_strProgramTitle, LocalSystemTimeOf(m_tRecordStart), duration);
   fwrite(header.data(), 1, header.size(), file);
   fclose(file);
 }

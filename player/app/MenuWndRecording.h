@@ -117,6 +117,10 @@ class CMenuWndRecording : public CMenuWndPlayback {
   void RearmFromList();
   void AddConfirmedReservation(CChannelItem& item);
   bool Compact() const;
+  // The record and time-shift signs blink from their lit phase on.
+  void StartSignBlink();
+  // The frame's and the panel's time-shift buttons as when time-shift is off.
+  void ShowTimeShiftOff();
 
   __time64_t m_tRecordStartComputer = 0;  // the computer clock at the start: the duration's own clock
 };

@@ -6,12 +6,8 @@
 
 namespace {
 
-constexpr UINT kBlinkMs = 1000;
 constexpr UINT kBroadcastClockMs = 1000;
 constexpr int kMuted = -10000;
-constexpr int kLayoutCompact = 0;
-constexpr UINT kTimeShiftNormal = 363;
-constexpr UINT kTimeShiftNormalCompact = 404;
 constexpr int kPlayButtonExplicit = 1;
 
 }  // namespace
@@ -34,9 +30,7 @@ void CMenuWndRecording::ToggleTimeShift() {
     if (!path.IsEmpty() && player->StartTimeShift(path, m_nTimeshiftDuration) != 0) {
       player->SetVolume(kMuted);
       RestoreScreenSaver();
-      m_bBlinkPhase = FALSE;
-      RecordingBlink();
-      ArmTimer(kTimerRecordingBlink, kBlinkMs);
+      StartSignBlink();
       DisarmTimer(kTimerBroadcastClock);
       UpdatePlayButton(kPlayButtonExplicit, 0);
       EnableRecordButton(FALSE);
@@ -48,7 +42,7 @@ void CMenuWndRecording::ToggleTimeShift() {
     UpdateRecordingStatus(1, 1);
     UpdatePlayButton(kPlayButtonExplicit, 0);
     ArmTimer(kTimerBroadcastClock, kBroadcastClockMs);
-    SetTimeShiftButton(m_nLayoutKind == kLayoutCompact ? kTimeShiftNormalCompact : kTimeShiftNormal);
+    ShowTimeShiftOff();
     EnableRecordButton(TRUE);
     if (player->HasVideo() == 0) {
       ShowNoPictureText();
@@ -56,7 +50,6 @@ void CMenuWndRecording::ToggleTimeShift() {
     } else {
       SuspendScreenSaver();
     }
-    SetPanelTimeShiftButton(kTimeShiftNormal);
   }
   TakeFocus();
 }

@@ -38,52 +38,60 @@ CString FirstMissingKey(HKEY root, const CString& path) {
   }
 }
 
-// Deletes the key and its parents up to and including the first one the switch-off created.
-void DeleteCreatedKeys(HKEY root, CString path, const CString& createdFrom) {
-  while (path.GetLength() >= createdFrom.GetLength()) {
-    if (RegDeleteKeyW(root, path) != ERROR_SUCCESS) return;
-    const int slash = path.ReverseFind(u'\\');
-    if (slash < 0) return;
-    path = path.Left(slash);
-  }
+bool ReadDword(const OtherFilter& filter, DWORD* value) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(filter.root, filter.key, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  DWORD type = 0, size = sizeof *value;
+  const bool found = RegQueryValueExW(key, filter.value, nullptr, &type, reinterpret_cast<LPBYTE>(value), &size) ==
+                         ERROR_SUCCESS &&
+                     type == REG_DWORD && size == sizeof *value;
+  RegCloseKey(key);
+  return found;
+}
+
+LSTATUS WriteDword(const OtherFilter& filter, DWORD value) {
+  return RegSetKeyValueW(filter.root, filter.key, filter.value, REG_DWORD, &value, sizeof value);
+}
+
+void DeleteValue(const OtherFilter& filter) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(filter.root, filter.key, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  RegDeleteValueW(key, filter.value);
+  RegCloseKey(key);
 }
 
 }  // namespace
 
+// Each switch and each putting back is one change of the registry (a key made
+// with its value, or a made key removed with all below it): every change is
+// written to disk before its call returns, so their number is the cost.
 void CMenuWndSettings::SetOtherSubtitleFilters(int restore) {
   if (AfxGetApp()->GetProfileInt(u"Settings\\caption", u"external_filter", 1) == 0) return;
   const size_t last = std::size(kOtherFilters) - 1;
   for (size_t i = 0; i <= last; ++i) {
     const OtherFilter& filter = kOtherFilters[i];
     FilterValueState& state = m_otherFilters[i];
-    if (restore != 0 && !state.switchedOff) continue;
-    const CString createdFrom = restore != 0 ? state.createdFrom : FirstMissingKey(filter.root, filter.key);
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(filter.root, filter.key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
-      if (i == last) return;
-      continue;
-    }
     if (restore == 0) {
-      DWORD type = 0, value = 0, size = sizeof value;
-      const bool found = RegQueryValueExW(key, filter.value, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size) ==
-                             ERROR_SUCCESS &&
-                         type == REG_DWORD && size == sizeof value;
+      const CString createdFrom = FirstMissingKey(filter.root, filter.key);
+      DWORD value = 0;
+      const bool found = createdFrom.IsEmpty() && ReadDword(filter, &value);
+      if (WriteDword(filter, filter.offValue) != ERROR_SUCCESS) {
+        if (i == last) return;
+        continue;
+      }
       state.createdFrom = createdFrom;
       state.keyExisted = createdFrom.IsEmpty();
       state.valueExisted = found;
       if (found) state.value = value;
-      state.switchedOff =
-          RegSetValueExW(key, filter.value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&filter.offValue), sizeof(DWORD)) ==
-          ERROR_SUCCESS;
-      RegCloseKey(key);
-    } else {
-      if (state.valueExisted) {
-        RegSetValueExW(key, filter.value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&state.value), sizeof(DWORD));
+      state.switchedOff = TRUE;
+    } else if (state.switchedOff) {
+      if (!state.keyExisted) {
+        RegDeleteTreeW(filter.root, state.createdFrom);
+      } else if (state.valueExisted) {
+        WriteDword(filter, state.value);
       } else {
-        RegDeleteValueW(key, filter.value);
+        DeleteValue(filter);
       }
-      RegCloseKey(key);
-      if (!state.keyExisted) DeleteCreatedKeys(filter.root, filter.key, state.createdFrom);
       state.switchedOff = FALSE;
     }
   }

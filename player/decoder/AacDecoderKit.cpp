@@ -19,17 +19,29 @@ CAacDecoderKit::CAacDecoderKit(void* decoder) : m_decoder(decoder) {}
 
 CAacDecoderKit::~CAacDecoderKit() = default;
 
-std::unique_ptr<CAacDecoderKit> CAacDecoderKit::Create() {
+namespace {
+
+// A decoder set for 16-bit output, down-mixed, with implicit SBR played at its full rate.
+NeAACDecHandle OpenConfiguredDecoder() {
   NeAACDecHandle decoder = NeAACDecOpen();
   if (decoder == nullptr) return nullptr;
-  std::unique_ptr<CAacDecoderKit> kit(new CAacDecoderKit(decoder));
   NeAACDecConfigurationPtr config = NeAACDecGetCurrentConfiguration(decoder);
-  if (config == nullptr) return nullptr;
-  config->outputFormat = FAAD_FMT_16BIT;
-  config->downMatrix = 1;
-  config->dontUpSampleImplicitSBR = 0;
-  if (NeAACDecSetConfiguration(decoder, config) == 0) return nullptr;
-  return kit;
+  if (config != nullptr) {
+    config->outputFormat = FAAD_FMT_16BIT;
+    config->downMatrix = 1;
+    config->dontUpSampleImplicitSBR = 0;
+    if (NeAACDecSetConfiguration(decoder, config) != 0) return decoder;
+  }
+  NeAACDecClose(decoder);
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<CAacDecoderKit> CAacDecoderKit::Create() {
+  NeAACDecHandle decoder = OpenConfiguredDecoder();
+  if (decoder == nullptr) return nullptr;
+  return std::unique_ptr<CAacDecoderKit>(new CAacDecoderKit(decoder));
 }
 
 int CAacDecoderKit::DecodeFrame(const uint8_t** data, long* bytesLeft, uint8_t* pcm, size_t pcmBytes) {
@@ -49,7 +61,12 @@ int CAacDecoderKit::DecodeFrame(const uint8_t** data, long* bytesLeft, uint8_t* 
   if (!m_initialised) {
     unsigned long rate = 0;
     unsigned char channels = 0;
-    if (NeAACDecInit(decoder, m_frame.data(), header.frameLength, &rate, &channels) < 0) return kDecodeFailed;
+    if (NeAACDecInit(decoder, m_frame.data(), header.frameLength, &rate, &channels) < 0) {
+      // A failed set-up may keep what it allocated, and a second one on the
+      // same decoder would lose it: the next frame starts on a fresh decoder.
+      if (NeAACDecHandle fresh = OpenConfiguredDecoder()) m_decoder.reset(fresh);
+      return kDecodeFailed;
+    }
     m_initialised = true;
   }
   NeAACDecFrameInfo info{};

@@ -157,6 +157,8 @@ class TffDecoderVideo : public CVideoTransformFilter,
   int m_osdAliasing = 1;
   Tpicture m_currentPicture;
   Tpicture m_previousPicture;
+  // The decoded picture behind the last output of the segment: what a repaint shows again.
+  Tpicture m_deliveredPicture;
   PictureAdjustCoeffs m_adjust = PictureAdjustCoeffs::neutral();
   CCaptionParser m_captionParser;
   std::array<std::unique_ptr<CCritSec>, QUARN_LOCK_COUNT> m_locks;

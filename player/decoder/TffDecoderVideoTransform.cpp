@@ -106,6 +106,7 @@ HRESULT TffDecoderVideo::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, d
     std::lock_guard<std::recursive_mutex> guard(m_streamLock);
     if (start >= 0) m_segmentStart = start;
     m_decodedCount = 0;
+    m_deliveredPicture = Tpicture();
     if (m_source) m_source->flush();
     if (m_chain) m_chain->segmentStart();
   }
@@ -145,22 +146,24 @@ HRESULT TffDecoderVideo::Transform(IMediaSample* in, IMediaSample* out) {
     if (!m_source) return E_FAIL;
   }
   bool gotPicture = false;
-  // A repaint reuses the current picture; before there is one, the sample is decoded.
-  const bool repaint = m_repaintLast.exchange(false) && m_currentPicture.data[0];
-  if (!repaint) {
-    int used = 0;
-    if (m_source->decode(m_current, data, length, &used, &gotPicture, in) != 0) return S_FALSE;
-    const Tpicture* last = m_source->lastPicture();
-    if (!last || last->stride[0] < 1 || last->stride[0] > 3 * ptrdiff_t(last->rectFull.dx) * last->bytesPerPixel ||
-        used != length)
-      return S_FALSE;
+  // A repaint shows the last picture delivered again, with the text as it is
+  // now. The sample is decoded all the same: the pictures after it refer to it.
+  const bool repaint = m_repaintLast.exchange(false) && m_deliveredPicture.data[0];
+  int used = 0;
+  const Tpicture* last =
+      m_source->decode(m_current, data, length, &used, &gotPicture, in) == 0 ? m_source->lastPicture() : nullptr;
+  if (last && last->stride[0] >= 1 && last->stride[0] <= 3 * ptrdiff_t(last->rectFull.dx) * last->bytesPerPixel &&
+      used == length) {
     m_currentPicture = *last;
     if (gotPicture) {
       if (m_interlaceFlags) m_currentPicture.fieldType = m_interlaceFlags;
       ++m_decodedCount;
     }
+  } else if (!repaint) {
+    return S_FALSE;
   }
-  Tpicture picture = m_currentPicture;
+  const Tpicture shown = repaint ? m_deliveredPicture : m_currentPicture;
+  Tpicture picture = shown;
   if (m_current && m_current->inputFlip) picture.csp ^= CSP_FLAG_VFLIP;
   if (!m_uncompressed && in->IsPreroll() == S_OK) return S_FALSE;
 
@@ -219,7 +222,9 @@ HRESULT TffDecoderVideo::Transform(IMediaSample* in, IMediaSample* out) {
   m_chain->run(m_globalSettings->usePreviousPicture ? m_previousPicture : picture, m_framePreset.get(),
                m_globalSettings);
   if (grabbing) m_grabRequest = false;
-  return deliverPicture(out, buffer, bufferLength, picture, m_framePreset->grabNow != 0);
+  const HRESULT delivered = deliverPicture(out, buffer, bufferLength, picture, m_framePreset->grabNow != 0);
+  if (delivered == S_OK) m_deliveredPicture = shown;
+  return delivered;
 }
 
 HRESULT TffDecoderVideo::deliverPicture(IMediaSample* out, BYTE* buffer, size_t bufferLength, Tpicture& picture,

@@ -34,20 +34,6 @@ void Repaint(HWND window, BOOL erase) {
   ::UpdateWindow(window);
 }
 
-// A page shown again paints whole, with its controls: showing a window does
-// not invalidate the controls in it.
-void RepaintWithControls(HWND window) {
-  ::InvalidateRect(window, nullptr, TRUE);
-  ::EnumChildWindows(
-      window,
-      [](HWND child, LPARAM) {
-        ::InvalidateRect(child, nullptr, TRUE);
-        return TRUE;
-      },
-      0);
-  ::UpdateWindow(window);
-}
-
 int ReadInt(LPCWSTR entry, int fallback) { return (int)AfxGetApp()->GetProfileInt(kSection, entry, fallback); }
 
 }  // namespace
@@ -128,10 +114,10 @@ BOOL CDlgChannel::OnInitDialog() {
     b.button->m_nFrames = kPageButtonFrames;
     b.button->ShowWindow(b.button->SetSkinBitmap(LoadChannelPageSkin(b.skin), 0) ? SW_SHOW : SW_HIDE);
   }
-  // The placeholder only marks the pages' spot: hidden, it cannot stand over them for drops.
+  // The placeholder only marks the pages' spot: hidden, it cannot stand over
+  // them for drops, which come from the desktop's thread and so are not let
+  // through a static as the pointer is.
   if (CWnd* placeholder = GetDlgItem(IDC_CHANNEL_PLACEHOLDER)) placeholder->ShowWindow(SW_HIDE);
-  // Repainting the strips must not wipe the buttons and the page: invalidating the pane does not repaint them.
-  ModifyStyle(0, WS_CLIPCHILDREN);
   ReloadChannelList();
   m_hAccel = LoadAcceleratorsW(AfxGetApp()->m_hInstance, MAKEINTRESOURCEW(kAccelerators));
   AddPage(IDD_TV_PAGE);
@@ -194,7 +180,7 @@ void CDlgChannel::ShowPage(UINT pageId) {
   AfxGetApp()->WriteProfileInt(kSection, u"page", (int)pageId);
   ::PostMessageW(m_hNotifyWnd, WM_CHANNEL_PAGE_CHANGED, pageId, 1);
   TStackedDialog::ShowPage(pageId);
-  RepaintWithControls(m_hWnd);
+  Repaint(m_hWnd, FALSE);
 }
 
 void CDlgChannel::OnTvButton() { ShowPage(IDD_TV_PAGE); }

@@ -18,19 +18,6 @@ constexpr __time64_t kMinute64 = 60;
 constexpr __time64_t kHour64 = 3600;
 constexpr int kCheckSecond = 59;
 
-SYSTEMTIME LocalParts(__time64_t time) {
-  SYSTEMTIME parts{};
-  struct tm local {};
-  if (_localtime64_s(&local, &time) == 0) {
-    parts.wYear = (WORD)(local.tm_year + 1900);
-    parts.wMonth = (WORD)(local.tm_mon + 1);
-    parts.wDay = (WORD)local.tm_mday;
-    parts.wHour = (WORD)local.tm_hour;
-    parts.wMinute = (WORD)local.tm_min;
-  }
-  return parts;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgRecordProperty, CDialog)
@@ -121,7 +108,7 @@ BOOL CDlgRecordProperty::OnInitDialog() {
   if (!m_nEditMode) {
     const __time64_t start =
         m_pList->IsEmpty() ? _time64(nullptr) : LocalTimeOf(m_pList->GetTail().end) + kMinute64;
-    const SYSTEMTIME from = LocalParts(start), to = LocalParts(start + kHour64);
+    const SYSTEMTIME from = LocalSystemTimeOf(start), to = LocalSystemTimeOf(start + kHour64);
     m_nStartYear = from.wYear, m_nStartMonth = from.wMonth, m_nStartDay = from.wDay;
     m_nStartHour = from.wHour, m_nStartMinute = from.wMinute;
     m_nEndYear = to.wYear, m_nEndMonth = to.wMonth, m_nEndDay = to.wDay;

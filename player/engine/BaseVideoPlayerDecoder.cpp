@@ -19,9 +19,11 @@ constexpr UINT kParamSaturation = 7;
 constexpr UINT kParamOutputFlip = 9;
 // Before a paused picture is stepped again to show new text.
 constexpr DWORD kRepaintDelayMs = 100;
-// A paused renderer already holds the picture decoded after the one it shows,
+// Just paused, the renderer holds the picture decoded after the one it shows,
 // made before the text changed: the second picture is the one with the text.
-constexpr DWORD kRepaintSteps = 2;
+// Once the held picture was drawn by a step, the next one is.
+constexpr DWORD kRepaintStepsAfterPause = 2;
+constexpr DWORD kRepaintStepsAfterStep = 1;
 
 ComPtr<IQuarn> QuarnOf(IBaseFilter* decoder) {
   ComPtr<IQuarn> quarn;
@@ -125,7 +127,8 @@ void CBaseVideoPlayer::SetImageOSD(const WCHAR* text) {
   if (!m_graph || FAILED(m_graph.As(IID_IVideoFrameStep, step)) || FAILED(step->CanStep(0, nullptr))) return;
   if (m_mediaControl) m_mediaControl->Pause();
   m_state = kPlayerPaused;
-  step->Step(kRepaintSteps, nullptr);
+  step->Step(m_heldPictureDrawn ? kRepaintStepsAfterStep : kRepaintStepsAfterPause, nullptr);
+  m_heldPictureDrawn = true;
 }
 
 bool CBaseVideoPlayer::SetDecoderCaptionMode(int overlay, int width, int height) {

@@ -29,6 +29,21 @@ ComPtr<IBaseFilter> PeerFilter(IPin* pin) {
   return filter;
 }
 
+bool OffersVideo(IBaseFilter* filter) {
+  for (const ComPtr<IPin>& pin : PinsOf(filter)) {
+    if (DirectionOf(pin.Get()) != PINDIR_OUTPUT) continue;
+    ComPtr<IEnumMediaTypes> types;
+    if (FAILED(pin->EnumMediaTypes(types.ReleaseAndGetAddressOf()))) continue;
+    AM_MEDIA_TYPE* type = nullptr;
+    while (types->Next(1, &type, nullptr) == S_OK) {
+      const bool video = type->majortype == MEDIATYPE_Video;
+      DeleteMediaType(type);
+      if (video) return true;
+    }
+  }
+  return false;
+}
+
 CString FilterName(IBaseFilter* filter) {
   FILTER_INFO info{};
   if (filter == nullptr || FAILED(filter->QueryFilterInfo(&info))) return CString();

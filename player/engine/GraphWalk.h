@@ -14,5 +14,7 @@ PIN_DIRECTION DirectionOf(IPin* pin);
 bool HasPeer(IPin* pin);
 // The filter on the other side of a connected pin; empty when unconnected.
 ComPtr<IBaseFilter> PeerFilter(IPin* pin);
+// Whether one of the filter's output pins offers a video type.
+bool OffersVideo(IBaseFilter* filter);
 // The filter's name in its graph.
 CString FilterName(IBaseFilter* filter);

@@ -1,22 +1,6 @@
 #include "GridReservation.h"
 
-#include <ctime>
-
-namespace {
-
-SYSTEMTIME ToSystemTime(const std::tm& local) {
-  SYSTEMTIME time{};
-  time.wYear = (WORD)(local.tm_year + 1900);
-  time.wMonth = (WORD)(local.tm_mon + 1);
-  time.wDay = (WORD)local.tm_mday;
-  time.wDayOfWeek = (WORD)local.tm_wday;
-  time.wHour = (WORD)local.tm_hour;
-  time.wMinute = (WORD)local.tm_min;
-  time.wSecond = (WORD)local.tm_sec;
-  return time;
-}
-
-}  // namespace
+#include "ReservationChecks.h"
 
 bool ParseStartTimeText(LPCWSTR text, SYSTEMTIME* start) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -42,21 +26,11 @@ bool ReservationFromRowTexts(LPCWSTR startText, LPCWSTR durationText, CChannelIt
   long long duration = 0;
   if (item == nullptr || !ParseStartTimeText(startText, &start) || !ParseDurationText(durationText, &duration))
     return false;
-  std::tm local{};
-  local.tm_year = start.wYear - 1900;
-  local.tm_mon = start.wMonth - 1;
-  local.tm_mday = start.wDay;
-  local.tm_hour = start.wHour;
-  local.tm_min = start.wMinute;
-  local.tm_sec = start.wSecond;
-  local.tm_isdst = -1;  // standard or daylight time, as the system knows it
-  const long long begin = static_cast<long long>(std::mktime(&local));
+  const __time64_t begin = LocalTimeOf(start);
   if (begin == -1) return false;
-  const std::time_t finish = static_cast<std::time_t>(begin + duration);
-  std::tm ending{};
-  if (localtime_r(&finish, &ending) == nullptr) return false;
   item->kind = u"Video";
-  item->start = ToSystemTime(local);
-  item->end = ToSystemTime(ending);
+  // Read back from the moment, so that the start is normalised as the end is.
+  item->start = LocalSystemTimeOf(begin);
+  item->end = LocalSystemTimeOf(begin + duration);
   return true;
 }

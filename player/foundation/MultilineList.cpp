@@ -22,8 +22,11 @@ constexpr COLORREF kDescriptionColour = RGB(110, 110, 110);
 constexpr UINT kLayout = DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX;
 constexpr UINT kSkinTrack = 314, kSkinThumb = 315, kSkinUpArrow = 425, kSkinDownArrow = 426;
 
-HFONT CreateRunFont(LPCWSTR face) {
-  return ::CreateFontW(12, 0, 0, 0, 300, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, face);
+constexpr int kListFontHeight = 12;
+
+HFONT CreateListFont() {
+  return ::CreateFontW(kListFontHeight, 0, 0, 0, 300, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0,
+                       u"MS PGothic");
 }
 
 CString CellLines(const MultilineCell& cell) { return cell.text0 + u"\n" + cell.text2 + u"\n" + cell.text3; }
@@ -42,7 +45,7 @@ BEGIN_MESSAGE_MAP(CMultilineList, CScrollStepOwner)
   ON_COMMAND_RANGE(ID_EPG_RESERVE_FIRST, ID_EPG_RESERVE_LAST, OnReserve)
 END_MESSAGE_MAP()
 
-CMultilineList::CMultilineList() : m_listFont(CreateRunFont(u"MS PGothic")) {
+CMultilineList::CMultilineList() : m_listFont(CreateListFont()) {
   RegisterWindowClass();
   m_hMainWnd = ReservationReceiver();
 }
@@ -90,6 +93,7 @@ void CMultilineList::PreSubclassWindow() {
   LOGFONT lf{};
   ::GetObjectW(parentFont, sizeof lf, &lf);
   m_normalFont.Reset(::CreateFontIndirectW(&lf));
+  m_rowHeights.clear();  // measured in the font this replaces
   lf.lfWeight = FW_BOLD;
   m_boldFont.Reset(::CreateFontIndirectW(&lf));
   CreateChildren();
@@ -170,6 +174,8 @@ void CMultilineList::SetSize(int nColumns, int nRows) {
   if (nColumns == m_nColumns && nRows == m_nRows) return;
   std::erase_if(m_cells, [&](const auto& cell) { return cell.first.first >= nColumns || cell.first.second >= nRows; });
   std::erase_if(m_columns, [&](const auto& column) { return column.first >= nColumns; });
+  if (nColumns != m_nColumns) m_rowHeights.clear();
+  else std::erase_if(m_rowHeights, [&](const auto& row) { return row.first >= nRows; });
   m_nColumns = nColumns;
   m_nRows = nRows;
   Changed();
@@ -185,6 +191,7 @@ void CMultilineList::SetColumnWidth(int nColumn, int nWidth) {
   if (found != m_columns.end() && found->second.width == nWidth) return;
   MultilineColumn& column = m_columns[nColumn];
   column.width = nWidth;
+  m_rowHeights.clear();
   Changed();
 }
 
@@ -200,6 +207,7 @@ void CMultilineList::SetItem(int nColumn, int nRow, LPCWSTR text0, LPCWSTR text1
   else ClearTagMarks(cell.marks2);
   if (marks3 != nullptr) CopyTagMarks(cell.marks3, *marks3);
   else ClearTagMarks(cell.marks3);
+  m_rowHeights.erase(nRow);
   Changed();
 }
 
@@ -213,34 +221,42 @@ void CMultilineList::ScrollToTop() { m_nScrollY = 0; }
 
 // ---- Measuring and scroll bar -----------------------------------------------
 
+int CMultilineList::RowHeight(int nRow) const {
+  const auto found = m_rowHeights.find(nRow);
+  return found != m_rowHeights.end() ? found->second : 0;
+}
+
+// Only the rows whose height a change dropped.
 void CMultilineList::MeasureRows() {
-  m_rowHeights.clear();
-  m_nTotalHeight = 0;
-  if (!EnsureBackBuffer()) return;
-  const int saved = m_memDC.SaveDC();
-  ::SelectObject(m_memDC.GetSafeHdc(), m_normalFont.Get());
-  for (int row = 0; row < m_nRows; ++row) {
-    int height = 0;
-    for (int column = 0; column < m_nColumns; ++column) {
-      const MultilineCell& cell = CellAt(column, row);
-      if (cell.text0.IsEmpty()) continue;
-      CRect text(0, 0, ColumnWidth(column), 0);
-      text.DeflateRect(2, 2);
-      m_memDC.DrawText(CellLines(cell), &text, kLayout);
-      height = std::max(height, text.Height() + 11);
-    }
-    m_rowHeights[row] = height;
-    m_nTotalHeight += height;
+  if (std::ssize(m_rowHeights) < m_nRows && EnsureBackBuffer()) {
+    const int saved = m_memDC.SaveDC();
+    ::SelectObject(m_memDC.GetSafeHdc(), m_normalFont.Get());
+    for (int row = 0; row < m_nRows; ++row)
+      if (!m_rowHeights.contains(row)) m_rowHeights[row] = MeasureRow(row);
+    m_memDC.RestoreDC(saved);
   }
+  m_nTotalHeight = 0;
+  for (const auto& [row, height] : m_rowHeights) m_nTotalHeight += height;
   m_nScrollSteps = GridScrollSteps(m_nTotalHeight);
-  m_memDC.RestoreDC(saved);
+}
+
+int CMultilineList::MeasureRow(int nRow) {
+  ++m_nRowsMeasured;
+  int height = 0;
+  for (int column = 0; column < m_nColumns; ++column) {
+    const MultilineCell& cell = CellAt(column, nRow);
+    if (cell.text0.IsEmpty()) continue;
+    CRect text(0, 0, ColumnWidth(column), 0);
+    text.DeflateRect(2, 2);
+    m_memDC.DrawText(CellLines(cell), &text, kLayout);
+    height = std::max(height, text.Height() + 11);
+  }
+  return height;
 }
 
 void CMultilineList::UpdateScrollBar() {
   if (m_scrollBar.m_hWnd == nullptr) return;
-  int total = 0;
-  for (const auto& [row, height] : m_rowHeights) total += height;
-  const bool fits = total <= GetListRect().Height();
+  const bool fits = m_nTotalHeight <= GetListRect().Height();
   if (fits && m_scrollBar.IsWindowEnabled()) {
     m_nScrollY = 0;
     m_scrollBar.EnableWindow(FALSE);
@@ -282,7 +298,7 @@ void CMultilineList::DrawRows(CDC* pDC, const CRect& rect) {
   if (m_pen) ::SelectObject(pDC->GetSafeHdc(), m_pen.Get());
   int first = -1, sum = 0;
   for (int row = 0; row < m_nRows; ++row) {
-    const int height = m_rowHeights[row];
+    const int height = RowHeight(row);
     if (sum + height > m_nScrollY) {
       first = row;
       break;
@@ -300,7 +316,7 @@ void CMultilineList::DrawRows(CDC* pDC, const CRect& rect) {
       pDC->DrawText(CellLines(cell), &text, kLayout);
       text.bottom += 5;
       text.right = rect.right - 2;
-      if (row == m_nHotRow) pDC->FillSolidRect(x, y + 1, rect.right - x, m_rowHeights[row], kHotFill);
+      if (row == m_nHotRow) pDC->FillSolidRect(x, y + 1, rect.right - x, RowHeight(row), kHotFill);
       text.top += 5;
       text.bottom += 9;
       bottom = std::max(bottom, (int)text.bottom);
@@ -320,11 +336,13 @@ void CMultilineList::DrawRows(CDC* pDC, const CRect& rect) {
       pDC->DrawText(cell.text1, &duration, DT_WORDBREAK | DT_NOPREFIX);
 
       pDC->SetTextColor(kTitleColour);
-      DrawMarkupText(pDC, cell.text2, CRect(text.left, lineBottom, text.right, lineBottom + lineHeight),
-                     DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS, cell.marks2);
+      m_runDrawer.Draw(pDC, cell.text2, CRect(text.left, lineBottom, text.right, lineBottom + lineHeight),
+                       DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS, cell.marks2, m_listFont.Get(),
+                       kListFontHeight, TagRunDrawer::Colours::kFromMarks);
       pDC->SetTextColor(kDescriptionColour);
-      DrawMarkupText(pDC, cell.text3, CRect(text.left, lineBottom + lineHeight, text.right, text.bottom),
-                     DT_WORDBREAK | DT_NOPREFIX, cell.marks3);
+      m_runDrawer.Draw(pDC, cell.text3, CRect(text.left, lineBottom + lineHeight, text.right, text.bottom),
+                       DT_WORDBREAK | DT_NOPREFIX, cell.marks3, m_listFont.Get(), kListFontHeight,
+                       TagRunDrawer::Colours::kFromMarks);
       x += ColumnWidth(column);
     }
     if (m_nRows > 1) {
@@ -344,45 +362,6 @@ void CMultilineList::DrawRows(CDC* pDC, const CRect& rect) {
     y = bottom;
   }
   pDC->RestoreDC(saved);
-}
-
-void CMultilineList::DrawMarkupText(CDC* pDC, const CString& text, CRect rect, UINT format, const TagMarkList& marks) {
-  HDC dc = pDC->GetSafeHdc();
-  const HGDIOBJ before = ::SelectObject(dc, m_listFont.Get());
-  const COLORREF colour = pDC->GetTextColor();
-  const LONG right = rect.right;
-  UniqueGdiObject<HFONT> runFont;
-  const int length = text.GetLength();
-  int pos = 0;
-  for (const auto& mark : marks) {
-    const int end = std::clamp(mark->position, pos, length);
-    if (end > pos) {
-      CRect measured = rect;
-      pDC->DrawText(static_cast<LPCTSTR>(text) + pos, end - pos, &measured, DT_CALCRECT | DT_NOPREFIX);
-      pDC->DrawText(static_cast<LPCTSTR>(text) + pos, end - pos, &measured, format);
-      rect.left = measured.right;
-      rect.right = right;
-      rect.bottom = measured.bottom;
-    }
-    if (mark->record == nullptr) {
-      // A font close: back to the list font and the colour the text began with.
-      ::SelectObject(dc, m_listFont.Get());
-      runFont.Reset();
-      pDC->SetTextColor(colour);
-    } else {
-      if (mark->record->face[0] != 0) {
-        if (HFONT font = CreateRunFont(mark->record->face)) {
-          ::SelectObject(dc, font);
-          runFont.Reset(font);
-        }
-      }
-      pDC->SetTextColor(mark->record->colour);
-    }
-    pos = end;
-  }
-  if (pos < length) pDC->DrawText(static_cast<LPCTSTR>(text) + pos, length - pos, &rect, format);
-  pDC->SetTextColor(colour);
-  ::SelectObject(dc, before);
 }
 
 // ---- Scrolling --------------------------------------------------------------
@@ -457,7 +436,7 @@ int CMultilineList::HitTestRow(CPoint point) {
   const int y = m_nScrollY - list.top + point.y;
   int sum = 0;
   for (int row = 0; row < m_nRows; ++row) {
-    sum += m_rowHeights[row];
+    sum += RowHeight(row);
     if (sum > y) return row;
   }
   return -1;
@@ -466,8 +445,8 @@ int CMultilineList::HitTestRow(CPoint point) {
 void CMultilineList::EnsureRowVisible(int nRow) {
   MeasureRows();
   int top = 0;
-  for (int row = 0; row < nRow; ++row) top += m_rowHeights[row];
-  const int height = m_rowHeights[nRow];
+  for (int row = 0; row < nRow; ++row) top += RowHeight(row);
+  const int height = RowHeight(nRow);
   const int page = GetListRect().Height();
   if (top < m_nScrollY) m_nScrollY = top;
   else if (top + height > m_nScrollY + page) m_nScrollY = height < page ? top + height - page : top;
@@ -518,8 +497,9 @@ BOOL CMultilineList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (header != nullptr && header->hdr.idFrom == kHeaderId &&
       (header->hdr.code == HDN_TRACKW || header->hdr.code == HDN_ENDTRACKW) && header->pitem != nullptr) {
     m_columns[header->iItem].width = header->pitem->cxy;
+    m_rowHeights.clear();
     Invalidate(FALSE);
-    if (header->hdr.code == HDN_ENDTRACKW) MeasureRows();
+    MeasureRows();
     UpdateScrollBar();
   }
   return CScrollStepOwner::OnNotify(wParam, lParam, pResult);

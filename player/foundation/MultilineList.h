@@ -13,6 +13,7 @@
 #include "ScrollStepOwner.h"
 #include "SkinVerticleScrollbar.h"
 #include "TagMark.h"
+#include "TagRunDrawer.h"
 #include "gdi/unique_gdi_object.h"
 
 #define ID_EPG_RESERVE_FIRST 62340
@@ -48,6 +49,9 @@ class CMultilineList : public CScrollStepOwner {
                LPCWSTR text3, const TagMarkList* marks3);
   void SetHotRow(int nRow);
   void ScrollToTop();
+  // How many rows were measured since the list was made: only those whose
+  // texts, column widths or font changed are measured again.
+  int RowsMeasured() const { return m_nRowsMeasured; }
 
   // Non-zero: no reservation menu (written by the owner).
   BOOL m_bNoReservation = FALSE;
@@ -67,7 +71,9 @@ class CMultilineList : public CScrollStepOwner {
   int m_nRows = 0;
   std::map<int, MultilineColumn> m_columns;
   std::map<std::pair<int, int>, MultilineCell> m_cells;
+  // Measured heights; a change drops those of the rows it touches.
   std::map<int, int> m_rowHeights;
+  int m_nRowsMeasured = 0;
   CDC m_memDC;
   CBitmap m_backBitmap;
   int m_nBackWidth = 0;
@@ -77,16 +83,19 @@ class CMultilineList : public CScrollStepOwner {
   UniqueGdiObject<HPEN> m_pen;
   UniqueGdiObject<HFONT> m_normalFont;
   UniqueGdiObject<HFONT> m_boldFont;
+  TagRunDrawer m_runDrawer;
 
   static void RegisterWindowClass();
   void CreateChildren();
   void LayoutChildren();
   CRect GetListRect();
   BOOL EnsureBackBuffer();
+  // Measures the rows without a height and sums them up.
   void MeasureRows();
+  int MeasureRow(int nRow);
+  int RowHeight(int nRow) const;
   void UpdateScrollBar();
   void DrawRows(CDC* pDC, const CRect& rect);
-  void DrawMarkupText(CDC* pDC, const CString& text, CRect rect, UINT format, const TagMarkList& marks);
   int HitTestRow(CPoint point);
   void EnsureRowVisible(int nRow);
   int ColumnWidth(int nColumn) const;

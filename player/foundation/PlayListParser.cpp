@@ -1,5 +1,8 @@
 #include "PlayListParser.h"
 
+#include <set>
+#include <string>
+
 #include "PathParts.h"
 #include "UnicodeFile.h"
 
@@ -27,6 +30,41 @@ CString ReadProfileText(LPCWSTR section, LPCWSTR key, LPCWSTR file) {
     const DWORD got = GetPrivateProfileStringW(section, key, u"", buffer, size, file);
     value.ReleaseBuffer((int)got);
     if (got < size - 1) return value;
+    size *= 2;
+  }
+}
+
+// The n of a "File<n>", "Title<n>" or "Length<n>" key as the entry loop
+// names it (no sign, no leading zero); 0 for any other key.
+int EntryNumberOfKey(const CString& key) {
+  for (const WCHAR* prefix : {u"File", u"Title", u"Length"}) {
+    const int length = (int)wcslen(prefix);
+    if (key.GetLength() <= length || _wcsnicmp(key, prefix, length) != 0) continue;
+    const CString digits = key.Mid(length);
+    if (digits[0] == u'0' || digits.GetLength() > 9) return 0;
+    for (int i = 0; i < digits.GetLength(); ++i) {
+      if (digits[i] < u'0' || digits[i] > u'9') return 0;
+    }
+    return _wtoi(digits);
+  }
+  return 0;
+}
+
+// The entry numbers from 1 to `count` the section has a key for, from its
+// key names read once (a long list is read again into a larger buffer).
+std::set<int> EntryNumbersIn(LPCWSTR section, LPCWSTR file, int count) {
+  DWORD size = 1024;
+  for (;;) {
+    std::u16string buffer(size, u'\0');
+    const DWORD got = GetPrivateProfileStringW(section, nullptr, u"", buffer.data(), size, file);
+    if (got + 2 < size) {
+      std::set<int> numbers;
+      for (const WCHAR* name = buffer.data(); *name != u'\0'; name += wcslen(name) + 1) {
+        const int number = EntryNumberOfKey(name);
+        if (number >= 1 && number <= count) numbers.insert(number);
+      }
+      return numbers;
+    }
     size *= 2;
   }
 }
@@ -105,7 +143,9 @@ void list_parser::parse_m3u() {
 
 void list_parser::parse_pls() {
   const int count = (int)GetPrivateProfileIntW(u"playlist", u"NumberOfEntries", 0, list_path);
-  for (int k = 1; k <= count; ++k) {
+  // Only numbers the file has a key for become entries, so a count of
+  // billions in a short file ends at once.
+  for (const int k : EntryNumbersIn(u"playlist", list_path, count)) {
     CString key;
     key.Format(u"File%d", k);
     const CString pathText = ReadProfileText(u"playlist", key, list_path);

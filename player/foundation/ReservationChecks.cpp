@@ -62,6 +62,20 @@ int CompareReservationStartAsc(const void* a, const void* b) {
 
 int CompareReservationStartDesc(const void* a, const void* b) { return CompareReservationStartAsc(b, a); }
 
+SYSTEMTIME LocalSystemTimeOf(__time64_t moment) {
+  struct tm parts{};
+  if (_localtime64_s(&parts, &moment) != 0) return SYSTEMTIME{};
+  SYSTEMTIME time{};
+  time.wYear = static_cast<WORD>(parts.tm_year + 1900);
+  time.wMonth = static_cast<WORD>(parts.tm_mon + 1);
+  time.wDay = static_cast<WORD>(parts.tm_mday);
+  time.wDayOfWeek = static_cast<WORD>(parts.tm_wday);
+  time.wHour = static_cast<WORD>(parts.tm_hour);
+  time.wMinute = static_cast<WORD>(parts.tm_min);
+  time.wSecond = static_cast<WORD>(parts.tm_sec);
+  return time;
+}
+
 __time64_t LocalTimeOf(const SYSTEMTIME& time) {
   struct tm parts{};
   parts.tm_year = time.wYear - 1900;

@@ -19,6 +19,9 @@ enum ReservationProblem {
 int DaysInMonth(int year, int month);
 // The moment a local calendar time names (daylight saving decided by the zone); -1 when none.
 __time64_t LocalTimeOf(const SYSTEMTIME& time);
+// The local calendar time of a moment, to the second and with its day of the
+// week; all 0 when the moment has none.
+SYSTEMTIME LocalSystemTimeOf(__time64_t moment);
 
 // TRUE when [start, end] may be reserved; otherwise FALSE with a ReservationProblem in *code.
 // The entry at list position skipIndex (the one being edited) is not tested.

@@ -1,5 +1,6 @@
 #include "SkinButton.h"
 
+#include "PaintIntoParent.h"
 #include "SkinButtonFrames.h"
 #include "SkinRegions.h"
 
@@ -54,19 +55,11 @@ void CSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
 
 void CSkinButton::PaintToParentDC(CDC* pDC) {
   if (!m_skin || pDC == nullptr || m_hWnd == nullptr) return;
-  CRect client;
-  GetClientRect(&client);
-  ::MapWindowPoints(m_hWnd, ::GetParent(m_hWnd), reinterpret_cast<POINT*>(&client), 2);
-  CDC memory;
-  memory.CreateCompatibleDC(pDC);
-  CBitmap picture;
-  picture.CreateCompatibleBitmap(pDC, client.Width(), client.Height());
-  CBitmap* old = memory.SelectObject(&picture);
-  // Cut-away pixels keep what the parent painted there.
-  if (m_crTransparent != 0) memory.BitBlt(0, 0, client.Width(), client.Height(), pDC, client.left, client.top, SRCCOPY);
-  DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(memory.GetSafeHdc()), 0);
-  pDC->BitBlt(client.left, client.top, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(old);
+  PaintIntoParent(*this, *pDC, 0, [&](CDC& memory, const CRect& place) {
+    // Cut-away pixels keep what the parent painted there.
+    if (m_crTransparent != 0) memory.BitBlt(0, 0, place.Width(), place.Height(), pDC, place.left, place.top, SRCCOPY);
+    DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(memory.GetSafeHdc()), 0);
+  });
 }
 
 LRESULT CSkinButton::OnMouseMove(WPARAM, LPARAM) {

@@ -1,5 +1,7 @@
 #include "SkinNumberStatic.h"
 
+#include "PaintIntoParent.h"
+
 BEGIN_MESSAGE_MAP(CSkinNumberStatic, CStatic)
   ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgnd)
   ON_WM_PAINT()
@@ -9,8 +11,6 @@ END_MESSAGE_MAP()
 CSkinNumberStatic::CSkinNumberStatic() : m_brush(RGB(0, 0, 0)) {}
 
 CSkinNumberStatic::~CSkinNumberStatic() {
-  // The DC lets go of the background before the bitmap goes.
-  if (m_backgroundDC.GetSafeHdc() != nullptr) m_backgroundDC.DeleteDC();
   if (m_hWnd != nullptr) DestroyWindow();
 }
 
@@ -19,23 +19,7 @@ void CSkinNumberStatic::SetDigitBitmap(int nIndex, HBITMAP hBitmap) {
   m_glyphs[(size_t)nIndex].Reset(hBitmap);
 }
 
-void CSkinNumberStatic::SetBackground(CBitmap* pBitmap) {
-  if (m_backgroundDC.GetSafeHdc() != nullptr) m_backgroundDC.DeleteDC();
-  m_background.DeleteObject();
-  if (pBitmap == nullptr || pBitmap->GetSafeHandle() == nullptr) return;
-  BITMAP info{};
-  if (!pBitmap->GetObject(sizeof info, &info)) return;
-  // Copied by drawing, so that row padding and pixel formats take care of themselves.
-  CClientDC client(this);
-  CDC source;
-  source.CreateCompatibleDC(&client);
-  CBitmap* oldSource = source.SelectObject(pBitmap);
-  m_background.CreateCompatibleBitmap(&client, info.bmWidth, info.bmHeight);
-  m_backgroundDC.CreateCompatibleDC(&client);
-  m_backgroundDC.SelectObject(&m_background);
-  m_backgroundDC.BitBlt(0, 0, info.bmWidth, info.bmHeight, &source, 0, 0, SRCCOPY);
-  source.SelectObject(oldSource);
-}
+void CSkinNumberStatic::SetBackground(CBitmap* pBitmap) { m_background.CopyFrom(*this, pBitmap); }
 
 void CSkinNumberStatic::SetText(LPCTSTR lpszText) {
   SetWindowText(lpszText);
@@ -77,19 +61,10 @@ void CSkinNumberStatic::DrawDigits(HDC target) {
 
 void CSkinNumberStatic::PaintToParentDC(CDC* pDC) {
   if (pDC == nullptr) return;
-  CRect client;
-  GetClientRect(&client);
-  CRect place = client;
-  ::MapWindowPoints(m_hWnd, ::GetParent(m_hWnd), reinterpret_cast<POINT*>(&place), 2);
-  CDC memory;
-  memory.CreateCompatibleDC(pDC);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(pDC, client.Width(), client.Height());
-  CBitmap* old = memory.SelectObject(&bitmap);
-  memory.FillRect(&client, &m_brush);
-  DrawDigits(memory.GetSafeHdc());
-  pDC->BitBlt(place.left, place.top, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(old);
+  PaintIntoParent(*this, *pDC, 0, [&](CDC& memory, const CRect& place) {
+    memory.FillRect(CRect(0, 0, place.Width(), place.Height()), &m_brush);
+    DrawDigits(memory.GetSafeHdc());
+  });
 }
 
 LRESULT CSkinNumberStatic::OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }
@@ -104,10 +79,10 @@ void CSkinNumberStatic::OnPaint() {
 HBRUSH CSkinNumberStatic::CtlColor(CDC* pDC, UINT) {
   pDC->SetTextColor(m_crText);
   pDC->SetBkColor(m_crBack);
-  if (m_backgroundDC.GetSafeHdc() == nullptr) return m_brush;
+  if (!m_background.Exists()) return m_brush;
   CRect client;
   GetClientRect(&client);
   CWindowDC own(this);
-  own.BitBlt(0, 0, client.Width(), client.Height(), &m_backgroundDC, 0, 0, SRCCOPY);
+  m_background.Draw(own.GetSafeHdc(), client.Width(), client.Height());
   return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "DigitLayout.h"
+#include "SkinBackground.h"
 #include "gdi/unique_gdi_object.h"
 
 class CSkinNumberStatic : public CStatic {
@@ -26,8 +27,7 @@ class CSkinNumberStatic : public CStatic {
   COLORREF m_crText = 0;
   COLORREF m_crBack = 0;
   CBrush m_brush;
-  CDC m_backgroundDC;
-  CBitmap m_background;
+  SkinBackground m_background;
   std::array<UniqueGdiObject<HBITMAP>, kDigitGlyphs> m_glyphs;
 
   // Paints the glyphs of the window text on black into target (client size, at 0, 0).

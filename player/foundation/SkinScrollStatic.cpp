@@ -23,9 +23,29 @@ END_MESSAGE_MAP()
 CSkinScrollStatic::CSkinScrollStatic() = default;
 
 CSkinScrollStatic::~CSkinScrollStatic() {
+  DropStrips();
+  if (m_canvasDC.GetSafeHdc() != nullptr) m_canvasDC.DeleteDC();
+  m_canvas.DeleteObject();
+  ClearTagMarks(m_runs);
+}
+
+// The DCs let go of the strips before the strips go.
+void CSkinScrollStatic::DropStrips() {
+  for (CDC* strip : {&m_colourDC, &m_maskDC})
+    if (strip->GetSafeHdc() != nullptr) strip->DeleteDC();
   m_colourStrip.DeleteObject();
   m_maskStrip.DeleteObject();
-  ClearTagMarks(m_runs);
+}
+
+bool CSkinScrollStatic::EnsureCanvas(CDC& like, int width, int height) {
+  if (m_canvas.GetSafeHandle() != nullptr && m_canvasSize == CSize(width, height)) return true;
+  if (m_canvasDC.GetSafeHdc() != nullptr) m_canvasDC.DeleteDC();
+  m_canvas.DeleteObject();
+  m_canvasSize = CSize(0, 0);
+  if (!m_canvasDC.CreateCompatibleDC(&like) || !m_canvas.CreateCompatibleBitmap(&like, width, height)) return false;
+  m_canvasDC.SelectObject(&m_canvas);
+  m_canvasSize = CSize(width, height);
+  return true;
 }
 
 void CSkinScrollStatic::GetTexts(CString& first, CString& second) {
@@ -71,8 +91,7 @@ void CSkinScrollStatic::BuildScrollBitmaps(LPCTSTR first, LPCTSTR second) {
   m_first = CString(first);
   m_second = CString(second);
   CClientDC dc(this);
-  m_colourStrip.DeleteObject();
-  m_maskStrip.DeleteObject();
+  DropStrips();
   GetClientRect(&m_client);
   const int W = m_client.right, H = m_client.bottom;
   const int w1 = TextWidth(&dc, *m_first, &m_font);
@@ -86,17 +105,22 @@ void CSkinScrollStatic::BuildScrollBitmaps(LPCTSTR first, LPCTSTR second) {
   }
   m_colourStrip.CreateCompatibleBitmap(&dc, layout.stripWidth, H);
   m_maskStrip.CreateCompatibleBitmap(&dc, layout.stripWidth, H);
-  CDC strip;
-  strip.CreateCompatibleDC(&dc);
-  CFont* oldFont = strip.GetCurrentFont();
   const CRect firstRect(layout.firstLeft, 0, layout.firstLeft + w1, H);
+  // The runs switch faces at the second font's height; their colours are the strips' own.
+  LOGFONT secondFont{};
+  if (m_font2.GetSafeHandle() != nullptr) m_font2.GetLogFont(&secondFont);
   const CRect secondRect(layout.secondLeft, 0, layout.stripWidth - W, H);
   const struct {
+    CDC* dc;
     CBitmap* bitmap;
     COLORREF ground, first, second;
-  } passes[] = {{&m_colourStrip, RGB(0, 0, 0), m_crText, m_crText2}, {&m_maskStrip, RGB(255, 255, 255), 0, 0}};
+  } passes[] = {{&m_colourDC, &m_colourStrip, RGB(0, 0, 0), m_crText, m_crText2},
+                {&m_maskDC, &m_maskStrip, RGB(255, 255, 255), 0, 0}};
   for (const auto& pass : passes) {
-    CBitmap* oldBitmap = strip.SelectObject(pass.bitmap);
+    CDC& strip = *pass.dc;
+    strip.CreateCompatibleDC(&dc);
+    strip.SelectObject(pass.bitmap);
+    CFont* oldFont = strip.GetCurrentFont();
     strip.FillSolidRect(0, 0, layout.stripWidth, H, pass.ground);
     strip.SetBkMode(TRANSPARENT);
     strip.SetBkColor(pass.ground);
@@ -105,69 +129,25 @@ void CSkinScrollStatic::BuildScrollBitmaps(LPCTSTR first, LPCTSTR second) {
     CRect r = firstRect;
     strip.DrawTextEx(*m_first, &r, kStripFormat, nullptr);
     strip.SetTextColor(pass.second);
-    DrawTextRuns(&strip, *m_second, secondRect, kStripFormat, m_runs, &m_font2);
+    m_runDrawer.Draw(&strip, *m_second, secondRect, kStripFormat, m_runs, static_cast<HFONT>(m_font2.GetSafeHandle()),
+                     secondFont.lfHeight, TagRunDrawer::Colours::kKept);
     strip.SelectObject(oldFont);
-    strip.SelectObject(oldBitmap);
   }
   m_nOffset = layout.startOffset;
   m_nWrapLimit = layout.wrapLimit;
   SetTimer(kWaitTimer, kMarqueeWaitMs, nullptr);
 }
 
-void CSkinScrollStatic::DrawTextRuns(CDC* pDC, LPCTSTR text, CRect rect, UINT format, const TagMarkList& runs,
-                                     CFont* pFont) {
-  LOGFONT lf{};
-  if (pFont->GetSafeHandle() != nullptr) pFont->GetLogFont(&lf);
-  CFont* before = pFont->GetSafeHandle() != nullptr ? pDC->SelectObject(pFont) : nullptr;
-  CFont runFont;  // the font of the run being drawn, when a mark made one
-  const int length = (int)std::char_traits<char16_t>::length(text);
-  const LONG right = rect.right;
-  int pos = 0;
-  for (const auto& mark : runs) {
-    const int end = std::clamp(mark->position, pos, length);
-    if (end > pos) {
-      CRect measured = rect;
-      pDC->DrawText(text + pos, end - pos, &measured, DT_CALCRECT | DT_NOPREFIX);
-      pDC->DrawText(text + pos, end - pos, &measured, format);
-      rect.left = measured.right;
-      rect.right = right;
-      rect.bottom = measured.bottom;
-    }
-    // A mark without a record closes a font: back to the second font.
-    CFont next;
-    if (mark->record != nullptr) {
-      next.Attach(::CreateFontW(lf.lfHeight, 0, 0, 0, 300, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, mark->record->face));
-    }
-    if (next.GetSafeHandle() != nullptr) pDC->SelectObject(&next);
-    else if (pFont->GetSafeHandle() != nullptr) pDC->SelectObject(pFont);
-    runFont.DeleteObject();
-    if (next.GetSafeHandle() != nullptr) runFont.Attach(next.Detach());
-    pos = end;
-  }
-  if (pos < length) pDC->DrawText(text + pos, length - pos, &rect, format);
-  if (before != nullptr) pDC->SelectObject(before);
-  else if (pFont->GetSafeHandle() != nullptr) pDC->SelectObject(pFont);
-}
-
 void CSkinScrollStatic::OnPaint() {
   CPaintDC dc(this);
   const int W = m_client.right, H = m_client.bottom;
-  if (m_colourStrip.GetSafeHandle() != nullptr) {
-    CDC picture, strip;
-    picture.CreateCompatibleDC(&dc);
-    strip.CreateCompatibleDC(&dc);
-    CBitmap canvas;
-    canvas.CreateCompatibleBitmap(&dc, W, H);
-    CBitmap* oldCanvas = picture.SelectObject(&canvas);
-    DrawBackground(picture.GetSafeHdc());
-    CBitmap* oldStrip = strip.SelectObject(&m_maskStrip);
-    picture.BitBlt(0, 0, W, H, &strip, m_nOffset, 0, SRCAND);
-    strip.SelectObject(&m_colourStrip);
-    picture.BitBlt(0, 0, W, H, &strip, m_nOffset, 0, SRCPAINT);
-    dc.BitBlt(0, 0, W, H, &picture, 0, 0, SRCCOPY);
-    strip.SelectObject(oldStrip);
-    picture.SelectObject(oldCanvas);
+  if (m_colourStrip.GetSafeHandle() != nullptr && EnsureCanvas(dc, W, H)) {
+    // Black where no background lies, as on a new canvas.
+    m_canvasDC.FillSolidRect(0, 0, W, H, RGB(0, 0, 0));
+    DrawBackground(m_canvasDC.GetSafeHdc());
+    m_canvasDC.BitBlt(0, 0, W, H, &m_maskDC, m_nOffset, 0, SRCAND);
+    m_canvasDC.BitBlt(0, 0, W, H, &m_colourDC, m_nOffset, 0, SRCPAINT);
+    dc.BitBlt(0, 0, W, H, &m_canvasDC, 0, 0, SRCCOPY);
     return;
   }
   if (!m_first) return;

@@ -1,7 +1,7 @@
 // The panel's station-and-title text: two texts side by side in two colours
 // and fonts that, when they do not fit, run by as a marquee. The texts are
 // drawn once per change into a colour strip and a mask strip; each tick only
-// moves the window over them.
+// moves the window over them and composes it on a canvas kept for the size.
 #pragma once
 
 #include <afxwin.h>
@@ -10,6 +10,7 @@
 
 #include "SkinStatic.h"
 #include "TagMark.h"
+#include "TagRunDrawer.h"
 
 class CSkinScrollStatic : public CSkinStatic {
  public:
@@ -32,14 +33,23 @@ class CSkinScrollStatic : public CSkinStatic {
   std::optional<CString> m_second;
   CBitmap m_colourStrip;
   CBitmap m_maskStrip;
+  // The strips stay selected here between builds, for the ticks to blit from.
+  CDC m_colourDC;
+  CDC m_maskDC;
+  // Background, mask and colour composed before they go to the screen.
+  CDC m_canvasDC;
+  CBitmap m_canvas;
+  CSize m_canvasSize;
   int m_nTickInterval = 100;
   int m_nOffset = 0;
   int m_nWrapLimit = 0;
   TagMarkList m_runs;
+  TagRunDrawer m_runDrawer;
 
   void BuildScrollBitmaps(LPCTSTR first, LPCTSTR second);
-  // Draws text in rect, each run from its mark on in the mark's face.
-  void DrawTextRuns(CDC* pDC, LPCTSTR text, CRect rect, UINT format, const TagMarkList& runs, CFont* pFont);
+  void DropStrips();
+  // A canvas of the size, made when it has none of that size.
+  bool EnsureCanvas(CDC& like, int width, int height);
   // Width of text in font (the DC's own font when font has none).
   static int TextWidth(CDC* pDC, const CString& text, CFont* pFont);
 

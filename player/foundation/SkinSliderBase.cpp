@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "DrawTransparent.h"
+#include "PaintIntoParent.h"
 #include "SkinSliderGeometry.h"
 
 namespace {
@@ -91,23 +92,8 @@ int CSkinSliderBase::PosFromPoint(POINT point) {
 
 void CSkinSliderBase::PaintToParentDC(CDC* pDC) {
   if (pDC == nullptr) return;
-  CRect client;
-  GetClientRect(&client);
-  CRect place = client;
-  ::MapWindowPoints(m_hWnd, ::GetParent(m_hWnd), reinterpret_cast<POINT*>(&place), 2);
-  CDC memory;
-  memory.CreateCompatibleDC(pDC);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(pDC, client.Width(), client.Height());
-  CBitmap* old = memory.SelectObject(&bitmap);
-  Draw(memory.GetSafeHdc());
   // The shape's cut-away pixels leave the parent's picture as the window's region does.
-  if (m_crTransparent != 0)
-    DrawTransparent(pDC->GetSafeHdc(), place.left, place.top, client.Width(), client.Height(), memory.GetSafeHdc(), 0,
-                    0, 0, 0, m_crTransparent);
-  else
-    pDC->BitBlt(place.left, place.top, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(old);
+  PaintIntoParent(*this, *pDC, m_crTransparent, [&](CDC& memory, const CRect&) { Draw(memory.GetSafeHdc()); });
 }
 
 BOOL CSkinSliderBase::PreTranslateMessage(MSG* pMsg) {

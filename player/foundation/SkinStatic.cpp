@@ -1,5 +1,7 @@
 #include "SkinStatic.h"
 
+#include "PaintIntoParent.h"
+
 BEGIN_MESSAGE_MAP(CSkinStatic, CStatic)
   ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgnd)
   ON_WM_PAINT()
@@ -21,7 +23,6 @@ HFONT CreateSkinFont(const LOGFONT& lf) {
 CSkinStatic::CSkinStatic() : m_brush(RGB(0, 0, 0)) {}
 
 CSkinStatic::~CSkinStatic() {
-  DropBackground();
   if (m_hWnd != nullptr) DestroyWindow();
 }
 
@@ -48,63 +49,24 @@ void CSkinStatic::SetText(LPCTSTR lpszText) {
   Invalidate(TRUE);
 }
 
-void CSkinStatic::DropBackground() {
-  // The DC lets go of the picture before the bitmap goes.
-  if (m_backgroundDC.GetSafeHdc() != nullptr) m_backgroundDC.DeleteDC();
-  m_background.DeleteObject();
-}
+void CSkinStatic::SetBackground(CBitmap* pBitmap) { m_background.CopyFrom(*this, pBitmap); }
 
-void CSkinStatic::SetBackground(CBitmap* pBitmap) {
-  DropBackground();
-  if (pBitmap == nullptr || pBitmap->GetSafeHandle() == nullptr) return;
-  BITMAP info{};
-  if (!pBitmap->GetObject(sizeof info, &info)) return;
-  // Copied by drawing, so that row padding and pixel formats take care of themselves.
-  CClientDC client(this);
-  CDC source;
-  source.CreateCompatibleDC(&client);
-  CBitmap* oldSource = source.SelectObject(pBitmap);
-  m_background.CreateCompatibleBitmap(&client, info.bmWidth, info.bmHeight);
-  m_backgroundDC.CreateCompatibleDC(&client);
-  m_backgroundDC.SelectObject(&m_background);
-  m_backgroundDC.BitBlt(0, 0, info.bmWidth, info.bmHeight, &source, 0, 0, SRCCOPY);
-  source.SelectObject(oldSource);
-}
-
-void CSkinStatic::CreateSolidBackground() {
-  DropBackground();
-  CRect client;
-  GetClientRect(&client);
-  CClientDC dc(this);
-  m_background.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-  m_backgroundDC.CreateCompatibleDC(&dc);
-  m_backgroundDC.SelectObject(&m_background);
-  m_backgroundDC.FillSolidRect(&client, m_crBack);
-}
+void CSkinStatic::CreateSolidBackground() { m_background.FillClient(*this, m_crBack); }
 
 void CSkinStatic::DrawBackground(HDC dc) {
-  if (m_backgroundDC.GetSafeHdc() == nullptr) return;
+  if (!m_background.Exists()) return;
   CRect client;
   GetClientRect(&client);
-  ::BitBlt(dc, 0, 0, client.Width(), client.Height(), m_backgroundDC.GetSafeHdc(), 0, 0, SRCCOPY);
+  m_background.Draw(dc, client.Width(), client.Height());
 }
 
 void CSkinStatic::PaintToParentDC(CDC* pDC) {
   if (pDC == nullptr) return;
-  CRect client;
-  GetClientRect(&client);
-  CRect place = client;
-  ::MapWindowPoints(m_hWnd, ::GetParent(m_hWnd), reinterpret_cast<POINT*>(&place), 2);
-  CDC memory;
-  memory.CreateCompatibleDC(pDC);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(pDC, client.Width(), client.Height());
-  CBitmap* old = memory.SelectObject(&bitmap);
-  memory.FillRect(&client, &m_brush);
-  // The standard static painting, which asks this label for its colours.
-  DefWindowProc(WM_PAINT, (WPARAM)memory.GetSafeHdc(), 0);
-  pDC->BitBlt(place.left, place.top, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(old);
+  PaintIntoParent(*this, *pDC, 0, [&](CDC& memory, const CRect& place) {
+    memory.FillRect(CRect(0, 0, place.Width(), place.Height()), &m_brush);
+    // The standard static painting, which asks this label for its colours.
+    DefWindowProc(WM_PAINT, (WPARAM)memory.GetSafeHdc(), 0);
+  });
 }
 
 LRESULT CSkinStatic::OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }
@@ -127,7 +89,7 @@ void CSkinStatic::OnPaint() {
 HBRUSH CSkinStatic::CtlColor(CDC* pDC, UINT) {
   pDC->SetTextColor(m_crText);
   pDC->SetBkColor(m_crBack);
-  if (m_backgroundDC.GetSafeHdc() == nullptr) return m_brush;
+  if (!m_background.Exists()) return m_brush;
   CWindowDC own(this);
   DrawBackground(own.GetSafeHdc());
   return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));

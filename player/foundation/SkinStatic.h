@@ -4,6 +4,8 @@
 
 #include <afxwin.h>
 
+#include "SkinBackground.h"
+
 class CSkinStatic : public CStatic {
  public:
   CSkinStatic();
@@ -29,10 +31,8 @@ class CSkinStatic : public CStatic {
   CBrush m_brush;
   CFont m_font;
   CFont m_font2;
-  CDC m_backgroundDC;
-  CBitmap m_background;
+  SkinBackground m_background;
 
-  void DropBackground();
   // Copies the background (client size) to dc at (0, 0); nothing without one.
   void DrawBackground(HDC dc);
 

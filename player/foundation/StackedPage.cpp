@@ -32,8 +32,6 @@ BOOL TStackedPage::SetFrameBitmaps(HBITMAP top, HBITMAP bottom, HBITMAP left, HB
 
 BOOL TStackedPage::OnInitDialog() {
   CDialog::OnInitDialog();
-  // Repainting the strips must not wipe the controls: invalidating the page does not repaint them.
-  ModifyStyle(0, WS_CLIPCHILDREN);
   return TRUE;
 }
 

@@ -137,6 +137,11 @@ bool CMpegSplitterFilter::DemuxLoop() {
       // up to the live pace.
       if (parser->Mark() != before) {
         emptySteps = 0;
+      } else if (live && parser->CacheRefillFailed()) {
+        // The step stopped at a read the input could not fill yet: fewer
+        // bytes than a read have arrived, the same wait as above.
+        emptySteps = 0;
+        IdleFor(kShortOfDataMs);
       } else {
         const DWORD ms = live ? std::min<DWORD>(kEmptyStepMs << emptySteps, kLiveStepMs) : kEmptyStepMs;
         if (ms < kLiveStepMs) ++emptySteps;

@@ -179,6 +179,7 @@ HRESULT CMpegSplitterFilter::CreateOutputs(IAsyncReader* reader) {
 
   m_timing.StartRun();
   m_lastSampleTime = 0;
+  m_position = 0;
   m_newStart = 0;
   m_currentStart = 0;
   m_timeShiftSpan = 0;

@@ -42,9 +42,10 @@ class CSplitterFilter : public CBaseFilter,
   static constexpr BufferLimits kFileLimits = {5, 1024, 100, 1048576};
   // Packets a pin's queue gathers before its delivery thread is woken: live
   // input wakes it for each one; a stored file, read as fast as it goes, in
-  // batches, and whenever the demux thread is about to sleep.
+  // batches, and whenever the demux thread is about to sleep. Each wake-up is
+  // a thread switch that costs more than delivering the packets it brings.
   static constexpr DWORD kLiveWakeBatch = 1;
-  static constexpr DWORD kFileWakeBatch = 16;
+  static constexpr DWORD kFileWakeBatch = 256;
 
   CSplitterFilter(LPCTSTR name, LPUNKNOWN outer, HRESULT* phr, REFCLSID clsid);
   ~CSplitterFilter() override;
@@ -138,6 +139,13 @@ class CSplitterFilter : public CBaseFilter,
   const BufferLimits& Limits() const { return m_limits; }
   void SetLastSampleTime(REFERENCE_TIME time) { m_lastSampleTime = time; }
   REFERENCE_TIME LastSampleTime() const { return m_lastSampleTime; }
+  // A sample of the running pass left at `segmentTime` (before the rate);
+  // preroll before the segment's start does not move the position back.
+  void NoteDelivered(REFERENCE_TIME segmentTime) {
+    if (segmentTime >= 0) m_position = m_currentStart + segmentTime;
+  }
+  // That position within the stream: what GetPositions answers and a relative seek starts from.
+  REFERENCE_TIME CurrentPosition() const;
   bool IsFlushing() const { return m_flushing; }
   bool IsStopping() const { return m_stopping; }
   bool IsTimeShiftOn() const { return m_timeShiftOn; }
@@ -193,6 +201,10 @@ class CSplitterFilter : public CBaseFilter,
   std::atomic<REFERENCE_TIME> m_currentStart{0};
   std::atomic<REFERENCE_TIME> m_currentStop{0};
   std::atomic<REFERENCE_TIME> m_lastSampleTime{0};
+  // The media time of the last sample delivered, or the last seek's start:
+  // the current position. The last sample time is the segment's stream
+  // time at the rate, which is neither.
+  std::atomic<REFERENCE_TIME> m_position{0};
   REFERENCE_TIME m_newStart = 0;
   REFERENCE_TIME m_newStop = 0;
   std::atomic<bool> m_stopping{false};

@@ -284,6 +284,7 @@ HRESULT CSplitterOutputPin::DeliverPacket(CPacket* packet) {
   REFERENCE_TIME start = packet->m_start;
   REFERENCE_TIME stop = packet->m_stop;
   if (start != CPacket::INVALID_TIME) {
+    m_pSplitter->NoteDelivered(start);
     double rate = 1.0;
     if (SUCCEEDED(m_pSplitter->GetRate(&rate))) {
       double factor = 1.0 / rate;

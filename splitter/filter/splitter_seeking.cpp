@@ -1,5 +1,6 @@
 // CSplitterFilter's IMediaSeeking, IAMOpenProgress, ISplitterBufferInfo and
 // IFileSourceFilter, the seek itself, and the switch of the dormant time-shift.
+#include <algorithm>
 #include <cstring>
 
 #include "filter/splitter_filter.h"
@@ -69,9 +70,14 @@ STDMETHODIMP CSplitterFilter::SetPositions(LONGLONG* current, DWORD currentFlags
 }
 
 STDMETHODIMP CSplitterFilter::GetPositions(LONGLONG* current, LONGLONG* stop) {
-  if (current != nullptr) *current = m_lastSampleTime;
+  if (current != nullptr) *current = CurrentPosition();
   if (stop != nullptr) *stop = m_currentStop;
   return S_OK;
+}
+
+REFERENCE_TIME CSplitterFilter::CurrentPosition() const {
+  const REFERENCE_TIME position = std::max<REFERENCE_TIME>(m_position, 0);
+  return m_duration > 0 ? std::min<REFERENCE_TIME>(position, m_duration) : position;
 }
 
 STDMETHODIMP CSplitterFilter::GetAvailable(LONGLONG* earliest, LONGLONG* latest) {
@@ -104,7 +110,7 @@ HRESULT CSplitterFilter::SetNewPositions(const void* caller, LONGLONG* current, 
   DWORD stopMode = stopFlags & AM_SEEKING_PositioningBitsMask;
   if ((current == nullptr && stop == nullptr) || (currentMode == 0 && stopMode == 0)) return S_OK;
 
-  REFERENCE_TIME newCurrent = m_lastSampleTime;
+  REFERENCE_TIME newCurrent = CurrentPosition();
   REFERENCE_TIME newStop = m_currentStop;
   if (current != nullptr) {
     if (currentMode == AM_SEEKING_AbsolutePositioning) {
@@ -137,6 +143,7 @@ HRESULT CSplitterFilter::SetNewPositions(const void* caller, LONGLONG* current, 
   m_lastSeekStop = newStop;
   m_seekCallers.assign(1, caller);
   m_lastSampleTime = newCurrent;
+  m_position = newCurrent;
   m_newStart = newCurrent;
   m_newStop = newStop;
   m_readBackBase = 0;

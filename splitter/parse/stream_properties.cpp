@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "parse/bit_mem_file.h"
+#include "parse/demuxer.h"
 #include "parse/parser_base.h"
 #include "parse/ts_types.h"
 #include "parse/video_params.h"
@@ -43,6 +44,14 @@ bool NalReferenced(int code) { return (code & 0x60) != 0; }
 bool CSplitterParserBase::AacAdtsToWaveFormat(StreamHeader* audio) {
   DemuxStream* ds = audio->ds;
   if (!ds) return false;
+  // With a picture, reading the video's properties has queued sound already;
+  // a sound-only transport stream is read on here up to its first sound.
+  if (!IsLiveMode() && ds->demuxer->type == DEMUXER_TYPE_TS) {
+    const DemuxStream* video = ds->demuxer->video;
+    while (!ds->first && video->queuedPackets < kDemuxMaxPackets && video->queuedBytes < kDemuxMaxBytes &&
+           DemuxerFillBuffer(ds->demuxer, ds)) {
+    }
+  }
   int length = 0;
   BYTE* payload = DemuxStreamTakePacket(ds, &length, nullptr);
   if (length < 8) {

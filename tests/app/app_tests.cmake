@@ -6,7 +6,8 @@
 #  RECORDED  players, surfaces and lists that record their calls, the fake
 #            clock and the fixtures (with the test's own application object);
 #  LIVE      the real engine, the registered filter servers and the simulated
-#            tuner playing the sample broadcast;
+#            tuner playing the sample broadcast, and what its output is held
+#            against (broadcast_checks);
 #  SCREEN    the SDL display on the test's own Xvfb and its screenshots.
 set(PELKO_APP_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(pelko_app_test)
@@ -25,7 +26,7 @@ function(pelko_app_test)
   endif()
   if(A_LIVE)
     list(APPEND _sources ${CMAKE_SOURCE_DIR}/tests/engine/engine_test_support.cpp
-                         ${CMAKE_SOURCE_DIR}/tests/engine/com_environment.cpp)
+                         ${CMAKE_SOURCE_DIR}/tests/engine/com_environment.cpp ${_app}/broadcast_checks.cpp)
     list(APPEND _libs dshow_testfilters)
     list(APPEND _includes ${CMAKE_SOURCE_DIR}/tests/engine)
   endif()

@@ -80,12 +80,24 @@ class FakeSurface : public CEventSurface {
   void ClearCaption() override { ++clears; }
 };
 
+// The programme titles the window was sent, read as the main window reads
+// WM_SET_PROGRAM_TITLE: its wParam is the text.
+std::vector<std::u16string> g_programTitles;
+
+LRESULT CALLBACK FakeMainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SET_PROGRAM_TITLE) {
+    g_programTitles.emplace_back(reinterpret_cast<const WCHAR*>(wParam));
+    return 1;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
 class FakeMainWindow : public CMenuWndEvents {
  public:
   FakeMainWindow() {
     App();
     WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpfnWndProc = FakeMainWindowProc;
     wc.lpszClassName = u"GraphEventsTestWindow";
     RegisterClassW(&wc);
     m_hMainWnd = CreateWindowExW(0, wc.lpszClassName, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
@@ -342,6 +354,7 @@ TEST(BroadcastClock, EveryTickMovesItOnWhetherShownOrNot) {
 
 TEST(EpgRows, RowsAndTheProgrammeTitle) {
   FakeMainWindow w;
+  g_programTitles.clear();
   BSTR present = EpgEvent(9, 1, "\x1B\x24\x3B\x7A\x21\x1B\x24\x42\x30\x21", "\x0E\x41\x20\x42");
   w.OnEpgEvent(0, reinterpret_cast<const BYTE*>(present), SysStringByteLen(present), 0);
   BSTR undefined = EpgEvent(165, 165, "", "");
@@ -356,6 +369,8 @@ TEST(EpgRows, RowsAndTheProgrammeTitle) {
   EXPECT_EQ(w.rows[1].start, CString(u"2009/01/05 **:**:**"));
   EXPECT_EQ(w.rows[1].duration, CString(u"**:**:**"));
   EXPECT_TRUE(w.rows[1].fromFile);
+  // The present event's title, not the following one's, goes to the window as text.
+  EXPECT_EQ(g_programTitles, std::vector<std::u16string>{u"\u5A01亜"});
 
   // Lengths that run past the event drop the row.
   std::string bytes((const char*)present, SysStringByteLen(present));

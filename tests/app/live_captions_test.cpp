@@ -4,18 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "EngineSurface.h"
-#include "base/unicode.h"
-#include "display/framebuffer.h"
+#include "broadcast_checks.h"
 #include "live_main_window.h"
 
 using namespace shell_test;
 using namespace live_window;
+using namespace broadcast_checks;
 
 namespace {
 
@@ -24,91 +22,7 @@ constexpr DWORD kWatchMs = 16000;  // five statements, three seconds apart
 constexpr DWORD kSampleMs = 40;
 // A loaded machine paints late; the times are checked within this.
 constexpr LONGLONG kToleranceMs = 600;
-constexpr int kStripHeight = 60;
 constexpr int kInkedPixels = 40;
-
-struct Statement {
-  LONGLONG ptsMs = 0;
-  LONGLONG waitMs = 0;
-  std::u16string firstLine;
-  std::vector<std::string> colours;
-};
-
-// The statements of the truth file beside the station's stream, and the
-// length of the stream, which loops.
-std::vector<Statement> ReadStatements(const std::string& truthPath, LONGLONG* loopMs) {
-  std::map<std::string, std::string> values;
-  std::ifstream in(truthPath);
-  for (std::string line; std::getline(in, line);) {
-    const size_t equals = line.find('=');
-    if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
-  }
-  *loopMs = values.count("duration_seconds") != 0 ? std::stoll(values["duration_seconds"]) * 1000 : 0;
-  std::vector<Statement> statements;
-  for (int i = 0; values.count("caption." + std::to_string(i) + ".pts") != 0; ++i) {
-    const std::string key = "caption." + std::to_string(i) + ".";
-    Statement s;
-    s.ptsMs = std::stoll(values[key + "pts"]) / 90;
-    s.waitMs = std::stoll(values[key + "wait_ms"]);
-    const std::string text = values[key + "text"];
-    s.firstLine = PelkoUtf8ToUtf16(text.substr(0, text.find("\\n")));
-    const std::string colours = values[key + "colours"];
-    for (size_t at = 0; at <= colours.size();) {
-      const size_t comma = std::min(colours.find(',', at), colours.size());
-      s.colours.push_back(colours.substr(at, comma - at));
-      at = comma + 1;
-    }
-    statements.push_back(s);
-  }
-  return statements;
-}
-
-// Whether a pixel shows one of the caption colours the generator uses.
-bool Shows(DWORD argb, const std::string& colour) {
-  const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-  auto high = [](int v) { return v >= 180; };
-  auto low = [](int v) { return v <= 80; };
-  if (colour == "white") return high(r) && high(g) && high(b);
-  if (colour == "yellow") return high(r) && high(g) && low(b);
-  if (colour == "cyan") return low(r) && high(g) && high(b);
-  if (colour == "limegreen") return low(r) && high(g) && low(b);
-  if (colour == "red") return high(r) && low(g) && low(b);
-  if (colour == "magenta") return high(r) && low(g) && high(b);
-  if (colour == "blue") return low(r) && low(g) && high(b);
-  return false;
-}
-
-const char* const kColours[] = {"white", "yellow", "cyan", "limegreen", "red", "magenta", "blue"};
-
-// What the strip below the picture showed at one moment.
-struct Sample {
-  ULONGLONG at = 0;
-  int inked = 0;
-  std::map<std::string, int> colours;
-  std::u16string text;
-};
-
-Sample Look(CMenuWnd* window) {
-  Sample s;
-  s.at = GetTickCount64();
-  const CRect video = window->VideoRect();
-  for (int y = video.bottom; y < video.bottom + kStripHeight; ++y) {
-    for (int x = video.left; x < video.right; ++x) {
-      DWORD argb = 0;
-      PelkoFramebufferPixel(window->m_hWnd, x, y, &argb);
-      bool any = false;
-      for (const char* colour : kColours)
-        if (Shows(argb, colour)) {
-          ++s.colours[colour];
-          any = true;
-        }
-      s.inked += any ? 1 : 0;
-    }
-  }
-  if (auto* surface = dynamic_cast<CEngineSurface*>(window->Surface()))
-    s.text = (const WCHAR*)surface->Object().CaptionText();
-  return s;
-}
 
 // One statement on the screen: from the first sample that showed it to the first that did not.
 struct Shown {
@@ -118,8 +32,8 @@ struct Shown {
 };
 
 TEST_F(LiveMainWindow, CaptionsShowBelowThePictureWhileTheBroadcastSaysTheyShow) {
-  LONGLONG loopMs = 0;
-  const std::vector<Statement> statements = ReadStatements(std::string(SAMPLE_BROADCAST) + "/uhf27.truth", &loopMs);
+  int64_t loopMs = 0;
+  const std::vector<CaptionStatement> statements = ReadCaptionStatements(std::string(SAMPLE_BROADCAST) + "/uhf27.truth", &loopMs);
   ASSERT_GE(statements.size(), 10u);
   CMenuWnd* window = StartWindow();
   ASSERT_NE(window, nullptr);
@@ -129,12 +43,12 @@ TEST_F(LiveMainWindow, CaptionsShowBelowThePictureWhileTheBroadcastSaysTheyShow)
   ASSERT_NE(window->Player(), nullptr);
   ASSERT_TRUE(PumpUntil([&] { return frames.Count() >= 4; }, kPatienceMs)) << "pictures";
 
-  std::vector<Sample> samples;
+  std::vector<CaptionStripSample> samples;
   const ULONGLONG end = GetTickCount64() + kWatchMs;
   bool kept = false;
   while (GetTickCount64() < end) {
     PumpUntil([] { return false; }, kSampleMs);
-    samples.push_back(Look(window));
+    samples.push_back(LookAtCaptionStrip(window));
     if (!kept && samples.back().inked > 4 * kInkedPixels) {
       Keep(window->m_hWnd, "live-caption.png");
       kept = true;
@@ -144,7 +58,7 @@ TEST_F(LiveMainWindow, CaptionsShowBelowThePictureWhileTheBroadcastSaysTheyShow)
   // The runs of samples with the strip inked while the surface holds one statement's text.
   std::vector<Shown> shown;
   for (size_t i = 0; i < samples.size(); ++i) {
-    const Sample& s = samples[i];
+    const CaptionStripSample& s = samples[i];
     const bool showing = s.inked >= kInkedPixels && !s.text.empty();
     if (!shown.empty() && shown.back().to == 0 && (!showing || s.text != samples[i - 1].text)) shown.back().to = s.at;
     if (showing && (shown.empty() || shown.back().to != 0)) {
@@ -171,7 +85,7 @@ TEST_F(LiveMainWindow, CaptionsShowBelowThePictureWhileTheBroadcastSaysTheyShow)
     double error = 0;
     bool matches = true;
     for (size_t i = 0; i < shown.size() && matches; ++i) {
-      const Statement& statement = statements[(k + i) % n];
+      const CaptionStatement& statement = statements[(k + i) % n];
       matches = shown[i].text.find(statement.firstLine) != std::u16string::npos;
       error += std::abs((double)(shown[i].to - shown[i].from) - (double)statement.waitMs);
     }
@@ -186,7 +100,7 @@ TEST_F(LiveMainWindow, CaptionsShowBelowThePictureWhileTheBroadcastSaysTheyShow)
     const Shown& run = shown[i];
     const int index = (first + (int)i) % n;
     SCOPED_TRACE(testing::Message() << "statement " << index);
-    const Statement& statement = statements[index];
+    const CaptionStatement& statement = statements[index];
     EXPECT_NEAR((double)(run.to - run.from), (double)statement.waitMs, (double)kToleranceMs) << "shown as long as told";
     for (const std::string& colour : statement.colours) {
       const auto painted = run.colours.find(colour);
@@ -194,7 +108,7 @@ TEST_F(LiveMainWindow, CaptionsShowBelowThePictureWhileTheBroadcastSaysTheyShow)
     }
     if (i == 0) continue;
     // Over the loop's end the earlier statement's time is the loop's length behind.
-    LONGLONG apart = statement.ptsMs - statements[(index + n - 1) % n].ptsMs;
+    int64_t apart = statement.fromMs - statements[(index + n - 1) % n].fromMs;
     if (apart < 0) apart += loopMs;
     EXPECT_NEAR((double)(run.from - shown[i - 1].from), (double)apart, (double)kToleranceMs) << "at the broadcast's times";
   }

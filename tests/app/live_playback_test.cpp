@@ -19,6 +19,7 @@
 #include "OsdText.h"
 #include "PlayerMessages.h"
 #include "base/unicode.h"
+#include "broadcast_checks.h"
 #include "paths/pathmap.h"
 #include "display/framebuffer.h"
 #include "engine_test_support.h"
@@ -26,6 +27,8 @@
 #include "scratch_folder.h"
 
 namespace {
+
+using namespace broadcast_checks;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
@@ -121,33 +124,6 @@ class LiveWindow : public CMenuWndPlayback {
 
 LiveWindow* LiveWindow::s_window = nullptr;
 
-double Psnr(const std::vector<BYTE>& a, const BYTE* b) {
-  if (a.empty()) return 0;
-  double sum = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const double d = static_cast<double>(a[i]) - b[i];
-    sum += d * d;
-  }
-  const double mse = sum / static_cast<double>(a.size());
-  return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
-}
-
-// The best PSNR of any of the pictures against any picture ffmpeg decodes from the file.
-double BestPsnrAgainstFfmpeg(const std::vector<std::vector<BYTE>>& pictures, const std::string& path) {
-  const std::string command =
-      "ffmpeg -v error -i " + path + " -map 0:v -f rawvideo -pix_fmt rgb24 -s 320x180 - 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr || pictures.empty()) return 0;
-  std::vector<BYTE> frame(320 * 180 * 3);
-  double best = 0;
-  while (fread(frame.data(), 1, frame.size(), pipe) == frame.size()) {
-    for (const std::vector<BYTE>& picture : pictures)
-      if (picture.size() == frame.size()) best = std::max(best, Psnr(picture, frame.data()));
-  }
-  pclose(pipe);
-  return best;
-}
-
 std::string RunCommand(const std::string& command) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
@@ -176,41 +152,6 @@ int YellowPixels(HWND window) {
 std::vector<BYTE> BmpRgb(const std::string& path) {
   const std::string raw = RunCommand("ffmpeg -v error -i " + path + " -f rawvideo -pix_fmt rgb24 -");
   return std::vector<BYTE>(raw.begin(), raw.end());
-}
-
-// Power of one frequency in 16-bit PCM (Goertzel).
-double TonePower(const std::vector<int16_t>& samples, int rate, double hz) {
-  const double k = 2 * std::cos(2 * M_PI * hz / rate);
-  double s1 = 0, s2 = 0;
-  for (int16_t sample : samples) {
-    const double s = sample + k * s1 - s2;
-    s2 = s1;
-    s1 = s;
-  }
-  return s1 * s1 + s2 * s2 - k * s1 * s2;
-}
-
-// The first channel of a 16-bit WAV file.
-std::vector<int16_t> ReadWav(const std::string& path, int* rate, int* channels) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<int16_t> samples;
-  if (bytes.size() < 44) return samples;
-  *channels = *reinterpret_cast<const int16_t*>(&bytes[22]);
-  *rate = *reinterpret_cast<const int32_t*>(&bytes[24]);
-  // Walk the chunks to "data".
-  size_t at = 12;
-  while (at + 8 <= bytes.size()) {
-    const uint32_t size = *reinterpret_cast<const uint32_t*>(&bytes[at + 4]);
-    if (std::string(&bytes[at], 4) == "data") {
-      const size_t end = std::min(bytes.size(), at + 8 + size);
-      for (size_t p = at + 8; p + 2 * *channels <= end; p += 2 * *channels)
-        samples.push_back(*reinterpret_cast<const int16_t*>(&bytes[p]));
-      break;
-    }
-    at += 8 + size + (size & 1);
-  }
-  return samples;
 }
 
 class LivePlayback : public ::testing::Test {
@@ -354,8 +295,8 @@ TEST_F(LivePlayback, AChannelCommandShowsTheStationWithItsToneAndName) {
   const std::vector<int16_t> sound = ReadWav(wav, &rate, &channels);
   ASSERT_GT(rate, 0);
   ASSERT_GT(sound.size(), static_cast<size_t>(rate)) << "a second of sound at least";
-  const double own = TonePower(sound, rate, 440), other = TonePower(sound, rate, 550);
-  EXPECT_GT(own, 100 * other) << "the station's 440 Hz tone";
+  const double own = TonePower(sound, rate, kStationToneHz), other = TonePower(sound, rate, kStationToneHz * 1.25);
+  EXPECT_GT(own, 100 * other) << "the station's tone";
 }
 
 }  // namespace

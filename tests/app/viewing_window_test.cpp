@@ -558,6 +558,24 @@ TEST_F(ViewingWindow, ForcedRatiosAndTheDecodersAspectShapeThePicture) {
   m_window->m_nOffsets[0] = 0;
 }
 
+// The start lays the picture out in the idle 320 x 240 shape before the
+// picture's own shape arrives; a window that already has the size of the
+// picture's shape (from the last one shown) must still take that shape.
+TEST_F(ViewingWindow, APictureTakesItsShapeInAWindowThatAlreadyHasItsSize) {
+  PlayAFile();
+  EXPECT_EQ(m_window->VideoRect().Width(), 320);
+  EXPECT_EQ(m_window->VideoRect().Height(), 180);
+  RECT first{};
+  GetWindowRect(m_hwnd, &first);
+  Command(ID_STOP);
+  PlayAFile();
+  RECT second{};
+  GetWindowRect(m_hwnd, &second);
+  EXPECT_EQ(second.bottom - second.top, first.bottom - first.top);
+  EXPECT_EQ(m_window->VideoRect().Width(), 320) << "not pillarboxed";
+  EXPECT_EQ(m_window->VideoRect().Height(), 180);
+}
+
 // ---- Window ----
 
 TEST_F(ViewingWindow, ScreenModesFullScreenOnlyWithAPictureEscAndMaximise) {

@@ -166,11 +166,13 @@ void ControlTest::Pump() {
 
 void ControlTest::PumpFor(unsigned ms) {
   const uint64_t until = PelkoNow() + ms;
-  while (PelkoNow() < until) {
+  for (;;) {
     Pump();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, (DWORD)(until - PelkoNow()), QS_ALLINPUT);
+    // Read once: a slow pump may have run past the end, and the time left must not wrap.
+    const uint64_t now = PelkoNow();
+    if (now >= until) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, (DWORD)(until - now), QS_ALLINPUT);
   }
-  Pump();
 }
 
 namespace {

@@ -77,6 +77,11 @@ TEST_F(TunerPresence, AbsentTunerDoesNotOpen) {
   TunerClient first, second;  // any number of opens
   EXPECT_TRUE(first.IsOpen());
   EXPECT_TRUE(second.IsOpen());
+  // This process keeps the state in memory; another process's unplug still
+  // reaches the next control call at once, before any watcher could wake.
+  ASSERT_EQ(ToolSays("unplug"), "");
+  EXPECT_FALSE(first.Control(kIoctlPipeSetup, 2));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_DEVICE_NOT_CONNECTED);
 }
 
 TEST_F(TunerPresence, UnplugAndPlugReachARegisteredWindow) {

@@ -71,6 +71,23 @@ TEST_F(DialogKeyboard, TabGroupsDefaultEscapeAndMnemonics) {
   }
 }
 
+TEST_F(DialogKeyboard, SetDefIdMovesTheDefaultThatEnterPicks) {
+  HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(IDD_KEYS), nullptr, RecordingDialogProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  Pump(dialog);
+  SendMessageW(dialog, DM_SETDEFID, IDC_PUSH, 0);
+  EXPECT_EQ(LOWORD(SendMessageW(dialog, DM_GETDEFID, 0, 0)), IDC_PUSH);
+  // The look moves along: the old default is a plain button again.
+  EXPECT_EQ(GetWindowLongW(GetDlgItem(dialog, IDC_PUSH), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(GetWindowLongW(GetDlgItem(dialog, IDOK), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+  Notifications().clear();
+  Tap(VK_RETURN);
+  Pump(dialog);
+  EXPECT_EQ(Notifications(), (std::vector<Notification>{{IDC_PUSH, BN_CLICKED}}));
+  DestroyWindow(dialog);
+  Pump();
+}
+
 TEST_F(DialogKeyboard, CheckedStateFollowsTheKeys) {
   HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(IDD_KEYS), nullptr, RecordingDialogProc, 0);
   ASSERT_NE(dialog, nullptr);

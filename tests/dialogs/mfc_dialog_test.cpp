@@ -116,6 +116,27 @@ TEST_F(MfcDialog, DoModalExchangesDataBothWays) {
   EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
+TEST_F(MfcDialog, AParentlessModalIsOwnedByTheMainWindowsLastActivePopup) {
+  CWinApp app(u"looks");
+  HWND main = CreateWindowExW(0, u"Static", u"main", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  HWND popup = CreateWindowExW(0, u"Static", u"popup", WS_POPUP | WS_VISIBLE, 60, 0, 50, 50, main, nullptr, nullptr, nullptr);
+  SetActiveWindow(popup);
+  CWnd mainWnd;
+  mainWnd.Attach(main);
+  app.m_pMainWnd = &mainWnd;
+  HWND owner = nullptr;
+  CTestDialog dialog;
+  dialog.m_act = [&owner](CTestDialog& d) {
+    owner = ::GetWindow(d.m_hWnd, GW_OWNER);
+    Tap(VK_ESCAPE);
+  };
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(owner, popup);
+  app.m_pMainWnd = nullptr;
+  mainWnd.Detach();
+  DestroyWindow(main);
+}
+
 TEST_F(MfcDialog, ANumberThatDoesNotParseKeepsTheDialogOpen) {
   PelkoClearMessageBoxHistory();
   CTestDialog dialog;

@@ -5,6 +5,7 @@
 // keyboard, and the pictures.
 #include "dialog_test_support.h"
 #include "dialogs_test_ids.h"
+#include "resources/menu_bar_layout.h"
 #include "user/non_client.h"
 
 namespace {
@@ -372,6 +373,59 @@ TEST_F(MenuBarKeys, KeysReachTheBarsCommands) {
     Play(row.keys);
     const std::vector<Notification> want =
         row.chosen ? std::vector<Notification>{{row.chosen, 0}} : std::vector<Notification>{};
+    EXPECT_EQ(Notifications(), want);
+    EXPECT_EQ(FindWindowExW(nullptr, nullptr, u"#32768", nullptr), nullptr);
+  }
+}
+
+// Once a menu of the bar was open, the pointer moving onto another item of
+// the bar goes there: onto "Help" the menu closes with Help taken, back onto
+// "File" its menu opens again, on no item. Before a menu opens, or on the
+// item whose menu is open, the pointer changes nothing.
+TEST_F(MenuBarKeys, ThePointerSlidesAlongTheBarOnceAMenuIsOpen) {
+  RECT r{};
+  GetWindowRect(menued, &r);
+  RECT bar = PelkoFramePartsFor((DWORD)GetWindowLongW(menued, GWL_STYLE), (DWORD)GetWindowLongW(menued, GWL_EXSTYLE),
+                                r.right - r.left, r.bottom - r.top, true)
+                 .menuBar;
+  OffsetRect(&bar, r.left, r.top);
+  const std::vector<RECT> items = pelko::resources::MenuBarItemRects(GetMenu(menued), bar);
+  ASSERT_EQ(items.size(), 2u);
+  const POINT file{(items[0].left + items[0].right) / 2, (items[0].top + items[0].bottom) / 2};
+  const POINT help{(items[1].left + items[1].right) / 2, (items[1].top + items[1].bottom) / 2};
+  const POINT fileAgain{file.x + 2, file.y};
+  struct Step {
+    UINT key;    // 0: a pointer move
+    POINT move;
+  };
+  const struct {
+    int line;
+    std::vector<Step> steps;
+    int chosen;
+  } rows[] = {
+      {__LINE__, {{VK_F10, {}}, {VK_DOWN, {}}, {0, help}, {0, file}, {VK_DOWN, {}}, {VK_RETURN, {}}}, IDM_OPEN},
+      {__LINE__, {{VK_F10, {}}, {VK_DOWN, {}}, {0, help}, {VK_RETURN, {}}}, IDM_HELP},
+      // On File's own item the open menu stays as it is (Open, then Exit).
+      {__LINE__, {{VK_F10, {}}, {VK_DOWN, {}}, {0, fileAgain}, {VK_DOWN, {}}, {VK_RETURN, {}}}, IDM_EXIT},
+      // With no menu open yet the pointer leaves the bar where the keys put it.
+      {__LINE__, {{VK_F10, {}}, {0, help}, {VK_DOWN, {}}, {VK_RETURN, {}}}, IDM_OPEN},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    PelkoInjectMouseMove(r.left + 5, r.bottom - 5);  // away from the bar
+    Pump(menued);
+    Notifications().clear();
+    for (const Step& step : row.steps) {
+      if (step.key != 0) {
+        Tap(step.key);
+      } else {
+        // Shift, which neither takes, keeps the moves apart: moves in a row are merged into the last.
+        PelkoInjectMouseMove(step.move.x, step.move.y);
+        Tap(VK_SHIFT);
+      }
+    }
+    Play({});
+    const std::vector<Notification> want{{row.chosen, 0}};
     EXPECT_EQ(Notifications(), want);
     EXPECT_EQ(FindWindowExW(nullptr, nullptr, u"#32768", nullptr), nullptr);
   }

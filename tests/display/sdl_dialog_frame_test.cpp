@@ -1,17 +1,20 @@
-// A captioned window on the screen: its caption, frame and close box are
-// part of what the screen shows; dragging the caption moves it, a click on
+// A captioned window on the screen: its caption with its icon, frame and
+// close box are part of what the screen shows; dragging the caption moves it, a click on
 // the close box asks it to close. Its menu bar takes the real keyboard.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "display/framebuffer.h"
 #include "screen_capture.h"
 #include "sdl_test_support.h"
+#include "user/non_client.h"
 #include "xvfb_session.h"
 
 namespace {
@@ -35,6 +38,8 @@ LRESULT CALLBACK FramedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
+
+std::string HomeFile(const char* name) { return std::string(std::getenv("HOME")) + "/" + name; }
 
 // Pixels of the window's rectangle on the screen that differ from its framebuffer.
 int DifferingPixels(HWND window) {
@@ -63,19 +68,45 @@ TEST(SdlDialogFrame, TheCaptionShowsMovesTheWindowAndItsCloseBoxAsksToClose) {
                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE, 100, 120, 240, 140,
                                 nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
+  // The player's own icon, at the caption's left.
+  const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128));
+  ASSERT_NE(icon, nullptr) << "the player's icon 128 is not in the test program";
+  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   UpdateWindow(window);
 
-  // The screen shows the frame and caption the layer drew.
+  // The screen shows the frame, the caption and its icon as the layer drew them.
   int wrong = -1;
   for (int i = 0; i < 40 && wrong != 0; ++i) {
     PumpUntil([] { return false; }, 100);
     wrong = DifferingPixels(window);
   }
-  EXPECT_EQ(wrong, 0) << "pixels of the framed window differ on the screen";
+  EXPECT_EQ(wrong, 0) << "pixels of the framed window differ on the screen; it is in " << HomeFile("framed_icon_screen.png");
+  SavePng(CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight), HomeFile("framed_icon_screen.png"));
   DWORD caption = 0, client = 0;
   PelkoFramebufferPixel(window, 150, 4, &caption);
   PelkoFramebufferPixel(window, 40, 60, &client);
   EXPECT_NE(caption & 0xFFFFFF, client & 0xFFFFFF);
+  const PelkoFrameParts parts = PelkoFramePartsFor((DWORD)GetWindowLongW(window, GWL_STYLE),
+                                                   (DWORD)GetWindowLongW(window, GWL_EXSTYLE), 240, 140, false, true);
+  ASSERT_FALSE(IsRectEmpty(&parts.icon));
+  ASSERT_LT(parts.captionBar.top, parts.icon.top);
+  // The icon's square, against the bar's colour in the same column: the
+  // player's icon is a dark set with a blue screen.
+  std::set<DWORD> iconColours;
+  int iconPixels = 0;
+  for (int x = parts.icon.left; x < parts.icon.right; ++x) {
+    DWORD bar = 0;
+    PelkoFramebufferPixel(window, x, parts.captionBar.top, &bar);
+    for (int y = parts.icon.top; y < parts.icon.bottom; ++y) {
+      DWORD argb = 0;
+      PelkoFramebufferPixel(window, x, y, &argb);
+      if ((argb & 0xFFFFFF) == (bar & 0xFFFFFF)) continue;
+      ++iconPixels;
+      iconColours.insert(argb & 0xFFFFFF);
+    }
+  }
+  EXPECT_GE(iconPixels, 100) << "the caption shows no icon";
+  EXPECT_GE(iconColours.size(), 2u);
 
 
   // A person drags the caption 40 px right and 30 px down.
@@ -111,7 +142,8 @@ TEST(SdlDialogFrame, TheCaptionShowsMovesTheWindowAndItsCloseBoxAsksToClose) {
 
 // F10 puts the bar on its first item, highlighted on the screen; Right and
 // Enter choose the next item; Alt alone, Down and Enter choose in the first
-// item's menu. A bordered child shows its border too.
+// item's menu; a click opens a menu, and the pointer slides along the bar
+// from it. A bordered child shows its border too.
 TEST(SdlDialogFrame, TheMenuBarTakesTheKeyboardOnTheScreen) {
   NEED_XVFB();
   constexpr UINT kOpen = 301, kExit = 302, kHelp = 303;
@@ -169,6 +201,35 @@ TEST(SdlDialogFrame, TheMenuBarTakesTheKeyboardOnTheScreen) {
   EXPECT_TRUE(PumpUntil([] { return g_command.load() != 0; }));
   alt.join();
   EXPECT_EQ(g_command.exchange(0), kOpen);
+
+  // A click opens File's menu; the pointer slid onto Help closes it, back
+  // onto File opens it again, and a click on Help chooses that.
+  RECT r{};
+  GetWindowRect(window, &r);
+  const std::string barY = std::to_string(r.top + itemY), fileX = std::to_string(r.left + itemX);
+  const std::string helpX = std::to_string(r.left + itemX + 40);
+  std::atomic<bool> openAfterClick{false}, openOverHelp{true}, openBackOnFile{false};
+  auto menuOpen = [] { return FindWindowExW(nullptr, nullptr, u"#32768", nullptr) != nullptr; };
+  std::thread slide([&] {
+    RunTool({"xdotool", "mousemove", "--sync", fileX, barY});
+    RunTool({"xdotool", "click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    openAfterClick = menuOpen();
+    RunTool({"xdotool", "mousemove", "--sync", helpX, barY});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    openOverHelp = menuOpen();
+    RunTool({"xdotool", "mousemove", "--sync", fileX, barY});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    openBackOnFile = menuOpen();
+    RunTool({"xdotool", "mousemove", "--sync", helpX, barY});
+    RunTool({"xdotool", "click", "1"});
+  });
+  EXPECT_TRUE(PumpUntil([] { return g_command.load() != 0; }));
+  slide.join();
+  EXPECT_TRUE(openAfterClick.load());
+  EXPECT_FALSE(openOverHelp.load());
+  EXPECT_TRUE(openBackOnFile.load());
+  EXPECT_EQ(g_command.exchange(0), kHelp);
   DestroyWindow(window);
 }
 

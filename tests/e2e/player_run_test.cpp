@@ -1,11 +1,15 @@
 // The player end to end, as a user meets it: a first start without settings
 // asks for a channel scan, Yes runs it in the scan dialog; Ctrl+1 shows the
-// station's picture; Ctrl+R, ten seconds and Ctrl+E leave a recording ffprobe
-// reads; time-shift holds the picture and Space goes on from it; Ctrl+S a
-// snapshot; F4 closes the channel and Ctrl+O plays the recording to its end;
-// Alt+X closes the player; a second start comes back with the channels, the
-// last channel, the volume, the play list and the window's place, and records
-// the reservation the record manager left in its list.
+// station's picture as ffmpeg decodes it, and the present programme's title;
+// Ctrl+M shows its captions when the broadcast says, and its tone sounds;
+// Ctrl+R, ten seconds and Ctrl+E leave a recording ffprobe reads, its header
+// naming station and programme; time-shift holds the picture and Space goes
+// on from it; Ctrl+S a snapshot; F4 closes the channel and Ctrl+O plays the
+// recording to its end, its name on the control bar; Alt+X closes the
+// player; a second start comes back with the channels, the last channel, the
+// volume, the captions, the channel pane, the play list and the window's
+// place, and records the reservation the record manager left in its list,
+// then one the user makes in the reservation dialogs.
 // Keys pass the program's own pump: injected on the headless display, typed
 // by xdotool on the SDL display (the "_screen" build), where every step's
 // screen is also held against the window's framebuffer.
@@ -15,22 +19,31 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ctime>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "ChannelLookup.h"
+#include "DlgChannel.h"
+#include "EnginePlayer.h"
 #include "MainWindowCommands.h"
 #include "QuarnApp.h"
+#include "SkinScrollStatic.h"
 #include "base/unicode.h"
+#include "broadcast_checks.h"
 #include "commdlg/open_file_name.h"
 #include "device/tuner_control.h"
+#include "dialogs_channel_ids.h"
 #include "dialogs_scan_ids.h"
 #include "display/framebuffer.h"
+#include "dshow/renderhooks.h"
 #include "engine_test_support.h"
 #include "first_start_support.h"
 #include "kernel/clock.h"
@@ -44,10 +57,21 @@
 
 namespace {
 
+using namespace broadcast_checks;
+
 constexpr int kPatienceMs = 30000;
 constexpr int kPacket = 188;
 constexpr int kHeaderBytes = 400;
 constexpr int kPicturesPerSecond = 15;
+// How late the window may paint or clear a caption: its caption timer's
+// period, and the pump's delays, doubled on the fast clock.
+constexpr int64_t kCaptionLateMs = 800;
+// How far the last picture drawn may lag the stream's clock on a loaded machine.
+constexpr int64_t kPictureLateMs = 300;
+constexpr int kJudgedCaptionMoments = 3;
+constexpr int kCaptionInk = 40;  // pixels in a caption colour that make a painted strip
+const std::string kBroadcast = std::string(SAMPLE_BROADCAST) + "/uhf27.ts";
+const std::string kTruth = std::string(SAMPLE_BROADCAST) + "/uhf27.truth";
 
 CQuarnApp theApp;
 
@@ -144,6 +168,127 @@ class PictureClock {
   std::unordered_map<size_t, int> m_index;
 };
 
+// The title of the programme on air now. The simulated tuner repeats the
+// programmes the broadcast's EIT carries (its present and following ones)
+// back to back from the first one's start, at today's time (JST).
+std::u16string PresentTitle(const std::map<std::string, std::string>& truth) {
+  auto seconds = [](const std::string& text) {
+    std::tm t{};
+    std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec);
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    return static_cast<long long>(timegm(&t));
+  };
+  struct Programme {
+    long long start, length;
+    std::string title;
+  };
+  std::vector<Programme> programmes;
+  for (int i = 0; i < 2 && truth.count("eit." + std::to_string(i) + ".start") != 0; ++i) {
+    const std::string key = "eit." + std::to_string(i) + ".";
+    programmes.push_back({seconds(truth.at(key + "start")), std::stoll(truth.at(key + "duration_seconds")),
+                          truth.at(key + "title")});
+  }
+  if (programmes.empty()) return {};
+  for (size_t i = 0; i < programmes.size(); ++i)  // an unknown length lasts until the next one
+    if (programmes[i].length < 0)
+      programmes[i].length = i + 1 < programmes.size() ? programmes[i + 1].start - programmes[i].start : 3600;
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const long long utc = static_cast<long long>(((ULONGLONG)now.dwHighDateTime << 32 | now.dwLowDateTime) / 10000000ULL) -
+                        11644473600LL;
+  const long long anchor = programmes.front().start;
+  const long long cycle = programmes.back().start + programmes.back().length - anchor;
+  const long long within = ((utc + 9 * 3600 - anchor) % cycle + cycle) % cycle;
+  size_t present = 0;
+  while (present + 1 < programmes.size() && programmes[present + 1].start - anchor <= within) ++present;
+  return PelkoUtf8ToUtf16(programmes[present].title);
+}
+
+// The text of a recording's header: UTF-16LE after its mark, up to the first NUL.
+std::u16string HeaderText(const std::string& file) {
+  std::u16string text;
+  for (size_t i = 2; i + 1 < std::min<size_t>(file.size(), kHeaderBytes); i += 2) {
+    const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(file[i]) |
+                                                static_cast<unsigned char>(file[i + 1]) << 8);
+    if (unit == 0) break;
+    text.push_back(unit);
+  }
+  return text;
+}
+
+// The caption strip held against the generator's truth, moment by moment.
+// A moment is timed by the picture then shown (its place in the broadcast's
+// loop), so a slow machine judges the same moments as a fast one, only later.
+// The window shows a due statement on its 500 ms caption timer and clears it
+// its display time later, and the picture that tells the time may lag: a
+// moment near a start or an end is not judged, which leaves no gap between
+// statements to judge (the live captions test checks the clearing).
+class CaptionWatch {
+ public:
+  CaptionWatch(const PictureClock& pictures, const std::string& truthPath) : m_pictures(pictures) {
+    m_statements = ReadCaptionStatements(truthPath, &m_loopMs);
+  }
+  bool HasStatements() const { return !m_statements.empty(); }
+
+  // Pumps, looking at the strip every 40 ms, until the pictures have gone
+  // on by streamMs of the broadcast and at least `judged` moments in all
+  // could be judged, or patienceMs has passed.
+  void Watch(CMenuWnd* window, DrawnFrames& frames, int64_t streamMs, int judged, int patienceMs) {
+    int64_t passed = 0;
+    int last = -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+    while ((passed < streamMs || m_judged < judged) && std::chrono::steady_clock::now() < end) {
+      PumpFor(40);
+      const std::vector<size_t> hashes = frames.Hashes();
+      const int picture = hashes.empty() ? -1 : m_pictures.IndexOf(hashes.back());
+      const CaptionStripSample strip = LookAtCaptionStrip(window);
+      if (picture < 0) continue;  // a picture the broadcast does not have (an on-screen message in it)
+      const int ahead = last < 0 ? 0 : m_pictures.Ahead(last, picture);
+      if (ahead <= 5 * kPicturesPerSecond) passed += int64_t(ahead) * 1000 / kPicturesPerSecond;
+      last = picture;
+      Judge(int64_t(picture) * 1000 / kPicturesPerSecond, strip);
+    }
+  }
+  int Judged() const { return m_judged; }
+  const std::string& Wrong() const { return m_wrong; }
+  int64_t StreamWatched() const { return m_latest - m_watchedFrom; }
+
+ private:
+  void Judge(int64_t t, const CaptionStripSample& strip) {
+    if (m_watchedFrom < 0) m_watchedFrom = m_latest = t;
+    while (m_loopMs > 0 && t + m_loops * m_loopMs < m_latest - m_loopMs / 2) ++m_loops;  // the loop began again
+    m_latest = t + m_loops * m_loopMs;
+    const CaptionStatement* showing = nullptr;
+    bool unsure = false;
+    for (const CaptionStatement& statement : m_statements)
+      for (const int64_t at : {t, t + m_loopMs}) {
+        const int64_t from = statement.fromMs, to = statement.fromMs + statement.waitMs;
+        if (at >= from + kCaptionLateMs && at < to - kPictureLateMs) showing = &statement;
+        unsure = unsure || (at >= from - kPictureLateMs && at < from + kCaptionLateMs) ||
+                 (at >= to - kPictureLateMs && at < to + kCaptionLateMs);
+        // A statement released before the captions were on stays unshown.
+        if (at >= from && at < to && m_latest - (at - from) < m_watchedFrom) unsure = true;
+      }
+    if (unsure || showing == nullptr) return;
+    ++m_judged;
+    bool right = strip.inked >= kCaptionInk;
+    for (const std::string& colour : showing->colours) {
+      const auto painted = strip.colours.find(colour);
+      right = right && painted != strip.colours.end() && painted->second > 10;
+    }
+    if (!right && m_wrong.size() < 400) m_wrong += " [" + std::to_string(t) + " ms: " + std::to_string(strip.inked) + " px]";
+  }
+
+  const PictureClock& m_pictures;
+  std::vector<CaptionStatement> m_statements;
+  int64_t m_loopMs = 0;
+  int64_t m_watchedFrom = -1, m_latest = -1;  // picture times on a line that goes on over the loop's end
+  int m_loops = 0;
+  int m_judged = 0;
+  std::string m_wrong;
+};
+
 #ifdef E2E_ON_SCREEN
 constexpr int kScreenWidth = 800, kScreenHeight = 600;  // the size sdl_test_support starts Xvfb with
 
@@ -215,6 +360,84 @@ struct ScanUser {
     PostMessageW(scan, WM_COMMAND, IDOK, 0);
   }
 };
+
+// A left click in the middle of a control: injected on the headless display,
+// xdotool's on the screen.
+void Click(HWND control) {
+  RECT at{};
+  GetWindowRect(control, &at);
+  const int x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
+#ifdef E2E_ON_SCREEN
+  RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+#else
+  PelkoInjectMouseMove(x, y);
+  PelkoInjectMouseButton(PELKO_BUTTON_LEFT, TRUE, x, y);
+  PelkoInjectMouseButton(PELKO_BUTTON_LEFT, FALSE, x, y);
+#endif
+}
+
+// Reserves a programme from inside the reservation dialogs' modal loops, as
+// a user would: Add in the list, the times and the station in the property
+// dialog, OK, and the list closed.
+struct ReservingUser {
+  static inline SYSTEMTIME start{}, end{};
+  static inline int channel = -1;
+  static inline int step = 0;  // 0 list, 1 property dialog, 2 list again, 3 done
+  static inline int rowsShown = -1;
+  static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
+    HWND list = FindWindowW(u"#32770", u"予約録画");
+    HWND property = FindWindowW(u"#32770", u"予約録画 追加");
+    if (step == 0 && list != nullptr && IsWindowVisible(list)) {
+      step = 1;
+      Click(GetDlgItem(list, IDC_RESERVED_ADD));
+    } else if (step == 1 && property != nullptr && IsWindowVisible(property)) {
+      step = 2;
+      const int fields[] = {start.wYear, start.wMonth, start.wDay, start.wHour, start.wMinute,
+                            end.wYear,   end.wMonth,   end.wDay,   end.wHour,   end.wMinute};
+      for (int i = 0; i < 10; ++i)
+        SetDlgItemTextW(property, (i < 5 ? IDC_RECORD_START_YEAR : IDC_RECORD_END_YEAR) + 2 * (i % 5),
+                        PelkoUtf8ToUtf16(std::to_string(fields[i])).c_str());
+      SendDlgItemMessageW(property, IDC_RECORD_CHANNEL, CB_SETCURSEL, channel, 0);
+      Click(GetDlgItem(property, IDOK));
+    } else if (step == 2 && property == nullptr && list != nullptr) {
+      step = 3;
+      rowsShown = (int)SendDlgItemMessageW(list, IDC_RESERVED_LIST, LVM_GETITEMCOUNT, 0, 0);
+      Click(GetDlgItem(list, IDOK));
+    }
+  }
+};
+
+// The channel page's reservation button in the docked channel window (the
+// frame's record button has the same id).
+HWND ChannelPageReservationButton(CMenuWnd* window) {
+  if (window->m_pDlgChannel == nullptr) return nullptr;
+  HWND found = nullptr;
+  EnumChildWindows(
+      window->m_pDlgChannel->m_hWnd,
+      [](HWND child, LPARAM into) {
+        if (GetDlgCtrlID(child) != IDC_TV_RESERVATIONS || !IsWindowVisible(child)) return TRUE;
+        *reinterpret_cast<HWND*>(into) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Pixels in the station-and-title text's colour within the label's place.
+int LabelInk(HWND window, CWnd* label) {
+  CRect place;
+  label->GetWindowRect(&place);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+  int ink = 0;
+  for (int y = place.top; y < place.bottom; ++y)
+    for (int x = place.left; x < place.right; ++x) {
+      DWORD argb = 0;
+      PelkoFramebufferPixel(window, x, y, &argb);
+      const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+      ink += std::abs(r - 0xB7) <= 24 && std::abs(g - 0xB7) <= 24 && std::abs(b - 0xB7) <= 24;
+    }
+  return ink;
+}
 
 // The user's hands and eyes: keys injected on the headless display or typed
 // by xdotool into the SDL window; each step's window picture kept, and on the
@@ -333,7 +556,8 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
 #ifdef E2E_ON_SCREEN
   NEED_XVFB();
 #endif
-  const PictureClock pictures(ConverterPictureSequence(std::string(SAMPLE_BROADCAST) + "/uhf27.ts"));
+  const PictureClock pictures(ConverterPictureSequence(kBroadcast));
+  const std::map<std::string, std::string> truth = ReadTruth(kTruth);
 
   // The first start asks for a scan; Yes opens the scan dialog, which scans the air.
   ScanUser::started = ScanUser::confirmed = false;
@@ -385,27 +609,75 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   EXPECT_GT(differing, 10) << "a picture, not a flat area";
   ASSERT_FALSE(frames.Hashes().empty());
   EXPECT_GE(pictures.IndexOf(frames.Hashes().back()), 0) << "a picture of the broadcast";
+  // The picture area is the broadcast's picture as ffmpeg decodes it (once
+  // the station's name has left the picture).
+  ASSERT_EQ(video.Width(), 320);
+  ASSERT_EQ(video.Height(), 180);
+  double psnr = 0;
+  auto likeFfmpeg = [&] {
+    // The picture read is one of those drawn from just before to just after.
+    const int before = pictures.IndexOf(frames.Hashes().back());
+    std::vector<BYTE> area = WindowRgb(hwnd, video);
+    const int after = pictures.IndexOf(frames.Hashes().back());
+    if (before < 0 || after < 0 || pictures.Ahead(before, after) > kPicturesPerSecond) return false;
+    psnr = BestPsnrAgainstFfmpeg({area}, kBroadcast, std::max(0, before - 2), before + pictures.Ahead(before, after) + 2);
+    return psnr >= 30.0;
+  };
+  EXPECT_TRUE(PumpUntil(likeFfmpeg, 10000)) << "picture area against ffmpeg's decode: " << psnr << " dB";
+  // The station's name and the EIT's present programme in the station-and-title text.
+  CString shownStation, shownTitle;
+  auto titled = [&] {
+    window->StationTitleLabel()->GetTexts(shownStation, shownTitle);
+    return std::u16string(shownTitle) == PresentTitle(truth);
+  };
+  EXPECT_TRUE(PumpUntil(titled, 10000)) << PelkoUtf16ToUtf8(std::u16string(shownTitle));
+  EXPECT_EQ(std::u16string(shownStation), std::u16string(station));
   m_user.Step(window, "live");
+
+  // Ctrl+M shows captions, in a strip below the picture.
+  m_user.Press(hwnd, 'M', {VK_LCONTROL});
+  ASSERT_TRUE(window->m_bShowCaption);
 
   // Ctrl+R, ten seconds of the virtual clock, Ctrl+E: a recording ffprobe reads.
   std::filesystem::create_directories(Home() + "/captures");
   window->m_strCaptureFolder = (PelkoFromNativePath(Home()) + u"\\captures").c_str();
+  const std::u16string titleAtStart = PresentTitle(truth);
   m_user.Press(hwnd, 'R', {VK_LCONTROL});
   ASSERT_TRUE(window->m_bRecordRequested) << "recording";
   const CString recordingPath = window->m_strRecordingPath;
   const std::string recording = PelkoToNativePath(recordingPath);
+  // Meanwhile the captions below the picture and the sound are watched, for
+  // ten seconds of the broadcast however long that takes.
+  CaptionWatch captions(pictures, kTruth);
+  ASSERT_TRUE(captions.HasStatements());
+  const std::string wav = Home() + "/e2e_sound.wav";
+  ComPtr<IBaseFilter> audioRenderer;
+  ASSERT_TRUE(dynamic_cast<CEnginePlayer*>(window->Player())->Engine().FindAudioRenderer(audioRenderer));
+  PelkoCaptureAudio(audioRenderer.Get(), wav.c_str());
   {
     FastClock fast(2.0);
-    PumpFor(2500);
+    captions.Watch(window, frames, 5000, 0, 20000);
     m_user.Step(window, "recording");
-    PumpFor(2500);
+    captions.Watch(window, frames, 5000, kJudgedCaptionMoments, 40000);
   }
+  PelkoCaptureAudio(audioRenderer.Get(), nullptr);
   const int recordedUpTo = pictures.IndexOf(frames.Hashes().back());
   m_user.Press(hwnd, 'E', {VK_LCONTROL});
   EXPECT_FALSE(window->m_bRecordRequested);
   const std::string file = ReadFile(recording);
   ASSERT_GT(file.size(), kHeaderBytes + 1000u * kPacket) << recording;
   EXPECT_EQ((file.size() - kHeaderBytes) % kPacket, 0u);
+  // Its header names the station and the programme shown, and the seconds recorded.
+  const std::u16string header = HeaderText(file);
+  EXPECT_NE(header.find(u"station:" + std::u16string(station) + u"\n"), std::u16string::npos)
+      << PelkoUtf16ToUtf8(header);
+  // (The programme may have changed within the ten seconds.)
+  EXPECT_TRUE(header.find(u"title:" + titleAtStart + u"\n") != std::u16string::npos ||
+              header.find(u"title:" + PresentTitle(truth) + u"\n") != std::u16string::npos)
+      << PelkoUtf16ToUtf8(header);
+  const size_t seconds = header.find(u"duration:");
+  ASSERT_NE(seconds, std::u16string::npos) << PelkoUtf16ToUtf8(header);
+  const double recorded = std::atoi(PelkoUtf16ToUtf8(header.substr(seconds + 9)).c_str());
   const std::string probe = RunCommand("ffprobe -v error -skip_initial_bytes 400 -f mpegts -show_entries "
                                        "stream=codec_name -show_entries format=duration -of default=nw=1 " +
                                        recording);
@@ -414,6 +686,20 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   const size_t at = probe.find("duration=");
   ASSERT_NE(at, std::string::npos) << probe;
   EXPECT_GT(std::atof(probe.c_str() + at + 9), 8.0) << probe;
+  EXPECT_NEAR(recorded, std::atof(probe.c_str() + at + 9), 2.0) << "the header's duration against ffprobe's: " << probe;
+
+  // While recording, each caption statement was painted in its colours while
+  // the truth says it shows.
+  EXPECT_TRUE(captions.Wrong().empty()) << "caption strip against the truth:" << captions.Wrong();
+  EXPECT_GE(captions.Judged(), kJudgedCaptionMoments)
+      << "moments with a statement shown, in " << captions.StreamWatched() << " ms of the broadcast";
+  // The sound carried the station's tone.
+  int rate = 0, channels = 0;
+  const std::vector<int16_t> sound = ReadWav(wav, &rate, &channels);
+  ASSERT_GT(rate, 0);
+  ASSERT_GT(sound.size(), static_cast<size_t>(rate)) << "a second of sound at least";
+  EXPECT_GT(TonePower(sound, rate, kStationToneHz), 100 * TonePower(sound, rate, kStationToneHz * 1.25))
+      << "the station's tone";
 
   // Time-shift holds the picture; five seconds later Space goes on from the
   // held picture, not from the air; time-shift off is the air again.
@@ -480,6 +766,24 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   EXPECT_EQ(std::u16string(window->Player()->SourceName()), std::u16string(recordingPath));
   ASSERT_TRUE(PumpUntil([&] { return frames.Hashes().size() >= beforeFile + 15; })) << "the recording's pictures";
   m_user.Step(window, "file");
+  // Where the play button shows, the station-and-title text shows too (in the
+  // live layout the stop button takes its place and the text is hidden): the
+  // file's name painted on the control bar, gone once the file has ended.
+  CSkinScrollStatic* label = window->StationTitleLabel();
+  ASSERT_TRUE(window->StationTitleShown());
+  {
+    CString name, title;
+    label->GetTexts(name, title);
+    const std::u16string path(recordingPath);
+    EXPECT_EQ(std::u16string(name), path.substr(path.rfind(u'\\') + 1));
+  }
+  int ink = 0;
+  EXPECT_TRUE(PumpUntil([&] { return (ink = LabelInk(hwnd, label)) >= 30; }, 3000))
+      << "the file's name painted: " << ink << " pixels";
+  // The recording keeps the broadcast's 16:9 shape in the window the live picture left.
+  const CRect filePicture = window->VideoRect();
+  EXPECT_NEAR(filePicture.Width() * 9.0 / filePicture.Height(), 16.0, 0.2)
+      << filePicture.Width() << " x " << filePicture.Height();
   {
     FastClock fast(2.0);
     EXPECT_TRUE(PumpUntil([&] { return window->Player() == nullptr; }, 60000)) << "played to its end";
@@ -493,6 +797,8 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   EXPECT_LE(std::min(pictures.Ahead(lastPlayed, recordedUpTo), pictures.Ahead(recordedUpTo, lastPlayed)),
             3 * kPicturesPerSecond)
       << "the recording ends at " << recordedUpTo << ", its playing at " << lastPlayed;
+  EXPECT_TRUE(PumpUntil([&] { return (ink = LabelInk(hwnd, label)) == 0; }, 3000))
+      << "no name once the file ended: " << ink << " pixels";
   ASSERT_EQ(window->m_playlist.GetCount(), 1);
   EXPECT_EQ(std::u16string(window->m_playlist.GetHead().text), std::u16string(recordingPath));
 
@@ -514,7 +820,8 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
                                                      {std::u16string(station), index, tomorrow, tomorrowEnd}});
 
   // A second start asks nothing and has the channels, the last channel, the
-  // volume, the play list, the window's place and the reservations back.
+  // volume, the captions, the pane, the play list, the window's place and the
+  // reservations back.
   PelkoClearMessageBoxHistory();
   window = Start();
   ASSERT_NE(window, nullptr);
@@ -523,6 +830,8 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   EXPECT_EQ(GetChannelCount(), 3);
   EXPECT_EQ(window->m_nLastChannel, index);
   EXPECT_EQ(window->m_nVolume, 17);
+  EXPECT_TRUE(window->m_bShowCaption);
+  EXPECT_TRUE(window->m_bShowChannel) << "the channel pane";
   ASSERT_EQ(window->m_playlist.GetCount(), 1);
   EXPECT_EQ(std::u16string(window->m_playlist.GetHead().text), std::u16string(recordingPath));
   EXPECT_EQ(window->m_nPlaylistIndex, 0);
@@ -554,6 +863,53 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   const std::string reservedFile = ReadFile(PelkoToNativePath(reserved));
   EXPECT_GT(reservedFile.size(), kHeaderBytes + 500u * kPacket) << PelkoToNativePath(reserved);
   EXPECT_EQ(window->m_reservations.GetCount(), 1);
+
+  // The user reserves the station two minutes ahead through the channel
+  // page's reservation button: the list, Add, the property dialog. The wall
+  // clock is then put a few seconds before the start, as if the user waited,
+  // and again before the end.
+  const int64_t minute = (PelkoWallClockNs() / 1000000 / 60000 + 1) * 60000;
+  PelkoSetClockEpoch(minute);
+  ReservingUser::start = LocalTimeIn(120);
+  ReservingUser::end = LocalTimeIn(180);
+  ReservingUser::channel = index;
+  ReservingUser::step = 0;
+  HWND reserveButton = ChannelPageReservationButton(window);
+  ASSERT_NE(reserveButton, nullptr) << "the channel page's reservation button";
+  const UINT_PTR reservingUser = SetTimer(nullptr, 0, 100, &ReservingUser::Step);
+  Click(reserveButton);
+  const bool reservedThroughDialogs = PumpUntil(
+      [] { return ReservingUser::step == 3 && FindWindowW(u"#32770", u"予約録画") == nullptr; }, 20000);
+  KillTimer(nullptr, reservingUser);
+  ASSERT_TRUE(reservedThroughDialogs) << "the dialogs went as far as step " << ReservingUser::step;
+  EXPECT_EQ(ReservingUser::rowsShown, 2) << "the list shows the new entry";
+  ASSERT_EQ(window->m_reservations.GetCount(), 2);
+  {
+    const CChannelItem& added = window->m_reservations.GetHead();
+    EXPECT_EQ(added.channel, index);
+    EXPECT_EQ(std::u16string(added.station), std::u16string(station));
+    EXPECT_EQ(added.start.wMinute, ReservingUser::start.wMinute);
+    EXPECT_EQ(added.end.wMinute, ReservingUser::end.wMinute);
+  }
+  PelkoSetClockEpoch(minute + 115000);
+  {
+    FastClock fast(2.0);
+    int64_t firedAt = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+      firedAt = PelkoWallClockNs() / 1000000;
+      return window->m_bReservedRecording != FALSE;
+    })) << "the dialog's reservation fired";
+    EXPECT_GE(firedAt, minute + 120000) << "not before its start";
+    const int drawn = frames.Count();
+    EXPECT_TRUE(PumpUntil([&] { return frames.Count() >= drawn + 15; })) << "pictures while recording";
+    PelkoSetClockEpoch(minute + 176000);
+    EXPECT_TRUE(PumpUntil([&] { return window->m_bReservedRecording == FALSE; })) << "it ended";
+  }
+  const CString fromDialog = window->m_strRecordingPath;
+  EXPECT_NE(fromDialog, reserved);
+  EXPECT_GT(ReadFile(PelkoToNativePath(fromDialog)).size(), kHeaderBytes + 300u * kPacket)
+      << PelkoToNativePath(fromDialog);
+  EXPECT_EQ(window->m_reservations.GetCount(), 1) << "tomorrow's stays";
 }
 
 }  // namespace

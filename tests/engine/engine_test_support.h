@@ -135,6 +135,7 @@ std::string Native(const std::u16string& path);
 constexpr int kStationKHz = 557143;
 constexpr int kStationChannel = 0;
 constexpr int kStationBitRate = 416;
+constexpr double kStationToneHz = 440;  // the tone the generator gives its sound
 
 // Counts the pictures any video renderer draws, and keeps a hash of the
 // colour bytes of each 320x180 one.

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr DWORD kPatienceMs = 20000;
-constexpr int kPicturesDroppedAfterSeek = 3;
+constexpr size_t kPicturesJudgedAfterSeek = 4;
 
 class FilePlayback : public ::testing::Test {
  protected:
@@ -99,17 +99,22 @@ TEST_F(FilePlayback, SeeksStayInTheFileLandOnTheirTargetAndFadeTheSoundIn) {
   ASSERT_EQ(player.Run(), 1);
   ASSERT_TRUE(log.WaitFor(kPicturesPerSecond, kPatienceMs));
 
-  // Each seek: where the graph says it is, and the first picture drawn after it.
-  auto firstPictureAfter = [&](const std::function<void()>& seek) {
+  // Each seek: the pictures drawn after it, as indexes into ffmpeg's
+  // pictures; a picture still drawn from before the seek is left out.
+  auto picturesAfter = [&](const std::function<void()>& seek, int first) {
+    log.Take();
     seek();
-    log.Take();  // drawn before the seek had flushed the graph
-    EXPECT_TRUE(log.WaitFor(1, kPatienceMs));
-    std::vector<PictureLog::Picture> drawn = log.Take();
-    if (drawn.empty()) return -1;
-    double psnr = 0;
-    const int nearest = NearestPicture(drawn[0].pixels, &psnr);
-    EXPECT_GE(psnr, 45.0);
-    return nearest;
+    EXPECT_TRUE(log.WaitFor(kPicturesJudgedAfterSeek + 2, kPatienceMs));
+    std::vector<int> shown;
+    for (const PictureLog::Picture& picture : log.Take()) {
+      double psnr = 0;
+      const int nearest = NearestPicture(picture.pixels, &psnr);
+      if (shown.empty() && (nearest < first || nearest > first + 10)) continue;
+      EXPECT_GE(psnr, 45.0);
+      shown.push_back(nearest);
+    }
+    if (shown.size() > kPicturesJudgedAfterSeek) shown.resize(kPicturesJudgedAfterSeek);
+    return shown;
   };
   struct Seek {
     int seconds;  // relative, or absolute with `absolute`
@@ -119,23 +124,25 @@ TEST_F(FilePlayback, SeeksStayInTheFileLandOnTheirTargetAndFadeTheSoundIn) {
   const Seek seeks[] = {
       {-30, false, __LINE__},  // from about one second in: clamped to the start
       {3, true, __LINE__},
-      {-2, false, __LINE__},  // from the picture just after 3 s, not from what the splitter has delivered
+      {-2, false, __LINE__},  // from the picture shown, not from what the splitter has delivered
   };
   for (const Seek& s : seeks) {
     LONGLONG target = s.seconds * kUnitsPerSecond;
-    const int shown = firstPictureAfter([&] {
-      if (s.absolute) {
-        player.SetPosition(target, 0);
-      } else {
-        target = std::clamp<LONGLONG>(player.GetCurrentPosition() + target, 0, duration);
-        player.SeekRelative(s.seconds);
-      }
-    });
-    // The splitter starts at the target; the first pictures after a seek
-    // while running reach the renderer late and are dropped.
+    if (!s.absolute) target = std::clamp<LONGLONG>(player.GetCurrentPosition() + target, 0, duration);
+    // The splitter starts at the target; the pictures from there on are all
+    // drawn, none dropped as late while the decoder catches up.
     const int first = static_cast<int>((target * kPicturesPerSecond + kUnitsPerSecond - 1) / kUnitsPerSecond);
-    EXPECT_GE(shown, first) << "row at line " << s.line;
-    EXPECT_LE(shown, first + kPicturesDroppedAfterSeek) << "row at line " << s.line;
+    const std::vector<int> shown = picturesAfter(
+        [&] {
+          if (s.absolute)
+            player.SetPosition(target, 0);
+          else
+            player.SeekRelative(s.seconds);
+        },
+        first);
+    std::vector<int> expected;
+    for (int i = 0; i < static_cast<int>(kPicturesJudgedAfterSeek); ++i) expected.push_back(first + i);
+    EXPECT_EQ(shown, expected) << "row at line " << s.line;
     LONGLONG current = 0, stop = 0;
     player.m_mediaSeeking->GetPositions(&current, &stop);
     EXPECT_EQ(stop, duration) << "row at line " << s.line;
@@ -231,11 +238,33 @@ TEST_F(FilePlayback, PictureTextIsDrawnIntoThePictureRunningAndPaused) {
       << "the same picture, with its text";
   savePicture(drawn.back(), "image-osd-paused.png");
 
-  // An empty text takes it away again.
-  player.SetImageOSD(u"");
-  ASSERT_TRUE(log.WaitFor(2, kPatienceMs));
-  Sleep(300);
-  drawn = log.Take();
+  // Further changes while still paused: each shows the same picture once
+  // more with the new text only, and an empty text takes the text away.
+  auto belowBand = [](const PictureLog::Picture& picture) {
+    return std::vector<BYTE>(picture.pixels.begin() + kPictureWidth * kBand * 4, picture.pixels.end());
+  };
+  const std::vector<BYTE> pausedPicture = belowBand(drawn.back());
+  double pausedPsnr = 0;
+  NearestPicture(drawn.back().pixels, &pausedPsnr);
+  for (const char16_t* text : {u"二回目", u"3", u""}) {
+    player.SetImageOSD(text);
+    ASSERT_TRUE(log.WaitFor(1, kPatienceMs)) << PelkoUtf16ToUtf8(text);
+    Sleep(300);
+    drawn = log.Take();
+    EXPECT_EQ(drawn.size(), 1u) << PelkoUtf16ToUtf8(text);
+    EXPECT_TRUE(belowBand(drawn.back()) == pausedPicture) << "the same picture for " << PelkoUtf16ToUtf8(text);
+  }
+  savePicture(drawn.back(), "image-osd-paused-cleared.png");
   EXPECT_EQ(textPixels(drawn.back(), nullptr), 0);
+
+  // Running again, the pictures up to the next key frame are whole: the
+  // samples stepped through while paused were decoded, not skipped.
+  ASSERT_EQ(player.Run(), 1);
+  ASSERT_TRUE(log.WaitFor(kPicturesPerSecond, kPatienceMs));
+  for (const PictureLog::Picture& picture : log.Take()) {
+    double psnr = 0;
+    NearestPicture(picture.pixels, &psnr);
+    EXPECT_GE(psnr, pausedPsnr - 1) << "dB against ffmpeg's picture";
+  }
   EXPECT_EQ(player.Stop(0), 1);
 }

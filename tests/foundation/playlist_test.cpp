@@ -122,8 +122,13 @@ TEST(PlayListPls, ReadsThroughTheProfileFunctions) {
 
   WriteBytes(folder.Native("none.pls"), "[playlist]\nNumberOfEntries=0\nFile1=x.mp2\n");
   EXPECT_EQ(list_parser(WinPathOf(folder.Native("none.pls"))).items.GetSize(), 0);
-  WriteBytes(folder.Native("empty-path.pls"), "[playlist]\nNumberOfEntries=1\n");
-  ExpectItems(list_parser(WinPathOf(folder.Native("empty-path.pls"))), {{u"", base, 0}});
+  // An entry with a title and no file stays (its path is the list's folder);
+  // numbers without any key, and keys past the count, make none.
+  WriteBytes(folder.Native("gaps.pls"), "[playlist]\nNumberOfEntries=5\nTitle2=Two\nFile4=four.mp2\nFile6=six.mp2\n");
+  ExpectItems(list_parser(WinPathOf(folder.Native("gaps.pls"))), {{u"Two", base, 0}, {u"four", base + u"four.mp2", 0}});
+  // A count of billions in a few bytes ends at once.
+  WriteBytes(folder.Native("huge.pls"), "[playlist]\nNumberOfEntries=2000000000\nFile1=a.mp2\nfile01=b.mp2\n");
+  ExpectItems(list_parser(WinPathOf(folder.Native("huge.pls"))), {{u"a", base + u"a.mp2", 0}});
 }
 
 TEST(PlayListAsx, EntriesFromRefLines) {

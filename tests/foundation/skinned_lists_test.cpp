@@ -9,6 +9,7 @@
 
 #include "SkinChannelListCtrl.h"
 #include "SkinListCtrl.h"
+#include "kernel/clock.h"
 #include "skin_test_bitmaps.h"
 #include "skinned_window_fixture.h"
 #include "user/input_injection.h"
@@ -100,24 +101,33 @@ TEST_F(SkinnedListTest, ChannelListTurnsPressesIntoMessagesForItsPage) {
   const HWND hwnd = list.m_hWnd;
   ListMessages();
 
+  // Nothing before 300 ms (a double click may follow), then the late messages.
   struct Case {
     int y;
-    std::vector<Heard> early, late;  // before 300 ms, and after
+    std::vector<Heard> late;
     int line;
   };
   const Case presses[] = {
-      {RowMiddle(0), {}, {{WM_CHLIST_CLICK, 0, 0}}, __LINE__},
-      {RowMiddle(2), {}, {{WM_CHLIST_CLICK2, 0, 2}}, __LINE__},
-      {RowMiddle(1), {}, {}, __LINE__},             // a programme row: selected at once, no message
-      {RowMiddle(6), {}, {{WM_CHLIST_CLICK, 0, -1}}, __LINE__},  // below the rows
+      {RowMiddle(0), {{WM_CHLIST_CLICK, 0, 0}}, __LINE__},
+      {RowMiddle(2), {{WM_CHLIST_CLICK2, 0, 2}}, __LINE__},
+      {RowMiddle(1), {}, __LINE__},             // a programme row: selected at once, no message
+      {RowMiddle(6), {{WM_CHLIST_CLICK, 0, -1}}, __LINE__},  // below the rows
   };
   for (const Case& c : presses) {
-    Press(hwnd, 40, c.y);
+    const uint64_t down = Press(hwnd, 40, c.y);
     Release(hwnd, 40, c.y);
     PumpFor(200);
-    EXPECT_EQ(ListMessages(), c.early) << "line " << c.line;
+    std::vector<Heard> heard = ListMessages();
+    // A busy machine may have run past the 300 ms; then only the end can be told.
+    if (PelkoNow() - down < 300) {
+      EXPECT_TRUE(heard.empty()) << "line " << c.line;
+    }
     PumpFor(150);
-    EXPECT_EQ(ListMessages(), c.late) << "line " << c.line;
+    for (const uint64_t waited = PelkoNow();; PumpFor(50)) {
+      for (const Heard& h : ListMessages()) heard.push_back(h);
+      if (heard.size() >= c.late.size() || PelkoNow() - waited > 5000) break;
+    }
+    EXPECT_EQ(heard, c.late) << "line " << c.line;
   }
   Press(hwnd, 40, RowMiddle(1));
   EXPECT_EQ(list.GetItemState(1, LVIS_SELECTED), (UINT)LVIS_SELECTED);

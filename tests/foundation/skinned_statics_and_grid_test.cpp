@@ -9,6 +9,7 @@
 
 #include "MultilineList.h"
 #include "SkinScrollStatic.h"
+#include "kernel/clock.h"
 #include "skin_test_bitmaps.h"
 #include "skinned_window_fixture.h"
 #include "user/input_injection.h"
@@ -48,12 +49,14 @@ class MarqueeTest : public SkinnedWindowTest {
     label.CreateSolidBackground();
   }
 
-  // The leftmost and rightmost columns of the label holding a pixel of the colour.
+  // The leftmost and rightmost columns of the label holding a pixel of the
+  // colour, in one picture: everything pending painted first, then no tick between.
   std::pair<int, int> ColumnsOf(COLORREF colour) {
+    Pixel(0, 0);
     int left = -1, right = -1;
     for (int x = 0; x < kLabelWidth; ++x)
       for (int y = 0; y < kLabelHeight; ++y)
-        if (Pixel(kLabelX + x, kLabelY + y) == colour) {
+        if (PixelAsIs(kLabelX + x, kLabelY + y) == colour) {
           if (left < 0) left = x;
           right = x;
           break;
@@ -96,17 +99,28 @@ TEST_F(MarqueeTest, FittingTextsStandSideBySideAndCaseOnlyChangesAreIgnored) {
 
 TEST_F(MarqueeTest, LongTextsWaitTwoSecondsThenRunLeftTwoPixelsATick) {
   label.SetTexts(u"A station with a long name", u"and a programme title much too long to fit");
+  const uint64_t set = PelkoNow();
   const int start = ColumnsOf(kFirst).first;
   EXPECT_LE(start, 2);  // the glyph's own bearing
   PumpFor(1800);
-  EXPECT_EQ(ColumnsOf(kFirst).first, start);
-  PumpFor(1200);  // 2 s wait, then about ten ticks
-  const int right = ColumnsOf(kFirst).second;
+  const int waiting = ColumnsOf(kFirst).first;
+  if (PelkoNow() - set < 2000) {  // unless a busy machine ran past the wait
+    EXPECT_EQ(waiting, start);
+  }
+
+  // The first text's right edge moves left 2 pixels a tick. A busy machine
+  // delivers fewer ticks than the time allows, never more: wait for five.
   const int firstWidth = WidthOf(u"A station with a long name", PanelFont(FW_NORMAL));
-  // The first text's right edge moved left by an even amount of 2 per tick.
-  const int moved = (start + firstWidth) - (right + 1);
-  EXPECT_GE(moved, 10);
-  EXPECT_LE(moved, 30);
+  const auto moved = [&] { return (start + firstWidth) - (ColumnsOf(kFirst).second + 1); };
+  int m = moved();
+  while (m < 10 && PelkoNow() - set < 60000) {
+    PumpFor(100);
+    m = moved();
+  }
+  const uint64_t elapsed = PelkoNow() - set;
+  EXPECT_GE(m, 10);
+  ASSERT_GE(elapsed, 2100u) << "moved " << m << " before the wait was over";
+  EXPECT_LE(m, 2 * (int)((elapsed - 2000) / 100) + 4) << "after " << elapsed << " ms";  // + the glyphs' bearings
   // The label's ground stays the background colour outside the texts.
   EXPECT_EQ(Pixel(kLabelX + kLabelWidth - 1, kLabelY + 1), kGround);
 
@@ -117,6 +131,20 @@ TEST_F(MarqueeTest, LongTextsWaitTwoSecondsThenRunLeftTwoPixelsATick) {
   EXPECT_EQ(ColumnsOf(kSecond).first, still);
 }
 
+TEST_F(MarqueeTest, ALabelMadeWiderRunsOverItsWholeWidth) {
+  label.MoveWindow(kLabelX, kLabelY, kLabelWidth / 2, kLabelHeight);
+  label.CreateSolidBackground();
+  label.SetTexts(u"A station with a long name", u"and a programme title much too long to fit");
+  PumpFor(2500);  // ticking on the narrow label
+  label.MoveWindow(kLabelX, kLabelY, kLabelWidth, kLabelHeight);
+  label.CreateSolidBackground();
+  label.RefreshText();
+  PumpFor(2500);
+  for (int x = kLabelWidth / 2; x < kLabelWidth; x += 10)
+    EXPECT_EQ(Pixel(kLabelX + x, kLabelY + 1), kGround) << x;
+  EXPECT_EQ(Pixel(kLabelX + kLabelWidth - 1, kLabelY + 1), kGround);
+}
+
 TEST_F(MarqueeTest, FontRunsWithoutARecordGoBackToTheSecondFont) {
   TagMarkList runs;
   auto record = std::make_unique<TagRecord>();
@@ -125,8 +153,12 @@ TEST_F(MarqueeTest, FontRunsWithoutARecordGoBackToTheSecondFont) {
   runs.push_back(std::make_unique<TagMark>(4, nullptr));
   runs.push_back(std::make_unique<TagMark>(400, nullptr));  // beyond the text
   label.SetTextsWithRuns(u"A station with a long name", u"abcdefgh and a programme title much too long", &runs);
+  const uint64_t set = PelkoNow();
   PumpFor(100);
-  EXPECT_LE(ColumnsOf(kFirst).first, 2);
+  const int left = ColumnsOf(kFirst).first;
+  if (PelkoNow() - set < 2000) {  // not yet running
+    EXPECT_LE(left, 2);
+  }
   label.SetTextsWithRuns(u"A", u"B", nullptr);
   EXPECT_GE(ColumnsOf(kSecond).first, 0);
 }
@@ -215,6 +247,73 @@ TEST_F(GridTest, TheWheelMovesOneStepPerMessage) {
     Pump();
     EXPECT_EQ(grid->m_nScrollStep, n.step) << "line " << n.line;
   }
+}
+
+TEST_F(GridTest, TitleAndDescriptionRunsTakeTheirMarksColours) {
+  MakeGrid();
+  constexpr COLORREF kSymbol = RGB(255, 64, 64), kPlain = RGB(64, 255, 64);
+  auto mark = [](int position, COLORREF colour) {
+    auto record = std::make_unique<TagRecord>();
+    record->colour = colour;
+    std::char_traits<char16_t>::copy(record->face, u"MS Gothic", 10);
+    return std::make_unique<TagMark>(position, std::move(record));
+  };
+  TagMarkList title, description;
+  title.push_back(mark(0, kSymbol));
+  title.push_back(std::make_unique<TagMark>(4, nullptr));  // back to the title's grey
+  description.push_back(mark(5, kPlain));
+  grid->SetSize(1, 1);
+  grid->SetItem(0, 0, u"2026/12/15 20:00:00", u"00:30:00", u"HHHH HHHH", &title, u"HHHH HHHH", &description);
+  int symbolRows = 0, plainRows = 0, symbolTop = kGridHeight, plainTop = kGridHeight;
+  for (int y = 0; y < kGridHeight; ++y)
+    for (int x = 0; x < kGridWidth - 20; ++x) {
+      const COLORREF colour = Pixel(kGridX + x, kGridY + y);
+      if (colour == kSymbol) symbolTop = std::min(symbolTop, y), ++symbolRows;
+      if (colour == kPlain) plainTop = std::min(plainTop, y), ++plainRows;
+    }
+  EXPECT_GT(symbolRows, 0);
+  EXPECT_GT(plainRows, 0);
+  EXPECT_LT(symbolTop, plainTop);  // the title's line above the description's
+}
+
+TEST_F(GridTest, RowsAreMeasuredAgainOnlyWhenTheirTextsOrTheWidthChange) {
+  MakeGrid(60);
+  for (int row = 0; row < 6; ++row) AddRow(row, u"2026/12/15 20:00:00", u"00:30:00");
+  const int measured = grid->RowsMeasured();
+  const int steps = grid->m_nScrollSteps;
+
+  // Painting, the wheel, a click (hit test and keeping the row visible) measure nothing.
+  Pixel(kGridX + 20, kGridY + 20);
+  const POINT p = OnScreen(grid->m_hWnd, 20, 20);
+  MoveTo(grid->m_hWnd, 20, 20);
+  grid->SetFocus();
+  PelkoInjectMouseWheel(-120, p.x, p.y);
+  Pump();
+  Press(grid->m_hWnd, 20, 20);
+  Release(grid->m_hWnd, 20, 20);
+  grid->SetHotRow(-1);
+  Pixel(kGridX + 20, kGridY + 20);
+  EXPECT_EQ(grid->RowsMeasured(), measured);
+  EXPECT_EQ(grid->m_nScrollSteps, steps);
+
+  // A longer description: that row alone, and the grid grows by it.
+  AddRow(2, u"2026/12/15 21:00:00", u"00:30:00", u"Title",
+         u"A description long enough to wrap onto several lines of the column at its width");
+  EXPECT_EQ(grid->RowsMeasured(), measured + 1);
+  const int longer = grid->m_nScrollSteps;
+  EXPECT_GT(longer, steps);
+
+  // A narrower column: every row again, and the wrapped lines grow.
+  grid->SetColumnWidth(0, 100);
+  EXPECT_EQ(grid->RowsMeasured(), measured + 7);
+  EXPECT_GT(grid->m_nScrollSteps, longer);
+  grid->SetColumnWidth(0, 100);  // the same width: nothing
+  EXPECT_EQ(grid->RowsMeasured(), measured + 7);
+
+  // Fewer rows drop theirs without measuring the rest.
+  grid->SetSize(1, 2);
+  EXPECT_EQ(grid->RowsMeasured(), measured + 7);
+  EXPECT_LT(grid->m_nScrollSteps, steps);
 }
 
 TEST_F(GridTest, TheMenuPostsAReservationOnlyForRowsWhoseTimesParse) {

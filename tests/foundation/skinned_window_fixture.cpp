@@ -89,16 +89,22 @@ void SkinnedWindowTest::Pump() {
 
 void SkinnedWindowTest::PumpFor(unsigned ms) {
   const uint64_t until = PelkoNow() + ms;
-  while (PelkoNow() < until) {
+  for (;;) {
     Pump();
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, (DWORD)(until - PelkoNow()), QS_ALLINPUT);
+    // Read once: a slow pump may have run past the end, and the time left must not wrap.
+    const uint64_t now = PelkoNow();
+    if (now >= until) return;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, (DWORD)(until - now), QS_ALLINPUT);
   }
-  Pump();
 }
 
 COLORREF SkinnedWindowTest::Pixel(int x, int y) {
   ::UpdateWindow(parent.m_hWnd);
   Pump();
+  return PixelAsIs(x, y);
+}
+
+COLORREF SkinnedWindowTest::PixelAsIs(int x, int y) {
   DWORD argb = 0;
   if (!PelkoFramebufferPixel(parent.m_hWnd, x, y, &argb)) return CLR_INVALID;
   return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
@@ -116,12 +122,14 @@ void SkinnedWindowTest::MoveTo(HWND window, int x, int y) {
   Pump();
 }
 
-void SkinnedWindowTest::Press(HWND window, int x, int y) {
+uint64_t SkinnedWindowTest::Press(HWND window, int x, int y) {
   PumpFor(::GetDoubleClickTime() + 10);
   MoveTo(window, x, y);
   const POINT p = OnScreen(window, x, y);
+  const uint64_t down = PelkoNow();
   PelkoInjectMouseButton(PELKO_BUTTON_LEFT, TRUE, p.x, p.y);
   Pump();
+  return down;
 }
 
 void SkinnedWindowTest::Release(HWND window, int x, int y) {

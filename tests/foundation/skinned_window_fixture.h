@@ -7,6 +7,7 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -53,10 +54,14 @@ class SkinnedWindowTest : public ::testing::Test {
   static void PumpFor(unsigned ms);
   // Everything pending painted, then the parent's pixel at a client point.
   COLORREF Pixel(int x, int y);
+  // The pixel as the picture holds it now, with nothing run: timers cannot
+  // move anything between the pixels of one scan.
+  COLORREF PixelAsIs(int x, int y);
   static POINT OnScreen(HWND window, int x, int y);
   static void MoveTo(HWND window, int x, int y);
   // Waits out the double-click time first: each press is one of its own.
-  static void Press(HWND window, int x, int y);
+  // Returns the clock's time just before the button went down.
+  static uint64_t Press(HWND window, int x, int y);
   // The button goes up where the pointer is; only moves tell a drag.
   static void Release(HWND window, int x, int y);
   static void Tap(UINT key);

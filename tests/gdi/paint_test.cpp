@@ -133,6 +133,51 @@ TEST(PaintCycle, ChildrenPaintIntoTheTopLevelFramebufferAndParentsClipThem) {
   EXPECT_FALSE(PelkoFramebufferPixel(parent, 0, 0, &v));
 }
 
+void PumpPaints() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+// A parent that does not clip its children paints over them; they paint
+// again after it, whether it is updated at once, by the queue, or shown.
+TEST(PaintCycle, ChildrenPaintAgainOverTheirParent) {
+  // A window made before its parent and adopted: the queue still paints the parent first.
+  HWND adopted = MakeWindow(WS_POPUP, 0, 20, 10, 10, nullptr, RGB(255, 0, 0));
+  HWND parent = MakeWindow(WS_POPUP, 0, 0, 40, 30, nullptr, RGB(0, 0, 255));
+  ASSERT_NE(MakeWindow(WS_CHILD | WS_VISIBLE, 10, 5, 20, 10, parent, RGB(0, 255, 0)), nullptr);
+  SetWindowLongW(adopted, GWL_STYLE, WS_CHILD | WS_VISIBLE);
+  SetParent(adopted, parent);
+  ASSERT_EQ(GetParent(adopted), parent);
+  ShowWindow(parent, SW_SHOWNA);
+  PumpPaints();
+  const struct {
+    int line;
+    void (*repaint)(HWND parent);
+  } rows[] = {
+      {__LINE__, [](HWND) {}},  // shown
+      {__LINE__,
+       [](HWND parent) {
+         InvalidateRect(parent, nullptr, TRUE);
+         UpdateWindow(parent);
+       }},
+      {__LINE__, [](HWND parent) { InvalidateRect(parent, nullptr, TRUE); }},
+      {__LINE__,
+       [](HWND parent) {
+         ShowWindow(parent, SW_HIDE);
+         ShowWindow(parent, SW_SHOWNA);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    row.repaint(parent);
+    PumpPaints();
+    EXPECT_EQ(Pixel(parent, 0, 0), 0x0000FFu);
+    EXPECT_EQ(Pixel(parent, 15, 10), 0x00FF00u);
+    EXPECT_EQ(Pixel(parent, 5, 25), 0xFF0000u);
+  }
+  DestroyWindow(parent);
+}
+
 TEST(PaintCycle, SiblingsPaintInTheirZOrder) {
   HWND parent = MakeWindow(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 40, 30, nullptr, RGB(0, 0, 255));
   HWND first = MakeWindow(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 20, 20, parent, RGB(255, 0, 0));

@@ -214,3 +214,69 @@ TEST_F(RegistryTest, SingleByteTextIsInTheAnsiCodePage) {
   EXPECT_STREQ(buf, name);
   RegCloseKey(key);
 }
+
+// RegSetKeyValueW makes what is missing of its subkey; RegDeleteTreeW takes a
+// subkey with everything below it, or with no subkey the key's contents.
+TEST_F(RegistryTest, KeyValuesAreSetThroughSubkeysAndTreesDeletedWhole) {
+  const DWORD one = 1;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, u"Software\\Vendor\\Filter\\General", u"Load", REG_DWORD, &one, 4),
+            ERROR_SUCCESS);
+  HKEY vendor = Create(HKEY_CURRENT_USER, u"Software\\Vendor");
+  HKEY general = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(vendor, u"Filter\\General", 0, KEY_READ, &general), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(general, u"Load"), 1u);
+  ASSERT_EQ(RegSetKeyValueW(vendor, u"", u"Own", REG_SZ, u"x", 4), ERROR_SUCCESS);  // the key itself
+  EXPECT_EQ(GetString(vendor, u"Own"), "x");
+  RegCloseKey(Create(vendor, u"Filter\\Other"));
+  RegCloseKey(Create(vendor, u"Sibling"));
+
+  HKEY readOnly = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Vendor", 0, KEY_READ, &readOnly), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetKeyValueW(readOnly, nullptr, u"Own", REG_SZ, u"y", 4), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegSetKeyValueW(readOnly, u"New", u"Load", REG_DWORD, &one, 4), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegSetKeyValueW(readOnly, u"Filter\\General", u"Load", REG_DWORD, &one, 4), ERROR_SUCCESS)
+      << "an existing subkey is no creation";
+  EXPECT_EQ(RegSetKeyValueW(readOnly, u"Filter\\\\General", u"Load", REG_DWORD, &one, 4), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(RegSetKeyValueW(vendor, u"Filter", u"Load", REG_DWORD, nullptr, 4), ERROR_NOACCESS);
+  EXPECT_EQ(RegDeleteTreeW(readOnly, nullptr), ERROR_ACCESS_DENIED);
+
+  ASSERT_EQ(RegDeleteTreeW(vendor, u"FILTER"), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(general, u"Load"), 0xFFFFFFFFu) << "the open handle's key is gone";
+  HKEY out = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(vendor, u"Filter", 0, KEY_READ, &out), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteTreeW(vendor, u"Filter"), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(RegOpenKeyExW(vendor, u"Sibling", 0, KEY_READ, &out), ERROR_SUCCESS);
+  RegCloseKey(out);
+
+  ASSERT_EQ(RegDeleteTreeW(vendor, nullptr), ERROR_SUCCESS);
+  DWORD subkeys = 9, values = 9;
+  ASSERT_EQ(RegQueryInfoKeyW(vendor, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(subkeys, 0u);
+  EXPECT_EQ(values, 0u);
+  EXPECT_EQ(RegDeleteTreeW(reinterpret_cast<HKEY>(0x1234), u"x"), ERROR_INVALID_HANDLE);
+  RegCloseKey(general);
+  RegCloseKey(readOnly);
+  RegCloseKey(vendor);
+}
+
+// Without the right to write the machine's hive nothing is made there.
+TEST_F(RegistryTest, AReadOnlyHiveTakesNoKeyValue) {
+  const DWORD one = 1;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, u"Software\\Vendor", u"Mode", REG_DWORD, &one, 4), ERROR_SUCCESS);
+  ASSERT_EQ(chmod(HiveFile("machine.reg").c_str(), 0444), 0);
+  const std::string before = ReadWholeFile(HiveFile("machine.reg"));
+  const DWORD two = 2;
+  EXPECT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, u"Software\\Vendor\\Settings", u"Mode", REG_DWORD, &two, 4),
+            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, u"Software\\Vendor", u"Mode", REG_DWORD, &two, 4), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software\\Vendor"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ReadWholeFile(HiveFile("machine.reg")), before);
+  HKEY out = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Vendor\\Settings", 0, KEY_READ, &out), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Vendor", 0, KEY_READ, &out), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(out, u"Mode"), 1u);
+  RegCloseKey(out);
+  chmod(HiveFile("machine.reg").c_str(), 0600);
+}

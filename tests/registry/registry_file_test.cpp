@@ -2,6 +2,8 @@
 #include <glob.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "registry_fixture.h"
@@ -402,4 +404,138 @@ TEST_F(RegistryTest, TheReportOfAHugeGarbageFileIsShortAndPrintable) {
   auto copies = Glob(HiveFile("user.reg.damaged-*"));
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_TRUE(ReadWholeFile(copies[0]) == garbage);
+}
+
+namespace {
+
+// What tells one hive file from its replacement.
+struct FileStamp {
+  ino_t ino = 0;
+  long long mtimeNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp Stamp(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return {st.st_ino, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+// Every call that changes the keys has replaced the file with the change in
+// it when it returns; a call that changes nothing leaves the file as it was.
+TEST_F(RegistryTest, AChangeIsInTheFileWhenTheCallReturnsAndNoChangeLeavesItAlone) {
+  HKEY pelko = Create(HKEY_CURRENT_USER, u"Software\\Pelko");
+  ASSERT_EQ(SetDword(pelko, u"Level", 2), ERROR_SUCCESS);
+  const DWORD two = 2, three = 3;
+  struct Row {
+    int line;
+    std::function<LONG()> call;
+    LONG result;
+    bool replaced;
+    const char* inFile;     // a line the file holds afterwards
+    const char* notInFile;  // one it no longer holds
+  };
+  const Row rows[] = {
+      {__LINE__, [&] { return SetDword(pelko, u"Level", 2); }, ERROR_SUCCESS, false, "\"Level\"=dword:00000002", nullptr},
+      {__LINE__, [&] { return SetDword(pelko, u"LEVEL", 2); }, ERROR_SUCCESS, false, "\"Level\"=dword:00000002", nullptr},
+      {__LINE__, [&] { return RegSetValueExW(pelko, u"Level", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&two), 4); },
+       ERROR_SUCCESS, true, "\"Level\"=hex:02,00,00,00", "dword:00000002"},
+      {__LINE__, [&] { return SetDword(pelko, u"Level", 3); }, ERROR_SUCCESS, true, "\"Level\"=dword:00000003", "hex:02"},
+      {__LINE__, [&] { return RegSetKeyValueW(HKEY_CURRENT_USER, u"Software\\Other\\General", u"Load", REG_DWORD, &two, 4); },
+       ERROR_SUCCESS, true, "[HKEY_CURRENT_USER\\Software\\Other\\General]\n\"Load\"=dword:00000002", nullptr},
+      {__LINE__, [&] { return RegSetKeyValueW(HKEY_CURRENT_USER, u"Software\\Other\\General", u"Load", REG_DWORD, &two, 4); },
+       ERROR_SUCCESS, false, "\"Load\"=dword:00000002", nullptr},
+      {__LINE__, [&] { return RegSetKeyValueW(pelko, nullptr, u"Level", REG_DWORD, &three, 4); }, ERROR_SUCCESS, false,
+       "\"Level\"=dword:00000003", nullptr},
+      {__LINE__, [&] {
+         HKEY key = nullptr;
+         LONG error = RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+         RegCloseKey(key);
+         return error;
+       }, ERROR_SUCCESS, false, "[HKEY_CURRENT_USER\\Software\\Other]", nullptr},
+      {__LINE__, [&] { return RegDeleteValueW(pelko, u"Missing"); }, ERROR_FILE_NOT_FOUND, false, nullptr, nullptr},
+      {__LINE__, [&] { return RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Missing"); }, ERROR_FILE_NOT_FOUND, false,
+       nullptr, nullptr},
+      {__LINE__, [&] { return RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Other"); }, ERROR_SUCCESS, true, nullptr,
+       "Software\\Other"},
+  };
+  const std::string file = HiveFile("user.reg");
+  for (const Row& r : rows) {
+    const FileStamp before = Stamp(file);
+    EXPECT_EQ(r.call(), r.result) << "row at line " << r.line;
+    EXPECT_EQ(Stamp(file) != before, r.replaced) << "row at line " << r.line;
+    const std::string text = ReadWholeFile(file);
+    if (r.inFile) EXPECT_NE(text.find(r.inFile), std::string::npos) << "row at line " << r.line << "\n" << text;
+    if (r.notInFile) EXPECT_EQ(text.find(r.notInFile), std::string::npos) << "row at line " << r.line << "\n" << text;
+  }
+  RegCloseKey(pelko);
+  EXPECT_EQ(DumpKey("HKCU", "Software\\Pelko"), "Level|4|03000000\n");
+}
+
+// A change reaches the disk lazily, as in Windows: other processes read it at
+// once, the sync comes within a second (or at RegFlushKey or exit). Until then
+// the last synced file stays linked beside the hive, and a hive file that a
+// system crash left empty or zero-filled is read from there.
+TEST_F(RegistryTest, ASyncComesLaterAndAFileTornBeforeItLoadsTheLastSyncedOne) {
+  const std::string file = HiveFile("user.reg"), last = file + ".last";
+  HKEY pelko = Create(HKEY_CURRENT_USER, u"Software\\Pelko");
+  ASSERT_EQ(SetDword(pelko, u"Level", 1), ERROR_SUCCESS);
+  ASSERT_EQ(RegFlushKey(pelko), ERROR_SUCCESS);
+  EXPECT_FALSE(std::filesystem::exists(last));
+  const std::string synced = ReadWholeFile(file);
+
+  // A process that changes a value and is killed before its sync: the crash.
+  int saved[2];
+  ASSERT_EQ(pipe(saved), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    if (SetDword(pelko, u"Level", 2) == ERROR_SUCCESS && write(saved[1], "x", 1) == 1) pause();
+    _exit(1);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(saved[0], &byte, 1), 1);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  for (int fd : saved) close(fd);
+  EXPECT_EQ(DumpKey("HKCU", "Software\\Pelko"), "Level|4|02000000\n");
+  EXPECT_EQ(ReadWholeFile(last), synced);
+
+  const std::string unsynced = ReadWholeFile(file);
+  struct Row {
+    int line;
+    std::string torn;
+  };
+  const Row rows[] = {
+      {__LINE__, ""},                                   // the size never reached the disk
+      {__LINE__, std::string(unsynced.size(), '\0')},  // the size did, the pages did not
+  };
+  for (const Row& r : rows) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << r.torn;
+    EXPECT_EQ(DumpKey("HKCU", "Software\\Pelko"), "Level|4|01000000\n") << "row at line " << r.line;
+    EXPECT_EQ(GetDword(pelko, u"Level"), 1u) << "row at line " << r.line;
+  }
+  // The next change writes the hive whole again; RegFlushKey syncs it, made
+  // by whichever process, and drops the old copy.
+  ASSERT_EQ(SetDword(pelko, u"Other", 3), ERROR_SUCCESS);
+  ASSERT_EQ(RegFlushKey(pelko), ERROR_SUCCESS);
+  EXPECT_FALSE(std::filesystem::exists(last));
+  EXPECT_EQ(DumpKey("HKCU", "Software\\Pelko"), "Level|4|01000000\nOther|4|03000000\n");
+
+  // Without RegFlushKey the sync comes by itself.
+  ASSERT_EQ(SetDword(pelko, u"Other", 4), ERROR_SUCCESS);
+  EXPECT_TRUE(std::filesystem::exists(last));
+  for (int i = 0; i < 100 && std::filesystem::exists(last); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(std::filesystem::exists(last)) << "no sync within 5 s";
+
+  // A process that exits straight after a change syncs it.
+  child = fork();
+  if (child == 0) exit(SetDword(pelko, u"Other", 5) == ERROR_SUCCESS ? 0 : 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(std::filesystem::exists(last));
+  EXPECT_EQ(GetDword(pelko, u"Other"), 5u);
+  RegCloseKey(pelko);
 }

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
+#include <thread>
+#include <mutex>
 
 #include "dshow/dsoundrender.h"
+#include "dshow/nullaudiooutput.h"
 #include "dshow/pcmqueue.h"
 #include "renderer_fixture.h"
 #include "testpushsource.h"
@@ -148,6 +152,55 @@ TEST(PcmQueue, TakesNoMoreThanItsRoom) {
   int64_t play = 0;
   queue.Take(out.data(), 2, play);
   EXPECT_EQ(queue.FreeBytes(), 4u);
+}
+
+// The null output takes what is due when asked, on the asking thread, and
+// on its own thread only every period: what it takes always adds up to the
+// sound due since Resume, never more, and nothing while suspended.
+TEST(NullAudioOutput, TakesTheDueSoundWhenAskedAndNeverMore) {
+  WAVEFORMATEX format{};
+  format.nSamplesPerSec = 48000;
+  format.nBlockAlign = 4;
+  std::mutex lock;
+  std::vector<std::pair<std::thread::id, size_t>> pulls;
+  auto taken = [&] {
+    std::lock_guard<std::mutex> guard(lock);
+    size_t bytes = 0;
+    for (const auto& pull : pulls) bytes += pull.second;
+    return bytes / 4;
+  };
+  CNullAudioOutput output(format, [&](BYTE*, size_t bytes) {
+    std::lock_guard<std::mutex> guard(lock);
+    pulls.emplace_back(std::this_thread::get_id(), bytes);
+  });
+  const int64_t resumed = PelkoNowNs();
+  output.Resume();
+  Sleep(60);
+  output.TakeDue();
+  const int64_t asked = PelkoNowNs();
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_EQ(pulls.size(), 1u) << "one pull, well before the output's own period";
+    EXPECT_EQ(pulls[0].first, std::this_thread::get_id());
+  }
+  const int64_t frames = static_cast<int64_t>(taken());
+  EXPECT_GE(frames, 48000 * 60 / 1000);
+  EXPECT_LE(frames, (asked - resumed) * 48000 / 1000000000);
+  output.TakeDue();  // nothing new is due within the microseconds since
+  EXPECT_LE(static_cast<int64_t>(taken()), (PelkoNowNs() - resumed) * 48000 / 1000000000);
+  // Unasked, its own thread takes the rest within a period.
+  Sleep(400);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_TRUE(std::any_of(pulls.begin(), pulls.end(),
+                            [](const auto& pull) { return pull.first != std::this_thread::get_id(); }));
+  }
+  EXPECT_GE(static_cast<int64_t>(taken()), 48000 * 200 / 1000);
+  output.Suspend();
+  const size_t suspended = taken();
+  output.TakeDue();
+  Sleep(300);
+  EXPECT_EQ(taken(), suspended);
 }
 
 TEST_F(AudioRenderer, CaptureOfSoxFilesEqualsTheirBytes) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "dshow/refclock.h"
@@ -148,6 +149,40 @@ TEST(VideoRendererTiming, DrawsEveryFrameAtItsTime) {
   }
   // Each due one frame time after the one before.
   for (size_t i = 2; i < frames.size(); ++i) EXPECT_EQ(frames[i].dueAt - frames[i - 1].dueAt, kFrameTime);
+}
+
+// A hook that only counts and times the frames gets every frame without
+// pixels (no copy of the frame is made for it); times are as for any hook.
+TEST(VideoRendererTiming, AHookWithoutPixelsGetsEveryFrameAndItsTimes) {
+  struct Seen {
+    std::mutex lock;
+    std::vector<PelkoDrawnFrame> frames;
+  } seen;
+  PelkoSetDrawnFrameHook(
+      [](const PelkoDrawnFrame& frame, void* context) {
+        auto* me = static_cast<Seen*>(context);
+        std::lock_guard<std::mutex> guard(me->lock);
+        me->frames.push_back(frame);
+      },
+      &seen, false);
+  {
+    VideoChain chain(5);
+    ASSERT_EQ(chain.g.control->Run(), S_OK);
+    chain.g.EventsUntil(EC_COMPLETE, kPatienceMs);
+    chain.g.control->Stop();
+  }
+  PelkoSetDrawnFrameHook(nullptr, nullptr);
+  ASSERT_EQ(seen.frames.size(), 5u);
+  for (size_t i = 0; i < seen.frames.size(); ++i) {
+    const PelkoDrawnFrame& f = seen.frames[i];
+    EXPECT_EQ(f.pixels, nullptr);
+    EXPECT_EQ(f.width, kVideoWidth);
+    EXPECT_EQ(f.height, kVideoHeight);
+    EXPECT_EQ(f.sampleStart, static_cast<REFERENCE_TIME>(i) * kFrameTime);
+    if (f.dueAt >= 0) {
+      EXPECT_GE(f.drawnAt, f.dueAt) << "frame " << i;
+    }
+  }
 }
 
 // Counts the readings of the graph's clock.

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
+#include "com/comptr.h"
+#include "dshow/refclock.h"
 #include "video_fixture.h"
 
 namespace {
@@ -131,6 +134,36 @@ TEST(VideoRendererStates, SeekWhileRunningShowsNoStaleFrame) {
   EXPECT_EQ(first->start, 0);
 }
 
+// A seek while running whose new frames take longer to come than a few frame
+// times (a decoder working through the frames before the target): the graph
+// runs again once the renderer holds the first of them, so none is late.
+TEST(VideoRendererStates, ASeekWhileRunningWithSlowNewFramesDropsNone) {
+  constexpr DWORD kSourceDelayMs = 400;  // ten frame times
+  DrawnFrames drawn;
+  VideoChain chain(30);
+  ASSERT_EQ(chain.g.control->Run(), S_OK);
+  uint64_t deadline = PelkoNow() + 10000;
+  while (drawn.Count() < 3 && PelkoNow() < deadline) Sleep(5);
+  CTestPushPin* pin = chain.source->OutputPin();
+  pin->SetGate(false);
+  std::thread opener([pin] {
+    Sleep(kSourceDelayMs);
+    pin->SetGate(true);
+  });
+  const HRESULT seek = SeekTo(chain, 10);
+  opener.join();
+  ASSERT_EQ(seek, S_OK);
+  std::vector<long> events = chain.g.EventsUntil(EC_COMPLETE, 10000);
+  EXPECT_EQ(std::count(events.begin(), events.end(), EC_COMPLETE), 1);
+  std::vector<DrawnRecord> all = drawn.All();
+  auto first = std::find_if(all.begin(), all.end(), [](const DrawnRecord& d) { return d.number >= 10; });
+  std::vector<int> after;
+  for (auto it = first; it != all.end(); ++it) after.push_back(it->number);
+  std::vector<int> every;
+  for (int n = 10; n < 30; ++n) every.push_back(n);
+  EXPECT_EQ(after, every);
+}
+
 // After a step, Run goes on from the stepped frame: the next frame comes one
 // frame time later, not the stepped distance later.
 TEST(VideoRendererStates, RunAfterStepGoesOnFromTheSteppedFrame) {
@@ -155,4 +188,49 @@ TEST(VideoRendererStates, RunAfterStepGoesOnFromTheSteppedFrame) {
   EXPECT_EQ(all[11].number, 11);
   // Frame 11 is due one frame time (plus the graph's start latency) after Run.
   EXPECT_LT(all[11].drawnAt - runAt, 3 * kFrameTime);
+}
+
+namespace {
+
+// A clock that stands at the time it was made, as the graph's clock does
+// while the sound renderer holds it for its first sound.
+class StandingClock : public CSystemClock {
+ public:
+  explicit StandingClock(HRESULT* hr) : CSystemClock(u"standing clock", nullptr, hr) {
+    m_at = CSystemClock::SourceTime();
+  }
+  ~StandingClock() override { StopWorker(); }
+
+ protected:
+  REFERENCE_TIME SourceTime() override { return m_at; }
+
+ private:
+  REFERENCE_TIME m_at = 0;
+};
+
+}  // namespace
+
+// A live start: the graph runs before the first sample comes and its clock
+// stands. The first picture is shown as it comes, as a pausing renderer
+// shows what it holds; the next one waits for its time.
+TEST(VideoRendererStates, TheFirstPictureOfARunningStartIsShownAtOnce) {
+  DrawnFrames drawn;
+  VideoChain chain(5);
+  chain.source->OutputPin()->SetGate(false);
+  HRESULT hr = S_OK;
+  ComPtr<StandingClock> clock(new StandingClock(&hr));
+  ASSERT_TRUE(SUCCEEDED(chain.g.control->Pause()));
+  ASSERT_EQ(chain.renderer->SetSyncSource(clock.Get()), S_OK);
+  ASSERT_EQ(chain.g.control->Run(), S_OK);
+  Sleep(50);
+  chain.source->OutputPin()->SetGate(true);
+  uint64_t deadline = PelkoNow() + 5000;
+  while (drawn.Count() == 0 && PelkoNow() < deadline) Sleep(2);
+  Sleep(kSettleMs);
+  std::vector<DrawnRecord> all = drawn.All();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].number, 0);
+  EXPECT_EQ(all[0].dueAt, -1) << "shown as it came, not on the clock";
+  chain.g.control->Stop();
+  chain.renderer->SetSyncSource(nullptr);
 }

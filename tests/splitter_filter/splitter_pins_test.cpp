@@ -176,9 +176,12 @@ TEST_F(SplitterPinsTest, PacketsBecomeSamplesRebasedAndRateScaled) {
   // A stop that scales to 0 leaves as start + 1.
   EXPECT_EQ(samples[2].start, 0);
   EXPECT_EQ(samples[2].stop, 1);
-  REFERENCE_TIME last = 0;
-  EXPECT_EQ(scripted_->GetPositions(&last, nullptr), S_OK);
-  EXPECT_EQ(last, 0);
+  // The position is the last sample's media time; the last sample time is
+  // its time at the rate.
+  REFERENCE_TIME position = 0;
+  EXPECT_EQ(scripted_->GetPositions(&position, nullptr), S_OK);
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(scripted_->LastSampleTime(), 0);
   EXPECT_TRUE(EventsOf(EC_OLE_EVENT).empty());
 }
 

@@ -147,6 +147,64 @@ TEST_F(StoredStreamTest, ASeekLandsOnTheTargetWithTheFramesBeforeItAsPreroll) {
   EXPECT_LE(preroll, 40u);
 }
 
+// The splitter's own position is the media time of the last sample it
+// delivered (the segment's start plus the sample's time, at the rate), never
+// past the end; a relative seek counts from it.
+TEST_F(StoredStreamTest, ThePositionIsTheMediaTimeDeliveredAndARelativeSeekCountsFromIt) {
+  const GeneratedTs& ts = Generated("plain", 6);
+  struct Row {
+    REFERENCE_TIME start;
+    double rate;
+    int line;
+  };
+  const Row rows[] = {
+      {3 * kSecond, 1.0, __LINE__},
+      {1 * kSecond, 0.5, __LINE__},  // sample times twice the media time's: 9.9 s
+      {2 * kSecond, 2.0, __LINE__},
+      {0, 1.0, __LINE__},
+  };
+  Play(ts);
+  LONGLONG duration = 0;
+  ASSERT_EQ(splitter_->GetDuration(&duration), S_OK);
+  for (const Row& r : rows) {
+    ASSERT_EQ(control_->Pause(), S_OK);
+    ASSERT_EQ(splitter_->SetRate(r.rate), S_OK);
+    videoSink_->ClearRecord();
+    audioSink_->ClearRecord();
+    completed_ = false;
+    LONGLONG start = r.start;
+    ASSERT_EQ(seeking_->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    LONGLONG position = -1;
+    ASSERT_EQ(splitter_->GetPositions(&position, nullptr), S_OK);
+    // At once (the frames before the target leave as preroll, which does not count).
+    EXPECT_GE(position, r.start) << "row at line " << r.line;
+    EXPECT_LE(position, duration) << "row at line " << r.line;
+    ASSERT_EQ(control_->Run(), S_OK);
+    ASSERT_TRUE(WaitForComplete(kPatienceMs)) << "row at line " << r.line;
+    REFERENCE_TIME latest = 0;
+    for (CTestSink* sink : {videoSink_, audioSink_})
+      for (const RecordedSample& sample : Payload(sink))
+        if (sample.hasTime)
+          latest = std::max(latest, r.start + static_cast<REFERENCE_TIME>(static_cast<double>(sample.start) * r.rate));
+    ASSERT_EQ(splitter_->GetPositions(&position, nullptr), S_OK);
+    EXPECT_LE(position, duration) << "row at line " << r.line;
+    EXPECT_NEAR(static_cast<double>(position), static_cast<double>(latest), 0.2 * kSecond) << "row at line " << r.line;
+  }
+
+  // Two seconds back from the end of what was delivered.
+  ASSERT_EQ(control_->Pause(), S_OK);
+  ASSERT_EQ(splitter_->SetRate(1.0), S_OK);
+  LONGLONG position = 0;
+  ASSERT_EQ(splitter_->GetPositions(&position, nullptr), S_OK);
+  videoSink_->ClearRecord();
+  LONGLONG back = -2 * kSecond;
+  ASSERT_EQ(splitter_->SetPositions(&back, AM_SEEKING_RelativePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+  std::vector<REFERENCE_TIME> segments;
+  for (int waited = 0; waited < 5000 && (segments = videoSink_->Segments()).empty(); waited += 10) Sleep(10);
+  ASSERT_FALSE(segments.empty());
+  EXPECT_EQ(segments.back(), position - 2 * kSecond);
+}
+
 TEST_F(StoredStreamTest, TheStreamIsCutIntoVideoAndAudioPinsWithTheirTypes) {
   const GeneratedTs& ts = Generated("plain", 6);
   HRESULT hr = S_OK;

@@ -10,8 +10,10 @@
 #include <stdexcept>
 
 ScratchFolder::ScratchFolder(const std::string& prefix) {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/" + prefix + "-XXXXXX";
+  // Under /tmp, not $TMPDIR: test programs run with a temp folder deep in the
+  // build tree, and a socket made in a scratch folder must keep its path
+  // within the 107 characters a socket address holds.
+  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder " + pattern);
   m_native = pattern;
 }

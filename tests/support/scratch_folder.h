@@ -1,4 +1,4 @@
-// A folder of one test's own, made fresh under the temp folder and removed
+// A folder of one test's own, made fresh under /tmp and removed
 // with everything in it at the end, so that runs never share file names.
 #pragma once
 

@@ -125,4 +125,39 @@ TEST(WindowDirectory, DamagedListsAreSkippedAndAKilledProcessLeavesNothing) {
   EXPECT_FALSE(fs::exists(socket));
 }
 
+// The list is replaced only when a line of it changes: a title set again to
+// what it was leaves the file alone, and a list file someone removed comes back.
+TEST(WindowDirectory, TheListIsReplacedOnlyWhenItChanges) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"Pelko_ListTest";
+  RegisterClassW(&wc);
+  HWND window = CreateWindowExW(0, u"Pelko_ListTest", u"one", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  const std::string list = PelkoRuntimeFolder() + "/" + std::to_string(getpid()) + ".windows";
+  auto inode = [&] {
+    struct stat st {};
+    return stat(list.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  struct Row {
+    int line;
+    const char16_t* title;
+    bool removeFirst;
+    bool replaced;
+  };
+  for (const Row& row : {Row{__LINE__, u"one", false, false}, Row{__LINE__, u"two", false, true},
+                         Row{__LINE__, u"two", false, false}, Row{__LINE__, u"two", true, true},
+                         Row{__LINE__, u"one", false, true}}) {
+    SCOPED_TRACE(row.line);
+    const std::string text = ReadWholeFile(list);
+    if (row.removeFirst) std::remove(list.c_str());
+    const ino_t before = inode();
+    ASSERT_TRUE(SetWindowTextW(window, row.title));
+    ASSERT_NE(inode(), 0u);
+    EXPECT_EQ(inode() != before, row.replaced);
+    EXPECT_EQ(ReadWholeFile(list) != text, row.replaced && !row.removeFirst);
+  }
+  DestroyWindow(window);
+}
+
 }  // namespace

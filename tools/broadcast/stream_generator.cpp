@@ -90,7 +90,9 @@ void AddTables(Multiplexer& mux, const StationInfo& station, const StreamOptions
     bool moved = o.pmtVersionChangeAt >= 0 && t >= o.pmtVersionChangeAt;
     ServicePids now = pids;
     if (moved) now.audio = kMovedAudioPid;
-    add(t, pids.pmt, PmtSection(station.serviceId, moved ? 1 : 0, pids.video, OneSegStreams(now)));
+    std::vector<PmtStream> streams = OneSegStreams(now);
+    if (o.withoutVideo) streams.erase(streams.begin());  // the video stream comes first
+    add(t, pids.pmt, PmtSection(station.serviceId, moved ? 1 : 0, pids.video, streams));
     if (o.secondService)
       add(t, kSecondPmtPid, PmtSection(secondService, 0, kNullPid, {{0x02, kSecondVideoPid, {}}}));
     if (tenth % 5 == 0)
@@ -230,12 +232,14 @@ void DescribeStation(const StationInfo& station, const StreamOptions& o, TruthFi
   truth.SetHex("service_id", station.serviceId);
   truth.SetHex("pmt_pid", station.pids.pmt);
   truth.SetHex("pcr_pid", station.pids.video);
-  truth.SetHex("stream.video.pid", station.pids.video);
-  truth.SetHex("stream.video.type", 0x1B);
-  truth.Set("stream.video.codec", "h264");
-  truth.Set("stream.video.width", kWidth);
-  truth.Set("stream.video.height", kHeight);
-  truth.Set("stream.video.fps", kFps);
+  if (!o.withoutVideo) {
+    truth.SetHex("stream.video.pid", station.pids.video);
+    truth.SetHex("stream.video.type", 0x1B);
+    truth.Set("stream.video.codec", "h264");
+    truth.Set("stream.video.width", kWidth);
+    truth.Set("stream.video.height", kHeight);
+    truth.Set("stream.video.fps", kFps);
+  }
   truth.SetHex("stream.audio.pid", station.pids.audio);
   truth.SetHex("stream.audio.type", 0x0F);
   truth.Set("stream.audio.codec", "aac");
@@ -349,7 +353,7 @@ GeneratedStream GenerateStream(const StationInfo& given, int stationIndex, const
   DescribeStation(station, o, truth);
   Multiplexer mux(o.packetsPerSecond, kPcrOrigin, station.pids.video);
   AddTables(mux, station, o, truth);
-  AddVideo(mux, station, stationIndex, o, truth);
+  if (!o.withoutVideo) AddVideo(mux, station, stationIndex, o, truth);
   AddAudio(mux, station, o, truth);
   AddCaptions(mux, station, stationIndex, o, truth);
   const int64_t slots = int64_t{o.durationSeconds} * o.packetsPerSecond;

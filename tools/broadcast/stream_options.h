@@ -18,6 +18,7 @@ struct StreamOptions {
   int audioBitRate = 48000;
   int audioFramesPerPes = 1;  // ADTS frames carried by one audio PES
   int packetsPerSecond = 270;  // 406080 bit/s, about the one-segment rate
+  bool withoutVideo = false;   // a sound-only service: no video stream in the PMT or the multiplex (PCR still on 0x1081)
   // Every that many seconds (from then on) a white picture and a 1 kHz burst presented together;
   // black pictures and silence between them.
   double syncMarks = 0;
