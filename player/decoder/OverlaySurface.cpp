@@ -140,10 +140,9 @@ void OverlaySurface::setCaptionStyle(const OsdStyle* style) {
   if (m_caption) m_caption->setFont(style->fontSize, style->bold != 0, style->faceName);
 }
 
-void OverlaySurface::blendLayers(Tmixer& mixer, uint32_t outputCsp, Tpicture& picture) {
+void OverlaySurface::blendLayers(Tmixer& mixer, Tpicture& picture) {
   CAutoLock guard(&m_lock);
   if (!m_pixels || m_width != mixer.dx() || (m_height & ~1) != mixer.dy()) return;
-  if (m_osdRendered && m_osd) mixer.blendLayer(outputCsp, picture, m_pixels, std::vector<RECT>(m_osd->dirty()));
-  if (m_captionRendered && m_caption)
-    mixer.blendLayer(outputCsp, picture, m_pixels, std::vector<RECT>(m_caption->dirty()));
+  if (m_osdRendered && m_osd) mixer.blendLayer(picture, m_pixels, m_height, m_osd->dirty());
+  if (m_captionRendered && m_caption) mixer.blendLayer(picture, m_pixels, m_height, m_caption->dirty());
 }

@@ -35,7 +35,7 @@ class OverlaySurface {
 
   // Blends the rendered layers into the picture (OSD first) while no one
   // can replace them.
-  void blendLayers(Tmixer& mixer, uint32_t outputCsp, Tpicture& picture);
+  void blendLayers(Tmixer& mixer, Tpicture& picture);
 
   bool osdRendered() const { return m_osdRendered; }
   bool captionRendered() const { return m_captionRendered; }

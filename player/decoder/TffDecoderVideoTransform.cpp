@@ -41,6 +41,25 @@ void fillBlack(uint8_t* buffer, size_t length, uint32_t csp, int stride, int hei
   }
 }
 
+// The rows of a picture as the converter placed them in an output buffer of
+// `outputRows` rows: centred when fewer, top-down, chroma planes found.
+Tpicture placedInOutput(uint8_t* buffer, uint32_t csp, ptrdiff_t stride, int width, int outputRows, int rows) {
+  uint8_t* planes[3] = {buffer, nullptr, nullptr};
+  ptrdiff_t strides[3] = {stride, 0, 0};
+  cspPlanesFromBase(csp, outputRows, planes, strides);
+  cspSwapUV(csp, planes, strides);
+  cspVerticalFlip(csp, planes, strides, outputRows);
+  const int down = rows < outputRows ? (outputRows - rows) >> 1 : 0;
+  uint8_t* data[4] = {};
+  ptrdiff_t dataStrides[4] = {};
+  for (int i = 0; i < cspPlaneCount(csp); ++i) {
+    data[i] = planes[i] + strides[i] * (down >> cspPlaneShifts(csp, i).y);
+    dataStrides[i] = strides[i];
+  }
+  return Tpicture(csp, data, dataStrides, Trect{0, 0, width, std::min(rows, outputRows), 1, 1}, false,
+                  FRAME_TYPE_UNKNOWN, FIELD_TYPE_PROGRESSIVE);
+}
+
 }  // namespace
 
 HRESULT TffDecoderVideo::Receive(IMediaSample* sample) {
@@ -235,7 +254,6 @@ HRESULT TffDecoderVideo::deliverPicture(IMediaSample* out, BYTE* buffer, size_t 
   if (bufferLength < needed || picture.rectFull.dx < m_converter->width()) return S_FALSE;
   m_mixer->process(picture, m_framePreset.get());
   m_previousPicture = picture;
-  if (m_overlay && !grabbing) m_overlay->blendLayers(*m_mixer, uint32_t(m_outputCsp), picture);
   uint32_t sourceCsp = picture.csp;
   if (picture.fieldType & (FIELD_TYPE_INT_TFF | FIELD_TYPE_INT_BFF)) sourceCsp |= CSP_FLAG_INTERLACED;
   const uint8_t* planes[3] = {picture.data[0], picture.data[1], picture.data[2]};
@@ -245,6 +263,13 @@ HRESULT TffDecoderVideo::deliverPicture(IMediaSample* out, BYTE* buffer, size_t 
   if (picture.rectFull.dy < m_converter->height())
     fillBlack(buffer, bufferLength, uint32_t(m_outputCsp), m_outputStride, m_converter->height());
   m_converter->convert(sourceCsp, planes, strides, picture.rectFull.dy, outputCsp, destination, destinationStrides);
+  // The text goes over the converted picture: the pixels around it stay as
+  // they would be without it.
+  if (m_overlay && !grabbing) {
+    Tpicture placed = placedInOutput(buffer, outputCsp, m_outputStride, m_converter->width(), m_converter->height(),
+                                     picture.rectFull.dy);
+    m_overlay->blendLayers(*m_mixer, placed);
+  }
   out->SetActualDataLength(long(needed));
   return S_OK;
 }

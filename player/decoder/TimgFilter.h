@@ -1,6 +1,5 @@
 // Base of the decoder's picture filters: the picture's planes in a colour
-// space the filter wants (converted into a buffer of its own when needed)
-// and writable copies of read-only planes.
+// space the filter wants, converted into a buffer of its own when needed.
 #pragma once
 
 #include <cstdint>
@@ -38,17 +37,14 @@ class TimgFilter {
   // (converted into the read buffer when the picture has none of them).
   // False when no colour space fits or memory runs out.
   bool readPlanes(uint32_t wanted, const Tpicture& picture, Tpicture& out);
-  // As readPlanes, on the picture itself, whose planes become writable
-  // copies in the write buffer.
-  bool writablePlanes(uint32_t wanted, Tpicture& picture);
-  TcolorConverter& converterFor(int slot, const Tpicture& picture);
+  TcolorConverter& converterFor(const Tpicture& picture);
 
   TffDecoderVideo* m_filter;
   TfilterChain* m_chain;
   Trect m_lastRect;
   AlignedBuffer m_readBuffer;
   AlignedBuffer m_writeBuffer;
-  std::unique_ptr<TcolorConverter> m_converters[2];
+  std::unique_ptr<TcolorConverter> m_converter;
   uint32_t m_lastCsp = 0;
   unsigned m_status = 0;
 };

@@ -52,13 +52,12 @@ bool Tmixer::process(Tpicture& picture, const TvideoPreset* preset) {
   return true;
 }
 
-void Tmixer::blendLayer(uint32_t outputCsp, Tpicture& picture, const uint8_t* layer, const std::vector<RECT>& rects) {
-  m_kernel = blendKernelFor(outputCsp);
+void Tmixer::blendLayer(Tpicture& picture, const uint8_t* layer, int layerRows, const std::vector<RECT>& rects) {
+  m_kernel = blendKernelFor(picture.csp);
   m_bytesPerPixel = m_kernel.bytesPerPixel;
   if (!m_kernel.row || !layer) return;
-  if (!writablePlanes(outputCsp & CSP_MASK, picture)) return;
   const int width = std::min(m_dx, picture.rectFull.dx);
-  const int height = std::min(m_dy, picture.rectFull.dy);
+  const int height = std::min({m_dy, layerRows, picture.rectFull.dy});
   const size_t layerRow = size_t(m_dx) * 4;
   for (const RECT& r : rects) {
     const int left = std::clamp(int(r.left), 0, width), right = std::clamp(int(r.right), left, width);
@@ -71,7 +70,9 @@ void Tmixer::blendLayer(uint32_t outputCsp, Tpicture& picture, const uint8_t* la
         u = picture.data[1] + picture.stride[1] * (y >> 1) + (left >> 1);
         v = picture.data[2] + picture.stride[2] * (y >> 1) + (left >> 1);
       }
-      const uint8_t* src = layer + layerRow * size_t(m_dy - 1 - y) + size_t(left) * 4;
+      // Bottom-up: row y is the layer's row layerRows - 1 - y, also where the
+      // mixer leaves out an odd last row.
+      const uint8_t* src = layer + layerRow * size_t(layerRows - 1 - y) + size_t(left) * 4;
       m_kernel.row(dst, u, v, src, right - left);
     }
   }

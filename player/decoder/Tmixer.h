@@ -19,8 +19,9 @@ class Tmixer : public TimgFilter {
 
   void configure(const Trect& full, const Trect& visible, const TvideoPreset* preset) override;
   bool process(Tpicture& picture, const TvideoPreset* preset) override;
-  // One layer (bottom-up words of dx × dy) over the rectangles listed.
-  void blendLayer(uint32_t outputCsp, Tpicture& picture, const uint8_t* layer, const std::vector<RECT>& rects);
+  // One layer (bottom-up words, dx of them a row, `layerRows` rows) over the
+  // rectangles listed, into a top-down picture of the output's colour space.
+  void blendLayer(Tpicture& picture, const uint8_t* layer, int layerRows, const std::vector<RECT>& rects);
   // Zoom or margins changed: configure again at the next picture.
   void requestConfigure() { m_firstRun = true; }
 

@@ -52,7 +52,7 @@ TEST(Mixer, TransparentLayerLeavesEveryColourSpaceAlone) {
     Picture p(csp, 0x63);
     const Picture before(csp, 0x63);
     Tmixer mixer(nullptr, kWidth, kHeight, csp, false);
-    mixer.blendLayer(csp, p.picture, Layer(0xFF123456).data(), kWhole);
+    mixer.blendLayer(p.picture, Layer(0xFF123456).data(), kHeight, kWhole);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(p.planes[i], before.planes[i]) << std::hex << csp << " plane " << i;
   }
 }
@@ -76,7 +76,7 @@ TEST(Mixer, OpaqueLayerReplacesThePicture) {
   for (const Case& c : cases) {
     Picture p(c.csp, 0x63);
     Tmixer mixer(nullptr, kWidth, kHeight, c.csp, false);
-    mixer.blendLayer(c.csp, p.picture, Layer(c.layerWord).data(), kWhole);
+    mixer.blendLayer(p.picture, Layer(c.layerWord).data(), kHeight, kWhole);
     const std::vector<uint8_t> first(p.planes[0].begin(), p.planes[0].begin() + long(c.firstPixelBytes.size()));
     EXPECT_EQ(first, c.firstPixelBytes) << "line " << c.line;
     // Nothing past the row's end.
@@ -93,13 +93,30 @@ TEST(Mixer, SixteenBitBlendStaysWithinItsPixel) {
     std::vector<uint8_t> layer = Layer(0xFF000000);
     const size_t at = size_t((kHeight - 1 - 1) * kWidth + 3) * 4;
     layer[at] = layer[at + 1] = layer[at + 2] = 0xFF, layer[at + 3] = 0;
-    mixer.blendLayer(csp, p.picture, layer.data(), kWhole);
+    mixer.blendLayer(p.picture, layer.data(), kHeight, kWhole);
     const uint8_t* row = p.planes[0].data() + p.strides[0];
     for (int x = 0; x < kWidth; ++x) {
       const int value = row[2 * x] | row[2 * x + 1] << 8;
       EXPECT_EQ(value, x == 3 ? (csp == CSP_RGB565 ? 0xFFFF : 0x7FFF) : 0) << std::hex << csp << " column " << x;
     }
   }
+}
+
+// A layer of an odd number of rows (the picture's last row left out) has
+// its text on the same rows as the picture.
+TEST(Mixer, OddLayerKeepsItsRows) {
+  Picture p(CSP_RGB32, 0x00);
+  Tmixer mixer(nullptr, kWidth, kHeight + 1, CSP_RGB32, false);
+  std::vector<uint8_t> layer(size_t(kWidth) * (kHeight + 1) * 4);
+  for (size_t i = 0; i < layer.size(); i += 4) layer[i + 3] = 0xFF;
+  // Opaque white over all of picture row 1: the layer's row kHeight - 1, bottom-up.
+  for (int x = 0; x < kWidth; ++x) {
+    uint8_t* pixel = &layer[(size_t(kHeight - 1) * kWidth + size_t(x)) * 4];
+    pixel[0] = pixel[1] = pixel[2] = 0xFF, pixel[3] = 0;
+  }
+  mixer.blendLayer(p.picture, layer.data(), kHeight + 1, kWhole);
+  for (int y = 0; y < kHeight; ++y)
+    EXPECT_EQ(p.planes[0][size_t(y) * size_t(p.strides[0])], y == 1 ? 0xFF : 0x00) << "row " << y;
 }
 
 TEST(Mixer, HalfTransparentPairs) {
@@ -111,7 +128,7 @@ TEST(Mixer, HalfTransparentPairs) {
   }
   Picture planar(CSP_420P, 200);
   Tmixer mixer(nullptr, kWidth, kHeight, CSP_420P, false);
-  mixer.blendLayer(CSP_420P, planar.picture, layer.data(), kWhole);
+  mixer.blendLayer(planar.picture, layer.data(), kHeight, kWhole);
   EXPECT_EQ(planar.planes[0][0], 100);                          // the opaque pixel
   EXPECT_EQ(planar.planes[0][1], 255);  // 100 + (184 × 127 >> 7), limited
   // Chroma, weight 127, blended once per row of the pair: 50 + (72 × 63 >> 7), then again.
@@ -119,7 +136,7 @@ TEST(Mixer, HalfTransparentPairs) {
   EXPECT_EQ(planar.planes[1][0], 50 + ((once - 128) * 63 >> 7));
   // YUY2 loses 95 of every weight: its half-transparent chroma is darker.
   Picture packed(CSP_YUY2, 200);
-  mixer.blendLayer(CSP_YUY2, packed.picture, layer.data(), kWhole);
+  mixer.blendLayer(packed.picture, layer.data(), kHeight, kWhole);
   EXPECT_EQ(packed.planes[0][1], 50 + ((200 - 128) * ((127 - 95) >> 1) >> 7));
   EXPECT_LT(packed.planes[0][1], once);
 }

@@ -1,7 +1,6 @@
 // On-screen text drawn into the decoder's frames: the frame equals the
 // plain picture with a reference layer of the same text blended over it by
-// the mixer's arithmetic (then converted as the decoder's last step does),
-// and nothing changes outside the text's rows.
+// the mixer's arithmetic, and nothing changes outside the text's pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +13,8 @@
 #include "filter_fixture.h"
 
 namespace {
+
+#define ROW __LINE__
 
 constexpr REFERENCE_TIME kFrame = 666666;
 
@@ -29,18 +30,6 @@ std::vector<BYTE> Converted(const Bytes& yuv, uint32_t csp, int bytesPerPixel) {
   return out;
 }
 
-// The decoder's last step: the blended picture through the converter again (same colour space).
-std::vector<BYTE> Reconverted(const std::vector<BYTE>& picture, uint32_t csp, int bytesPerPixel) {
-  std::vector<BYTE> out(picture.size());
-  const PictureAdjustCoeffs neutral = PictureAdjustCoeffs::neutral();
-  TcolorConverter converter(nullptr, 320, 180, &neutral);
-  const uint8_t* src[3] = {picture.data(), nullptr, nullptr};
-  const ptrdiff_t srcStrides[3] = {320 * bytesPerPixel, 0, 0};
-  uint8_t* dst[3] = {out.data(), nullptr, nullptr};
-  converter.convert(csp, src, srcStrides, 180, csp, dst, srcStrides);
-  return out;
-}
-
 uint8_t Limit(int v) { return uint8_t(std::clamp(v, 0, 255)); }
 uint8_t MixYuv(int o, int p, int c, int w) { return Limit(o + (int16_t(int16_t(p - c) * int16_t(w >> 1)) >> 7)); }
 
@@ -53,6 +42,142 @@ struct OsdCase {
   bool rasterized;  // a second style makes the layers again, now for the 24-pixel font
 };
 
+
+// Where a frame's bytes lie: the output's rows (bottom-up for RGB with a
+// positive height) and the picture's 180 rows centred in them.
+struct FrameLayout {
+  uint32_t csp;  // masked
+  int bytesPerPixel;
+  int rows;
+  bool bottomUp;
+};
+
+bool Touches(const std::vector<RECT>& rects, int x0, int y0, int x1, int y1) {
+  for (const RECT& r : rects)
+    if (x0 < r.right && r.left < x1 && y0 < r.bottom && r.top < y1) return true;
+  return false;
+}
+
+// Whether byte i of the frame shows a pixel within the rectangles; a 4:2:0
+// chroma byte does when any of the four pixels it serves is.
+bool ShowsText(const FrameLayout& f, size_t i, const std::vector<RECT>& rects) {
+  const int down = (f.rows - 180) / 2;
+  const auto pictureRow = [&](int memoryRow) { return (f.bottomUp ? f.rows - 1 - memoryRow : memoryRow) - down; };
+  if (f.csp == CSP_420P) {
+    const size_t luma = size_t(320) * size_t(f.rows);
+    if (i < luma) {
+      const int y = pictureRow(int(i / 320)), x = int(i % 320);
+      return Touches(rects, x, y, x + 1, y + 1);
+    }
+    const size_t j = (i - luma) % (luma / 4);
+    const int y = 2 * int(j / 160) - down, x = 2 * int(j % 160);
+    return Touches(rects, x, y, x + 2, y + 2);
+  }
+  const size_t rowBytes = size_t(320) * size_t(f.bytesPerPixel);
+  const int y = pictureRow(int(i / rowBytes)), x = int(i % rowBytes) / f.bytesPerPixel;
+  return Touches(rects, x, y, x + 1, y + 1);
+}
+
+// The first picture decoded into `type`, with the OSD line drawn into it
+// when there is one; `drawn` gets the rectangles the text covers.
+std::vector<BYTE> DecodedFrame(const CMediaType& type, int saturation, const char16_t* osd, std::vector<RECT>* drawn) {
+  DecoderGraph graph(H264Type(320, 192));
+  EXPECT_EQ(graph.ConnectInput(), S_OK);
+  EXPECT_EQ(graph.ConnectOutput(&type), S_OK);
+  EXPECT_EQ(graph.quarn->PutParam(7, &saturation, sizeof(int)), S_FALSE);
+  if (osd) {
+    OsdStyle style;
+    style.fontSize = 24;
+    style.color = 0x40E0FF;
+    style.topMargin = 10;
+    style.sideMargin = 5;
+    EXPECT_EQ(graph.quarn->CreateOverlay(), S_OK);
+    EXPECT_EQ(graph.quarn->SetOsdStyle(&style), S_OK);
+    EXPECT_EQ(graph.quarn->SetOsdText(osd, FALSE), S_OK);
+    EXPECT_TRUE(WaitForOsd(graph));
+    CAutoLock guard(&graph.decoder->overlay()->lock());
+    *drawn = graph.decoder->overlay()->osdLayer()->dirty();
+  }
+  EXPECT_EQ(graph.g.control->Run(), S_OK);
+  const AccessUnit& u = GeneratorStream(2).units[0];
+  EXPECT_EQ(graph.source->Send(CUnitSource::Unit{u.data, true, 0, kFrame, true}), S_OK);
+  return graph.sink->SampleCount() == 1 ? graph.sink->Samples()[0].bytes : std::vector<BYTE>();
+}
+
+// The text changes the bytes of the pixels it covers and no others, in
+// every output the renderer may take and with the picture adjusted; where
+// the text's fill colour lies opaque the frame shows that colour.
+TEST(OsdFrames, TextChangesOnlyThePixelsItCovers) {
+  const DWORD yuy2 = makeFourCC('Y', 'U', 'Y', '2'), uyvy = makeFourCC('U', 'Y', 'V', 'Y');
+  const DWORD yv12 = makeFourCC('Y', 'V', '1', '2');
+  struct Case {
+    int line;
+    CMediaType type;
+    FrameLayout layout;
+    int saturation;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {ROW, VideoType(MEDIASUBTYPE_RGB32, 320, -180, 32), {CSP_RGB32, 4, 180, false}, 64, u"チャンネル 21 Pelko"},
+      {ROW, VideoType(MEDIASUBTYPE_RGB32, 320, 180, 32), {CSP_RGB32, 4, 180, true}, 64, u"チャンネル 21 Pelko"},
+      {ROW, VideoType(MEDIASUBTYPE_RGB32, 320, 240, 32), {CSP_RGB32, 4, 240, true}, 64, u"チャンネル 21 Pelko"},
+      {ROW, VideoType(MEDIASUBTYPE_RGB32, 320, -180, 32), {CSP_RGB32, 4, 180, false}, 100, u"チャンネル 21 Pelko"},
+      {ROW, VideoType(MEDIASUBTYPE_RGB24, 320, -180, 24), {CSP_RGB24, 3, 180, false}, 64, u"チャンネル 21 Pelko"},
+      {ROW, VideoType(MEDIASUBTYPE_RGB565, 320, -180, 16), {CSP_RGB565, 2, 180, false}, 64, u"チャンネル 21 Pelko"},
+      {ROW, VideoType(MEDIASUBTYPE_YUY2, 320, 180, 16, yuy2), {CSP_YUY2, 2, 180, false}, 64, u"チャンネル 21 Pelko"},
+      {ROW, VideoType(MEDIASUBTYPE_YUY2, 320, 180, 16, yuy2), {CSP_YUY2, 2, 180, false}, 100, u"チャンネル 21 Pelko"},
+      {ROW, VideoType(MEDIASUBTYPE_UYVY, 320, 180, 16, uyvy), {CSP_UYVY, 2, 180, false}, 64, u"チャンネル 21 Pelko"},
+      {ROW, VideoType(MEDIASUBTYPE_YV12, 320, 180, 12, yv12), {CSP_420P, 1, 180, false}, 64, u"チャンネル 21 Pelko"},
+      {ROW, VideoType(MEDIASUBTYPE_YV12, 320, 240, 12, yv12), {CSP_420P, 1, 240, false}, 64, u"チャンネル 21 Pelko"},
+      // An empty line draws nothing and changes nothing.
+      {ROW, VideoType(MEDIASUBTYPE_RGB32, 320, -180, 32), {CSP_RGB32, 4, 180, false}, 64, u""},
+      {ROW, VideoType(MEDIASUBTYPE_YUY2, 320, 180, 16, yuy2), {CSP_YUY2, 2, 180, false}, 64, u""},
+  };
+  // The fill colour 0x40E0FF (R 255, G 224, B 64) in each output; its
+  // studio-range luma is 201.
+  const BYTE fill[] = {0x40, 0xE0, 0xFF};
+  const int fill565 = (0x40 >> 3) | (0xE0 >> 2) << 5 | (0xFF >> 3) << 11;
+  const int fillLuma = 201;
+  for (const Case& c : cases) {
+    std::vector<RECT> rects;
+    const std::vector<BYTE> plain = DecodedFrame(c.type, c.saturation, nullptr, nullptr);
+    const std::vector<BYTE> text = DecodedFrame(c.type, c.saturation, c.text, &rects);
+    ASSERT_FALSE(plain.empty()) << "line " << c.line;
+    ASSERT_EQ(text.size(), plain.size()) << "line " << c.line;
+    size_t changedOutside = 0, changedInside = 0, firstOutside = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == plain[i]) continue;
+      if (ShowsText(c.layout, i, rects)) {
+        ++changedInside;
+      } else if (changedOutside++ == 0) {
+        firstOutside = i;
+      }
+    }
+    EXPECT_EQ(changedOutside, 0u) << "line " << c.line << ", first at byte " << firstOutside << " of "
+                                  << text.size();
+    if (*c.text == 0) {
+      EXPECT_EQ(changedInside, 0u) << "line " << c.line;
+      continue;
+    }
+    EXPECT_GT(changedInside, 200u) << "line " << c.line;
+    // Pixels of the fill colour in the frame's text rows, by luma for YUV outputs.
+    const FrameLayout& f = c.layout;
+    const int rowBytes = 320 * f.bytesPerPixel;
+    size_t filled = 0;
+    for (size_t i = 0; i + size_t(f.bytesPerPixel) <= size_t(rowBytes) * size_t(f.rows); i += size_t(f.bytesPerPixel)) {
+      if (!ShowsText(f, i, rects)) continue;
+      const BYTE* p = text.data() + i;
+      switch (f.csp) {
+        case CSP_RGB32:
+        case CSP_RGB24: filled += p[0] == fill[0] && p[1] == fill[1] && p[2] == fill[2]; break;
+        case CSP_RGB565: filled += (p[0] | p[1] << 8) == fill565; break;
+        case CSP_UYVY: filled += p[1] == fillLuma; break;
+        default: filled += p[0] == fillLuma; break;  // YUY2 luma and planar luma
+      }
+    }
+    EXPECT_GT(filled, 100u) << "line " << c.line << ": text pixels of the fill colour";
+  }
+}
 
 TEST(OsdFrames, TextInRgb32AndYuy2Frames) {
   const OsdCase cases[] = {
@@ -127,8 +252,7 @@ TEST(OsdFrames, TextInRgb32AndYuy2Frames) {
         }
       }
     }
-    expected = Reconverted(expected, c.csp, c.bytesPerPixel);
-    const std::vector<BYTE> plain = Reconverted(Converted(pictures[0], c.csp, c.bytesPerPixel), c.csp, c.bytesPerPixel);
+    const std::vector<BYTE> plain = Converted(pictures[0], c.csp, c.bytesPerPixel);
     const size_t rowBytes = 320 * size_t(c.bytesPerPixel);
     size_t offByMoreThanOne = 0, changedOutside = 0, changedInside = 0;
     int largest = 0;
