@@ -226,11 +226,9 @@ TEST_F(LivePlayback, AChannelCommandShowsTheStationWithItsToneAndName) {
       areas.emplace_back(area.begin(), area.end());
     }
     const double psnr = BestPsnrAgainstFfmpeg(areas, std::string(SAMPLE_BROADCAST) + "/uhf27.ts");
-    // With the decoder drawing the OSD into the picture, its overlay path
-    // shifts saturated colours by some ten levels (a red 200,41,9 shows as
-    // 209,29,0) even with the line empty; without the overlay the picture
-    // passes 30 dB, and the snapshot below, taken before the overlay, 50 dB.
-    EXPECT_GE(psnr, 28.0) << "picture area against ffmpeg's decode";
+    // The decoder draws the OSD into the picture; with the line empty the
+    // picture is the decoder's plain conversion, as in file playback.
+    EXPECT_GE(psnr, 45.0) << "picture area against ffmpeg's decode";
     if (const char* keep = std::getenv("PELKO_KEEP_SHOTS"))
       std::filesystem::copy_file(shot, std::string(keep) + "/channel.png",
                                  std::filesystem::copy_options::overwrite_existing);

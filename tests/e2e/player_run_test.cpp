@@ -609,8 +609,8 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   EXPECT_GT(differing, 10) << "a picture, not a flat area";
   ASSERT_FALSE(frames.Hashes().empty());
   EXPECT_GE(pictures.IndexOf(frames.Hashes().back()), 0) << "a picture of the broadcast";
-  // The picture area is the broadcast's picture as ffmpeg decodes it (once
-  // the station's name has left the picture).
+  // The picture area is the broadcast's picture as ffmpeg decodes it, to
+  // file playback's 45 dB once the station's name has left the picture.
   ASSERT_EQ(video.Width(), 320);
   ASSERT_EQ(video.Height(), 180);
   double psnr = 0;
@@ -621,7 +621,7 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
     const int after = pictures.IndexOf(frames.Hashes().back());
     if (before < 0 || after < 0 || pictures.Ahead(before, after) > kPicturesPerSecond) return false;
     psnr = BestPsnrAgainstFfmpeg({area}, kBroadcast, std::max(0, before - 2), before + pictures.Ahead(before, after) + 2);
-    return psnr >= 30.0;
+    return psnr >= 45.0;
   };
   EXPECT_TRUE(PumpUntil(likeFfmpeg, 10000)) << "picture area against ffmpeg's decode: " << psnr << " dB";
   // The station's name and the EIT's present programme in the station-and-title text.
