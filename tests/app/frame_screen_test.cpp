@@ -92,8 +92,8 @@ TEST_F(MainWindowOnScreen, ShowsTheFrameAndTheLivePicture) {
     return wrongFrame == 0 && blackPicture < pictureArea / 2;
   };
   const bool matched = ::PumpUntil(compare, 8000);
-  SavePng(screen, HomeFile("main_window_screen.png"));
-  if (const char* keep = std::getenv("PELKO_KEEP_SHOTS")) SavePng(screen, std::string(keep) + "/main_window_screen.png");
+  WritePng(HomeFile("main_window_screen.png"), screen);
+  if (const char* keep = std::getenv("PELKO_KEEP_SHOTS")) WritePng(std::string(keep) + "/main_window_screen.png", screen);
   EXPECT_TRUE(matched) << wrongFrame << " frame pixels differ, " << blackPicture
                        << " picture pixels black; the screen is in " << HomeFile("main_window_screen.png");
   DeleteObject(shape);

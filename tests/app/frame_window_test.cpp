@@ -3,7 +3,6 @@
 // from the art; the zoom, the maximised mode, the edges, the signal button,
 // and the frame kept in the settings.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <climits>
 #include <cstdlib>
@@ -11,8 +10,8 @@
 
 #include "JpegImages.h"
 #include "SkinButton.h"
-#include "base/unicode.h"
 #include "display/framebuffer.h"
+#include "golden_picture.h"
 #include "shell_test_support.h"
 #include "skin_art_files.h"
 
@@ -30,19 +29,6 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
   return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 
-// A PNG file's pixels as 0xAARRGGBB words, top row first; empty when it cannot be read.
-std::vector<uint32_t> ReadPicture(const std::string& path, int* width, int* height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_BGRA;
-  std::vector<uint32_t> pixels(size_t(image.width) * image.height);
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  *width = int(image.width);
-  *height = int(image.height);
-  return pixels;
-}
-
 RECT WindowRect(HWND window) {
   RECT rect{};
   GetWindowRect(window, &rect);
@@ -54,25 +40,11 @@ std::string Text(const RECT& r) {
          std::to_string(r.bottom);
 }
 
-// Compares the window's picture with golden/<name>.png (PELKO_UPDATE_GOLDEN=1
-// writes it); the picture is left in the temporary folder for a look.
+// Compares the window's picture with golden/<name>.png; the picture is left
+// in the temporary folder for a look.
 void ExpectLooksLike(HWND hwnd, const std::string& name) {
-  const std::string golden = std::string(APP_GOLDEN) + "/" + name + ".png";
-  const std::string actual = (std::filesystem::temp_directory_path() / (name + ".png")).string();
-  if (std::getenv("PELKO_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(PelkoSaveWindowImage(hwnd, PelkoUtf8ToUtf16(golden).c_str()));
-    return;
-  }
-  ASSERT_TRUE(PelkoSaveWindowImage(hwnd, PelkoUtf8ToUtf16(actual).c_str()));
-  int wantWidth = 0, wantHeight = 0, gotWidth = 0, gotHeight = 0;
-  const std::vector<uint32_t> want = ReadPicture(golden, &wantWidth, &wantHeight);
-  const std::vector<uint32_t> got = ReadPicture(actual, &gotWidth, &gotHeight);
-  ASSERT_FALSE(want.empty()) << golden;
-  ASSERT_EQ(wantWidth, gotWidth);
-  ASSERT_EQ(wantHeight, gotHeight);
-  int differing = 0;
-  for (size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
-  EXPECT_EQ(differing, 0) << "see " << actual;
+  ExpectWindowLikeGolden(hwnd, std::string(APP_GOLDEN) + "/" + name + ".png",
+                         (std::filesystem::temp_directory_path() / (name + ".png")).string());
 }
 
 class MainWindowFrame : public testing::Test {

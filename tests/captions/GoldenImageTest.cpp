@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +15,10 @@
 #include "CaptionParser.h"
 #include "MarkupBlock.h"
 #include "MarkupLines.h"
-#include "PngImage.h"
 #include "SplitMarkupLines.h"
 #include "TextStyle.h"
 #include "caption_track.h"
+#include "golden_picture.h"
 
 namespace {
 
@@ -99,7 +98,7 @@ enum class Way { kGdi, k4x, k8x };
 const char* WayName(Way way) { return way == Way::kGdi ? "gdi" : way == Way::k4x ? "4x" : "8x"; }
 
 // The statements one below the other on a layer cleared to transparent.
-PngImage Paint(const std::vector<Statement>& statements, int width, Way way) {
+PngPicture Paint(const std::vector<Statement>& statements, int width, Way way) {
   const int fontHeight = 22 * width / 320;
   HFONT font = CreateFontW(fontHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
                            ANTIALIASED_QUALITY, 0, u"MS PGothic");
@@ -162,36 +161,22 @@ PngImage Paint(const std::vector<Statement>& statements, int width, Way way) {
   DeleteObject(font);
 
   // The layer's alpha counts transparency; a PNG's counts opacity.
-  PngImage image{width, height, {}};
+  PngPicture image{width, height, {}};
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) image.pixels.push_back(canvas.At(x, y) ^ 0xFF000000);
   return image;
 }
 
-void CompareWithGolden(const PngImage& painted, const std::string& name) {
+void CompareWithGolden(const PngPicture& painted, const std::string& name) {
   const std::string path = std::string(PELKO_CAPTION_GOLDEN) + "/" + name + ".png";
-  if (std::getenv("PELKO_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(WritePng(path, painted)) << path;
+  if (UpdatingGoldens()) {
+    ASSERT_TRUE(WritePng(path, painted, PngChannels::kRgba)) << path;
     return;
   }
-  PngImage golden;
-  ASSERT_TRUE(ReadPng(path, &golden)) << path << " is missing: run with PELKO_UPDATE_GOLDEN=1 and look at it";
-  ASSERT_EQ(golden.width, painted.width) << name;
-  ASSERT_EQ(golden.height, painted.height) << name;
+  const std::string shown = ::testing::TempDir() + name + ".png";
+  WritePng(shown, painted, PngChannels::kRgba);
   // Anti-aliased edges may move by a few levels between FreeType builds.
-  int beyond = 0;
-  for (size_t i = 0; i < golden.pixels.size(); ++i)
-    for (int ch = 0; ch < 4; ++ch)
-      if (std::abs(static_cast<int>((golden.pixels[i] >> (8 * ch)) & 0xFF) -
-                   static_cast<int>((painted.pixels[i] >> (8 * ch)) & 0xFF)) > 24) {
-        ++beyond;
-        break;
-      }
-  EXPECT_LE(beyond, static_cast<int>(golden.pixels.size() / 500)) << name;
-  if (beyond > static_cast<int>(golden.pixels.size() / 500)) {
-    WritePng(::testing::TempDir() + name + ".png", painted);
-    ADD_FAILURE() << "painted picture: " << ::testing::TempDir() + name + ".png";
-  }
+  ExpectLikeGolden(painted, path, shown, 24, static_cast<int>(painted.pixels.size() / 500));
 }
 
 TEST(CaptionGolden, SampleAndRecordedStatementsAtTwoWidthsInEveryWay) {

@@ -1,12 +1,8 @@
 #include "control_test.h"
 
-#include <png.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
-#include "base/unicode.h"
+#include "golden_picture.h"
 #include "kernel/clock.h"
 
 namespace {
@@ -175,50 +171,8 @@ void ControlTest::PumpFor(unsigned ms) {
   }
 }
 
-namespace {
-
-// The golden picture's pixels as 0x00RRGGBB, or empty when it cannot be read.
-std::vector<uint32_t> ReadPng(const std::string& path, int& width, int& height) {
-  std::vector<uint32_t> pixels;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
-  image.format = PNG_FORMAT_BGRA;
-  width = (int)image.width;
-  height = (int)image.height;
-  pixels.resize((size_t)width * height);
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) pixels.clear();
-  for (auto& p : pixels) p &= 0xFFFFFF;
-  return pixels;
-}
-
-}  // namespace
-
 void ControlTest::ExpectPicture(HWND topLevel, const std::string& name) {
   Pump();
-  const std::string golden = std::string(PELKO_COMMCTRL_GOLDEN) + "/" + name + ".png";
-  const char* update = std::getenv("PELKO_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(PelkoSaveWindowImage(topLevel, PelkoUtf8ToUtf16(golden).c_str()));
-    return;
-  }
-  int width = 0, height = 0;
-  const std::vector<uint32_t> expected = ReadPng(golden, width, height);
-  ASSERT_FALSE(expected.empty()) << "no golden picture " << golden;
-  RECT r;
-  GetWindowRect(topLevel, &r);
-  ASSERT_EQ(width, r.right - r.left);
-  ASSERT_EQ(height, r.bottom - r.top);
-  int wrong = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      DWORD actual = 0;
-      PelkoFramebufferPixel(topLevel, x, y, &actual);
-      if ((actual & 0xFFFFFF) != expected[(size_t)y * width + x]) ++wrong;
-    }
-  if (wrong) {
-    const std::string actualPath = std::filesystem::temp_directory_path().string() + "/" + name + ".actual.png";
-    PelkoSaveWindowImage(topLevel, PelkoUtf8ToUtf16(actualPath).c_str());
-    ADD_FAILURE() << wrong << " pixels differ from " << golden << "; the picture is in " << actualPath;
-  }
+  ExpectWindowLikeGolden(topLevel, std::string(PELKO_COMMCTRL_GOLDEN) + "/" + name + ".png",
+                         (std::filesystem::temp_directory_path() / (name + ".actual.png")).string());
 }

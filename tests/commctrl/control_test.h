@@ -53,6 +53,6 @@ class ControlTest : public ::testing::Test {
   // Runs the message loop until the layer's clock has moved `ms` on.
   void PumpFor(unsigned ms);
   // Paints everything pending and compares the top-level window's picture with
-  // golden/<name>.png (PELKO_UPDATE_GOLDEN=1 writes it instead).
+  // golden/<name>.png.
   void ExpectPicture(HWND topLevel, const std::string& name);
 };

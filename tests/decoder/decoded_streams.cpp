@@ -1,12 +1,12 @@
 #include "decoded_streams.h"
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 
 #include "generated_streams.h"
 #include "parser_fetch_support.h"
+#include "png_picture.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -98,9 +98,8 @@ Bytes Planes420(const Tpicture& p) {
 }
 
 void SaveRgb32Png(const std::string& path, const uint8_t* bgrx, int width, int height) {
-  const std::string raw = path + ".raw";
-  WriteBytes(raw, ByteVector(bgrx, bgrx + size_t(width) * height * 4));
-  RunCommand("ffmpeg -v error -y -f rawvideo -pix_fmt bgr0 -s " + std::to_string(width) + "x" + std::to_string(height) +
-             " -i " + raw + " " + path);
-  std::remove(raw.c_str());
+  PngPicture picture{width, height, std::vector<uint32_t>(size_t(width) * height)};
+  // B, G, R, X in memory is a little-endian 0xXXRRGGBB word; the X is not written.
+  std::memcpy(picture.pixels.data(), bgrx, picture.pixels.size() * 4);
+  WritePng(path, picture);
 }

@@ -33,6 +33,6 @@ int FfprobeFrameCount(const TestStream& s);
 
 // The picture's planes packed tightly (Y, U, V).
 Bytes Planes420(const Tpicture& p);
-// Saves tight RGB32 (B, G, R, X) rows as a PNG through ffmpeg, for a look.
+// Saves tight RGB32 (B, G, R, X) rows as a PNG, for a look.
 void SaveRgb32Png(const std::string& path, const uint8_t* bgrx, int width, int height);
 std::string ArtifactPath(const std::string& name);

@@ -30,9 +30,8 @@ INT_PTR CALLBACK RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, L
 // The id of the focused control, 0 for none.
 int FocusedId();
 
-// Compares a top-level window with golden/<name>.png; with PELKO_UPDATE_GOLDEN
-// set, writes the picture there instead. The window's image is also left in
-// the test's scratch folder for a look.
+// Compares a top-level window with golden/<name>.png; the window's image is
+// also left in the temporary folder for a look.
 void ExpectLooksLike(HWND topLevel, const std::string& name);
 
 // Destroys the test's leftover windows and resets input.

@@ -1,9 +1,5 @@
 #include "screen_capture.h"
 
-#include <png.h>
-
-#include <cstdio>
-
 #include "xvfb_session.h"
 
 ScreenPicture CaptureScreen(const std::string& display, int width, int height) {
@@ -22,15 +18,4 @@ ScreenPicture CaptureScreen(const std::string& display, int width, int height) {
     picture.pixels[i] = static_cast<uint8_t>(rgb[3 * i]) << 16 | static_cast<uint8_t>(rgb[3 * i + 1]) << 8 |
                         static_cast<uint8_t>(rgb[3 * i + 2]);
   return picture;
-}
-
-bool SavePng(const ScreenPicture& picture, const std::string& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(picture.width);
-  png.height = static_cast<png_uint_32>(picture.height);
-  png.format = PNG_FORMAT_BGRA;
-  std::vector<uint32_t> opaque(picture.pixels);
-  for (uint32_t& p : opaque) p |= 0xFF000000u;
-  return !opaque.empty() && png_image_write_to_file(&png, path.c_str(), 0, opaque.data(), 0, nullptr) != 0;
 }

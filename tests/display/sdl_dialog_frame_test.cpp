@@ -81,7 +81,7 @@ TEST(SdlDialogFrame, TheCaptionShowsMovesTheWindowAndItsCloseBoxAsksToClose) {
     wrong = DifferingPixels(window);
   }
   EXPECT_EQ(wrong, 0) << "pixels of the framed window differ on the screen; it is in " << HomeFile("framed_icon_screen.png");
-  SavePng(CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight), HomeFile("framed_icon_screen.png"));
+  WritePng(HomeFile("framed_icon_screen.png"), CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
   DWORD caption = 0, client = 0;
   PelkoFramebufferPixel(window, 150, 4, &caption);
   PelkoFramebufferPixel(window, 40, 60, &client);

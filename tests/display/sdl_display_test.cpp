@@ -2,7 +2,6 @@
 // on the screen, the clipboard shared with xclip, the screen saver held off,
 // close requests from the desktop and the terminal.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <windows.h>
 
@@ -13,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -151,7 +151,7 @@ TEST(SdlDisplay, ShapedWindowShowsItsFramebufferInsideTheRegionAndTheRootOutside
     return wrong == 0;
   };
   const bool matched = PumpUntil(compare, 8000);
-  SavePng(screen, HomeFile("shaped_window_screen.png"));
+  WritePng(HomeFile("shaped_window_screen.png"), screen);
   EXPECT_TRUE(matched) << wrong << " pixels differ; the screen is in " << HomeFile("shaped_window_screen.png");
   DeleteObject(shape);
 
@@ -225,25 +225,6 @@ TEST(SdlDisplay, TextCrossesTheClipboardBothWays) {
   StopTool(serving);
 }
 
-struct Decoded {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB
-};
-
-Decoded DecodePng(const std::string& bytes) {
-  Decoded out;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return out;
-  png.format = PNG_FORMAT_BGRA;
-  out.pixels.resize(static_cast<size_t>(png.width) * png.height);
-  if (!png_image_finish_read(&png, nullptr, out.pixels.data(), 0, nullptr)) return out;
-  out.width = static_cast<int>(png.width);
-  out.height = static_cast<int>(png.height);
-  for (uint32_t& p : out.pixels) p &= 0xFFFFFF;
-  return out;
-}
-
 TEST(SdlDisplay, PicturesCrossTheClipboardAsPng) {
   NEED_XVFB();
   // A snapshot as the picture export makes it: a screen-compatible bitmap.
@@ -269,10 +250,12 @@ TEST(SdlDisplay, PicturesCrossTheClipboardAsPng) {
   EXPECT_EQ(GetClipboardOwner(), owner);
 
   const ToolResult png = RunTool({"xclip", "-selection", "clipboard", "-t", "image/png", "-o"});
-  const Decoded decoded = DecodePng(png.out);
-  ASSERT_EQ(decoded.width, kWidth);
-  ASSERT_EQ(decoded.height, kHeight);
-  EXPECT_EQ(decoded.pixels, pixels);
+  std::optional<PngPicture> decoded = DecodePng(png.out);
+  ASSERT_TRUE(decoded);
+  ASSERT_EQ(decoded->width, kWidth);
+  ASSERT_EQ(decoded->height, kHeight);
+  for (uint32_t& p : decoded->pixels) p &= 0xFFFFFF;
+  EXPECT_EQ(decoded->pixels, pixels);
 
   // Another program's PNG reads back as CF_DIB and CF_BITMAP.
   const pid_t serving = StartTool({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i"}, png.out);
@@ -387,7 +370,7 @@ TEST(SdlDisplay, TheOrderOfWindowsIsTheXStackingOrder) {
     ASSERT_TRUE(SetWindowPos(step.window, step.insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
     EXPECT_TRUE(shows(step.expected)) << "line " << step.line << ": " << said();
   }
-  SavePng(Screen(), HomeFile("stacked_windows_screen.png"));
+  WritePng(HomeFile("stacked_windows_screen.png"), Screen());
   DestroyWindow(a);
   DestroyWindow(b);
   DestroyWindow(c);
@@ -428,7 +411,7 @@ TEST(SdlDisplay, TheDesktopsMaximiseAndRestoreReachTheWindow) {
     return screen.width == kScreenWidth &&
            std::all_of(screen.pixels.begin(), screen.pixels.end(), [](uint32_t p) { return p == 0x28A0C8; });
   }));
-  SavePng(Screen(), HomeFile("maximised_window_screen.png"));
+  WritePng(HomeFile("maximised_window_screen.png"), Screen());
 
   ASSERT_TRUE(SetManagedState(x, "desk-max", false, false, normal.left, normal.top, 200, 150));
   EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(hwnd) && PlacedAt(hwnd, normal); }));
@@ -526,7 +509,7 @@ TEST(SdlDisplay, TheOpenFileDialogIsAWindowThatTakesATypedName) {
           if (screen.At(x, y) != (argb & 0xFFFFFF)) ++differing;
         }
       wrong = differing;
-      if (wrong == 0) SavePng(screen, HomeFile("open_file_dialog_screen.png"));
+      if (wrong == 0) WritePng(HomeFile("open_file_dialog_screen.png"), screen);
       else std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     RunTool({"xdotool", "windowfocus", "--sync", id});
@@ -579,7 +562,7 @@ TEST(SdlDisplay, APopupMenuShowsOnTheScreenAndAClickChooses) {
           if (screen.At(x, y) != (argb & 0xFFFFFF)) ++differing;
         }
       wrong = differing;
-      if (wrong == 0) SavePng(screen, HomeFile("popup_menu_screen.png"));
+      if (wrong == 0) WritePng(HomeFile("popup_menu_screen.png"), screen);
       else std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     // "Close", the second item: 3 px border, 20 px rows.
@@ -627,7 +610,7 @@ TEST(SdlDisplay, TheColourDialogIsAWindowOnTheScreen) {
           if (screen.At(x, y) != (argb & 0xFFFFFF)) ++differing;
         }
       wrong = differing;
-      if (wrong == 0) SavePng(screen, HomeFile("colour_dialog_screen.png"));
+      if (wrong == 0) WritePng(HomeFile("colour_dialog_screen.png"), screen);
       else std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     RECT ok{};

@@ -499,8 +499,8 @@ class User {
     };
     const bool matched = ::PumpUntil(matches, 8000);
     const std::string name = "e2e_" + step + "_screen.png";
-    SavePng(screen, Home() + "/" + name);
-    if (const char* keep = std::getenv("PELKO_KEEP_SHOTS")) SavePng(screen, std::string(keep) + "/" + name);
+    WritePng(Home() + "/" + name, screen);
+    if (const char* keep = std::getenv("PELKO_KEEP_SHOTS")) WritePng(std::string(keep) + "/" + name, screen);
     EXPECT_TRUE(matched) << step << ": " << wrong << " of " << compared << " frame pixels differ on the screen ("
                          << Home() << "/" << name << ")";
     DeleteObject(shape);

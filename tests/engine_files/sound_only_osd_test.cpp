@@ -3,12 +3,11 @@
 // key, and the OSD text is painted there by the surface while the sound
 // plays. What the window shows is compared with a golden picture
 // (PELKO_UPDATE_GOLDEN=1 writes it).
-#include <png.h>
-
 #include <fstream>
 
 #include "display/framebuffer.h"
 #include "file_recording.h"
+#include "golden_picture.h"
 #include "sample_stations.h"
 #include "stand_in_window.h"
 #include "stream_generator.h"
@@ -43,19 +42,6 @@ std::u16string SoundOnlyRecording() {
   out.write(header.data(), static_cast<std::streamsize>(header.size()));
   out.write(reinterpret_cast<const char*>(stream.bytes.data()), static_cast<std::streamsize>(stream.bytes.size()));
   return std::u16string(path.begin(), path.end());
-}
-
-// A PNG file's pixels as 0xAARRGGBB words, top row first; empty when it cannot be read.
-std::vector<uint32_t> ReadPicture(const std::string& path, int* width, int* height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_BGRA;
-  std::vector<uint32_t> pixels(size_t(image.width) * image.height);
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  *width = int(image.width);
-  *height = int(image.height);
-  return pixels;
 }
 
 }  // namespace
@@ -107,22 +93,8 @@ TEST_F(SoundOnlyFile, TheOsdTextIsPaintedOnTheColourKeyWhileTheSoundPlays) {
   PelkoFramebufferPixel(window.Get(), kPictureWidth / 2, kPictureHeight - 10, &argb);
   EXPECT_EQ(argb & 0xFFFFFF, kKeyArgb);
 
-  const std::string golden = std::string(ENGINE_GOLDEN) + "/sound-only-osd.png";
-  const std::u16string actual = ScratchPath("sound-only-osd.png");
-  if (std::getenv("PELKO_UPDATE_GOLDEN") != nullptr) {
-    ASSERT_TRUE(PelkoSaveWindowImage(window.Get(), PelkoUtf8ToUtf16(golden).c_str()));
-  } else {
-    ASSERT_TRUE(PelkoSaveWindowImage(window.Get(), actual.c_str()));
-    int wantWidth = 0, wantHeight = 0, gotWidth = 0, gotHeight = 0;
-    const std::vector<uint32_t> want = ReadPicture(golden, &wantWidth, &wantHeight);
-    const std::vector<uint32_t> got = ReadPicture(Native(actual), &gotWidth, &gotHeight);
-    ASSERT_FALSE(want.empty()) << golden;
-    ASSERT_EQ(gotWidth, wantWidth);
-    ASSERT_EQ(gotHeight, wantHeight);
-    int differing = 0;
-    for (size_t i = 0; i < want.size() && i < got.size(); ++i) differing += want[i] != got[i];
-    EXPECT_EQ(differing, 0) << "see " << Native(actual);
-  }
+  ExpectWindowLikeGolden(window.Get(), std::string(ENGINE_GOLDEN) + "/sound-only-osd.png",
+                         Native(ScratchPath("sound-only-osd.png")));
   player.Stop(0);
   window.Attach(nullptr, nullptr);
   surface.m_player = nullptr;

@@ -44,7 +44,7 @@ TEST_F(OptionSheetOnScreen, TheScreenShowsTheSheet) {
         },
         8000);
     const std::string picture = std::string(std::getenv("HOME")) + "/option_sheet_screen.png";
-    SavePng(screen, picture);
+    WritePng(picture, screen);
     EXPECT_TRUE(shown) << wrong << " pixels differ; the screen is in " << picture;
     // The OSD page's text colour swatch, yellow by default, is on the screen.
     RECT swatch;

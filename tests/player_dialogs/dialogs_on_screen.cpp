@@ -57,7 +57,7 @@ void ExpectWindowOnScreen(HWND window, const std::string& name) {
       },
       8000);
   const std::string path = HomeFile("dialog_" + name + "_screen.png");
-  SavePng(screen, path);
+  WritePng(path, screen);
   EXPECT_TRUE(shown) << name << ": " << wrong << " pixels differ; the screen is in " << path;
 }
 

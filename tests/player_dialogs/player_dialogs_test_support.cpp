@@ -1,13 +1,11 @@
 #include "player_dialogs_test_support.h"
 
 #include <commctrl.h>
-#include <png.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "base/unicode.h"
-#include "display/framebuffer.h"
+#include "golden_picture.h"
 #include "kernel/clock.h"
 
 namespace dialogs_test {
@@ -45,26 +43,6 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return message == WM_DEVICECHANGE ? TRUE : 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-};
-
-bool ReadPng(const std::string& path, Picture& out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_BGRA;
-  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
-  out.width = (int)image.width;
-  out.height = (int)image.height;
-  out.pixels.resize((size_t)out.width * out.height);
-  for (size_t i = 0; i < out.pixels.size(); ++i)
-    out.pixels[i] = bytes[i * 4] | bytes[i * 4 + 1] << 8 | bytes[i * 4 + 2] << 16;
-  return true;
 }
 
 std::string ClassOf(HWND window) {
@@ -202,21 +180,8 @@ void ExpectTidyLayout(HWND dialog) {
 void ExpectLooksLike(HWND dialog, const std::string& name) {
   PumpFor(0);
   UpdateWindow(dialog);
-  const std::string golden = std::string(PLAYER_DIALOGS_GOLDEN) + "/" + name + ".png";
-  const std::string actual = (std::filesystem::temp_directory_path() / ("player-dialogs-" + name + ".png")).string();
-  if (std::getenv("PELKO_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(PelkoSaveWindowImage(dialog, PelkoUtf8ToUtf16(golden).c_str()));
-    return;
-  }
-  ASSERT_TRUE(PelkoSaveWindowImage(dialog, PelkoUtf8ToUtf16(actual).c_str()));
-  Picture want, got;
-  ASSERT_TRUE(ReadPng(golden, want)) << golden;
-  ASSERT_TRUE(ReadPng(actual, got)) << actual;
-  ASSERT_EQ(want.width, got.width) << name;
-  ASSERT_EQ(want.height, got.height) << name;
-  int differing = 0;
-  for (size_t i = 0; i < want.pixels.size(); ++i) differing += want.pixels[i] != got.pixels[i];
-  EXPECT_EQ(differing, 0) << name << ": see " << actual;
+  ExpectWindowLikeGolden(dialog, std::string(PLAYER_DIALOGS_GOLDEN) + "/" + name + ".png",
+                         (std::filesystem::temp_directory_path() / ("player-dialogs-" + name + ".png")).string());
 }
 
 void RegisterScanDialogClass() {

@@ -55,8 +55,7 @@ void Press(HWND dialog, int id);
 // Every visible control lies inside the dialog's client area, no two overlap
 // (group boxes aside), and every button's and static's text fits its control.
 void ExpectTidyLayout(HWND dialog);
-// Compares the dialog with golden/<name>.png (PELKO_UPDATE_GOLDEN writes it);
-// the picture is also left in the temp folder for a look.
+// Compares the dialog with golden/<name>.png; the picture is also left in the temp folder for a look.
 void ExpectLooksLike(HWND dialog, const std::string& name);
 
 // Registers the class that the scan dialog's template names.

@@ -11,8 +11,7 @@
 #include "GradientMenu.h"
 #include "MenuGeometry.h"
 #include "base/base.h"
-#include "display/framebuffer.h"
-#include "file_contents.h"
+#include "golden_picture.h"
 #include "kernel/clock.h"
 #include "user/input_injection.h"
 #include "user/menu_metrics.h"
@@ -178,14 +177,11 @@ void Key(UINT key) {
   PelkoInjectKey(key, 0, FALSE, 0);
 }
 
-// Compares a window's picture with golden/<name>.png (PELKO_UPDATE_GOLDEN=1 writes it).
+// Compares a window's picture with golden/<name>.png.
 void ExpectPicture(HWND window, const std::string& name) {
   UpdateWindow(window);
-  const std::string golden = std::string(RMAN_GOLDEN) + "/" + name + ".png";
-  const char* update = std::getenv("PELKO_UPDATE_GOLDEN");
-  const std::string path = update && std::string(update) == "1" ? golden : std::string(std::getenv("HOME")) + "/" + name + ".png";
-  ASSERT_TRUE(PelkoSaveWindowImage(window, PelkoUtf8ToUtf16(path).c_str()));
-  EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(golden)) << "the picture " << path << " differs from " << golden;
+  ExpectWindowLikeGolden(window, std::string(RMAN_GOLDEN) + "/" + name + ".png",
+                         std::string(std::getenv("HOME")) + "/" + name + ".png");
 }
 
 class GradientMenuTest : public testing::Test {

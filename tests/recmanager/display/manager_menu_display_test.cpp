@@ -72,7 +72,7 @@ TEST(ManagerMenuOnXDisplay, OpensForAnotherProcessAndItsExitEndsTheManager) {
 
   const ScreenPicture screen = CaptureScreen(x.Display(), kScreenWidth, kScreenHeight);
   ASSERT_EQ(screen.width, kScreenWidth);
-  SavePng(screen, std::string(std::getenv("HOME")) + "/manager-menu-on-x.png");
+  WritePng(std::string(std::getenv("HOME")) + "/manager-menu-on-x.png", screen);
   // The side bar's gradient ends in red near the bottom, and starts black at the top.
   const uint32_t bottom = screen.At(left + 10, top + height - 8);
   EXPECT_GT((bottom >> 16) & 0xFF, 200u) << std::hex << bottom;
