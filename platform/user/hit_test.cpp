@@ -67,15 +67,24 @@ HWND PelkoWindowAtPoint(POINT screen, const std::vector<HWND>& skip) {
   return search.found;
 }
 
-extern "C" HWND WINAPI WindowFromPoint(POINT point) {
+PelkoPointTaker PelkoWindowTakingPoint(POINT screen, const std::function<int(HWND)>& ask) {
+  PelkoPointTaker taker{nullptr, HTCLIENT};
   std::vector<HWND> skip;
   for (;;) {
-    HWND found = PelkoWindowAtPoint(point, skip);
-    // Windows of other threads are taken as they lie: they are not asked.
-    if (found == nullptr || GetWindowThreadProcessId(found, nullptr) != GetCurrentThreadId()) return found;
-    if (SendMessageW(found, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) != HTTRANSPARENT) return found;
-    skip.push_back(found);
+    taker.window = PelkoWindowAtPoint(screen, skip);
+    if (taker.window == nullptr) return taker;
+    taker.hit = ask(taker.window);
+    if (taker.hit != HTTRANSPARENT) return taker;
+    skip.push_back(taker.window);
   }
+}
+
+extern "C" HWND WINAPI WindowFromPoint(POINT point) {
+  return PelkoWindowTakingPoint(point, [point](HWND found) -> int {
+           // Windows of other threads are taken as they lie: they are not asked.
+           if (GetWindowThreadProcessId(found, nullptr) != GetCurrentThreadId()) return HTCLIENT;
+           return (int)SendMessageW(found, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y));
+         }).window;
 }
 
 int PelkoFrameHitTest(const RECT& window, const RECT& client, DWORD style, POINT p) {

@@ -7,6 +7,7 @@
 // as the messages it sends must.
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "kernel/clock.h"
 #include "kernel/threads.h"
@@ -114,26 +115,25 @@ void RouteMouse(PelkoThreadQueue& queue, const PelkoInputEvent& event) {
   }
   int hit = HTCLIENT;
   if (!captured) {
-    std::vector<HWND> skip;
-    for (;;) {
-      hwnd = PelkoWindowAtPoint(event.pt, skip);
-      if (hwnd == nullptr) break;
+    std::optional<DWORD> foreign;  // the thread of another thread's window, which takes the event
+    const PelkoPointTaker taker = PelkoWindowTakingPoint(event.pt, [&](HWND found) -> int {
       DWORD owner;
       bool enabled;
       {
         std::lock_guard<std::mutex> g(PelkoUserLock());
-        owner = ThreadOfLocked(hwnd);
-        enabled = EnabledWithAncestorsLocked(hwnd);
+        owner = ThreadOfLocked(found);
+        enabled = EnabledWithAncestorsLocked(found);
       }
-      if (owner != queue.threadId) return Forward(event, owner);
-      if (!enabled) {
-        hit = HTERROR;
-        break;
+      if (owner != queue.threadId) {
+        foreign = owner;
+        return HTCLIENT;
       }
-      hit = (int)PelkoCallWindow(hwnd, WM_NCHITTEST, 0, MAKELPARAM(event.pt.x, event.pt.y));
-      if (hit != HTTRANSPARENT) break;
-      skip.push_back(hwnd);
-    }
+      if (!enabled) return HTERROR;
+      return (int)PelkoCallWindow(found, WM_NCHITTEST, 0, MAKELPARAM(event.pt.x, event.pt.y));
+    });
+    if (foreign) return Forward(event, *foreign);
+    hwnd = taker.window;
+    hit = taker.hit;
   }
   const bool client = captured || hit == HTCLIENT;
   PelkoMouseIsOver(hwnd, client);
