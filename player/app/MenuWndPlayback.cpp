@@ -13,6 +13,7 @@
 #include "OsdText.h"
 #include "PathParts.h"
 #include "Paths.h"
+#include "VolumeMapping.h"
 
 constexpr int kPageTvChannels = 320;
 constexpr int kPagePlaylist = 182;
@@ -24,7 +25,6 @@ constexpr const WCHAR* kKindAudio = u"Audio";
 constexpr const WCHAR* kProgramName = u"Pelko";
 constexpr UINT kCaptionReleaseMs = 500;
 constexpr UINT kHidePointerMs = 5000;
-constexpr int kMuted = -10000;
 constexpr DWORD kMuteSettleMs = 100;
 constexpr int kNormalRateStep = 2;
 constexpr int kSeekBarFull = 200;
@@ -134,6 +134,56 @@ void CMenuWndPlayback::CreateStartSurface() {
   RecomputeVideoLayout(1);
 }
 
+// The player a start builds; without a graph manager the start is undone and
+// the box says so in the start's mode.
+bool CMenuWndPlayback::CreateStartPlayer(std::unique_ptr<CPlaybackPlayer> player, int errorMode) {
+  m_player = std::move(player);
+  m_pPlayer = m_player.get();
+  if (!m_player->CreateGraph()) {
+    m_player.reset();
+    m_pPlayer = nullptr;
+    FailStart();
+    ShowPlaybackError(S_OK, errorMode, GUID_NULL);
+    return false;
+  }
+  ApplyCaptionState();
+  return true;
+}
+
+// Other subtitle filters are kept out of the graph while it is built; an
+// address shows the panel connecting meanwhile.
+HRESULT CMenuWndPlayback::BuildStartGraph(int reserved, const ChannelTuning& tuning, bool connecting) {
+  SetOtherSubtitleFilters(0);
+  m_nUseOverlayMixer = UseOverlayMixer();
+  CreateVideoWindow();
+  m_player->SetVideoOwner(m_hMainWnd);
+  if (connecting) SetPanelState(kPanelConnecting);
+
+  m_bOsdReady = FALSE;
+  PlaybackBuild build;
+  build.window = m_hMainWnd;
+  build.colorKey = m_crColorKey;
+  build.reserved = reserved;
+  build.captionsOff = m_bShowCaption ? 0 : 1;
+  build.overlayWidth = m_nCaptionOverlayWidth;
+  build.overlayHeight = m_nCaptionOverlayHeight;
+  build.useOverlayMixer = m_nUseOverlayMixer;
+  const HRESULT hr = m_player->Build(build, tuning);
+  SetOtherSubtitleFilters(1);
+  return hr;
+}
+
+// The box a build result asks for; false when playback does not go on, the
+// start undone before the box shows.
+bool CMenuWndPlayback::AnswerBuildResult(HRESULT hr, BuildSource source, int errorMode) {
+  const BuildOutcome outcome = ClassifyBuildResult(hr, source);
+  if (!outcome.showBox) return true;
+  const GUID subtype = BoxSubtype(outcome);
+  if (!outcome.goOn) FailStart();
+  ShowPlaybackError(hr, errorMode, subtype);
+  return outcome.goOn;
+}
+
 bool CMenuWndPlayback::PlayChannel(const CString& kindIn, int channelIndex, int reserved) {
   try {
     const CString kind = kindIn.IsEmpty() ? CString(kKindVideo) : kindIn;
@@ -156,50 +206,17 @@ bool CMenuWndPlayback::PlayChannel(const CString& kindIn, int channelIndex, int 
       return false;
     }
     CreateStartSurface();
-
-    m_player = NewLivePlayer();
-    m_pPlayer = m_player.get();
-    if (!m_player->CreateGraph()) {
-      m_player.reset();
-      m_pPlayer = nullptr;
-      FailStart();
-      ShowPlaybackError(S_OK, kErrorBroadcast, GUID_NULL);
-      return false;
-    }
-    ApplyCaptionState();
+    if (!CreateStartPlayer(NewLivePlayer(), kErrorBroadcast)) return false;
     m_player->SetSourceName(station);
     m_player->SetTopMost(m_bAlwaysTop);
     m_player->SetSourceKind(1);
-    SetOtherSubtitleFilters(0);
-    m_nUseOverlayMixer = UseOverlayMixer();
-    CreateVideoWindow();
-    m_player->SetVideoOwner(m_hMainWnd);
-
-    m_bOsdReady = FALSE;
-    PlaybackBuild build;
-    build.window = m_hMainWnd;
-    build.colorKey = m_crColorKey;
-    build.reserved = reserved;
-    build.captionsOff = m_bShowCaption ? 0 : 1;
-    build.overlayWidth = m_nCaptionOverlayWidth;
-    build.overlayHeight = m_nCaptionOverlayHeight;
-    build.useOverlayMixer = m_nUseOverlayMixer;
-    const HRESULT hr = m_player->Build(build, tuning);
-    SetOtherSubtitleFilters(1);
+    const HRESULT hr = BuildStartGraph(reserved, tuning, false);
     // The tuner was pulled out and the opening aborted: no box, the user saw why.
     if (m_bTunerLostWhileOpening) return FailStart();
-
-    const BuildOutcome outcome = ClassifyBuildResult(hr, BuildSource::kChannel);
-    if (outcome.showBox) {
-      const GUID subtype = BoxSubtype(outcome);
-      if (!outcome.goOn) {
-        FailStart();
-        ShowPlaybackError(hr, kErrorBroadcast, subtype);
-        StopPlayback(0);
-        Repaint();
-        return false;
-      }
-      ShowPlaybackError(hr, kErrorBroadcast, subtype);
+    if (!AnswerBuildResult(hr, BuildSource::kChannel, kErrorBroadcast)) {
+      StopPlayback(0);
+      Repaint();
+      return false;
     }
     if (!StartPlayback(kind, true, station)) return false;
 
@@ -235,45 +252,12 @@ bool CMenuWndPlayback::PlayFile(const CString& path, int reserved) {
     const bool url = CBaseVideoPlayer::ParseURL(path, urlPart);
     const int mode = url ? kErrorUrl : kErrorFile;
     CreateStartSurface();
-
-    m_player = NewFilePlayer();
-    m_pPlayer = m_player.get();
-    if (!m_player->CreateGraph()) {
-      m_player.reset();
-      m_pPlayer = nullptr;
-      FailStart();
-      ShowPlaybackError(S_OK, mode, GUID_NULL);
-      return false;
-    }
-    ApplyCaptionState();
+    if (!CreateStartPlayer(NewFilePlayer(), mode)) return false;
     m_player->SetSourceName(path);
     m_player->SetSourceKind(2);
     m_player->SetTopMost(m_bAlwaysTop);
-    SetOtherSubtitleFilters(0);
-    m_nUseOverlayMixer = UseOverlayMixer();
-    CreateVideoWindow();
-    m_player->SetVideoOwner(m_hMainWnd);
-    if (url) SetPanelState(kPanelConnecting);
-
-    m_bOsdReady = FALSE;
-    PlaybackBuild build;
-    build.window = m_hMainWnd;
-    build.colorKey = m_crColorKey;
-    build.reserved = reserved;
-    build.captionsOff = m_bShowCaption ? 0 : 1;
-    build.overlayWidth = m_nCaptionOverlayWidth;
-    build.overlayHeight = m_nCaptionOverlayHeight;
-    build.useOverlayMixer = m_nUseOverlayMixer;
-    const HRESULT hr = m_player->Build(build, ChannelTuning{});
-    SetOtherSubtitleFilters(1);
-
-    const BuildOutcome outcome = ClassifyBuildResult(hr, BuildSource::kFile);
-    if (outcome.showBox) {
-      const GUID subtype = BoxSubtype(outcome);
-      if (!outcome.goOn) FailStart();
-      ShowPlaybackError(hr, mode, subtype);
-      if (!outcome.goOn) return false;
-    }
+    const HRESULT hr = BuildStartGraph(reserved, ChannelTuning{}, url);
+    if (!AnswerBuildResult(hr, BuildSource::kFile, mode)) return false;
     if (!StartPlayback(CString(), false, GetFileNameOfPath(path))) return false;
     EnableRecordButtons(1);
     if (m_hMainWnd != nullptr) BringWindowToTop(m_hMainWnd);
@@ -476,7 +460,7 @@ void CMenuWndPlayback::TogglePlayPause() {
       // Live television pauses only during time-shift.
       if (m_player->IsLive() && m_player->IsTimeShifting() == 0) return;
       ShowPlayState(2);
-      m_player->SetVolume(kMuted);
+      m_player->SetVolume(kSoundSilent);
       Sleep(kMuteSettleMs);
       m_player->Pause();
       SetPanelState(kPanelPause);

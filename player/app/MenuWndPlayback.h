@@ -144,6 +144,9 @@ class CMenuWndPlayback : public CMenuWndEvents {
   bool StartPlayback(const CString& kind, bool live, const CString& name);
   bool FailStart();
   void CreateStartSurface();
+  bool CreateStartPlayer(std::unique_ptr<CPlaybackPlayer> player, int errorMode);
+  HRESULT BuildStartGraph(int reserved, const ChannelTuning& tuning, bool connecting);
+  bool AnswerBuildResult(HRESULT hr, BuildSource source, int errorMode);
   // The subtype the error box names for a build result.
   GUID BoxSubtype(const BuildOutcome& outcome);
   void SetPlaybackTitle(const CString& name);

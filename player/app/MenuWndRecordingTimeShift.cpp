@@ -3,11 +3,11 @@
 #include "MenuWndRecording.h"
 
 #include "TempFolder.h"
+#include "VolumeMapping.h"
 
 namespace {
 
 constexpr UINT kBroadcastClockMs = 1000;
-constexpr int kMuted = -10000;
 constexpr int kPlayButtonExplicit = 1;
 
 }  // namespace
@@ -28,7 +28,7 @@ void CMenuWndRecording::ToggleTimeShift() {
   if (player->IsTimeShifting() == 0) {
     const CString path = TimeShiftPath();
     if (!path.IsEmpty() && player->StartTimeShift(path, m_nTimeshiftDuration) != 0) {
-      player->SetVolume(kMuted);
+      player->SetVolume(kSoundSilent);
       RestoreScreenSaver();
       StartSignBlink();
       DisarmTimer(kTimerBroadcastClock);
