@@ -11,7 +11,8 @@
 //                   The goal is a ratio of at most 2. ffmpeg decodes the
 //                   whole 192 s file, so that its start-up counts little.
 // channel_change    each station in turn built, run and timed to its first
-//                   drawn picture on the layer clock; the goal is one GOP
+//                   drawn picture on the layer clock, after one untimed
+//                   start of each station; the goal is one GOP
 //                   (1 s in the sample) plus 200 ms. The changes start at
 //                   points spread over the GOP. The tuner's own waits come
 //                   first (500 ms before its first lock reading, 520 ms
@@ -114,6 +115,19 @@ void BM_LivePlayback(benchmark::State& state) {
   state.counters["start_cpu_ms"] = 1000 * start / static_cast<double>(state.iterations());
 }
 
+// Builds and runs the station's graph as a channel change does; the layer
+// clock's time of its first drawn picture, 0 when none came in time.
+uint64_t ChangeTo(const Station& station, DrawnPictures& pictures, uint64_t began) {
+  pictures.Reset();
+  LivePlayer live;
+  if (FAILED(live.Start(station))) return 0;
+  while (pictures.Count() == 0 && PelkoNow() - began < kPatienceMs)
+    WaitForSingleObject(pictures.DrawnEvent(), kPatienceMs);
+  const uint64_t drawn = pictures.Count() > 0 ? pictures.FirstDrawnMs() : 0;
+  live.player.Stop(1);
+  return drawn;
+}
+
 void BM_ChannelChange(benchmark::State& state) {
   if (!PrepareLiveBroadcast()) {
     state.SkipWithError("the filters or the simulated tuner are not there");
@@ -121,6 +135,14 @@ void BM_ChannelChange(benchmark::State& state) {
   }
   std::vector<double> changes, afterData;
   DrawnPictures pictures;
+  // A station's first tune loads its broadcast into the simulated tuner, a
+  // cost of the simulation and not of the engine: each is tuned once first.
+  for (const Station& station : kStations) {
+    if (ChangeTo(station, pictures, PelkoNow()) == 0) {
+      state.SkipWithError("the live graph showed no picture");
+      return;
+    }
+  }
   const uint64_t total = static_cast<uint64_t>(state.max_iterations) * std::size(kStations);
   uint64_t started = 0;
   for (auto _ : state) {
@@ -130,22 +152,13 @@ void BM_ChannelChange(benchmark::State& state) {
       // the same point, a fixed wait for the next keyframe.
       const uint64_t phase = started++ * kGopMs / total;
       Sleep(static_cast<DWORD>((phase + kGopMs - PelkoNow() % kGopMs) % kGopMs));
-      pictures.Reset();
       const uint64_t began = PelkoNow();
-      LivePlayer live;
-      if (FAILED(live.Start(station))) {
-        state.SkipWithError("the live graph did not build");
-        break;
-      }
-      while (pictures.Count() == 0 && PelkoNow() - began < kPatienceMs)
-        WaitForSingleObject(pictures.DrawnEvent(), kPatienceMs);
-      if (pictures.Count() > 0) {
-        const uint64_t drawn = pictures.FirstDrawnMs();
-        changes.push_back(static_cast<double>(drawn - began));
-        const uint64_t firstData = PelkoTunerFirstPacketMs();
-        if (firstData >= began && firstData <= drawn) afterData.push_back(static_cast<double>(drawn - firstData));
-      }
-      live.player.Stop(1);
+      const uint64_t drawn = ChangeTo(station, pictures, began);
+      // A change that shows nothing counts as waiting the whole patience.
+      changes.push_back(static_cast<double>(drawn != 0 ? drawn - began : kPatienceMs));
+      if (drawn == 0) continue;
+      const uint64_t firstData = PelkoTunerFirstPacketMs();
+      if (firstData >= began && firstData <= drawn) afterData.push_back(static_cast<double>(drawn - firstData));
     }
   }
   if (changes.empty()) return;
@@ -162,4 +175,4 @@ void BM_ChannelChange(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LivePlayback)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_ChannelChange)->Iterations(4)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ChannelChange)->Iterations(7)->Unit(benchmark::kSecond);

@@ -83,25 +83,28 @@ BYTE PelkoSimulatedTuner::Tune(int frequencyKHz) {
   std::lock_guard<std::mutex> g(lock_);
   channel_ = map_.Find(frequencyKHz);
   station_ = channel_ ? StationOf(*channel_) : nullptr;
-  positioned_ = false;
+  // The demodulator keeps what it receives from the tune on: the library's
+  // lock and settle waits lose none of the broadcast, and the first read
+  // after them finds it waiting, as on the stick.
+  nextPacket_ = station_ ? station_->loop.PacketAt(PelkoNowNs()) : 0;
+  positioned_ = station_ != nullptr;
+  firstPacketNs_ = 0;
   return faults_.tuneStatus;
 }
 
 void PelkoSimulatedTuner::StreamOn(bool on) {
   std::lock_guard<std::mutex> g(lock_);
   streamOn_ = on;
-  positioned_ = false;
 }
 
 void PelkoSimulatedTuner::StartPipe(bool started) {
   std::lock_guard<std::mutex> g(lock_);
   pipeStarted_ = started;
-  positioned_ = false;
 }
 
 void PelkoSimulatedTuner::Reset() {
   std::lock_guard<std::mutex> g(lock_);
-  streamOn_ = pipeStarted_ = positioned_ = false;
+  streamOn_ = pipeStarted_ = false;
 }
 
 void PelkoSimulatedTuner::SignalBytes(BYTE* slot) const {
@@ -134,7 +137,6 @@ bool PelkoSimulatedTuner::ReadStream(BYTE* result, DWORD& bytes) {
   if (!positioned_) {
     nextPacket_ = onAir;
     positioned_ = true;
-    firstPacketNs_ = 0;
   }
   const uint64_t oldestKept = loop.PacketAt(std::max<int64_t>(0, now - kBacklogNs));
   nextPacket_ = std::max(nextPacket_, oldestKept);

@@ -1,7 +1,8 @@
 // The simulated tuner of this process: one demodulator shared by every open
 // of "\\.\Pelko". It tunes to the channels of the broadcast folder, locks when
-// a station is there, and once its stream is on and its pipe started, sends
-// the station's packets as they go on air by the layer clock.
+// a station is there, and keeps the station's packets as they go on air by
+// the layer clock from the tune on; once its stream is on and its pipe
+// started, reads hand them over, the oldest first.
 #pragma once
 
 #include <map>
@@ -27,14 +28,14 @@ class PelkoSimulatedTuner {
   BYTE Tune(int frequencyKHz);
   void StreamOn(bool on);
   void StartPipe(bool started);
-  // Stops the flow; the tuned frequency stays.
+  // Stops the flow; the tuned frequency, and what was received, stay.
   void Reset();
   // Fills a 2144-byte read result; returns the bytes read (0 for none) or
   // false when the read fails (a fault asked for).
   bool ReadStream(BYTE* result, DWORD& bytes);
 
-  // Layer-clock nanoseconds when the first packet went out since the stream
-  // last started flowing; 0 before it.
+  // Layer-clock nanoseconds when the first packet since the last tune went
+  // out; 0 before it.
   int64_t FirstPacketNs();
 
   void SetFaults(const PelkoTunerFaults& faults);

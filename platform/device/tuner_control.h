@@ -36,8 +36,8 @@ PELKO_API PelkoTunerFaults PelkoTunerGetFaults();
 // Chip type 0 or 1 (the chip-information reply); PELKO_TUNER_CHIP_TYPE sets it at start, 1 by default.
 PELKO_API void PelkoTunerSetChipType(int chipType);
 
-// Layer-clock milliseconds (PelkoNow) when the stream's first packet went out
-// since it last started flowing; 0 before it.
+// Layer-clock milliseconds (PelkoNow) when the first packet since the last
+// tune went out; 0 before it.
 PELKO_API uint64_t PelkoTunerFirstPacketMs();
 
 // Reads the broadcast folder again ($PELKO_TUNER_DIR or <program folder>/../broadcast)

@@ -85,6 +85,29 @@ TEST_F(TunerStream, StationStreamsAtItsRateWithSignalBytesAndTodaysTime) {
   EXPECT_GE(tots, 1);
 }
 
+// The demodulator keeps the broadcast from the tune on: after the library's
+// lock and settle waits the first reads hand over what aired meanwhile, at
+// once, rather than starting at the air with nothing.
+TEST_F(TunerStream, WhatAiredSinceTheTuneWaitsForTheFirstReads) {
+  TunerClient tuner;
+  const uint64_t tunedAt = GetTickCount64();
+  ASSERT_EQ(tuner.Tune(kStationKHz), 0);
+  ASSERT_TRUE(tuner.Locked());
+  Sleep(1000);
+  ASSERT_TRUE(tuner.StartStream());
+  ReadResult result;
+  DWORD bytes = 0;
+  uint64_t packets = 0;
+  for (;;) {
+    ASSERT_TRUE(tuner.ReadStream(result, bytes));
+    if (bytes == 0) break;
+    for (size_t k = 0; k < kSlotCount && result.SlotBytes(k) != 0; ++k) ++packets;
+  }
+  const uint64_t elapsedMs = GetTickCount64() - tunedAt;
+  EXPECT_GE(packets, 270u * 95 / 100) << "less than the second since the tune";
+  EXPECT_LE(packets, 270 * elapsedMs / 1000 * 105 / 100 + kSlotCount) << "more than aired in " << elapsedMs << " ms";
+}
+
 TEST_F(TunerStream, ChipTypeZeroSendsTwoLevelBytes) {
   PelkoTunerSetChipType(0);
   TunerClient tuner;
