@@ -33,6 +33,12 @@ void DropFront(CPacket* packet, int count) {
 
 }  // namespace
 
+bool CAdtsFramer::OpensLongerFrame(const BYTE* data, int size) {
+  if (size < 6 || !IsSyncAt(data, size, 0)) return false;
+  const int length = ((data[3] & 3) << 11) | (data[4] << 3) | (data[5] >> 5);
+  return length > size;
+}
+
 HRESULT CAdtsFramer::Push(CPacket* packet, const FrameSink& sink, const PrerollCleared& prerollCleared) {
   int size = packet->GetDataSize();
 

@@ -27,6 +27,9 @@ class CAdtsFramer {
     m_carriedTime.reset();
   }
   bool HasPending() const { return m_pending != nullptr; }
+  // True when the bytes open with an ADTS header of a frame longer than
+  // they are: nothing can be cut before the bytes that follow them.
+  static bool OpensLongerFrame(const BYTE* data, int size);
   int PendingSize() const { return m_pending ? m_pending->GetDataSize() : 0; }
 
  private:

@@ -32,3 +32,11 @@ HRESULT CMpegSplitterOutputPin::DeliverPacket(CPacket* packet) {
       packet, [this](CPacket* frame) { return CSplitterOutputPin::DeliverPacket(frame); },
       [this] { m_pMpegSplitter->ClearPrerollCarry(); });
 }
+
+// A PES of one ADTS frame comes in two transport packets: the first, the one
+// with the time stamp, holds only the frame's start, and waking the delivery
+// thread for it would only make it wait again.
+bool CMpegSplitterOutputPin::CompletesUnit(const CPacket* packet) {
+  if (packet->m_kind != kPacketAudio || !packet->m_syncPoint || !IsAacPin()) return true;
+  return !CAdtsFramer::OpensLongerFrame(packet->m_data, packet->GetDataSize());
+}

@@ -17,6 +17,7 @@ class CMpegSplitterOutputPin : public CSplitterOutputPin {
   HRESULT DeliverEndFlush() override;
   HRESULT DeliverNewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
   HRESULT DeliverPacket(CPacket* packet) override;
+  bool CompletesUnit(const CPacket* packet) override;
 
  private:
   bool IsAacPin();

@@ -217,9 +217,13 @@ HRESULT CSplitterOutputPin::QueuePacket(CPacket* packet) {
   HRESULT result = m_deliveryResult;
   if (result != S_OK) return result;
   if (m_timeShiftOn) return QueueIntoRing(packet);
+  // Asked before the queue takes it: the queue may merge it away, the
+  // delivery thread free it.
+  const bool announce = packet == nullptr || CompletesUnit(packet);
   // Taken: a flush that begins now empties the queue with it, and the
   // next packet hears of the flush.
   m_queue.Add(packet);
+  if (!announce) return S_OK;
   if (packet == nullptr || ++m_unannounced >= m_pSplitter->WakeBatch()) WakeDeliveryThread();
   return S_OK;
 }

@@ -41,6 +41,10 @@ class CSplitterOutputPin : public CBaseOutputPin, public CAMThread, public IMedi
   virtual HRESULT DeliverPacket(CPacket* packet);
   // Pins of text, script and subpicture streams never hold the demux thread back.
   virtual bool IsDiscontinuous();
+  // Demux thread: false when the packet cannot give the delivery thread
+  // anything to deliver on its own (the start of a unit that ends in a later
+  // packet), so that it waits unannounced for the packet that ends it.
+  virtual bool CompletesUnit(const CPacket* packet) { return true; }
 
   STDMETHODIMP Notify(IBaseFilter* self, Quality q) override;
 

@@ -225,4 +225,42 @@ TEST_F(FramerTest, ARefusedFrameStopsTheCuttingAndKeepsTheRest) {
   EXPECT_EQ(framer.PendingSize(), 32);
 }
 
+// The demux thread leaves the delivery thread asleep for bytes that open a
+// longer frame: for those, the framer must have nothing to cut yet, and any
+// bytes it could cut from must wake it.
+TEST_F(FramerTest, OnlyBytesOpeningALongerFrameAreLeftForTheNextPacket) {
+  struct Row {
+    Bytes bytes;
+    bool opensLonger;
+    int line;
+  };
+  auto head = [](int length, int kept) {
+    Bytes frame = Frame(length, 0x11);
+    frame.resize(kept);
+    return frame;
+  };
+  Bytes mpegAudio = Frame(300, 0x11);
+  mpegAudio[1] = 0xFB;  // layer bits not 0: an MPEG audio header, not ADTS
+#define ROW(bytes, opensLonger) Row{bytes, opensLonger, __LINE__}
+  const Row rows[] = {
+      ROW(head(300, 170), true),                            // a PES start: the frame ends in the next packet
+      ROW(head(2100, 184), true),                           // a length with its top bits in the fourth byte
+      ROW(Frame(170, 0x11), false),                         // the whole frame fits
+      ROW(Join({Frame(100, 0x11), head(300, 60)}), false),  // a whole frame before the next one's start
+      ROW(Join({Bytes{0x00}, head(300, 169)}), false),      // no sync at the start
+      ROW(head(300, 5), false),                             // too short to hold the length
+      ROW(Bytes(mpegAudio.begin(), mpegAudio.begin() + 170), false),
+  };
+#undef ROW
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(CAdtsFramer::OpensLongerFrame(row.bytes.data(), static_cast<int>(row.bytes.size())), row.opensLonger);
+    if (!row.opensLonger) continue;
+    framer.Reset();
+    out.clear();
+    ASSERT_EQ(Push(row.bytes, 0), S_OK);
+    EXPECT_TRUE(out.empty());
+  }
+}
+
 }  // namespace
