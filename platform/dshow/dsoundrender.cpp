@@ -111,9 +111,21 @@ bool CDSoundRender::CaptureTo(const std::string& path) {
   return m_capture.Open(path, m_format);
 }
 
+// The base keeps its clock under the filter lock, which streaming and the
+// output's thread never take; they read this reference under m_lock.
+STDMETHODIMP CDSoundRender::SetSyncSource(IReferenceClock* clock) {
+  HRESULT hr = CBaseFilter::SetSyncSource(clock);
+  ComPtr<IReferenceClock> previous(clock);
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_graphClock.Swap(previous);
+  }
+  return hr;
+}
+
 REFERENCE_TIME CDSoundRender::ClockNow() {
   REFERENCE_TIME now = 0;
-  IReferenceClock* clock = m_pClock != nullptr ? m_pClock : static_cast<IReferenceClock*>(&m_clock);
+  IReferenceClock* clock = m_graphClock ? m_graphClock.Get() : static_cast<IReferenceClock*>(&m_clock);
   clock->GetTime(&now);
   return now;
 }
@@ -197,7 +209,7 @@ STDMETHODIMP CDSoundRender::Run(REFERENCE_TIME start) {
     // Run before any sound came (a live stream, or a run straight from
     // stopped): the graph's time waits for the first sound (kPrerollMs of
     // it), so that it plays, and the pictures with it, on time.
-    if (m_output && m_queue.Empty() && !m_endOfStream && m_pClock == static_cast<IReferenceClock*>(&m_clock)) {
+    if (m_output && m_queue.Empty() && !m_endOfStream && m_graphClock.Get() == static_cast<IReferenceClock*>(&m_clock)) {
       m_clock.Hold();
       m_holdingClock = true;
       m_holdSince = PelkoNow();

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "com/comptr.h"
 #include "dshow/amfilter.h"
 #include "dshow/audioclock.h"
 #include "dshow/audiooutput.h"
@@ -35,6 +36,7 @@ class CDSoundRender : public CBaseFilter, public IBasicAudio {
   STDMETHODIMP Pause() override;
   STDMETHODIMP Run(REFERENCE_TIME start) override;
   STDMETHODIMP GetState(DWORD msTimeout, FILTER_STATE* state) override;
+  STDMETHODIMP SetSyncSource(IReferenceClock* clock) override;
 
   // IDispatch: no type library.
   STDMETHODIMP GetTypeInfoCount(UINT* count) override;
@@ -67,6 +69,7 @@ class CDSoundRender : public CBaseFilter, public IBasicAudio {
   void Pull(BYTE* out, size_t bytes);
   void ApplyVolume(BYTE* out, size_t bytes);
   void RecordCapture(const BYTE* out, const std::vector<CPcmQueue::Run>& runs);
+  // The graph's clock (its own without one); m_lock held.
   REFERENCE_TIME ClockNow();
   // Lets a held clock go on and plays from its time; m_lock held.
   void ReleaseClockLocked();
@@ -78,6 +81,7 @@ class CDSoundRender : public CBaseFilter, public IBasicAudio {
 
   std::mutex m_lock;  // everything below
   std::condition_variable m_changed;
+  ComPtr<IReferenceClock> m_graphClock;  // the graph's clock as streaming reads it
   WAVEFORMATEX m_format{};
   CPcmQueue m_queue;
   // Shared with a receive that has it take the due sound outside m_lock.

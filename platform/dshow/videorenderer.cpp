@@ -32,6 +32,12 @@ size_t FrameBytes(const BITMAPINFOHEADER& h) {
   return stride * static_cast<size_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
 }
 
+REFERENCE_TIME TimeOf(IReferenceClock* clock, bool* haveClock) {
+  REFERENCE_TIME now = 0;
+  *haveClock = clock != nullptr && SUCCEEDED(clock->GetTime(&now));
+  return now;
+}
+
 }  // namespace
 
 CVideoRenderer::CVideoRenderer(LPUNKNOWN outer, HRESULT* phr)
@@ -165,12 +171,20 @@ STDMETHODIMP CVideoRenderer::GetState(DWORD msTimeout, FILTER_STATE* state) {
 
 // ------------------------------------------------------------ streaming
 
-REFERENCE_TIME CVideoRenderer::ClockNow(bool* haveClock) {
-  REFERENCE_TIME now = 0;
-  IReferenceClock* clock = m_pClock;
-  *haveClock = clock != nullptr && SUCCEEDED(clock->GetTime(&now));
-  return now;
+// The base keeps its clock under the filter lock, which streaming never
+// takes; streaming reads its own reference under m_lock.
+STDMETHODIMP CVideoRenderer::SetSyncSource(IReferenceClock* clock) {
+  HRESULT hr = CBaseFilter::SetSyncSource(clock);
+  ComPtr<IReferenceClock> previous(clock);
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_graphClock.Swap(previous);
+  }
+  m_changed.notify_all();  // a wait for a time of the previous clock looks again
+  return hr;
 }
+
+REFERENCE_TIME CVideoRenderer::ClockNow(bool* haveClock) { return TimeOf(m_graphClock.Get(), haveClock); }
 
 void CVideoRenderer::WaitUntil(std::unique_lock<std::mutex>& lock, REFERENCE_TIME due) {
   bool haveClock = false;
@@ -274,6 +288,8 @@ void CVideoRenderer::DrawWaiting(std::unique_lock<std::mutex>& lock, REFERENCE_T
   m_waiting.timed = frame.timed;
   m_waitingDrawn = true;
   m_drawing = true;
+  // Held while m_lock is let go: the clock may be changed meanwhile.
+  const ComPtr<IReferenceClock> clock = m_graphClock;
   lock.unlock();
   REFERENCE_TIME drawnAt = 0;
   {
@@ -285,7 +301,7 @@ void CVideoRenderer::DrawWaiting(std::unique_lock<std::mutex>& lock, REFERENCE_T
     PaintShown(window, dc);
     ReleaseDC(window, dc);
     bool haveClock = false;
-    drawnAt = ClockNow(&haveClock);
+    drawnAt = TimeOf(clock.Get(), &haveClock);
     ReportDrawn(drawnAt, due);
   }
   lock.lock();

@@ -10,6 +10,7 @@
 
 #include "dshow/amfilter.h"
 #include "base/bitmapinfo.h"
+#include "com/comptr.h"
 #include "dshow/control.h"
 #include "dshow/videoinputpin.h"
 #include "dshow/videowindow.h"
@@ -29,6 +30,7 @@ class CVideoRenderer : public CBaseFilter, public IBasicVideo, public IVideoWind
   STDMETHODIMP Pause() override;
   STDMETHODIMP Run(REFERENCE_TIME start) override;
   STDMETHODIMP GetState(DWORD msTimeout, FILTER_STATE* state) override;
+  STDMETHODIMP SetSyncSource(IReferenceClock* clock) override;
 
   // IDispatch (of both automation interfaces): no type library.
   STDMETHODIMP GetTypeInfoCount(UINT* count) override;
@@ -145,6 +147,7 @@ class CVideoRenderer : public CBaseFilter, public IBasicVideo, public IVideoWind
   // Draws the shown frame into the window's DC (m_frameLock held).
   void PaintShown(HWND window, HDC dc);
   void ReportDrawn(REFERENCE_TIME drawnAt, REFERENCE_TIME due);
+  // The streaming clock's time; m_lock held.
   REFERENCE_TIME ClockNow(bool* haveClock);
   // Waits until the clock reaches `due` or something changes; m_lock held.
   void WaitUntil(std::unique_lock<std::mutex>& lock, REFERENCE_TIME due);
@@ -156,6 +159,7 @@ class CVideoRenderer : public CBaseFilter, public IBasicVideo, public IVideoWind
 
   std::mutex m_lock;  // streaming state below
   std::condition_variable m_changed;
+  ComPtr<IReferenceClock> m_graphClock;  // the graph's clock as streaming reads it (m_lock)
   BITMAPINFOHEADER m_format{};
   REFERENCE_TIME m_avgTimePerFrame = 0;
   Frame m_waiting;               // the sample being scheduled or held

@@ -1,10 +1,13 @@
-// State changes racing the streaming threads: stop, flush (seeks), pause and
-// step while samples are on their way to both renderers. Every round ends
-// stopped, with nothing left blocked. Also run under ThreadSanitizer.
+// State and clock changes racing the streaming threads: stop, flush (seeks),
+// pause, step and a new graph clock while samples are on their way to both
+// renderers. Every round ends stopped, with nothing left blocked. Also run
+// under ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
+#include "dshow/refclock.h"
 #include "video_fixture.h"
 
 TEST_F(NullAudio, StopFlushAndStepRaceStreaming) {
@@ -48,4 +51,43 @@ TEST_F(NullAudio, StopFlushAndStepRaceStreaming) {
     video->Release();
     audio->Release();
   }
+}
+
+// The graph's clock changed again and again while both renderers read it
+// for every sample: each reading is of a clock still alive, and the stream
+// still plays to its end.
+TEST_F(NullAudio, ClockChangesRaceStreaming) {
+  TestGraph g;
+  CTestPushSource* video = Held(new CTestPushSource(RgbVideoType(MEDIASUBTYPE_RGB32, kVideoWidth, -kVideoHeight, 32),
+                                                    kFrameBytes, 40, kFrameTime / 4, 2));
+  CTestPushSource* audio = Held(new CTestPushSource(PcmType(2, 48000, 16), 1920, 100, 100000, 3));
+  ComRef<IBaseFilter> videoRenderer, audioRenderer;
+  CoCreateInstance(CLSID_VideoRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, videoRenderer.OutVoid());
+  CoCreateInstance(CLSID_DSoundRender, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, audioRenderer.OutVoid());
+  g.Add(video, u"video");
+  g.Add(audio, u"audio");
+  g.Add(videoRenderer.get(), u"Video Renderer");
+  g.Add(audioRenderer.get(), u"Default DirectSound Device");
+  ASSERT_EQ(g.Link(video, videoRenderer.get()), S_OK);
+  ASSERT_EQ(g.Link(audio, audioRenderer.get()), S_OK);
+  ASSERT_EQ(g.control->Run(), S_OK);
+  // Each clock goes as soon as the renderers hold the next one.
+  for (int i = 0; i < 300; ++i) {
+    HRESULT hr = S_OK;
+    auto* clock = new CSystemClock(u"changing clock", nullptr, &hr);
+    clock->AddRef();
+    videoRenderer->SetSyncSource(i % 7 == 6 ? nullptr : clock);
+    audioRenderer->SetSyncSource(clock);
+    clock->Release();
+    Sleep(1);
+  }
+  const std::vector<long> events = g.EventsUntil(EC_COMPLETE, 20000);
+  EXPECT_NE(std::find(events.begin(), events.end(), EC_COMPLETE), events.end());
+  EXPECT_EQ(g.control->Stop(), S_OK);
+  videoRenderer->SetSyncSource(nullptr);
+  audioRenderer->SetSyncSource(nullptr);
+  g.graph->RemoveFilter(video);
+  g.graph->RemoveFilter(audio);
+  video->Release();
+  audio->Release();
 }
