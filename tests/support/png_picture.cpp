@@ -23,6 +23,30 @@ struct FileCloser {
   void operator()(FILE* file) const { std::fclose(file); }
 };
 
+// A jump back from libpng runs no destructors, so the row is made by the
+// caller before its setjmp; nothing this changes is kept across the jump.
+void WriteImage(png_structp png, png_infop info, const PngPicture& picture, PngChannels channels,
+                std::vector<png_byte>& row) {
+  const bool alpha = channels == PngChannels::kRgba;
+  const size_t step = alpha ? 4 : 3;
+  png_set_IHDR(png, info, picture.width, picture.height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  row.resize(static_cast<size_t>(picture.width) * step);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const uint32_t p = picture.At(x, y);
+      png_byte* out = &row[x * step];
+      out[0] = (p >> 16) & 0xFF;
+      out[1] = (p >> 8) & 0xFF;
+      out[2] = p & 0xFF;
+      if (alpha) out[3] = p >> 24;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+}
+
 }  // namespace
 
 std::optional<PngPicture> ReadPng(const std::string& path) {
@@ -45,10 +69,7 @@ bool WritePng(const std::string& path, const PngPicture& picture, PngChannels ch
   if (picture.pixels.empty()) return false;
   const std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (!file) return false;
-  const bool alpha = channels == PngChannels::kRgba;
-  const size_t step = alpha ? 4 : 3;
-  // Made before setjmp: a jump back from libpng runs no destructors.
-  std::vector<png_byte> row(static_cast<size_t>(picture.width) * step);
+  std::vector<png_byte> row;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -56,21 +77,7 @@ bool WritePng(const std::string& path, const PngPicture& picture, PngChannels ch
     return false;
   }
   png_init_io(png, file.get());
-  png_set_IHDR(png, info, picture.width, picture.height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const uint32_t p = picture.At(x, y);
-      png_byte* out = &row[x * step];
-      out[0] = (p >> 16) & 0xFF;
-      out[1] = (p >> 8) & 0xFF;
-      out[2] = p & 0xFF;
-      if (alpha) out[3] = p >> 24;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
+  WriteImage(png, info, picture, channels, row);
   png_destroy_write_struct(&png, &info);
   return true;
 }
