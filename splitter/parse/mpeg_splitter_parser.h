@@ -78,9 +78,6 @@ class CMpegSplitterParser : public CSplitterParserBase {
     REFERENCE_TIME lastRawAudioTime = -1;
     REFERENCE_TIME lastRawVideoTime = -1;    // the stream's own stamp of the last access unit
     REFERENCE_TIME steadyRawVideoTime = -1;  // the last own stamp that followed on from the one before
-    REFERENCE_TIME firstDroppedAudio = -1;   // live input: the first sound let go before the key frame
-    bool heldBroadcastTime = false;          // a dropped sound's broadcast time, for the next one sent
-    SYSTEMTIME broadcastTime = {};
   };
 
   // Where the access-unit assembly stands between calls, so that a unit
@@ -110,9 +107,6 @@ class CMpegSplitterParser : public CSplitterParserBase {
   // the input has no more for now. *time is the unit's time stamp.
   int NextVideoAccessUnit(float* time);
   int AssembleAvcAccessUnit(float* time);
-  // Live input, no picture sent yet: sound at this stream time goes, unless
-  // the key frame is longer in coming than any broadcast's GOP.
-  bool DropsAudioBeforeKeyFrame(REFERENCE_TIME t);
 
   std::map<int, int> m_pidStreamIds;
   std::vector<StreamEntry> m_streams[kStreamListCount];
@@ -121,7 +115,6 @@ class CMpegSplitterParser : public CSplitterParserBase {
   ParserKind m_kind = kParserNone;
   FetchState m_fetch;
   AccessUnitState m_unit;
-  bool m_unitIsKey = true;  // the last unit taken can be decoded on its own
 };
 
 // The data units of an ARIB caption statement inside a caption PES payload:

@@ -18,10 +18,6 @@ const REFERENCE_TIME kFrameTime = 666667;  // one frame at 15 frames a second
 const REFERENCE_TIME kSteadyStep = 10000000;
 const int kAccessUnitLimit = 819196;
 const int kDelimiterLength = 5;            // 00 00 01 09 and primary_pic_type
-// The longest a live start lets sound go while it waits for a key frame,
-// longer than a one-segment GOP: a stream without pictures is heard after it.
-const REFERENCE_TIME kKeyFrameWait = 20000000;
-const int kIdrSlice = 5;
 
 REFERENCE_TIME ToReferenceTime(float seconds) { return REFERENCE_TIME(double(seconds) * 10000000.0); }
 
@@ -53,8 +49,6 @@ void CMpegSplitterParser::ResetFetchState() {
   m_fetch.lastVideoTime = -1;
   m_fetch.lastRawVideoTime = -1;
   m_fetch.steadyRawVideoTime = -1;
-  m_fetch.firstDroppedAudio = -1;
-  m_fetch.heldBroadcastTime = false;
   // A unit begun before a seek belongs to data that the seek discarded.
   ResetAccessUnit();
   m_unit = AccessUnitState();
@@ -118,17 +112,8 @@ int CMpegSplitterParser::FetchAudio(CPacket* packet, DWORD* track) {
     length = DemuxStreamGetData(m_demuxer, ds, &payload);
   } else {
     payload = DemuxStreamTakePacket(ds, &length, &broadcastTime);
-    while (payload && DropsAudioBeforeKeyFrame(ToReferenceTime(ds->pts))) {
-      if (broadcastTime) {
-        m_fetch.broadcastTime = *broadcastTime;
-        m_fetch.heldBroadcastTime = true;
-      }
-      payload = DemuxStreamTakePacket(ds, &length, &broadcastTime);
-    }
   }
   if (!payload || length <= 0) return -1;
-  if (!broadcastTime && m_fetch.heldBroadcastTime) broadcastTime = &m_fetch.broadcastTime;
-  m_fetch.heldBroadcastTime = false;
 
   *track = DWORD(ds->id);
   const REFERENCE_TIME t = ToReferenceTime(ds->pts);
@@ -165,9 +150,7 @@ int CMpegSplitterParser::FetchVideo(CPacket* packet, DWORD* track, const REFEREN
   if (length < 3) return 1;
   const BYTE* unit = m_accessUnit;
   const bool delimited = BeginsWithDelimiter(unit, length);
-  // Live input starts at a key frame: the pictures before one cannot be
-  // decoded, and on a tuned-in stream the next is less than a GOP away.
-  if (m_fetch.waitingForVideo && (!delimited || (IsLive() && !m_unitIsKey))) return 1;
+  if (m_fetch.waitingForVideo && !delimited) return 1;
   // The delimiter goes whole; a unit without one loses nothing.
   const int skip = delimited && length >= kDelimiterLength ? kDelimiterLength : 0;
 
@@ -219,14 +202,7 @@ int CMpegSplitterParser::NextVideoAccessUnit(float* time) {
   const int n = length < kAccessUnitBufferSize ? length : kAccessUnitBufferSize;
   std::memcpy(m_accessUnit, data, size_t(n));
   *time = ds->pts;
-  m_unitIsKey = true;
   return n;
-}
-
-bool CMpegSplitterParser::DropsAudioBeforeKeyFrame(REFERENCE_TIME t) {
-  if (!IsLive() || !m_fetch.waitingForVideo) return false;
-  if (m_fetch.firstDroppedAudio < 0) m_fetch.firstDroppedAudio = t;
-  return t >= m_fetch.firstDroppedAudio && t - m_fetch.firstDroppedAudio <= kKeyFrameWait;
 }
 
 // NAL units up to and including a slice. The unit's time stamp is that of
@@ -266,7 +242,6 @@ int CMpegSplitterParser::AssembleAvcAccessUnit(float* time) {
     if (IsSlice(type) || m_accessUnitFill >= kAccessUnitLimit) {
       const int length = m_accessUnitFill;
       *time = m_unit.time;
-      m_unitIsKey = type == kIdrSlice;
       m_accessUnitFill = 0;
       m_unit = AccessUnitState();
       return length;

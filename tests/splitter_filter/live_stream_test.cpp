@@ -2,7 +2,6 @@
 // through the splitter in live mode, as the player builds it.
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "kernel/clock.h"
@@ -13,25 +12,6 @@ namespace {
 
 constexpr REFERENCE_TIME kTolerance = 10000;  // 1 ms
 constexpr LONGLONG kBytesPerSecond = 270 * 188;
-constexpr REFERENCE_TIME kFrameTime = 666667;  // 15 frames a second
-constexpr int kVideoPid = 0x1081;
-
-// Whether an access unit holds a slice of a key (IDR) picture.
-bool HasKeySlice(const std::vector<BYTE>& unit) {
-  for (size_t i = 0; i + 3 < unit.size(); ++i)
-    if (unit[i] == 0 && unit[i + 1] == 0 && unit[i + 2] == 1 && (unit[i + 3] & 0x1F) == 5) return true;
-  return false;
-}
-
-// The stream from the packet that starts its n-th video PES packet on.
-ByteVector FromVideoUnit(const ByteVector& ts, int n) {
-  for (size_t at = 0; at + 188 <= ts.size(); at += 188) {
-    const BYTE* p = ts.data() + at;
-    if (((p[1] & 0x1F) << 8 | p[2]) == kVideoPid && (p[1] & 0x40) && n-- == 0)
-      return ByteVector(ts.begin() + static_cast<ptrdiff_t>(at), ts.end());
-  }
-  return {};
-}
 
 double ProcessCpuSeconds() {
   rusage usage{};
@@ -84,36 +64,9 @@ TEST_F(LiveStreamTest, OneAccessUnitPerSampleTimedFromTheFirstPacketAndAudioAsFf
   ByteVector audio;
   for (const RecordedSample& s : audioSink_->Samples()) audio.insert(audio.end(), s.bytes.begin(), s.bytes.end());
   ByteVector expected = FfmpegAudioBytes(ts.path);
-  // The sound starts with the first picture: the frames muxed before the
-  // stream's first key frame are not sent.
-  ASSERT_GE(audio.size(), 64u);
-  const auto from = std::search(expected.begin(), expected.end(), audio.begin(), audio.begin() + 64);
-  ASSERT_NE(from, expected.end());
-  EXPECT_LE(from - expected.begin(), static_cast<ptrdiff_t>(expected.size() / 20));
   ASSERT_GE(audio.size(), expected.size() * 9 / 10);
-  ASSERT_LE(audio.size(), static_cast<size_t>(expected.end() - from));
-  EXPECT_TRUE(std::equal(audio.begin(), audio.end(), from));
-}
-
-// Tuned in within a GOP: the pictures before the next key frame cannot be
-// decoded, so the stream starts at it, and the sound with it.
-TEST_F(LiveStreamTest, TunedInWithinAGopTheStreamStartsAtTheNextKeyFrame) {
-  const GeneratedTs& ts = Generated("live", 5);
-  ByteVector bytes = FromVideoUnit(ts.bytes, 5);
-  ASSERT_FALSE(bytes.empty());
-  HRESULT hr = S_OK;
-  auto* source = new CLiveTsSource(bytes, kBytesPerSecond, &hr);
-  Build(source, true);
-  ASSERT_EQ(control_->Run(), S_OK);
-  ASSERT_TRUE(videoSink_->WaitForSamples(3, kPatienceMs));
-  ASSERT_TRUE(audioSink_->WaitForSamples(3, kPatienceMs));
-  const std::vector<RecordedSample> video = videoSink_->Samples();
-  EXPECT_TRUE(HasKeySlice(video.front().bytes));
-  EXPECT_FALSE(HasKeySlice(video[1].bytes));
-  // Sound sent from before the key frame would have set the time line's
-  // start, and the picture would come late on it.
-  ASSERT_TRUE(video.front().hasTime);
-  EXPECT_LT(video.front().start, kFrameTime);
+  ASSERT_LE(audio.size(), expected.size());
+  EXPECT_TRUE(std::equal(audio.begin(), audio.end(), expected.begin()));
 }
 
 TEST_F(LiveStreamTest, TheBroadcastTimeCaptionsAndEpgArriveAsGraphEvents) {
@@ -170,8 +123,7 @@ TEST_F(LiveStreamTest, TheDemuxThreadSleepsWhileNoDataComes) {
 }
 
 TEST_F(LiveStreamTest, StopSeekAndTeardownWhileDataFlowsNeverHang) {
-  // Each run starts at a key frame, a GOP apart: the rounds outlast five seconds.
-  const GeneratedTs& ts = Generated("live-long", 12);
+  const GeneratedTs& ts = Generated("live", 5);
   HRESULT hr = S_OK;
   auto* source = new CLiveTsSource(ts.bytes, kBytesPerSecond, &hr);
   Build(source, true);
