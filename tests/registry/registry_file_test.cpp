@@ -467,8 +467,12 @@ TEST_F(RegistryTest, AChangeIsInTheFileWhenTheCallReturnsAndNoChangeLeavesItAlon
     EXPECT_EQ(r.call(), r.result) << "row at line " << r.line;
     EXPECT_EQ(Stamp(file) != before, r.replaced) << "row at line " << r.line;
     const std::string text = ReadWholeFile(file);
-    if (r.inFile) EXPECT_NE(text.find(r.inFile), std::string::npos) << "row at line " << r.line << "\n" << text;
-    if (r.notInFile) EXPECT_EQ(text.find(r.notInFile), std::string::npos) << "row at line " << r.line << "\n" << text;
+    if (r.inFile) {
+      EXPECT_NE(text.find(r.inFile), std::string::npos) << "row at line " << r.line << "\n" << text;
+    }
+    if (r.notInFile) {
+      EXPECT_EQ(text.find(r.notInFile), std::string::npos) << "row at line " << r.line << "\n" << text;
+    }
   }
   RegCloseKey(pelko);
   EXPECT_EQ(DumpKey("HKCU", "Software\\Pelko"), "Level|4|03000000\n");
