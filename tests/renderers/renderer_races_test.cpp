@@ -1,7 +1,7 @@
 // State and clock changes racing the streaming threads: stop, flush (seeks),
 // pause, step and a new graph clock while samples are on their way to both
-// renderers. Every round ends stopped, with nothing left blocked. Also run
-// under ThreadSanitizer.
+// renderers. Every round ends stopped, with nothing left blocked. Worth
+// running under ThreadSanitizer when the renderers' locking changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,22 +10,44 @@
 #include "dshow/refclock.h"
 #include "video_fixture.h"
 
-TEST_F(NullAudio, StopFlushAndStepRaceStreaming) {
-  std::mt19937 random(17);
-  for (int round = 0; round < 12; ++round) {
-    TestGraph g;
-    CTestPushSource* video = Held(new CTestPushSource(RgbVideoType(MEDIASUBTYPE_RGB32, kVideoWidth, -kVideoHeight, 32),
-                                                      kFrameBytes, 40, kFrameTime / 4, 2));
-    CTestPushSource* audio = Held(new CTestPushSource(PcmType(2, 48000, 16), 1920, 400, 100000, 3));
-    ComRef<IBaseFilter> videoRenderer, audioRenderer;
+namespace {
+
+// Forty quick pictures and `soundSamples` blocks of sound, each from a push
+// source into its renderer, in one graph.
+struct BothRenderers {
+  TestGraph g;
+  CTestPushSource* video = Held(new CTestPushSource(RgbVideoType(MEDIASUBTYPE_RGB32, kVideoWidth, -kVideoHeight, 32),
+                                                    kFrameBytes, 40, kFrameTime / 4, 2));
+  CTestPushSource* audio;
+  ComRef<IBaseFilter> videoRenderer, audioRenderer;
+  bool linked = false;
+
+  explicit BothRenderers(int soundSamples)
+      : audio(Held(new CTestPushSource(PcmType(2, 48000, 16), 1920, soundSamples, 100000, 3))) {
     CoCreateInstance(CLSID_VideoRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, videoRenderer.OutVoid());
     CoCreateInstance(CLSID_DSoundRender, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, audioRenderer.OutVoid());
     g.Add(video, u"video");
     g.Add(audio, u"audio");
     g.Add(videoRenderer.get(), u"Video Renderer");
     g.Add(audioRenderer.get(), u"Default DirectSound Device");
-    ASSERT_EQ(g.Link(video, videoRenderer.get()), S_OK);
-    ASSERT_EQ(g.Link(audio, audioRenderer.get()), S_OK);
+    linked = g.Link(video, videoRenderer.get()) == S_OK && g.Link(audio, audioRenderer.get()) == S_OK;
+  }
+  ~BothRenderers() {
+    g.graph->RemoveFilter(video);
+    g.graph->RemoveFilter(audio);
+    video->Release();
+    audio->Release();
+  }
+};
+
+}  // namespace
+
+TEST_F(NullAudio, StopFlushAndStepRaceStreaming) {
+  std::mt19937 random(17);
+  for (int round = 0; round < 12; ++round) {
+    BothRenderers both(400);
+    ASSERT_TRUE(both.linked);
+    TestGraph& g = both.g;
     ComRef<IVideoFrameStep> step;
     g.graph->QueryInterface(IID_IVideoFrameStep, step.OutVoid());
     for (int move = 0; move < 8; ++move) {
@@ -46,10 +68,6 @@ TEST_F(NullAudio, StopFlushAndStepRaceStreaming) {
     OAFilterState state = -1;
     EXPECT_EQ(g.control->GetState(1000, &state), S_OK) << "round " << round;
     EXPECT_EQ(state, State_Stopped) << "round " << round;
-    g.graph->RemoveFilter(video);
-    g.graph->RemoveFilter(audio);
-    video->Release();
-    audio->Release();
   }
 }
 
@@ -57,19 +75,11 @@ TEST_F(NullAudio, StopFlushAndStepRaceStreaming) {
 // for every sample: each reading is of a clock still alive, and the stream
 // still plays to its end.
 TEST_F(NullAudio, ClockChangesRaceStreaming) {
-  TestGraph g;
-  CTestPushSource* video = Held(new CTestPushSource(RgbVideoType(MEDIASUBTYPE_RGB32, kVideoWidth, -kVideoHeight, 32),
-                                                    kFrameBytes, 40, kFrameTime / 4, 2));
-  CTestPushSource* audio = Held(new CTestPushSource(PcmType(2, 48000, 16), 1920, 100, 100000, 3));
-  ComRef<IBaseFilter> videoRenderer, audioRenderer;
-  CoCreateInstance(CLSID_VideoRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, videoRenderer.OutVoid());
-  CoCreateInstance(CLSID_DSoundRender, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, audioRenderer.OutVoid());
-  g.Add(video, u"video");
-  g.Add(audio, u"audio");
-  g.Add(videoRenderer.get(), u"Video Renderer");
-  g.Add(audioRenderer.get(), u"Default DirectSound Device");
-  ASSERT_EQ(g.Link(video, videoRenderer.get()), S_OK);
-  ASSERT_EQ(g.Link(audio, audioRenderer.get()), S_OK);
+  BothRenderers both(100);
+  ASSERT_TRUE(both.linked);
+  TestGraph& g = both.g;
+  IBaseFilter* videoRenderer = both.videoRenderer.get();
+  IBaseFilter* audioRenderer = both.audioRenderer.get();
   ASSERT_EQ(g.control->Run(), S_OK);
   // Each clock goes as soon as the renderers hold the next one.
   for (int i = 0; i < 300; ++i) {
@@ -86,8 +96,4 @@ TEST_F(NullAudio, ClockChangesRaceStreaming) {
   EXPECT_EQ(g.control->Stop(), S_OK);
   videoRenderer->SetSyncSource(nullptr);
   audioRenderer->SetSyncSource(nullptr);
-  g.graph->RemoveFilter(video);
-  g.graph->RemoveFilter(audio);
-  video->Release();
-  audio->Release();
 }
