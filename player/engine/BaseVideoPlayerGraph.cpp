@@ -406,18 +406,16 @@ HRESULT CBaseVideoPlayer::ConnectDecodingChain() {
   HRESULT hr = ConnectFilters(graph, m_sourceFilter.Get(), m_splitterFilter.Get(), kAttempts);
   if (FAILED(hr)) return hr;
   hr = ConnectFilters(graph, m_splitterFilter.Get(), m_videoDecoderFilter.Get(), kAttempts);
-  // A sound-only stream offers nothing the video decoder takes: no picture
-  // chain, so the picture path finds no Video Renderer and the player has no video.
-  const bool soundOnly = FAILED(hr) && !OffersVideo(m_splitterFilter.Get());
-  if (FAILED(hr) && !soundOnly) return hr;
-  if (!soundOnly) {
-    if (ConnectFilters(graph, m_videoDecoderFilter.Get(), m_overlayMixerFilter.Get(), kAttempts) == S_OK) {
-      RenderOutputPins(m_overlayMixerFilter.Get());
-    } else {
-      AddVideoRenderer();
-      hr = ConnectFilters(graph, m_videoDecoderFilter.Get(), m_videoRendererFilter.Get(), kAttempts);
-      if (FAILED(hr)) return hr;
-    }
+  if (FAILED(hr)) {
+    // A sound-only stream offers nothing the video decoder takes: no picture
+    // chain, so the picture path finds no Video Renderer and the player has no video.
+    if (OffersVideo(m_splitterFilter.Get())) return hr;
+  } else if (ConnectFilters(graph, m_videoDecoderFilter.Get(), m_overlayMixerFilter.Get(), kAttempts) == S_OK) {
+    RenderOutputPins(m_overlayMixerFilter.Get());
+  } else {
+    AddVideoRenderer();
+    hr = ConnectFilters(graph, m_videoDecoderFilter.Get(), m_videoRendererFilter.Get(), kAttempts);
+    if (FAILED(hr)) return hr;
   }
   hr = ConnectFilters(graph, m_splitterFilter.Get(), m_audioDecoderFilter.Get(), kAttempts);
   if (FAILED(hr)) return hr;
