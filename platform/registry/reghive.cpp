@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -369,12 +370,24 @@ DWORD RegHive::FlushLocked(const std::string& path) {
 }
 
 // Never destroyed: threads still running at exit may use the registry.
+namespace {
+
+// A fork while another thread is inside the hive (a save, the lazy sync)
+// would leave the child's copy of its lock held for ever: fork waits for it.
+template <RegHive& (*Hive)()>
+RegHive* HeldAcrossFork(RegHive* hive) {
+  pthread_atfork([] { Hive().LockForFork(); }, [] { Hive().UnlockAfterFork(); }, [] { Hive().UnlockAfterFork(); });
+  return hive;
+}
+
+}  // namespace
+
 RegHive& RegCurrentUserHive() {
-  static RegHive* hive = new RegHive(u"HKEY_CURRENT_USER", "user.reg");
+  static RegHive* hive = HeldAcrossFork<RegCurrentUserHive>(new RegHive(u"HKEY_CURRENT_USER", "user.reg"));
   return *hive;
 }
 
 RegHive& RegLocalMachineHive() {
-  static RegHive* hive = new RegHive(u"HKEY_LOCAL_MACHINE", "machine.reg");
+  static RegHive* hive = HeldAcrossFork<RegLocalMachineHive>(new RegHive(u"HKEY_LOCAL_MACHINE", "machine.reg"));
   return *hive;
 }

@@ -58,6 +58,10 @@ class RegHive {
   DWORD Flush();
   // Syncs what this process saved and has not synced yet.
   void FlushPending();
+  // Around a fork: held by the forking thread, so that no other thread's
+  // save or sync is half done in the child.
+  void LockForFork() { mutex_.lock(); }
+  void UnlockAfterFork() { mutex_.unlock(); }
 
  private:
   struct FileIdentity {
