@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -138,6 +140,8 @@ void RegHive::Forget() {
   if (loadedFd_ >= 0) close(loadedFd_);
   loadedFd_ = -1;
 }
+
+RegHive::~RegHive() = default;
 
 LONG RegHive::Read(const std::function<LONG(const RegKeyNode&)>& fn) {
   std::lock_guard<std::mutex> guard(mutex_);
@@ -312,19 +316,35 @@ DWORD RegHive::Save() {
   return ERROR_SUCCESS;
 }
 
+// The waker of this process's sync thread. A forked child inherits its
+// parent's copy, whose waiting thread is not in the child.
+struct RegHive::SyncThread {
+  pid_t pid = getpid();
+  std::condition_variable wake;
+  std::atomic<bool> started = false;
+};
+
 void RegHive::FlushLater(const std::string& path) {
   unflushedPath_ = path;
-  // One short-lived thread per burst of saves; none is running in a forked
-  // child, whatever its copy of the parent's state says.
-  if (flusherPid_ == getpid()) return;
-  flusherPid_ = getpid();
-  std::thread([this] {
-    std::this_thread::sleep_for(kFlushDelay);
-    std::lock_guard<std::mutex> guard(mutex_);
-    flusherPid_ = 0;
-    // A failed sync is tried again at the next save, RegFlushKey or exit.
-    if (!unflushedPath_.empty()) FlushLocked(unflushedPath_);
+  if (!syncDue_) {
+    syncDue_ = std::chrono::steady_clock::now() + kFlushDelay;
+    if (syncThread_ && syncThread_->pid == getpid()) syncThread_->wake.notify_one();
+  }
+  if (syncThread_ && syncThread_->pid == getpid()) return;
+  // The parent's waker is left alone: its condition still counts the
+  // parent's waiter, so using it here could wait for a thread that is not.
+  if (syncThread_) (void)syncThread_.release();
+  syncThread_ = std::make_unique<SyncThread>();
+  // One thread for the life of the process, waiting on mutex_ between
+  // syncs: a thread that is starting or ending may be inside the allocator
+  // just as another thread forks, and the child would find it locked.
+  SyncThread* sync = syncThread_.get();
+  std::thread([this, sync] {
+    sync->started = true;
+    sync->started.notify_one();
+    SyncLoop(*sync);
   }).detach();
+  sync->started.wait(false);
   static const bool atExit = [] {
     return std::atexit([] {
       RegCurrentUserHive().FlushPending();
@@ -332,6 +352,20 @@ void RegHive::FlushLater(const std::string& path) {
     }) == 0;
   }();
   (void)atExit;
+}
+
+void RegHive::SyncLoop(SyncThread& sync) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (!syncDue_) {
+      sync.wake.wait(lock);
+      continue;
+    }
+    if (sync.wake.wait_until(lock, *syncDue_) == std::cv_status::no_timeout) continue;
+    syncDue_.reset();
+    // A failed sync is tried again at the next save, RegFlushKey or exit.
+    if (!unflushedPath_.empty()) FlushLocked(unflushedPath_);
+  }
 }
 
 DWORD RegHive::Flush() {

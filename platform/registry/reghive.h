@@ -28,9 +28,11 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "registry/regtree.h"
@@ -38,6 +40,7 @@
 class RegHive {
  public:
   RegHive(std::u16string rootName, std::string fileName);
+  ~RegHive();
   RegHive(const RegHive&) = delete;
   RegHive& operator=(const RegHive&) = delete;
 
@@ -81,6 +84,8 @@ class RegHive {
   void Forget();
   DWORD FlushLocked(const std::string& path);
   void FlushLater(const std::string& path);
+  struct SyncThread;
+  void SyncLoop(SyncThread& sync);
 
   const std::u16string rootName_;
   const std::string fileName_;
@@ -94,7 +99,8 @@ class RegHive {
   std::string lockPath_;
   pid_t lockPid_ = 0;
   std::string unflushedPath_;  // the file this process replaced since its last sync
-  pid_t flusherPid_ = 0;  // the process whose sync thread is waiting; 0 when none is
+  std::optional<std::chrono::steady_clock::time_point> syncDue_;  // when the next lazy sync is due
+  std::unique_ptr<SyncThread> syncThread_;
 };
 
 RegHive& RegCurrentUserHive();

@@ -182,12 +182,6 @@ TEST_F(RegistryTest, ADamagedFileLoadsWhatItCanIsKeptAsideAndReported) {
 }
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
-#if defined(__SANITIZE_ADDRESS__)
-  // The child writes hundreds of times after a fork of a process whose lazy
-  // sync thread may be inside the allocator: AddressSanitizer's allocator is
-  // not kept whole across a fork, and the child hangs on its lock.
-  GTEST_SKIP() << "forked writers hang in AddressSanitizer's allocator";
-#endif
   constexpr int kWrites = 150;
   HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Pelko\\Shared");
   RegCloseKey(key);

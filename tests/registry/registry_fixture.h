@@ -2,6 +2,7 @@
 // hives start empty and the files it looks at are its own.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,12 +44,16 @@ class RegistryTest : public ::testing::Test {
   // Runs a program with its output in out and its error stream in err; its exit status, or -1.
   int RunProgram(const std::vector<std::string>& args, std::string* out = nullptr, std::string* err = nullptr) {
     std::string outFile = dir_ + "/program.out", errFile = dir_ + "/program.err";
+    // Everything the child needs is made before the fork: a child of a
+    // threaded process may only make calls that are safe in a signal handler.
+    std::vector<char*> argv;
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-      if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr)) _exit(126);
-      std::vector<char*> argv;
-      for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
+      int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
       execv(argv[0], argv.data());
       _exit(127);
     }
