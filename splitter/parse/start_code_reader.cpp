@@ -2,6 +2,8 @@
 // unit into the access-unit buffer. A four-byte window holds the start code
 // and the NAL header byte between calls.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "parse/parser_base.h"
@@ -33,21 +35,29 @@ int CSplitterParserBase::SkipToNextStartCode(DemuxStream* stream) {
 
 namespace {
 
-// The first 00 00 01 lying wholly in [from, end), or end. Looks for the zero
-// byte with memchr and checks the two that follow, so the usual slice data,
-// rich in zeros only inside emulation-prevented runs, goes by in large steps.
+// The first 00 00 01 lying wholly in [from, end), or end. Eight bytes are
+// looked at in one step for a pair of zero bytes, which alone can begin a
+// code: slice data holds single zeros often but pairs only where emulation
+// prevention follows them with 03, so most steps find nothing to check.
 const BYTE* FindStartCode(const BYTE* from, const BYTE* end) {
-  while (end - from >= 3) {
-    const BYTE* zero = static_cast<const BYTE*>(std::memchr(from, 0, size_t(end - from - 2)));
-    if (!zero) break;
-    if (zero[1] == 0) {
-      if (zero[2] == 1) return zero;
-      // 00 00 xx: a code can still begin at the second zero.
-      from = zero + 1;
-    } else {
-      // 00 yy with yy not zero: no code can begin at either byte.
-      from = zero + 2;
+  static_assert(std::endian::native == std::endian::little);
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const BYTE* p = from;
+  // A pair at byte i needs byte i + 2 for the third byte of the code; the
+  // pair that starts at byte 7 is looked at in the next step, seven on.
+  while (end - p >= 9) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    // The top bit of every zero byte, exactly: no borrow runs between bytes.
+    const uint64_t zeros = ~(((word & kLow7) + kLow7) | word | kLow7);
+    for (uint64_t pairs = zeros & (zeros >> 8); pairs != 0; pairs &= pairs - 1) {
+      const int i = std::countr_zero(pairs) >> 3;
+      if (p[i + 2] == 1) return p + i;
     }
+    p += 7;
+  }
+  for (; end - p >= 3; ++p) {
+    if (p[0] == 0 && p[1] == 0 && p[2] == 1) return p;
   }
   return end;
 }

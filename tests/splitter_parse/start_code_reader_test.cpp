@@ -142,6 +142,24 @@ TEST(StartCodeReader, RandomStreamsCutAnywhere) {
   }
 }
 
+TEST(StartCodeReader, CodesAtEveryOffsetOfALongRun) {
+  // The scan looks at several bytes in one step: a code, or a zero pair that
+  // is not one, may lie at any offset within a step or across two.
+  for (size_t offset = 0; offset < 24; ++offset) {
+    for (const ByteVector& code : {ByteVector{0, 0, 1}, ByteVector{0, 0, 0, 1}}) {
+      ByteVector data = {0, 0, 1, 0x65};
+      data.insert(data.end(), offset, 0xAB);
+      data.insert(data.end(), {0, 0, 3, 0xCD, 0, 0xEF});  // a pair that is no code, a single zero
+      data.insert(data.end(), offset % 7, 0x5A);
+      data.insert(data.end(), code.begin(), code.end());
+      data.insert(data.end(), {0x41, 0x9A, 0, 0, 1, 9});
+      SCOPED_TRACE(testing::Message() << "offset " << offset << ", code of " << code.size());
+      EXPECT_EQ(ReadUnits(data, {}), UnitsOf(data));
+      EXPECT_EQ(UnitsOf(data).size(), 2u);
+    }
+  }
+}
+
 TEST(StartCodeReader, UnitWithoutEndStopsAtTheBufferSize) {
   // A unit longer than the access-unit buffer ends at the buffer's size.
   ByteVector data = {0, 0, 1, 0x65};
