@@ -15,8 +15,62 @@ DemuxPacket* NewDemuxPacket(int capacity) {
   }
   std::memset(p->buffer + capacity, 0, 8);
   p->length = capacity;
+  p->capacity = capacity;
   p->refCount = 1;
   return p;
+}
+
+namespace {
+// Enough for the packets a stream takes between two refills of its queue;
+// the largest buffer kept bounds what the list holds.
+constexpr int kMostKept = 8;
+constexpr int kLargestKept = 256 * 1024;
+
+void FreeKept(DemuxStream* ds) {
+  while (DemuxPacket* p = ds->kept) {
+    ds->kept = p->next;
+    FreeDemuxPacket(p);
+  }
+  ds->keptCount = 0;
+}
+}  // namespace
+
+DemuxPacket* DemuxStreamNewPacket(DemuxStream* ds, int length) {
+  DemuxPacket* p = ds->kept;
+  if (!p) return NewDemuxPacket(length);
+  ds->kept = p->next;
+  --ds->keptCount;
+  if (p->capacity < length) {
+    BYTE* grown = static_cast<BYTE*>(std::realloc(p->buffer, size_t(length) + 8));
+    if (!grown) {
+      FreeDemuxPacket(p);
+      return NewDemuxPacket(length);
+    }
+    p->buffer = grown;
+    p->capacity = length;
+  }
+  std::memset(p->buffer + length, 0, 8);
+  p->length = length;
+  p->expectedLength = 0;
+  p->pts = 0;
+  p->position = 0;
+  p->flags = 0;
+  p->refCount = 1;
+  p->next = nullptr;
+  return p;
+}
+
+void DemuxStreamReleasePacket(DemuxStream* ds, DemuxPacket* packet) {
+  if (!packet) return;
+  if (packet->master || packet->refCount != 1 || ds->keptCount >= kMostKept || packet->capacity > kLargestKept) {
+    FreeDemuxPacket(packet);
+    return;
+  }
+  std::free(packet->broadcastTime);
+  packet->broadcastTime = nullptr;
+  packet->next = ds->kept;
+  ds->kept = packet;
+  ++ds->keptCount;
 }
 
 void FreeDemuxPacket(DemuxPacket* packet) {
@@ -56,6 +110,7 @@ void DemuxStreamFreePackets(CSplitterParserBase*, DemuxStream* ds) {
   ds->queuedBytes = 0;
   if (ds->current) FreeDemuxPacket(ds->current);
   ds->current = nullptr;
+  FreeKept(ds);
   ds->buffer = nullptr;
   ds->bufferPos = ds->bufferSize;
   ds->pts = 0;

@@ -89,7 +89,7 @@ bool DemuxerFillBuffer(Demuxer* demuxer, DemuxStream* stream) {
 }
 
 static void ReleaseCurrent(DemuxStream* ds) {
-  if (ds->current) FreeDemuxPacket(ds->current);
+  DemuxStreamReleasePacket(ds, ds->current);
   ds->current = nullptr;
 }
 

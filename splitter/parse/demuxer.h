@@ -27,6 +27,7 @@ struct DemuxPacket {
   SYSTEMTIME* broadcastTime;  // owned copy, or null
   DemuxPacket* master;        // a packet sharing another's buffer releases that one
   DemuxPacket* next;
+  int capacity;               // bytes the buffer holds before its 8 zero bytes
 };
 
 struct StreamHeader {
@@ -73,6 +74,10 @@ struct DemuxStream {
   Demuxer* demuxer;
   DemuxPacket* fragment;
   StreamHeader* header;
+  // Packets taken and released, kept with their buffers for the next ones
+  // the demultiplexer queues: a stream in flow allocates nothing per packet.
+  DemuxPacket* kept;
+  int keptCount;
 };
 
 struct Demuxer {
@@ -112,6 +117,12 @@ BYTE* DemuxStreamTakePacket(DemuxStream* stream, int* length, SYSTEMTIME** broad
 // Packet queue operations (demux_packets.cpp).
 DemuxPacket* NewDemuxPacket(int capacity);
 void FreeDemuxPacket(DemuxPacket* packet);
+// A packet of `length` bytes (data followed by 8 zero bytes) for the stream's
+// queue: one it keeps, else a new one. Null when memory runs out.
+DemuxPacket* DemuxStreamNewPacket(DemuxStream* stream, int length);
+// Releases the packet as FreeDemuxPacket does, keeping its record and buffer
+// for DemuxStreamNewPacket when nothing else holds them.
+void DemuxStreamReleasePacket(DemuxStream* stream, DemuxPacket* packet);
 void DemuxStreamAddPacket(DemuxStream* stream, DemuxPacket* packet);
 void DemuxStreamFreePackets(CSplitterParserBase* parser, DemuxStream* stream);
 int DemuxStreamGetData(Demuxer* demuxer, DemuxStream* stream, BYTE** out);

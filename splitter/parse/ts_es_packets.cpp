@@ -21,6 +21,7 @@ bool GrowPending(TsPendingSlot* slot, int n) {
   std::memset(grown + length, 0, 8);
   p->buffer = grown;
   p->length = length;
+  p->capacity = length;
   return true;
 }
 

@@ -55,7 +55,7 @@ int TsFinishPacket(Demuxer*, DemuxStream* ds, TsPendingSlot* slot) {
   }
   // The queue gets a packet of the PES's own size; the slot keeps the large
   // buffer for the next PES, so a stream in flow allocates only what it queues.
-  if (DemuxPacket* whole = NewDemuxPacket(offset)) {
+  if (DemuxPacket* whole = DemuxStreamNewPacket(ds, offset)) {
     std::memcpy(whole->buffer, p->buffer, size_t(offset));
     whole->expectedLength = p->expectedLength;
     whole->pts = p->pts;
@@ -67,7 +67,10 @@ int TsFinishPacket(Demuxer*, DemuxStream* ds, TsPendingSlot* slot) {
     DemuxStreamAddPacket(ds, whole);
     return offset;
   }
-  if (BYTE* cut = static_cast<BYTE*>(std::realloc(p->buffer, size_t(offset) + 8))) p->buffer = cut;
+  if (BYTE* cut = static_cast<BYTE*>(std::realloc(p->buffer, size_t(offset) + 8))) {
+    p->buffer = cut;
+    p->capacity = offset;
+  }
   std::memset(p->buffer + offset, 0, 8);
   p->length = offset;
   DemuxStreamAddPacket(ds, p);
