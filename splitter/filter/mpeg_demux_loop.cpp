@@ -181,10 +181,10 @@ int CMpegSplitterFilter::DemuxNextPacket(REFERENCE_TIME& base) {
   CPacket* packet = Packets().Take();
   DWORD track = 0;
   if (parser->FetchPacket(packet, &track, base) == 1) {
-    Packets().Give(packet);
+    Packets().GiveBack(packet);
     return 1;
   }
-  CSplitterOutputPin* pin = GetOutputPin(track);
+  CSplitterOutputPin* pin = DemuxOutputPin(track);
   if (pin == nullptr || !pin->IsConnected()) {
     delete packet;
     return 0;

@@ -19,6 +19,7 @@ CSplitterFilter::~CSplitterFilter() {
       Close();
     }
     m_pinMap.clear();
+    ++m_pinMapVersion;
     DestroyRetiredPins();
   }
   for (CSplitterOutputPin* pin : m_outputs) delete pin;
@@ -147,7 +148,7 @@ DWORD CSplitterFilter::ThreadProc() {
 // ------------------------------------------------------------ routing
 
 HRESULT CSplitterFilter::DeliverPacket(CPacket* packet) {
-  CSplitterOutputPin* pin = GetOutputPin(packet->m_trackNumber);
+  CSplitterOutputPin* pin = DemuxOutputPin(packet->m_trackNumber);
   if (pin == nullptr || !pin->IsConnected() ||
       std::find(m_activePins.begin(), m_activePins.end(), pin) == m_activePins.end()) {
     return E_FAIL;
@@ -197,8 +198,10 @@ bool CSplitterFilter::NeedsMoreData() {
   DWORD totalPackets = 0;
   DWORD totalBytes = 0;
   for (CSplitterOutputPin* pin : m_activePins) {
-    DWORD packets = static_cast<DWORD>(pin->QueueCount());
-    DWORD bytes = static_cast<DWORD>(pin->QueueSize());
+    int count = 0, size = 0;
+    pin->QueueLevel(&count, &size);
+    const DWORD packets = static_cast<DWORD>(count);
+    const DWORD bytes = static_cast<DWORD>(size);
     if (std::u16string_view(pin->Name()) != u"Caption" && !pin->IsDiscontinuous() &&
         (packets < m_limits.minPacketsPerPin || bytes < m_limits.minBytesPerPin)) {
       if (m_priority != -1 && (packets < m_limits.minPacketsPerPin / 3 || bytes < m_limits.minBytesPerPin / 3)) {
@@ -293,6 +296,7 @@ HRESULT CSplitterFilter::DeleteOutputs() {
   CAutoLock mapLock(&m_csPinMap);
   CAutoLock typeLock(&m_csMediaTypes);
   m_pinMap.clear();
+  ++m_pinMapVersion;
   m_pendingMediaTypes.clear();
   if (m_pRetryControl != nullptr) {
     m_pRetryControl->Release();
@@ -307,10 +311,25 @@ CSplitterOutputPin* CSplitterFilter::GetOutputPin(DWORD track) {
   return it == m_pinMap.end() ? nullptr : it->second;
 }
 
+CSplitterOutputPin* CSplitterFilter::DemuxOutputPin(DWORD track) {
+  const unsigned version = m_pinMapVersion.load(std::memory_order_acquire);
+  for (const RememberedPin& remembered : m_rememberedPins) {
+    if (remembered.version == version && remembered.track == track) return remembered.pin;
+  }
+  CAutoLock lock(&m_csPinMap);
+  auto it = m_pinMap.find(track);
+  CSplitterOutputPin* pin = it == m_pinMap.end() ? nullptr : it->second;
+  // The older answer gives way; the version is the one the map has now.
+  m_rememberedPins[1] = m_rememberedPins[0];
+  m_rememberedPins[0] = RememberedPin{track, pin, m_pinMapVersion.load(std::memory_order_relaxed)};
+  return pin;
+}
+
 HRESULT CSplitterFilter::AddOutputPin(DWORD track, CSplitterOutputPin* pin) {
   CAutoLock lock(&m_csPinMap);
   if (pin == nullptr) return E_INVALIDARG;
   m_pinMap[track] = pin;
+  ++m_pinMapVersion;
   m_outputs.push_back(pin);
   IncrementPinVersion();
   return S_OK;
@@ -325,6 +344,7 @@ HRESULT CSplitterFilter::RenameOutputPin(DWORD fromTrack, DWORD toTrack, const A
   if (peer != nullptr && mt != nullptr && peer->QueryAccept(mt) != S_OK) return VFW_E_TYPE_NOT_ACCEPTED;
   m_pinMap.erase(it);
   m_pinMap[toTrack] = pin;
+  ++m_pinMapVersion;
   if (mt != nullptr) {
     CAutoLock typeLock(&m_csMediaTypes);
     m_pendingMediaTypes[toTrack] = *mt;
@@ -339,5 +359,6 @@ HRESULT CSplitterFilter::RemapOutputPin(DWORD fromTrack, DWORD toTrack) {
   CSplitterOutputPin* pin = it->second;
   it->second = nullptr;
   m_pinMap[toTrack] = pin;
+  ++m_pinMapVersion;
   return S_OK;
 }

@@ -66,6 +66,9 @@ class CSplitterFilter : public CBaseFilter,
   HRESULT BreakConnect(PIN_DIRECTION direction, CBasePin* pin);
 
   CSplitterOutputPin* GetOutputPin(DWORD track);
+  // Demux thread: GetOutputPin's answer, remembered for the track until the
+  // pin map next changes, so that routing a packet takes no lock.
+  CSplitterOutputPin* DemuxOutputPin(DWORD track);
   HRESULT AddOutputPin(DWORD track, CSplitterOutputPin* pin);
   HRESULT RenameOutputPin(DWORD fromTrack, DWORD toTrack, const AM_MEDIA_TYPE* mt);
   HRESULT RemapOutputPin(DWORD fromTrack, DWORD toTrack);
@@ -198,6 +201,16 @@ class CSplitterFilter : public CBaseFilter,
   // only leaves it to its time limit.
   std::atomic<bool> m_waitingForRoom{false};
   std::map<DWORD, CSplitterOutputPin*> m_pinMap;
+  // Counts the pin map's changes, each made under the pin-map lock.
+  std::atomic<unsigned> m_pinMapVersion{0};
+  // The demux thread's last answers of the pin map (a video and an audio
+  // track in turn), valid while the version they were read at holds.
+  struct RememberedPin {
+    DWORD track = 0;
+    CSplitterOutputPin* pin = nullptr;
+    unsigned version = ~0u;
+  };
+  RememberedPin m_rememberedPins[2];
   std::atomic<REFERENCE_TIME> m_currentStart{0};
   std::atomic<REFERENCE_TIME> m_currentStop{0};
   std::atomic<REFERENCE_TIME> m_lastSampleTime{0};

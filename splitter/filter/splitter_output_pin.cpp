@@ -39,7 +39,8 @@ CSplitterOutputPin::CSplitterOutputPin(const std::vector<CMediaType>& mediaTypes
       CAMThread(phr),
       m_pSplitter(filter),
       m_mediaTypes(mediaTypes),
-      m_buffers(buffers > 0 ? buffers : 2) {}
+      m_buffers(buffers > 0 ? buffers : 2),
+      m_queue(filter != nullptr ? &filter->Packets() : nullptr) {}
 
 CSplitterOutputPin::~CSplitterOutputPin() {
   Close();

@@ -54,7 +54,8 @@ class CSplitterOutputPin : public CBaseOutputPin, public CAMThread, public IMedi
   // Demux thread: wakes the delivery thread for packets queued since it was last woken.
   void WakeDeliveryThread();
   int QueueCount() { return m_queue.GetCount(); }
-  int QueueSize() { return m_queue.GetSize(); }
+  // The queue's entries and bytes in one look.
+  void QueueLevel(int* count, int* bytes) { m_queue.GetLevel(count, bytes); }
 
   // The splitter's own time-shift.
   HRESULT StartTimeShift(BOOL start, DWORD minutes);

@@ -196,8 +196,10 @@ STDMETHODIMP CSplitterFilter::GetStatus(int index, int* packets, int* bytes) {
   auto it = m_outputs.begin();
   std::advance(it, index);
   CSplitterOutputPin* pin = *it;
-  if (packets != nullptr) *packets = pin->QueueCount();
-  if (bytes != nullptr) *bytes = pin->QueueSize();
+  int count = 0, size = 0;
+  pin->QueueLevel(&count, &size);
+  if (packets != nullptr) *packets = count;
+  if (bytes != nullptr) *bytes = size;
   return pin->IsConnected() ? S_OK : S_FALSE;
 }
 

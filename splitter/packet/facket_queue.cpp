@@ -53,6 +53,7 @@ void CFacketQueue::Add(CPacket* packet) {
   m_size += packet->m_size;
   if (m_recordCount > 0 && CanMergeInto(m_held, packet)) {
     MergePacketInto(m_held, packet);
+    delete packet;
     return;
   }
   if (m_held) {

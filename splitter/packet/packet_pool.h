@@ -9,23 +9,37 @@
 
 #include "packet/packet.h"
 
-class CPacketPool {
+// On a cache line of its own: the demux thread and the delivery threads both
+// take its lock for every packet, and the filter's other locks lie beside it.
+class alignas(64) CPacketPool {
  public:
   CPacketPool() = default;
   ~CPacketPool();
   CPacketPool(const CPacketPool&) = delete;
   CPacketPool& operator=(const CPacketPool&) = delete;
 
-  // A packet as a new one is, possibly with room already in its buffer.
+  // The taking thread only: a packet as a new one is, possibly with room
+  // already in its buffer.
   CPacket* Take();
   // Takes ownership of the packet (or null); keeps it for reuse unless the
   // pool is full or its buffer is larger than worth keeping.
   void Give(CPacket* packet);
+  // The taking thread only, with a packet it took and did not hand on (one
+  // merged into the packet before it, or left unfilled): kept for its next
+  // take without the lock, which the delivery threads take for each packet.
+  void GiveBack(CPacket* packet);
 
  private:
-  static constexpr size_t kMostKept = 64;
+  // Room for every packet the queues may hold (a stored file fills them up
+  // to their packet limit, then they drain), so that a stream in flow neither
+  // allocates nor frees; the byte bound keeps a run of large units from
+  // staying on after them.
+  static constexpr size_t kMostKept = 128;
+  static constexpr long long kMostKeptBytes = 4 * 1024 * 1024;
   static constexpr int kLargestKept = 256 * 1024;
 
   std::mutex m_lock;
   std::vector<CPacket*> m_free;
+  long long m_keptBytes = 0;
+  CPacket* m_takersOwn = nullptr;  // the taking thread's alone
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "packet/packet_pool.h"
 #include "parse/splitter_trace.h"
 
 bool CanMergeInto(const CPacket* tail, const CPacket* packet) {
@@ -9,11 +10,10 @@ bool CanMergeInto(const CPacket* tail, const CPacket* packet) {
          packet->m_start == CPacket::INVALID_TIME && tail->m_start != CPacket::INVALID_TIME;
 }
 
-void MergePacketInto(CPacket* tail, CPacket* packet) {
+void MergePacketInto(CPacket* tail, const CPacket* packet) {
   int oldSize = tail->m_size;
   if (packet->m_size > 0 && tail->SetSize(oldSize + packet->m_size))
     memcpy(tail->m_data + oldSize, packet->m_data, packet->m_size);
-  delete packet;
 }
 
 CPacketQueue::~CPacketQueue() { RemoveAll(); }
@@ -26,6 +26,10 @@ void CPacketQueue::Add(CPacket* packet) {
     int before = tail->m_size;
     int added = packet->m_size;
     MergePacketInto(tail, packet);
+    if (m_pool != nullptr)
+      m_pool->GiveBack(packet);
+    else
+      delete packet;
     // A merge that found no memory keeps the tail as it was.
     if (tail->m_size != before + added) m_size -= added;
     return;
@@ -58,4 +62,10 @@ int CPacketQueue::GetCount() {
 int CPacketQueue::GetSize() {
   CAutoLock lock(this);
   return m_size;
+}
+
+void CPacketQueue::GetLevel(int* count, int* size) {
+  CAutoLock lock(this);
+  *count = (int)m_packets.size();
+  *size = m_size;
 }

@@ -9,9 +9,14 @@
 #include "dshow/wxutil.h"
 #include "packet/packet.h"
 
+class CPacketPool;
+
 class CPacketQueue : public CCritSec {
  public:
-  CPacketQueue() = default;
+  // A merged continuation goes back to `pool` when there is one, else is
+  // destroyed: audio merges one for almost every transport packet. Only the
+  // pool's taking thread adds to a queue that has one.
+  explicit CPacketQueue(CPacketPool* pool = nullptr) : m_pool(pool) {}
   ~CPacketQueue();
   CPacketQueue(const CPacketQueue&) = delete;
   CPacketQueue& operator=(const CPacketQueue&) = delete;
@@ -25,13 +30,16 @@ class CPacketQueue : public CCritSec {
   void RemoveAll();
   int GetCount();
   int GetSize();
+  // Both in one look, as they were at one moment.
+  void GetLevel(int* count, int* size);
 
  private:
+  CPacketPool* m_pool;
   std::deque<CPacket*> m_packets;
   int m_size = 0;
 };
 
 // True when packet may be merged into tail (both present).
 bool CanMergeInto(const CPacket* tail, const CPacket* packet);
-// Appends packet's data to tail's and destroys packet.
-void MergePacketInto(CPacket* tail, CPacket* packet);
+// Appends packet's data to tail's; the caller disposes of packet.
+void MergePacketInto(CPacket* tail, const CPacket* packet);

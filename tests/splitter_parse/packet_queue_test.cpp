@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "packet/packet_pool.h"
 #include "packet/packet_queue.h"
@@ -143,6 +145,64 @@ TEST(PacketQueueTest, MergeRule) {
     EXPECT_EQ(queue.GetSize(), c.merged ? 0 : 7);
     delete head;
   }
+}
+
+TEST(PacketQueueTest, AMergedContinuationGoesBackToThePool) {
+  CPacketPool pool;
+  CPacketQueue queue(&pool);
+  queue.Add(MakePacket(100, 5, 0xAA));
+  CPacket* continuation = MakePacket(kNone, 7, 0xBB, true);
+  continuation->SetBroadcastTime(static_cast<SYSTEMTIME*>(malloc(sizeof(SYSTEMTIME))));
+  queue.Add(continuation);
+  EXPECT_EQ(queue.GetCount(), 1);
+  EXPECT_EQ(queue.GetSize(), 12);
+  // The pool hands it out again, emptied, with its buffer.
+  CPacket* again = pool.Take();
+  EXPECT_EQ(again, continuation);
+  EXPECT_EQ(again->GetDataSize(), 0);
+  EXPECT_GE(again->m_capacity, 7);
+  EXPECT_EQ(again->m_broadcastTime, nullptr);
+  EXPECT_FALSE(again->m_appendable);
+  pool.Give(again);
+  CPacket* head = queue.Remove();
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->GetDataSize(), 12);
+  EXPECT_EQ(head->m_data[11], 0xBB);
+  delete head;
+}
+
+TEST(PacketPoolTest, KeepsAsManyPacketsAsTheQueuesHoldWithinItsByteBound) {
+  // A stored file fills the queues to their packet limit (100), then they
+  // drain: every packet comes back and goes out again without a new one.
+  CPacketPool pool;
+  std::vector<CPacket*> out;
+  for (int i = 0; i < 100; ++i) {
+    out.push_back(pool.Take());
+    ASSERT_TRUE(out.back()->SetSize(2000));
+  }
+  for (CPacket* p : out) pool.Give(p);
+  for (int i = 0; i < 100; ++i) {
+    CPacket* p = pool.Take();
+    EXPECT_GE(p->m_capacity, 2000) << i;
+    EXPECT_NE(std::find(out.begin(), out.end(), p), out.end()) << i;
+    pool.Give(p);
+  }
+  // Large units are kept only up to the byte bound.
+  std::vector<CPacket*> large;
+  for (int i = 0; i < 100; ++i) {
+    large.push_back(pool.Take());
+    ASSERT_TRUE(large.back()->SetSize(200 * 1024));
+  }
+  for (CPacket* p : large) pool.Give(p);
+  int kept = 0;
+  std::vector<CPacket*> again;
+  for (int i = 0; i < 100; ++i) {
+    again.push_back(pool.Take());
+    if (again.back()->m_capacity >= 200 * 1024) ++kept;
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_LE(kept * 200 * 1024, 4 * 1024 * 1024);
+  for (CPacket* p : again) delete p;
 }
 
 TEST(PacketQueueTest, ContinuationOnAnEmptyQueueIsItsOwnEntry) {
