@@ -4,8 +4,7 @@
 
 namespace {
 
-// A reader polls the stream dozens of times a second; the log keeps the most
-// recent calls only.
+// A long run would grow the log without end; it keeps the most recent calls only.
 constexpr size_t kMostKept = 100000;
 
 struct CallLog {

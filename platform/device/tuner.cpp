@@ -133,14 +133,16 @@ bool PelkoSimulatedTuner::ReadStream(BYTE* result, DWORD& bytes) {
 
   const PelkoTsLoop& loop = station_->loop;
   const int64_t now = PelkoNowNs();
-  const uint64_t onAir = loop.PacketAt(now);  // packets before this one have been broadcast
   if (!positioned_) {
-    nextPacket_ = onAir;
+    nextPacket_ = loop.PacketAt(now);
     positioned_ = true;
   }
-  const uint64_t oldestKept = loop.PacketAt(std::max<int64_t>(0, now - kBacklogNs));
-  nextPacket_ = std::max(nextPacket_, oldestKept);
-  const size_t count = static_cast<size_t>(std::min<uint64_t>(kSlotCount, onAir - std::min(onAir, nextPacket_)));
+  // Air times only grow, so the packets on air are counted on from the next
+  // one: a few neighbouring times rather than two searches of the whole
+  // file's, each step of which missed the cache after the reader's sleep.
+  if (loop.AirTimeNs(nextPacket_) <= now - kBacklogNs) nextPacket_ = loop.PacketAt(now - kBacklogNs);
+  size_t count = 0;
+  while (count < kSlotCount && loop.AirTimeNs(nextPacket_ + count) <= now) ++count;
   if (count == 0) return true;
 
   if (firstPacketNs_ == 0) firstPacketNs_ = now;

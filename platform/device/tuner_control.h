@@ -44,10 +44,10 @@ PELKO_API uint64_t PelkoTunerFirstPacketMs();
 // and forgets the tuned channel.
 PELKO_API void PelkoTunerReloadBroadcast();
 
-// One control call as the device received it: the code, the input bytes
-// (none for stream reads) and,
+// One control call as the device received it: the code, the input bytes and,
 // for the codes that carry data to the device in the output buffer (the
 // command block), those bytes; a reply read logs the byte count asked for.
+// Stream reads are not logged.
 struct PelkoTunerCall {
   DWORD code = 0;
   std::vector<BYTE> input;

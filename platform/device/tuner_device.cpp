@@ -34,13 +34,6 @@ class TunerOpen : public PelkoDevice {
 
   BOOL IoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned,
                  LPOVERLAPPED overlapped) override {
-    PelkoTunerCall call;
-    call.code = code;
-    // Stream reads come dozens of times a second with the same request:
-    // they are logged without their bytes.
-    if (in && inSize && code != kIoctlReadTs) call.input.assign((BYTE*)in, (BYTE*)in + inSize);
-    if (code == kIoctlSendCommand && out && outSize) call.block.assign((BYTE*)out, (BYTE*)out + outSize);
-    if (code == kIoctlReadReply) call.replySize = outSize;
     DWORD bytes = 0;
     const DWORD error = Answer(code, in, inSize, out, outSize, bytes);
     if (returned) *returned = bytes;
@@ -49,8 +42,18 @@ class TunerOpen : public PelkoDevice {
       overlapped->InternalHigh = bytes;
       if (error == ERROR_SUCCESS && overlapped->hEvent) SetEvent(overlapped->hEvent);
     }
-    call.succeeded = error == ERROR_SUCCESS;
-    PelkoTunerLogCall(std::move(call));
+    // Stream reads come a hundred times a second and more and tell nothing
+    // of the call sequence: logging each cost the capture thread a growing
+    // log's memory at every wake-up.
+    if (code != kIoctlReadTs) {
+      PelkoTunerCall call;
+      call.code = code;
+      if (in && inSize) call.input.assign((BYTE*)in, (BYTE*)in + inSize);
+      if (code == kIoctlSendCommand && out && outSize) call.block.assign((BYTE*)out, (BYTE*)out + outSize);
+      if (code == kIoctlReadReply) call.replySize = outSize;
+      call.succeeded = error == ERROR_SUCCESS;
+      PelkoTunerLogCall(std::move(call));
+    }
     if (error != ERROR_SUCCESS) {
       SetLastError(error);
       return FALSE;

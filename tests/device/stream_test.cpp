@@ -108,6 +108,28 @@ TEST_F(TunerStream, WhatAiredSinceTheTuneWaitsForTheFirstReads) {
   EXPECT_LE(packets, 270 * elapsedMs / 1000 * 105 / 100 + kSlotCount) << "more than aired in " << elapsedMs << " ms";
 }
 
+// The stick holds ten seconds: a reader away for longer finds the most recent
+// ten, not everything since the tune and not nothing.
+TEST_F(TunerStream, AReaderAwayTooLongFindsTheLastTenSeconds) {
+  TunerClient tuner;
+  ASSERT_EQ(tuner.Tune(kStationKHz), 0);
+  ASSERT_TRUE(tuner.Locked());
+  ASSERT_TRUE(tuner.StartStream());
+  PelkoSetClockSpeed(20.0);
+  Sleep(15000);
+  ReadResult result;
+  DWORD bytes = 0;
+  uint64_t packets = 0;
+  for (;;) {
+    ASSERT_TRUE(tuner.ReadStream(result, bytes));
+    if (bytes == 0) break;
+    for (size_t k = 0; k < kSlotCount && result.SlotBytes(k) != 0; ++k) ++packets;
+  }
+  // A virtual second of slack for a drain slowed by a sanitizer.
+  EXPECT_GE(packets, 2700u * 97 / 100);
+  EXPECT_LE(packets, 2700u * 103 / 100 + 270);
+}
+
 TEST_F(TunerStream, ChipTypeZeroSendsTwoLevelBytes) {
   PelkoTunerSetChipType(0);
   TunerClient tuner;
