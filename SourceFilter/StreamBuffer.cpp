@@ -101,7 +101,10 @@ void CStreamBuffer::CaptureLoop() {
       break;
     }
     if (bytes == 0) {
-      thread_.WaitUnlessStopped(kPollMs);
+      // A plain sleep: Stop's cleared run flag ends the loop at most one poll
+      // later, while a wait on the stop event took the layer's one
+      // dispatcher lock, shared with every thread of the graph, at each poll.
+      Sleep(kPollMs);
       continue;
     }
     if (!StorePackets(result, sync, chipType, readCounter)) {

@@ -7,10 +7,11 @@ CaptureThread::~CaptureThread() {
   if (stopEvent_) CloseHandle(stopEvent_);
 }
 
-bool CaptureThread::IsRunning() const {
-  std::lock_guard<std::mutex> lock(threadLock_);
-  DWORD code = 0;
-  return thread_ && GetExitCodeThread(thread_, &code) && code == STILL_ACTIVE;
+DWORD WINAPI CaptureThread::Run(LPVOID self) {
+  CaptureThread& thread = *static_cast<CaptureThread*>(self);
+  const DWORD code = thread.body_(thread.context_);
+  thread.running_.store(false, std::memory_order_release);
+  return code;
 }
 
 bool CaptureThread::Start(LPTHREAD_START_ROUTINE body, LPVOID context) {
@@ -20,8 +21,15 @@ bool CaptureThread::Start(LPTHREAD_START_ROUTINE body, LPVOID context) {
     thread_ = nullptr;
   }
   ResetEvent(stopEvent_);
-  thread_ = CreateThread(nullptr, 0, body, context, CREATE_SUSPENDED, nullptr);
-  if (!thread_) return false;
+  body_ = body;
+  context_ = context;
+  // Before the thread exists: a body that returns at once must find it set to clear.
+  running_.store(true, std::memory_order_release);
+  thread_ = CreateThread(nullptr, 0, Run, this, CREATE_SUSPENDED, nullptr);
+  if (!thread_) {
+    running_.store(false, std::memory_order_release);
+    return false;
+  }
   SetThreadPriority(thread_, THREAD_PRIORITY_TIME_CRITICAL);
   ResumeThread(thread_);
   return true;

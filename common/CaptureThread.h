@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <mutex>
 
 class CaptureThread {
@@ -14,7 +15,9 @@ class CaptureThread {
   CaptureThread(const CaptureThread&) = delete;
   CaptureThread& operator=(const CaptureThread&) = delete;
 
-  bool IsRunning() const;
+  // From Start until the body has returned. A reader asks this at every poll,
+  // so it reads a flag rather than the thread's exit code from the kernel.
+  bool IsRunning() const { return running_.load(std::memory_order_acquire); }
   // Runs body(context) on a new thread; false when none could be made.
   bool Start(LPTHREAD_START_ROUTINE body, LPVOID context);
   // Signals the stop event and waits for the thread to end.
@@ -25,9 +28,14 @@ class CaptureThread {
   HANDLE StopEvent() const { return stopEvent_; }
 
  private:
+  static DWORD WINAPI Run(LPVOID self);
+
   HANDLE stopEvent_;
-  // The reader asks IsRunning while the owner stops: the handle is closed
-  // only under this lock, never while it is being asked about.
-  mutable std::mutex threadLock_;
+  // Stop takes the handle while Start may replace it.
+  std::mutex threadLock_;
   HANDLE thread_ = nullptr;
+  // Set by Start before the thread exists; read by the new thread only.
+  LPTHREAD_START_ROUTINE body_ = nullptr;
+  LPVOID context_ = nullptr;
+  std::atomic<bool> running_{false};
 };

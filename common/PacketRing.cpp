@@ -10,7 +10,7 @@ bool PacketRing::Allocate(int bytes) {
   size_ = bytes;
   base_ = 0;
   write_ = read_ = 0;
-  unread_ = 0;
+  unread_.store(0, std::memory_order_release);
   return true;
 }
 
@@ -29,43 +29,37 @@ void PacketRing::Write(const BYTE* data, int length) {
     write_ = 0;
     base_ += size_;
   }
-  unread_ += length;
-  if (unread_ > size_) {
+  int64_t unread = unread_.load(std::memory_order_relaxed) + length;
+  if (unread > size_) {
     // The writer overtook the reader: the oldest unread bytes are gone.
-    unread_ = size_;
+    unread = size_;
     read_ = write_;
   }
-}
-
-int64_t PacketRing::AvailableLocked() const { return unread_; }
-
-int64_t PacketRing::Available() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return AvailableLocked();
+  unread_.store(unread, std::memory_order_release);
 }
 
 bool PacketRing::Read(BYTE* destination, int64_t length) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (length < 0 || AvailableLocked() < length) return false;
+  if (length < 0 || unread_.load(std::memory_order_relaxed) < length) return false;
   int first = int(std::min<int64_t>(length, size_ - read_));
   std::memcpy(destination, ring_.get() + read_, size_t(first));
   if (first < length) std::memcpy(destination + first, ring_.get(), size_t(length - first));
   read_ = int((read_ + length) % size_);
-  unread_ -= length;
+  unread_.store(unread_.load(std::memory_order_relaxed) - length, std::memory_order_release);
   return true;
 }
 
 void PacketRing::Skip(int64_t bytes) {
   std::lock_guard<std::mutex> guard(lock_);
   if (size_ == 0 || bytes <= 0) return;
-  bytes = std::min(bytes, unread_);
+  bytes = std::min(bytes, unread_.load(std::memory_order_relaxed));
   read_ = int((read_ + bytes) % size_);
-  unread_ -= bytes;
+  unread_.store(unread_.load(std::memory_order_relaxed) - bytes, std::memory_order_release);
 }
 
 void PacketRing::Clear() {
   std::lock_guard<std::mutex> guard(lock_);
   base_ = 0;
   write_ = read_ = 0;
-  unread_ = 0;
+  unread_.store(0, std::memory_order_release);
 }

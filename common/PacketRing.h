@@ -3,6 +3,7 @@
 // Copies out take only bytes the writer has filled.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,8 +21,9 @@ class PacketRing {
 
   // Appends `length` bytes, wrapping at the end of the ring.
   void Write(const BYTE* data, int length);
-  // Unread bytes between the read and the write offset.
-  int64_t Available() const;
+  // Unread bytes between the read and the write offset. Read without the
+  // lock: a reader polls it while the writer stores.
+  int64_t Available() const { return unread_.load(std::memory_order_acquire); }
   // Copies `length` bytes from the read offset and advances it; false (and
   // nothing copied) when fewer than `length` bytes are available.
   bool Read(BYTE* destination, int64_t length);
@@ -35,8 +37,6 @@ class PacketRing {
   int ReadOffset() const { return read_; }
 
  private:
-  int64_t AvailableLocked() const;
-
   mutable std::mutex lock_;
   // Left unfilled: only written bytes are ever read, and a 2 MB ring that
   // stays cold costs no page until the writer reaches it.
@@ -45,6 +45,7 @@ class PacketRing {
   int64_t base_ = 0;
   int write_ = 0;
   int read_ = 0;
-  // Written bytes not yet read, so that a full ring is told from an empty one.
-  int64_t unread_ = 0;
+  // Written bytes not yet read, so that a full ring is told from an empty
+  // one. Changed under the lock only.
+  std::atomic<int64_t> unread_{0};
 };
