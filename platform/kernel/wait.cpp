@@ -51,9 +51,9 @@ bool TrySatisfy(std::span<const std::shared_ptr<PelkoWaitable>> objects, bool wa
 DWORD WaitForObjects(std::span<const std::shared_ptr<PelkoWaitable>> objects, bool waitAll, DWORD milliseconds) {
   PelkoThreadState& self = PelkoCurrentThread();
   const DWORD threadId = self.id;
-  // A poll (no time-out) needs no deadline: it is asked on every step of the
-  // demux and delivery loops.
-  const uint64_t deadline = milliseconds == INFINITE || milliseconds == 0 ? 0 : PelkoNow() + milliseconds;
+  // The deadline is read from the clock only once the wait has to block: most
+  // waits find their object signalled, the capture loop's on every read.
+  uint64_t deadline = 0;
   std::unique_lock<std::mutex> lock(PelkoDispatcherLock());
   PelkoWaitBlock& block = *self.waitBlock;
   block.pulsedBy = nullptr;
@@ -77,6 +77,7 @@ DWORD WaitForObjects(std::span<const std::shared_ptr<PelkoWaitable>> objects, bo
     if (!registered) {
       for (auto& object : objects) object->waiters.push_back(&block);
       registered = true;
+      if (milliseconds != INFINITE) deadline = PelkoNow() + milliseconds;
     }
     if (milliseconds == INFINITE) {
       block.wake.wait(lock);
