@@ -25,6 +25,21 @@ STDMETHODIMP CVideoInputPin::Receive(IMediaSample* sample) {
   return m_pRenderer->OnReceive(sample);
 }
 
+STDMETHODIMP CVideoInputPin::NotifyAllocator(IMemAllocator* allocator, BOOL readOnly) {
+  HRESULT hr = CBaseInputPin::NotifyAllocator(allocator, readOnly);
+  if (FAILED(hr)) return hr;
+  ALLOCATOR_PROPERTIES props{};
+  m_allocatorBuffers = SUCCEEDED(allocator->GetProperties(&props)) ? props.cBuffers : 0;
+  return S_OK;
+}
+
+// Two buffers: one shown and held for repaints, the other filled meanwhile.
+STDMETHODIMP CVideoInputPin::GetAllocatorRequirements(ALLOCATOR_PROPERTIES* props) {
+  if (props == nullptr) return E_POINTER;
+  props->cBuffers = 2;
+  return S_OK;
+}
+
 STDMETHODIMP CVideoInputPin::EndOfStream() {
   if (CheckStreaming() != S_OK) return S_OK;
   m_pRenderer->OnEndOfStream();

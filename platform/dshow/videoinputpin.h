@@ -2,6 +2,8 @@
 // of stream and flushes to its filter.
 #pragma once
 
+#include <atomic>
+
 #include "dshow/amfilter.h"
 
 class CVideoRenderer;
@@ -16,7 +18,13 @@ class CVideoInputPin : public CBaseInputPin {
   STDMETHODIMP EndOfStream() override;
   STDMETHODIMP BeginFlush() override;
   STDMETHODIMP EndFlush() override;
+  STDMETHODIMP NotifyAllocator(IMemAllocator* allocator, BOOL readOnly) override;
+  STDMETHODIMP GetAllocatorRequirements(ALLOCATOR_PROPERTIES* props) override;
+
+  // Buffers of the allocator upstream delivers from, as agreed at connection.
+  long AllocatorBuffers() const { return m_allocatorBuffers.load(std::memory_order_relaxed); }
 
  private:
   CVideoRenderer* m_pRenderer;
+  std::atomic<long> m_allocatorBuffers{0};
 };

@@ -205,8 +205,15 @@ HRESULT CVideoRenderer::OnReceive(IMediaSample* sample) {
   if (!m_accepting) return m_pin.IsFlushing() ? S_FALSE : VFW_E_WRONG_STATE;
   size_t bytes = FrameBytes(m_format);
   if (bytes == 0 || static_cast<size_t>(length) < bytes) return S_OK;  // short: never drawn
-  // The sample's buffer goes back at once; the copy waits for its time.
-  m_waiting.pixels.assign(data, data + bytes);
+  if (m_pin.AllocatorBuffers() >= 2) {
+    // Upstream fills another buffer meanwhile: the sample itself waits and is shown.
+    m_waiting.sample = ComPtr<IMediaSample>(sample);
+    m_waiting.pixels = data;
+  } else {
+    // Upstream's only buffer goes back at once; the copy waits for its time.
+    m_waiting.copy.assign(data, data + bytes);
+    m_waiting.pixels = m_waiting.copy.data();
+  }
   m_waiting.header = m_format;
   REFERENCE_TIME start = 0, stop = 0;
   HRESULT timed = sample->GetTime(&start, &stop);
@@ -215,7 +222,14 @@ HRESULT CVideoRenderer::OnReceive(IMediaSample* sample) {
   m_waiting.stop = timed == S_OK ? stop : m_waiting.start;
   m_haveWaiting = true;
   m_waitingDrawn = false;
+  const HRESULT hr = Schedule(lock);
+  // A sample not shown goes back now: upstream may have no other buffer.
+  m_waiting.sample.Reset();
+  m_waiting.pixels = nullptr;
+  return hr;
+}
 
+HRESULT CVideoRenderer::Schedule(std::unique_lock<std::mutex>& lock) {
   for (;;) {
     if (!m_accepting || !m_haveWaiting) {
       m_haveWaiting = false;
@@ -280,8 +294,9 @@ HRESULT CVideoRenderer::OnReceive(IMediaSample* sample) {
 
 void CVideoRenderer::DrawWaiting(std::unique_lock<std::mutex>& lock, REFERENCE_TIME due) {
   Frame frame = std::move(m_waiting);
-  m_waiting.pixels = std::move(m_spare);
-  m_waiting.pixels.clear();
+  m_waiting.copy = std::move(m_spare);
+  m_waiting.copy.clear();
+  m_waiting.pixels = nullptr;
   m_waiting.header = frame.header;
   m_waiting.start = frame.start;
   m_waiting.stop = frame.stop;
@@ -304,10 +319,11 @@ void CVideoRenderer::DrawWaiting(std::unique_lock<std::mutex>& lock, REFERENCE_T
     drawnAt = TimeOf(clock.Get(), &haveClock);
     ReportDrawn(drawnAt, due);
   }
+  frame.sample.Reset();  // the picture no longer shown: its buffer goes back upstream
   lock.lock();
   // The picture no longer shown holds the next sample's copy: a frame's
   // worth of memory is not given back and taken again for every frame.
-  m_spare = std::move(frame.pixels);
+  m_spare = std::move(frame.copy);
   m_drawing = false;
   m_lastDrawnAt = drawnAt;
   m_drewAny = true;
@@ -327,7 +343,7 @@ void CVideoRenderer::ReportDrawn(REFERENCE_TIME drawnAt, REFERENCE_TIME due) {
   std::vector<BYTE>& top = m_reported;
   top.resize(static_cast<size_t>(h.biWidth) * 4 * height);
   for (int y = 0; y < height; ++y) {
-    const BYTE* row = m_shown.pixels.data() + static_cast<size_t>(h.biHeight < 0 ? y : height - 1 - y) * stride;
+    const BYTE* row = m_shown.pixels + static_cast<size_t>(h.biHeight < 0 ? y : height - 1 - y) * stride;
     BYTE* out = top.data() + static_cast<size_t>(y) * h.biWidth * 4;
     if (h.biBitCount == 32) {
       std::memcpy(out, row, static_cast<size_t>(h.biWidth) * 4);
@@ -376,7 +392,7 @@ void CVideoRenderer::PaintShown(HWND window, HDC dc) {
   SetStretchBltMode(dc, HALFTONE);
   StretchDIBits(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, source.left,
                 h.biHeight < 0 ? source.top : std::abs(h.biHeight) - source.bottom, source.right - source.left,
-                source.bottom - source.top, m_shown.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+                source.bottom - source.top, m_shown.pixels, &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 void CVideoRenderer::OnEndOfStream() {
@@ -460,7 +476,7 @@ STDMETHODIMP CVideoRenderer::CancelStep() {
 bool CVideoRenderer::SaveCurrentFrame(const char* path) {
   std::lock_guard<std::mutex> guard(m_frameLock);
   if (!m_haveShown) return false;
-  return PelkoWriteFramePng(path, m_shown.pixels.data(), m_shown.header);
+  return PelkoWriteFramePng(path, m_shown.pixels, m_shown.header);
 }
 
 static PelkoBuiltinClass g_videoRendererClass(CLSID_VideoRenderer, &CVideoRenderer::CreateInstance);

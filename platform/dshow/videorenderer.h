@@ -128,9 +128,12 @@ class CVideoRenderer : public CBaseFilter, public IBasicVideo, public IVideoWind
  private:
   friend class CVideoInputPin;
 
-  // A picture as the renderer keeps it: the sample's bytes and their header.
+  // A picture as the renderer keeps it: the sample itself when upstream has
+  // buffers to spare, else a copy of its bytes; and their header.
   struct Frame {
-    std::vector<BYTE> pixels;
+    ComPtr<IMediaSample> sample;
+    std::vector<BYTE> copy;
+    const BYTE* pixels = nullptr;  // the sample's buffer or the copy
     BITMAPINFOHEADER header{};
     REFERENCE_TIME start = -1;
     REFERENCE_TIME stop = -1;
@@ -139,6 +142,8 @@ class CVideoRenderer : public CBaseFilter, public IBasicVideo, public IVideoWind
 
   void SetFormat(const CMediaType* type);
   HRESULT OnReceive(IMediaSample* sample);
+  // Shows, holds or drops the waiting sample as state and clock say; m_lock held.
+  HRESULT Schedule(std::unique_lock<std::mutex>& lock);
   void OnEndOfStream();
   void OnBeginFlush();
   void OnEndFlush();
@@ -179,7 +184,7 @@ class CVideoRenderer : public CBaseFilter, public IBasicVideo, public IVideoWind
 
   std::mutex m_frameLock;  // the shown frame and the rectangles
   Frame m_shown;
-  std::vector<BYTE> m_spare;     // the last shown picture's buffer, for the next sample (m_lock)
+  std::vector<BYTE> m_spare;     // the last shown picture's copy, for the next sample's (m_lock)
   std::vector<BYTE> m_reported;  // the drawn-frame hook's top-down copy (m_frameLock)
   bool m_haveShown = false;
   RECT m_source{};

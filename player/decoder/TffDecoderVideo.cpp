@@ -378,7 +378,8 @@ HRESULT TffDecoderVideo::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PR
     chooseCurrentPresetOnce();
     CalcOutputSize(UINT(m_inputWidth), m_inputHeight, &width, &height);
   }
-  props->cBuffers = 1;
+  // As many buffers as downstream asks for: a renderer may hold the picture it shows.
+  props->cBuffers = std::max(props->cBuffers, 1L);
   // An output of more rows than the picture (240 for 180) needs its own size.
   props->cbBuffer = std::max(width * height, m_outputWidth * m_outputHeight) * 4;
   props->cbPrefix = 0;

@@ -81,8 +81,8 @@ struct VideoChain {
 
   explicit VideoChain(LONGLONG frames, const CMediaType& type = RgbVideoType(MEDIASUBTYPE_RGB32, kVideoWidth,
                                                                               -kVideoHeight, 32),
-                      long sampleBytes = kFrameBytes) {
-    source = Held(new CTestPushSource(type, sampleBytes, frames, kFrameTime, 2));
+                      long sampleBytes = kFrameBytes, long buffers = 2) {
+    source = Held(new CTestPushSource(type, sampleBytes, frames, kFrameTime, buffers));
     CoCreateInstance(CLSID_VideoRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, renderer.OutVoid());
     g.Add(source, u"source");
     g.Add(renderer.get(), u"Video Renderer");

@@ -122,6 +122,34 @@ TEST(VideoRendererPicture, DrawsUprightScaledIntoItsWindow) {
   }
 }
 
+// With buffers to spare upstream, the sample itself is shown and held for
+// repaints; with its only buffer, the renderer must copy it and give it back
+// at once, or upstream waits for it forever. Either way every frame is drawn
+// in turn and the last one stays for a repaint after the stop.
+TEST(VideoRendererPicture, HoldsOrCopiesSamplesAsUpstreamBuffersAllow) {
+  struct Row {
+    long buffers;
+    int line;
+  };
+  constexpr int kFrames = 8;
+  for (const Row& r : std::vector<Row>{{1, __LINE__}, {2, __LINE__}, {3, __LINE__}}) {
+    DrawnFrames drawn;
+    VideoChain chain(kFrames, RgbVideoType(MEDIASUBTYPE_RGB32, kVideoWidth, -kVideoHeight, 32), kFrameBytes,
+                     r.buffers);
+    chain.Own(640, 360);
+    ASSERT_EQ(chain.g.control->Run(), S_OK);
+    std::vector<long> events = chain.g.EventsUntil(EC_COMPLETE, kPatienceMs);
+    EXPECT_EQ(std::count(events.begin(), events.end(), EC_COMPLETE), 1) << "row at line " << r.line;
+    std::vector<DrawnRecord> frames = drawn.All();
+    ASSERT_EQ(frames.size(), size_t{kFrames}) << "row at line " << r.line;
+    for (int i = 0; i < kFrames; ++i) EXPECT_EQ(frames[i].number, i) << "row at line " << r.line;
+    chain.g.control->Stop();
+    InvalidateRect(chain.owner, nullptr, TRUE);
+    WaitFor([] { return false; }, 100);
+    EXPECT_EQ(PixelAt(chain.owner, 320, 180), 0x010101u * (kFrames - 1)) << "row at line " << r.line;
+  }
+}
+
 TEST(VideoRendererPicture, ShortSamplesAreNotDrawn) {
   DrawnFrames drawn;
   VideoChain chain(5, RgbVideoType(MEDIASUBTYPE_RGB32, kVideoWidth, -kVideoHeight, 32), kFrameBytes - 4);
