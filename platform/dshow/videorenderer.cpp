@@ -312,9 +312,12 @@ void CVideoRenderer::DrawWaiting(std::unique_lock<std::mutex>& lock, REFERENCE_T
     std::swap(m_shown, frame);
     m_haveShown = true;
     HWND window = m_window->Handle();
-    HDC dc = GetDC(window);
-    PaintShown(window, dc);
-    ReleaseDC(window, dc);
+    // A hidden window has nothing to draw into; showing it paints the picture.
+    if (IsWindowVisible(window)) {
+      HDC dc = GetDC(window);
+      PaintShown(window, dc);
+      ReleaseDC(window, dc);
+    }
     bool haveClock = false;
     drawnAt = TimeOf(clock.Get(), &haveClock);
     ReportDrawn(drawnAt, due);

@@ -150,6 +150,23 @@ TEST(VideoRendererPicture, HoldsOrCopiesSamplesAsUpstreamBuffersAllow) {
   }
 }
 
+// Frames for a hidden window are taken in turn without being drawn;
+// showing the window paints the last of them.
+TEST(VideoRendererPicture, AHiddenWindowShowsTheLastFrameWhenShown) {
+  constexpr int kFrames = 4;
+  DrawnFrames drawn;
+  VideoChain chain(kFrames);
+  chain.Own(640, 360);
+  chain.window->put_Visible(0);
+  ASSERT_EQ(chain.g.control->Run(), S_OK);
+  std::vector<long> events = chain.g.EventsUntil(EC_COMPLETE, kPatienceMs);
+  EXPECT_EQ(std::count(events.begin(), events.end(), EC_COMPLETE), 1);
+  EXPECT_EQ(drawn.Count(), size_t{kFrames});
+  chain.window->put_Visible(-1);
+  WaitFor([&] { return PixelAt(chain.owner, 320, 180) == 0x010101u * (kFrames - 1); }, 2000);
+  EXPECT_EQ(PixelAt(chain.owner, 320, 180), 0x010101u * (kFrames - 1));
+}
+
 TEST(VideoRendererPicture, ShortSamplesAreNotDrawn) {
   DrawnFrames drawn;
   VideoChain chain(5, RgbVideoType(MEDIASUBTYPE_RGB32, kVideoWidth, -kVideoHeight, 32), kFrameBytes - 4);
