@@ -30,11 +30,11 @@ class alignas(64) CPacketPool {
   void GiveBack(CPacket* packet);
 
  private:
-  // Room for every packet the queues may hold (a stored file fills them up
-  // to their packet limit, then they drain), so that a stream in flow neither
-  // allocates nor frees; the byte bound keeps a run of large units from
-  // staying on after them.
-  static constexpr size_t kMostKept = 128;
+  // Room for every packet the queues may hold (a stored file fills the video
+  // queue up to its byte limit, several hundred units, then it drains), so
+  // that a stream in flow neither allocates nor frees; the byte bound keeps a
+  // run of large units from staying on after them.
+  static constexpr size_t kMostKept = 512;
   static constexpr long long kMostKeptBytes = 4 * 1024 * 1024;
   static constexpr int kLargestKept = 256 * 1024;
 

@@ -172,36 +172,39 @@ TEST(PacketQueueTest, AMergedContinuationGoesBackToThePool) {
 }
 
 TEST(PacketPoolTest, KeepsAsManyPacketsAsTheQueuesHoldWithinItsByteBound) {
-  // A stored file fills the queues to their packet limit (100), then they
-  // drain: every packet comes back and goes out again without a new one.
+  // A stored file fills the video queue up to its byte limit (1 MiB of units
+  // of a few kilobytes), then it drains: every packet comes back and goes out
+  // again without a new one.
+  const int kQueued = 400;
   CPacketPool pool;
   std::vector<CPacket*> out;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < kQueued; ++i) {
     out.push_back(pool.Take());
-    ASSERT_TRUE(out.back()->SetSize(2000));
+    ASSERT_TRUE(out.back()->SetSize(2500));
   }
   for (CPacket* p : out) pool.Give(p);
-  for (int i = 0; i < 100; ++i) {
-    CPacket* p = pool.Take();
-    EXPECT_GE(p->m_capacity, 2000) << i;
-    EXPECT_NE(std::find(out.begin(), out.end(), p), out.end()) << i;
-    pool.Give(p);
+  std::vector<CPacket*> back;
+  for (int i = 0; i < kQueued; ++i) {
+    back.push_back(pool.Take());
+    EXPECT_GE(back.back()->m_capacity, 2500) << i;
+    EXPECT_NE(std::find(out.begin(), out.end(), back.back()), out.end()) << i;
   }
+  for (CPacket* p : back) pool.Give(p);
   // Large units are kept only up to the byte bound.
   std::vector<CPacket*> large;
   for (int i = 0; i < 100; ++i) {
-    large.push_back(pool.Take());
+    large.push_back(new CPacket);
     ASSERT_TRUE(large.back()->SetSize(200 * 1024));
   }
   for (CPacket* p : large) pool.Give(p);
-  int kept = 0;
+  long long keptBytes = 0;
   std::vector<CPacket*> again;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < kQueued + 100; ++i) {
     again.push_back(pool.Take());
-    if (again.back()->m_capacity >= 200 * 1024) ++kept;
+    keptBytes += again.back()->m_capacity;
   }
-  EXPECT_GT(kept, 0);
-  EXPECT_LE(kept * 200 * 1024, 4 * 1024 * 1024);
+  EXPECT_GT(keptBytes, kQueued * 2500);
+  EXPECT_LE(keptBytes, 4 * 1024 * 1024);
   for (CPacket* p : again) delete p;
 }
 
