@@ -28,14 +28,17 @@ unsigned CDemuxTiming::Apply(CPacket* packet, bool audio, REFERENCE_TIME& base, 
   // Preroll against the seek target, on stored input.
   if (!live) {
     if (packet->m_start != kInvalid) {
-      if (packet->m_start - first < context.seekStart) {
+      // The carry is a plain flag that the audio pin may also clear: written
+      // only when it changes, since a locked write for every packet waits
+      // for the packet's data to leave the store buffer.
+      const bool carry = packet->m_start - first < context.seekStart;
+      if (carry) {
         packet->m_preroll = TRUE;
         packet->m_stop = packet->m_start + 1;
-        m_prerollCarry = true;
-      } else {
-        m_prerollCarry = false;
       }
-    } else if (m_prerollCarry) {
+      if (m_prerollCarry.load(std::memory_order_relaxed) != carry)
+        m_prerollCarry.store(carry, std::memory_order_relaxed);
+    } else if (m_prerollCarry.load(std::memory_order_relaxed)) {
       packet->m_preroll = TRUE;
     }
   }

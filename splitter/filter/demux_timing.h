@@ -37,7 +37,7 @@ class CDemuxTiming {
                  REFERENCE_TIME* timeShiftLength);
   // The audio pin's framing lets a frame at or after the target leave as a
   // normal sample: later untimed packets are then no preroll either.
-  void ClearPrerollCarry() { m_prerollCarry = false; }
+  void ClearPrerollCarry() { m_prerollCarry.store(false, std::memory_order_relaxed); }
 
   bool FirstPacketPending() const { return m_firstPacket; }
   REFERENCE_TIME LastAudioTime() const { return m_lastAudioTime; }

@@ -140,12 +140,14 @@ class CSplitterFilter : public CBaseFilter,
   // What the output pins read and write while they deliver.
   CCritSec* StateLock() { return &m_csStateLock; }
   const BufferLimits& Limits() const { return m_limits; }
-  void SetLastSampleTime(REFERENCE_TIME time) { m_lastSampleTime = time; }
+  // The delivery threads write these two for every sample: plain stores,
+  // which a locked exchange for each would not be.
+  void SetLastSampleTime(REFERENCE_TIME time) { m_lastSampleTime.store(time, std::memory_order_release); }
   REFERENCE_TIME LastSampleTime() const { return m_lastSampleTime; }
   // A sample of the running pass left at `segmentTime` (before the rate);
   // preroll before the segment's start does not move the position back.
   void NoteDelivered(REFERENCE_TIME segmentTime) {
-    if (segmentTime >= 0) m_position = m_currentStart + segmentTime;
+    if (segmentTime >= 0) m_position.store(m_currentStart + segmentTime, std::memory_order_release);
   }
   // That position within the stream: what GetPositions answers and a relative seek starts from.
   REFERENCE_TIME CurrentPosition() const;
@@ -157,7 +159,9 @@ class CSplitterFilter : public CBaseFilter,
   bool FirstTimeLatchArmed() const { return m_firstTimeLatch; }
   void DisarmFirstTimeLatch() { m_firstTimeLatch = false; }
   // Disarms the latch; true for the one caller that found it armed.
-  bool TakeFirstTimeLatch() { return m_firstTimeLatch.exchange(false); }
+  bool TakeFirstTimeLatch() {
+    return m_firstTimeLatch.load(std::memory_order_relaxed) && m_firstTimeLatch.exchange(false);
+  }
   REFERENCE_TIME ReadBackBase() const { return m_readBackBase; }
   REFERENCE_TIME TimeShiftSpan() const { return m_timeShiftSpan; }
   REFERENCE_TIME Duration() const { return m_duration; }
