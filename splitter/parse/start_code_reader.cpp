@@ -81,18 +81,28 @@ int CSplitterParserBase::ReadNalUnit(DemuxStream* stream) {
     // Whole runs of the demux packet go over at once; the bytes after a start
     // code found in the run stay in the packet, as if read one at a time.
     const int run = std::min(stream->bufferSize - stream->bufferPos, kAccessUnitBufferSize - m_accessUnitFill);
+    const BYTE* source = stream->buffer + stream->bufferPos;
     BYTE* appended = m_accessUnit + m_accessUnitFill;
-    std::memcpy(appended, stream->buffer + stream->bufferPos, size_t(run));
-    // A code may begin in the last two bytes appended before.
-    BYTE* scanFrom = std::max(m_accessUnit + first, appended - 2);
-    BYTE* const end = appended + run;
-    BYTE* code = const_cast<BYTE*>(FindStartCode(scanFrom, end));
-    if (code == end) {
+    // The run is scanned where it lies and copied after, only as far as it
+    // is taken: reading back bytes just copied would wait for their stores.
+    // A code may also begin in the last two bytes appended before.
+    int codeAt = run;  // from `appended`; negative for a code begun before it
+    const int before = int(std::min<ptrdiff_t>(2, appended - (m_accessUnit + first)));
+    for (int back = before; back > 0 && codeAt == run; --back) {
+      if (run < 3 - back) continue;
+      auto byteAt = [&](int i) { return i < back ? appended[i - back] : source[i - back]; };
+      if (byteAt(0) == 0 && byteAt(1) == 0 && byteAt(2) == 1) codeAt = -back;
+    }
+    if (codeAt == run) codeAt = int(FindStartCode(source, source + run) - source);
+    if (codeAt == run) {
+      std::memcpy(appended, source, size_t(run));
       stream->bufferPos += run;
       m_accessUnitFill += run;
       continue;
     }
-    const int taken = int(code + 3 - appended);
+    const int taken = codeAt + 3;
+    std::memcpy(appended, source, size_t(taken));
+    const BYTE* code = appended + codeAt;
     stream->bufferPos += taken;
     m_accessUnitFill += taken;
     // The next start code goes back into the window. Its zero_byte goes with
