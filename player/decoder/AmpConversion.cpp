@@ -1,13 +1,25 @@
 #include "AmpConversion.h"
 
-#include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
 constexpr unsigned long kSamplesPerChannel = 2048;
 constexpr size_t kOutputBytesPerFrame = kSamplesPerChannel * 2 * sizeof(int16_t);
 
-void Put(uint8_t* out, size_t index, int16_t value) { std::memcpy(out + index * sizeof(int16_t), &value, sizeof(value)); }
+// Four samples in 32-bit lanes times the gain, clipped to ±32767 and
+// truncated toward zero, as AmpScale does one.
+__m128i Scale4(__m128i samples, __m128 gain) {
+  const __m128 scaled = _mm_mul_ps(_mm_cvtepi32_ps(samples), gain);
+  return _mm_cvttps_epi32(_mm_max_ps(_mm_min_ps(scaled, _mm_set1_ps(32767.0f)), _mm_set1_ps(-32767.0f)));
+}
+
+// Eight 16-bit samples, the same way.
+__m128i Scale8(__m128i samples, __m128 gain) {
+  const __m128i sign = _mm_srai_epi16(samples, 15);
+  return _mm_packs_epi32(Scale4(_mm_unpacklo_epi16(samples, sign), gain),
+                         Scale4(_mm_unpackhi_epi16(samples, sign), gain));
+}
 
 }  // namespace
 
@@ -24,24 +36,30 @@ int16_t AmpScale(int16_t sample, float gain) {
 }
 
 void AmpConvertFrame(const int16_t* decoded, int channels, float gain, int channelMode, uint8_t* out) {
+  const __m128 g = _mm_set1_ps(gain);
+  auto* to = reinterpret_cast<__m128i*>(out);
   if (channels == 1) {
-    for (unsigned long i = 0; i < kSamplesPerChannel; ++i) {
-      const int16_t value = AmpScale(decoded[i], gain);
-      Put(out, 2 * i, value);
-      Put(out, 2 * i + 1, value);
+    for (unsigned long i = 0; i < kSamplesPerChannel; i += 8) {
+      const __m128i v = Scale8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(decoded + i)), g);
+      _mm_storeu_si128(to++, _mm_unpacklo_epi16(v, v));
+      _mm_storeu_si128(to++, _mm_unpackhi_epi16(v, v));
     }
     return;
   }
-  for (unsigned long frame = 0; frame < kSamplesPerChannel; ++frame) {
-    const int16_t left = decoded[2 * frame];
-    const int16_t right = decoded[2 * frame + 1];
-    int16_t outLeft = left, outRight = right;
-    if (channelMode == kAmpMainChannel) {
-      outRight = left;
-    } else if (channelMode == kAmpSubChannel) {
-      outLeft = right;
+  if (channelMode == kAmpMainChannel || channelMode == kAmpSubChannel) {
+    const bool sub = channelMode == kAmpSubChannel;
+    for (unsigned long frame = 0; frame < kSamplesPerChannel; frame += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(decoded + 2 * frame));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(decoded + 2 * frame + 8));
+      // The chosen channel of four frames, sign-extended into 32-bit lanes.
+      const __m128i lo = sub ? _mm_srai_epi32(a, 16) : _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+      const __m128i hi = sub ? _mm_srai_epi32(b, 16) : _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+      const __m128i v = _mm_packs_epi32(Scale4(lo, g), Scale4(hi, g));
+      _mm_storeu_si128(to++, _mm_unpacklo_epi16(v, v));
+      _mm_storeu_si128(to++, _mm_unpackhi_epi16(v, v));
     }
-    Put(out, 2 * frame, AmpScale(outLeft, gain));
-    Put(out, 2 * frame + 1, AmpScale(outRight, gain));
+    return;
   }
+  for (unsigned long i = 0; i < 2 * kSamplesPerChannel; i += 8)
+    _mm_storeu_si128(to++, Scale8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(decoded + i)), g));
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "AmpConversion.h"
@@ -95,6 +96,43 @@ TEST(AmpScale, TruncatesAndClipsToSixteenBits) {
       {10923, 3.0f, 32767, __LINE__},   {10922, 3.0f, 32766, __LINE__},
   };
   for (const Row& r : rows) EXPECT_EQ(AmpScale(r.sample, r.gain), r.expected) << "row at line " << r.line;
+}
+
+// Every sample of a frame lands in its own output word, as AmpScale makes
+// it, for each channel layout and choice; the output needs no alignment.
+TEST(AmpConvertFrame, ScalesEverySampleIntoItsChannels) {
+  struct Row {
+    int channels;
+    int mode;
+    float gain;
+    int line;
+  };
+  constexpr size_t kFrames = 2048;
+  std::vector<int16_t> decoded(2 * kFrames);
+  for (size_t i = 0; i < decoded.size(); ++i)
+    decoded[i] = static_cast<int16_t>(i % 2 ? 32767 - 37 * int(i) : -32768 + 29 * int(i));
+  const std::vector<Row> rows = {
+      {1, kAmpBothChannels, 1.0f, __LINE__}, {1, kAmpMainChannel, 2.0f, __LINE__},
+      {2, kAmpBothChannels, 1.0f, __LINE__}, {2, kAmpBothChannels, 0.5f, __LINE__},
+      {2, kAmpMainChannel, 3.0f, __LINE__},  {2, kAmpSubChannel, 1.0f, __LINE__},
+  };
+  for (const Row& r : rows) {
+    const size_t bytes = AmpFrameBytes(kFrames * r.channels, r.channels, 48000);
+    ASSERT_EQ(bytes, kFrames * 4) << "row at line " << r.line;
+    std::vector<uint8_t> buffer(bytes + 1);
+    AmpConvertFrame(decoded.data(), r.channels, r.gain, r.mode, buffer.data() + 1);
+    for (size_t f = 0; f < kFrames; ++f) {
+      int16_t left = 0, right = 0;
+      std::memcpy(&left, buffer.data() + 1 + 4 * f, 2);
+      std::memcpy(&right, buffer.data() + 3 + 4 * f, 2);
+      const int16_t inLeft = r.channels == 1 ? decoded[f] : decoded[2 * f];
+      const int16_t inRight = r.channels == 1 ? decoded[f] : decoded[2 * f + 1];
+      const int16_t wantLeft = AmpScale(r.channels == 2 && r.mode == kAmpSubChannel ? inRight : inLeft, r.gain);
+      const int16_t wantRight = AmpScale(r.channels == 2 && r.mode == kAmpMainChannel ? inLeft : inRight, r.gain);
+      ASSERT_EQ(left, wantLeft) << "frame " << f << ", row at line " << r.line;
+      ASSERT_EQ(right, wantRight) << "frame " << f << ", row at line " << r.line;
+    }
+  }
 }
 
 TEST_F(AmpFilter, SettlesAtTheGainItIsGiven) {
