@@ -40,7 +40,10 @@ void CPacketPool::Give(CPacket* packet) {
   {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_free.size() < kMostKept && m_keptBytes + packet->m_capacity <= kMostKeptBytes) {
-      m_free.push_back(packet);
+      if (m_free.empty() || packet->m_capacity >= m_free.back()->m_capacity)
+        m_free.push_back(packet);
+      else
+        m_free.push_front(packet);
       m_keptBytes += packet->m_capacity;
       return;
     }

@@ -4,8 +4,8 @@
 // frees memory another thread's allocator handed out.
 #pragma once
 
+#include <deque>
 #include <mutex>
-#include <vector>
 
 #include "packet/packet.h"
 
@@ -39,7 +39,10 @@ class alignas(64) CPacketPool {
   static constexpr int kLargestKept = 256 * 1024;
 
   std::mutex m_lock;
-  std::vector<CPacket*> m_free;
+  // Roomier packets at the back, where takes come from: a packet's buffer
+  // grows to the exact size of a larger unit, so a small one handed out for
+  // a video unit would be reallocated on the way.
+  std::deque<CPacket*> m_free;
   long long m_keptBytes = 0;
   CPacket* m_takersOwn = nullptr;  // the taking thread's alone
 };

@@ -208,6 +208,27 @@ TEST(PacketPoolTest, KeepsAsManyPacketsAsTheQueuesHoldWithinItsByteBound) {
   for (CPacket* p : again) delete p;
 }
 
+TEST(PacketPoolTest, TheRoomiestPacketGoesOutFirst) {
+  // Whatever order they come back in, a take gets the larger buffer, which
+  // a video unit need not reallocate.
+  for (const bool smallFirst : {true, false}) {
+    SCOPED_TRACE(smallFirst ? "small given first" : "large given first");
+    CPacketPool pool;
+    CPacket* small = new CPacket;
+    CPacket* large = new CPacket;
+    ASSERT_TRUE(small->SetSize(200));
+    ASSERT_TRUE(large->SetSize(20000));
+    pool.Give(smallFirst ? small : large);
+    pool.Give(smallFirst ? large : small);
+    CPacket* first = pool.Take();
+    CPacket* second = pool.Take();
+    EXPECT_EQ(first, large);
+    EXPECT_EQ(second, small);
+    delete first;
+    delete second;
+  }
+}
+
 TEST(PacketQueueTest, ContinuationOnAnEmptyQueueIsItsOwnEntry) {
   CPacketQueue queue;
   queue.Add(MakePacket(kNone, 3, 1, true));
