@@ -56,6 +56,7 @@ int frameTypeOf(AVPictureType type, bool syncPoint) {
 
 void TvideoSourceLibavcodec::ContextDeleter::operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
 void TvideoSourceLibavcodec::FrameDeleter::operator()(AVFrame* f) const { av_frame_free(&f); }
+void TvideoSourceLibavcodec::PacketDeleter::operator()(AVPacket* p) const { av_packet_free(&p); }
 
 TvideoSourceLibavcodec::TvideoSourceLibavcodec(TffDecoderBase* owner) : TvideoSource(owner) {}
 
@@ -77,7 +78,9 @@ bool TvideoSourceLibavcodec::open(const AM_MEDIA_TYPE* mt, int codecId, DWORD fo
   m_codec = avcodec_find_decoder(AV_CODEC_ID_H264);
   if (!m_codec) return false;
   m_context.reset(avcodec_alloc_context3(m_codec));
-  if (!m_context) return false;
+  m_packet.reset(av_packet_alloc());
+  m_received.reset(av_frame_alloc());
+  if (!m_context || !m_packet || !m_received) return false;
   AVCodecContext* c = m_context.get();
   c->width = width;
   c->height = height;
@@ -120,28 +123,31 @@ int TvideoSourceLibavcodec::decode(TvideoPreset*, const uint8_t* data, int lengt
     if (m_scratch.size() < needed) m_scratch.resize(needed);
     std::memcpy(m_scratch.data(), data, size_t(length));
     std::memset(m_scratch.data() + length, 0, kPadding);
-    AVPacket* packet = av_packet_alloc();
-    if (!packet) return 1;
+    // The decoder takes its own reference or copy: the packet stays as it is.
+    AVPacket* packet = m_packet.get();
     packet->data = m_scratch.data();
     packet->size = length;
     int sent = avcodec_send_packet(c, packet);
     if (sent == AVERROR(EAGAIN)) {
       // Frames still waiting: take them, then the packet fits.
-      AVFrame* pending = av_frame_alloc();
-      while (pending && avcodec_receive_frame(c, pending) == 0) av_frame_unref(pending);
-      av_frame_free(&pending);
+      while (avcodec_receive_frame(c, m_received.get()) == 0) av_frame_unref(m_received.get());
       sent = avcodec_send_packet(c, packet);
     }
-    av_packet_free(&packet);
     if (sent < 0) return 1;
   }
   *bytesUsed = data && length > 0 ? length : 0;
 
   std::unique_ptr<AVFrame, FrameDeleter> last;
-  while (true) {
-    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
-    if (!frame || avcodec_receive_frame(c, frame.get()) != 0) break;
-    last = std::move(frame);
+  while (avcodec_receive_frame(c, m_received.get()) == 0) {
+    if (last)
+      av_frame_unref(last.get());
+    else
+      last.reset(av_frame_alloc());
+    if (!last) {
+      av_frame_unref(m_received.get());
+      return 1;
+    }
+    av_frame_move_ref(last.get(), m_received.get());
   }
   if (!last || !last->data[0]) return 0;
   return takeFrame(std::move(last), syncPoint, preroll, gotPicture);

@@ -12,6 +12,7 @@
 struct AVCodec;
 struct AVCodecContext;
 struct AVFrame;
+struct AVPacket;
 
 class TvideoSourceLibavcodec : public TvideoSource {
  public:
@@ -35,6 +36,9 @@ class TvideoSourceLibavcodec : public TvideoSource {
   struct FrameDeleter {
     void operator()(AVFrame* f) const;
   };
+  struct PacketDeleter {
+    void operator()(AVPacket* p) const;
+  };
   // The picture of a decoded frame; 1 when it must be skipped.
   int takeFrame(std::unique_ptr<AVFrame, FrameDeleter> frame, bool syncPoint, bool preroll, bool* gotPicture);
 
@@ -42,6 +46,10 @@ class TvideoSourceLibavcodec : public TvideoSource {
   std::unique_ptr<AVCodecContext, ContextDeleter> m_context;
   CodecPrivateData m_privateData;
   std::vector<uint8_t> m_scratch;
+  // Kept from one sample to the next: the packet only points at the scratch
+  // copy, and frames are received here before a picture takes them over.
+  std::unique_ptr<AVPacket, PacketDeleter> m_packet;
+  std::unique_ptr<AVFrame, FrameDeleter> m_received;
   bool m_opened = false;
   bool m_keyFrameSeen = false;
   bool m_waitingForI = false;
