@@ -85,6 +85,21 @@ TEST_F(TunerStream, StationStreamsAtItsRateWithSignalBytesAndTodaysTime) {
   EXPECT_GE(tots, 1);
 }
 
+// Reads until a read comes back empty; the packets read, or 0 on a failed read.
+uint64_t ReadUntilEmpty(TunerClient& tuner) {
+  ReadResult result;
+  DWORD bytes = 0;
+  uint64_t packets = 0;
+  for (;;) {
+    if (!tuner.ReadStream(result, bytes)) {
+      ADD_FAILURE() << "a read failed";
+      return 0;
+    }
+    if (bytes == 0) return packets;
+    for (size_t k = 0; k < kSlotCount && result.SlotBytes(k) != 0; ++k) ++packets;
+  }
+}
+
 // The demodulator keeps the broadcast from the tune on: after the library's
 // lock and settle waits the first reads hand over what aired meanwhile, at
 // once, rather than starting at the air with nothing.
@@ -95,14 +110,7 @@ TEST_F(TunerStream, WhatAiredSinceTheTuneWaitsForTheFirstReads) {
   ASSERT_TRUE(tuner.Locked());
   Sleep(1000);
   ASSERT_TRUE(tuner.StartStream());
-  ReadResult result;
-  DWORD bytes = 0;
-  uint64_t packets = 0;
-  for (;;) {
-    ASSERT_TRUE(tuner.ReadStream(result, bytes));
-    if (bytes == 0) break;
-    for (size_t k = 0; k < kSlotCount && result.SlotBytes(k) != 0; ++k) ++packets;
-  }
+  const uint64_t packets = ReadUntilEmpty(tuner);
   const uint64_t elapsedMs = GetTickCount64() - tunedAt;
   EXPECT_GE(packets, 270u * 95 / 100) << "less than the second since the tune";
   EXPECT_LE(packets, 270 * elapsedMs / 1000 * 105 / 100 + kSlotCount) << "more than aired in " << elapsedMs << " ms";
@@ -117,14 +125,7 @@ TEST_F(TunerStream, AReaderAwayTooLongFindsTheLastTenSeconds) {
   ASSERT_TRUE(tuner.StartStream());
   PelkoSetClockSpeed(20.0);
   Sleep(15000);
-  ReadResult result;
-  DWORD bytes = 0;
-  uint64_t packets = 0;
-  for (;;) {
-    ASSERT_TRUE(tuner.ReadStream(result, bytes));
-    if (bytes == 0) break;
-    for (size_t k = 0; k < kSlotCount && result.SlotBytes(k) != 0; ++k) ++packets;
-  }
+  const uint64_t packets = ReadUntilEmpty(tuner);
   // A virtual second of slack for a drain slowed by a sanitizer.
   EXPECT_GE(packets, 2700u * 97 / 100);
   EXPECT_LE(packets, 2700u * 103 / 100 + 270);
