@@ -87,7 +87,6 @@ BYTE PelkoSimulatedTuner::Tune(int frequencyKHz) {
   // lock and settle waits lose none of the broadcast, and the first read
   // after them finds it waiting, as on the stick.
   nextPacket_ = station_ ? station_->loop.PacketAt(PelkoNowNs()) : 0;
-  positioned_ = station_ != nullptr;
   firstPacketNs_ = 0;
   return faults_.tuneStatus;
 }
@@ -133,10 +132,6 @@ bool PelkoSimulatedTuner::ReadStream(BYTE* result, DWORD& bytes) {
 
   const PelkoTsLoop& loop = station_->loop;
   const int64_t now = PelkoNowNs();
-  if (!positioned_) {
-    nextPacket_ = loop.PacketAt(now);
-    positioned_ = true;
-  }
   // Air times only grow, so the packets on air are counted on from the next
   // one: a few neighbouring times rather than two searches of the whole
   // file's, each step of which missed the cache after the reader's sleep.
@@ -191,5 +186,5 @@ void PelkoSimulatedTuner::Reload() {
   stations_.clear();
   channel_ = nullptr;
   station_.reset();
-  streamOn_ = pipeStarted_ = positioned_ = false;
+  streamOn_ = pipeStarted_ = false;
 }

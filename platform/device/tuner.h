@@ -62,8 +62,7 @@ class PelkoSimulatedTuner {
   std::shared_ptr<Station> station_;
   bool streamOn_ = false;
   bool pipeStarted_ = false;
-  bool positioned_ = false;  // the next packet to send is known
-  uint64_t nextPacket_ = 0;
+  uint64_t nextPacket_ = 0;  // set at the tune, where the broadcast is then
   uint64_t sentPackets_ = 0;
   int64_t firstPacketNs_ = 0;
 };

@@ -326,11 +326,12 @@ struct RegHive::SyncThread {
 
 void RegHive::FlushLater(const std::string& path) {
   unflushedPath_ = path;
+  const bool threadHere = syncThread_ && syncThread_->pid == getpid();
   if (!syncDue_) {
     syncDue_ = std::chrono::steady_clock::now() + kFlushDelay;
-    if (syncThread_ && syncThread_->pid == getpid()) syncThread_->wake.notify_one();
+    if (threadHere) syncThread_->wake.notify_one();
   }
-  if (syncThread_ && syncThread_->pid == getpid()) return;
+  if (threadHere) return;
   // The parent's waker is left alone: its condition still counts the
   // parent's waiter, so using it here could wait for a thread that is not.
   if (syncThread_) (void)syncThread_.release();

@@ -8,7 +8,7 @@ constexpr unsigned long kSamplesPerChannel = 2048;
 constexpr size_t kOutputBytesPerFrame = kSamplesPerChannel * 2 * sizeof(int16_t);
 
 // Four samples in 32-bit lanes times the gain, clipped to ±32767 and
-// truncated toward zero, as AmpScale does one.
+// truncated toward zero.
 __m128i Scale4(__m128i samples, __m128 gain) {
   const __m128 scaled = _mm_mul_ps(_mm_cvtepi32_ps(samples), gain);
   return _mm_cvttps_epi32(_mm_max_ps(_mm_min_ps(scaled, _mm_set1_ps(32767.0f)), _mm_set1_ps(-32767.0f)));
@@ -26,13 +26,6 @@ __m128i Scale8(__m128i samples, __m128 gain) {
 size_t AmpFrameBytes(unsigned long samples, int channels, unsigned long sampleRate) {
   if (sampleRate != 48000 || (channels != 1 && channels != 2)) return 0;
   return samples == kSamplesPerChannel * static_cast<unsigned long>(channels) ? kOutputBytesPerFrame : 0;
-}
-
-int16_t AmpScale(int16_t sample, float gain) {
-  const float scaled = static_cast<float>(sample) * gain;
-  if (scaled >= 32767.0f) return 32767;
-  if (scaled <= -32767.0f) return -32767;
-  return static_cast<int16_t>(scaled);  // truncates toward zero
 }
 
 void AmpConvertFrame(const int16_t* decoded, int channels, float gain, int channelMode, uint8_t* out) {

@@ -14,8 +14,6 @@ enum AmpChannelMode : int { kAmpBothChannels = 0, kAmpMainChannel = 1, kAmpSubCh
 // it has no conversion into the output.
 size_t AmpFrameBytes(unsigned long samples, int channels, unsigned long sampleRate);
 
-// One sample times the gain, truncated toward zero and clipped to ±32767.
-int16_t AmpScale(int16_t sample, float gain);
-
-// Writes AmpFrameBytes() bytes of the frame to `out`; `out` needs no alignment.
+// Writes AmpFrameBytes() bytes of the frame to `out`, each sample times the
+// gain, truncated toward zero and clipped to ±32767; `out` needs no alignment.
 void AmpConvertFrame(const int16_t* decoded, int channels, float gain, int channelMode, uint8_t* out);

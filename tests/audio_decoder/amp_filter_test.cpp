@@ -80,9 +80,19 @@ class AmpFilter : public ::testing::Test {
   Bytes m_buffer;
 };
 
+// One sample as the conversion must scale it: times the gain, truncated
+// toward zero, clipped to ±32767.
+int16_t Scaled(int16_t sample, float gain) {
+  const float scaled = static_cast<float>(sample) * gain;
+  if (scaled >= 32767.0f) return 32767;
+  if (scaled <= -32767.0f) return -32767;
+  return static_cast<int16_t>(scaled);
+}
+
 }  // namespace
 
-TEST(AmpScale, TruncatesAndClipsToSixteenBits) {
+// A mono frame of one sample value: every output word is that sample scaled.
+TEST(AmpConvertFrame, TruncatesAndClipsToSixteenBits) {
   struct Row {
     int16_t sample;
     float gain;
@@ -95,11 +105,17 @@ TEST(AmpScale, TruncatesAndClipsToSixteenBits) {
       {-5, 0.2f, -1, __LINE__},         {7, 0.5f, 3, __LINE__},           {-7, 0.5f, -3, __LINE__},
       {10923, 3.0f, 32767, __LINE__},   {10922, 3.0f, 32766, __LINE__},
   };
-  for (const Row& r : rows) EXPECT_EQ(AmpScale(r.sample, r.gain), r.expected) << "row at line " << r.line;
+  constexpr size_t kSamples = 2048;
+  for (const Row& r : rows) {
+    EXPECT_EQ(Scaled(r.sample, r.gain), r.expected) << "row at line " << r.line;
+    const std::vector<int16_t> decoded(kSamples, r.sample);
+    std::vector<int16_t> out(2 * kSamples);
+    AmpConvertFrame(decoded.data(), 1, r.gain, kAmpBothChannels, reinterpret_cast<uint8_t*>(out.data()));
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], r.expected) << "word " << i << ", row at line " << r.line;
+  }
 }
 
-// Every sample of a frame lands in its own output word, as AmpScale makes
-// it, for each channel layout and choice; the output needs no alignment.
+// Every sample of a frame lands in its own output word, scaled as above, for each channel layout and choice; the output needs no alignment.
 TEST(AmpConvertFrame, ScalesEverySampleIntoItsChannels) {
   struct Row {
     int channels;
@@ -127,8 +143,8 @@ TEST(AmpConvertFrame, ScalesEverySampleIntoItsChannels) {
       std::memcpy(&right, buffer.data() + 3 + 4 * f, 2);
       const int16_t inLeft = r.channels == 1 ? decoded[f] : decoded[2 * f];
       const int16_t inRight = r.channels == 1 ? decoded[f] : decoded[2 * f + 1];
-      const int16_t wantLeft = AmpScale(r.channels == 2 && r.mode == kAmpSubChannel ? inRight : inLeft, r.gain);
-      const int16_t wantRight = AmpScale(r.channels == 2 && r.mode == kAmpMainChannel ? inLeft : inRight, r.gain);
+      const int16_t wantLeft = Scaled(r.channels == 2 && r.mode == kAmpSubChannel ? inRight : inLeft, r.gain);
+      const int16_t wantRight = Scaled(r.channels == 2 && r.mode == kAmpMainChannel ? inLeft : inRight, r.gain);
       ASSERT_EQ(left, wantLeft) << "frame " << f << ", row at line " << r.line;
       ASSERT_EQ(right, wantRight) << "frame " << f << ", row at line " << r.line;
     }
