@@ -705,6 +705,7 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   // held picture, not from the air; time-shift off is the air again.
   SendMessageW(hwnd, WM_COMMAND, ID_TIMESHIFT, 0);
   ASSERT_TRUE(PumpUntil([&] { return window->Player()->IsTimeShifting() == 1; }, 10000)) << "time-shift";
+  const uint64_t pausedAt = PelkoNow();
   EXPECT_EQ(window->Player()->State(), kPlayerPaused);
   PumpFor(300);
   const size_t heldCount = frames.Hashes().size();
@@ -718,25 +719,29 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   for (size_t i = heldCount; i < frames.Hashes().size(); ++i)
     EXPECT_LE(pictures.Ahead(held, pictures.IndexOf(frames.Hashes()[i])), 1) << "the picture held while paused";
   const size_t beforeResume = frames.Hashes().size();
+  // Five seconds, and on a loaded machine the step's screenshot on top.
+  const uint64_t heldMs = PelkoNow() - pausedAt;
   m_user.Press(hwnd, VK_SPACE);
   ASSERT_TRUE(PumpUntil([&] { return frames.Hashes().size() >= beforeResume + 10; })) << "pictures after Space";
   const int resumed = pictures.IndexOf(frames.Hashes()[beforeResume]);
   EXPECT_LE(pictures.Ahead(held, resumed), kPicturesPerSecond) << "held at " << held << ", resumed at " << resumed;
   EXPECT_EQ(window->Player()->State(), kPlayerRunning);
   m_user.Step(window, "timeshift_resumed");
-  // Off: the pictures jump ahead by the five seconds held, to the air.
+  // Off: the pictures jump ahead by the time held, to the air.
   const size_t beforeLive = frames.Hashes().size();
+  const int mostAhead =
+      std::max<int>(8 * kPicturesPerSecond, static_cast<int>((heldMs + 3000) * kPicturesPerSecond / 1000));
   SendMessageW(hwnd, WM_COMMAND, ID_TIMESHIFT, 0);
   EXPECT_EQ(window->Player()->IsTimeShifting(), 0);
   auto jumpedToTheAir = [&] {
     const std::vector<size_t> all = frames.Hashes();
     for (size_t i = beforeLive; i < all.size(); ++i) {
       const int ahead = pictures.Ahead(pictures.IndexOf(all[i - 1]), pictures.IndexOf(all[i]));
-      if (ahead >= 3 * kPicturesPerSecond && ahead <= 8 * kPicturesPerSecond) return true;
+      if (ahead >= 3 * kPicturesPerSecond && ahead <= mostAhead) return true;
     }
     return false;
   };
-  EXPECT_TRUE(PumpUntil(jumpedToTheAir, 10000)) << "live pictures again, held at " << held;
+  EXPECT_TRUE(PumpUntil(jumpedToTheAir, 10000)) << "live pictures again, held at " << held << " for " << heldMs << " ms";
 
   // Ctrl+S: a snapshot in the station's folder.
   m_user.Press(hwnd, 'S', {VK_LCONTROL});
