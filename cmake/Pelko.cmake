@@ -65,7 +65,7 @@ function(pelko_live_bench)
 endfunction()
 
 # pelko_fuzz(NAME name SOURCES ... LIBS ... RUNS n): a libFuzzer target, run by
-# CTest for a fixed number of iterations over its seed folder.
+# CTest for a fixed number of iterations (at most a minute) over its seed folder.
 function(pelko_fuzz)
   cmake_parse_arguments(F "" "NAME;RUNS;SEEDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${F_NAME} ${F_SOURCES})
@@ -79,7 +79,10 @@ function(pelko_fuzz)
   set(_corpus ${CMAKE_BINARY_DIR}/fuzz/${F_NAME}-corpus)
   file(MAKE_DIRECTORY ${_corpus})
   # An input that runs a minute fails with its bytes written out, well before the test's own limit.
-  add_test(NAME ${F_NAME} COMMAND ${F_NAME} -runs=${F_RUNS} -seed=1 -timeout=60 ${_corpus} ${F_SEEDS})
+  # A run ends at its count or after a minute, whichever comes first, so that
+  # a target whose inputs are large does not hold a two-core CI for minutes.
+  add_test(NAME ${F_NAME} COMMAND ${F_NAME} -runs=${F_RUNS} -max_total_time=60 -seed=1 -timeout=60 ${_corpus}
+                                  ${F_SEEDS})
   pelko_test_environment(${F_NAME})
   set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 600)
   add_dependencies(fuzz_all ${F_NAME})

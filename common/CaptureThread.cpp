@@ -1,5 +1,7 @@
 #include "CaptureThread.h"
 
+#include <pthread.h>
+
 CaptureThread::CaptureThread() : stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 CaptureThread::~CaptureThread() {
@@ -8,6 +10,7 @@ CaptureThread::~CaptureThread() {
 }
 
 DWORD WINAPI CaptureThread::Run(LPVOID self) {
+  pthread_setname_np(pthread_self(), "capture");
   CaptureThread& thread = *static_cast<CaptureThread*>(self);
   const DWORD code = thread.body_(thread.context_);
   thread.running_.store(false, std::memory_order_release);

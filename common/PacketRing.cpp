@@ -3,10 +3,52 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// The storage of the last ring that went away. Each tune builds a new source
+// with a new ring: a fresh 2 MB would cost a page fault for every 4 KB the
+// capture writes until the ring is full once.
+struct KeptStorage {
+  std::mutex lock;
+  std::unique_ptr<BYTE[]> bytes;
+  int size = 0;
+};
+
+KeptStorage& Kept() {
+  static KeptStorage* kept = new KeptStorage;  // outlives every ring, static ones too
+  return *kept;
+}
+
+void Keep(std::unique_ptr<BYTE[]> bytes, int size) {
+  if (!bytes) return;
+  KeptStorage& kept = Kept();
+  std::lock_guard<std::mutex> guard(kept.lock);
+  kept.bytes = std::move(bytes);
+  kept.size = size;
+}
+
+std::unique_ptr<BYTE[]> TakeKeptOrNew(int size) {
+  KeptStorage& kept = Kept();
+  {
+    std::lock_guard<std::mutex> guard(kept.lock);
+    if (kept.bytes && kept.size == size) {
+      kept.size = 0;
+      return std::move(kept.bytes);
+    }
+  }
+  return std::make_unique_for_overwrite<BYTE[]>(size_t(size));
+}
+
+}  // namespace
+
+PacketRing::~PacketRing() { Keep(std::move(ring_), size_); }
+
 bool PacketRing::Allocate(int bytes) {
   if (bytes <= 0 || bytes == size_) return false;
   std::lock_guard<std::mutex> guard(lock_);
-  ring_ = std::make_unique_for_overwrite<BYTE[]>(size_t(bytes));
+  std::unique_ptr<BYTE[]> replaced = std::move(ring_);
+  ring_ = TakeKeptOrNew(bytes);
+  Keep(std::move(replaced), size_);
   size_ = bytes;
   base_ = 0;
   write_ = read_ = 0;

@@ -14,7 +14,15 @@ class PacketRing {
  public:
   static constexpr int kDefaultSize = 0x200000;  // 2 MB
 
-  // Replaces the ring by one of `bytes`; false when bytes <= 0 or equal to the current size.
+  PacketRing() = default;
+  PacketRing(const PacketRing&) = delete;
+  PacketRing& operator=(const PacketRing&) = delete;
+  // Hands its storage on to the next ring of its size.
+  ~PacketRing();
+
+  // Replaces the ring by one of `bytes`; false when bytes <= 0 or equal to the
+  // current size. The storage of a ring that went before is taken again when
+  // its size fits, so that a new tune writes into pages already touched.
   bool Allocate(int bytes);
   int Size() const { return size_; }
   bool HasStorage() const { return size_ > 0; }

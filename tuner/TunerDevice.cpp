@@ -1,7 +1,5 @@
 #include "TunerDevice.h"
 
-#include <cstdio>
-
 #include "device/tuner_protocol.h"
 
 using namespace pelko_tuner;
@@ -110,8 +108,9 @@ int TunerOpenEvent(int slot) {
   TunerDeviceSlot& s = TunerDeviceOf(slot);
   // One event per slot for the whole process: a reopen keeps the handle it has.
   if (!s.event) s.event = CreateEventW(nullptr, FALSE, FALSE, kRingEventName);
-  BOOL ok = Control(slot, kIoctlOpenEvent, nullptr, 0, nullptr, 0);
-  std::fputs(ok ? "Event OK\n" : "Event Faile\n", stdout);
+  // Whatever the driver answers, nothing is printed: the standard output is
+  // the program's that loaded the library.
+  Control(slot, kIoctlOpenEvent, nullptr, 0, nullptr, 0);
   return 0;
 }
 

@@ -1,7 +1,8 @@
 // Any bytes as an m3u, pls or asx list (the first byte picks which) beside a
-// second list that names it back: the expansion ends, and every entry it
-// gives is a path of a usable length.
+// second list that names it back and a link to their folder: the expansion
+// ends, and every entry it gives is a path of a usable length.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,8 @@ const std::string& Folder() {
     g_folder = name;
     atexit(RemoveFolder);
     std::ofstream(g_folder + "/other.m3u", std::ios::binary) << "list.m3u\nlist.pls\nlist.asx\nother.ksv\n";
+    // A link to the folder itself: lists reach themselves under ever longer names.
+    if (symlink(".", (g_folder + "/here").c_str()) != 0) __builtin_trap();
   }
   return g_folder;
 }

@@ -216,6 +216,8 @@ LRESULT TooltipControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (HandleFont(message, wParam, lParam, result)) return result;
   switch (message) {
     case WM_CREATE:
+      // A tip never takes the keyboard from the window it tells about.
+      SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) | WS_EX_NOACTIVATE);
       SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       return 0;
     case TTM_ADDTOOLW: return lParam ? AddTool(*reinterpret_cast<const TTTOOLINFOW*>(lParam)) : FALSE;

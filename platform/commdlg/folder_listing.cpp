@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "base/unicode.h"
 #include "commdlg/open_file_name.h"
 #include "kernel/files.h"
+#include "paths/pathmap.h"
 
 namespace pelko::commdlg {
 namespace {
@@ -105,6 +107,8 @@ std::vector<std::u16string> FolderChain(const std::u16string& folder) {
 
 std::u16string JoinPath(const std::u16string& folder, const std::u16string& name) {
   if (name.size() >= 2 && name[1] == u':') return name;
+  // A path of this system, typed or pasted ("/tmp/a.ts"), names the file it names here.
+  if (!name.empty() && name[0] == u'/') return PelkoFromNativePath(PelkoUtf16ToUtf8(name));
   if (folder.empty()) return name;
   return folder.back() == u'\\' ? folder + name : folder + u"\\" + name;
 }

@@ -1,12 +1,11 @@
 #include "crt/privateprofile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -82,14 +81,49 @@ std::string Encode(const std::u16string& text, Encoding encoding) {
   return bytes;
 }
 
+// Far beyond any settings file; a larger one is not read.
+constexpr off_t kLargestProfileFile = 16 * 1024 * 1024;
+
+// The bytes of a regular file of at most kLargestProfileFile. Opening does not
+// wait for a fifo's writer; a fifo or device is not read.
+bool ReadProfileBytes(const std::string& path, std::string& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    SetLastError(PelkoErrorFromErrno(errno));
+    return false;
+  }
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0;
+  if (!ok) {
+    SetLastError(PelkoErrorFromErrno(errno));
+  } else if (!S_ISREG(st.st_mode)) {
+    ok = false;
+    SetLastError(ERROR_ACCESS_DENIED);
+  } else if (st.st_size > kLargestProfileFile) {
+    ok = false;
+    SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+  }
+  char chunk[64 * 1024];
+  while (ok) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) break;
+    // It may grow while it is read.
+    if (got < 0 || bytes.size() + (size_t)got > (size_t)kLargestProfileFile) {
+      SetLastError(got < 0 ? PelkoErrorFromErrno(errno) : ERROR_NOT_ENOUGH_QUOTA);
+      ok = false;
+    } else {
+      bytes.append(chunk, (size_t)got);
+    }
+  }
+  close(fd);
+  return ok;
+}
+
 // The file's lines; nullopt (with the last error set) when it cannot be read.
 std::optional<IniFile> Load(LPCWSTR fileName) {
-  std::ifstream in(PelkoToNativePath(fileName), std::ios::binary);
-  if (!in) {
-    SetLastError(PelkoErrorFromErrno(errno));
-    return std::nullopt;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!ReadProfileBytes(PelkoToNativePath(fileName), bytes)) return std::nullopt;
   IniFile file;
   std::u16string text = Decode(bytes, file.encoding);
   size_t start = 0;
@@ -319,7 +353,10 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR
     return FALSE;
   }
   std::lock_guard<std::mutex> lock(g_fileLock);
-  IniFile file = Load(fileName).value_or(IniFile{});
+  auto loaded = Load(fileName);
+  // Only a file that is not there starts empty: one that could not be read is not written over.
+  if (!loaded && GetLastError() != ERROR_FILE_NOT_FOUND) return FALSE;
+  IniFile file = loaded.value_or(IniFile{});
   auto section = FindSection(file, appName);
   if (keyName == nullptr) {
     if (!section) return TRUE;

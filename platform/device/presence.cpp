@@ -1,5 +1,7 @@
 #include "device/presence.h"
 
+#include <pthread.h>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -157,6 +159,7 @@ class PresenceMonitor {
   }
 
   void Run() {
+    pthread_setname_np(pthread_self(), "presence");
     for (;;) {
       PelkoTunerPresenceState now;
       if (inotify_ >= 0) {

@@ -23,7 +23,7 @@ bool SameShape(const std::optional<std::vector<RECT>>& a, const std::optional<st
 
 bool TopLevelState::operator==(const TopLevelState& other) const {
   return SameRect(rect, other.rect) && minimized == other.minimized && maximized == other.maximized &&
-         topmost == other.topmost &&
+         topmost == other.topmost && takesKeyboard == other.takesKeyboard &&
          taskbarTab == other.taskbarTab && title == other.title && SameShape(shape, other.shape);
 }
 
@@ -40,6 +40,7 @@ std::unique_ptr<PresentedWindow> PresentedWindow::Create(const TopLevelState& st
   if (made->m_renderer == nullptr) return nullptr;
   made->m_applied = state;
   made->ApplyShape(state.shape);
+  if (!state.takesKeyboard) X11RefuseKeyboard(made->m_window);
   SDL_ShowWindow(made->m_window);
   if (state.maximized) SDL_MaximizeWindow(made->m_window);
   if (state.minimized) SDL_MinimizeWindow(made->m_window);
@@ -52,11 +53,21 @@ PresentedWindow::~PresentedWindow() {
   if (m_window) SDL_DestroyWindow(m_window);
 }
 
+void PresentedWindow::NoteDesktopSizeState(bool minimized, bool maximized, bool layerMinimized,
+                                           bool layerMaximized) {
+  m_layerBeforeDesktop = SizeState{layerMinimized, layerMaximized};
+  m_applied.minimized = minimized;
+  m_applied.maximized = maximized;
+}
+
 void PresentedWindow::Apply(const TopLevelState& state) {
+  const bool layerBehindDesktop = m_layerBeforeDesktop && state.minimized == m_layerBeforeDesktop->minimized &&
+                                  state.maximized == m_layerBeforeDesktop->maximized;
+  if (!layerBehindDesktop) m_layerBeforeDesktop.reset();
   if (state == m_applied) return;
   // The size state first: a window manager gives a restored window its old
   // rectangle, which the layer's then replaces.
-  if (state.minimized != m_applied.minimized || state.maximized != m_applied.maximized) {
+  if (!layerBehindDesktop && (state.minimized != m_applied.minimized || state.maximized != m_applied.maximized)) {
     if (state.minimized) {
       SDL_MinimizeWindow(m_window);
     } else {
@@ -75,7 +86,12 @@ void PresentedWindow::Apply(const TopLevelState& state) {
   if (state.topmost != m_applied.topmost) SDL_SetWindowAlwaysOnTop(m_window, state.topmost ? SDL_TRUE : SDL_FALSE);
   if (state.taskbarTab != m_applied.taskbarTab) ApplyTaskbarTab(state.taskbarTab);
   if (!SameShape(state.shape, m_applied.shape)) ApplyShape(state.shape);
+  const SizeState desktop{m_applied.minimized, m_applied.maximized};
   m_applied = state;
+  if (layerBehindDesktop) {
+    m_applied.minimized = desktop.minimized;
+    m_applied.maximized = desktop.maximized;
+  }
 }
 
 void PresentedWindow::ApplyShape(const std::optional<std::vector<RECT>>& shape) { X11SetShape(m_window, shape); }

@@ -21,6 +21,7 @@ struct TopLevelState {
   bool maximized = false;
   bool topmost = false;
   bool taskbarTab = true;
+  bool takesKeyboard = true;                // false for tooltips, menus and lists that drop down
   std::string title;                        // UTF-8
   std::optional<std::vector<RECT>> shape;   // window coordinates; none: the whole rectangle
   bool operator==(const TopLevelState&) const;
@@ -36,9 +37,16 @@ class PresentedWindow {
   uint32_t Id() const { return SDL_GetWindowID(m_window); }
   // Brings the desktop window to the layer's state.
   void Apply(const TopLevelState& state);
-  // The desktop minimised, maximised or restored the window itself.
-  void NoteDesktopMinimized(bool minimized) { m_applied.minimized = minimized; }
-  void NoteDesktopMaximized(bool maximized) { m_applied.maximized = maximized; }
+  // The desktop minimised, maximised or restored the window itself. While
+  // the layer's window keeps the size state it had then (it has not taken the
+  // system command yet), that state is not pushed back: it would undo the
+  // desktop's change.
+  void NoteDesktopSizeState(bool minimized, bool maximized, bool layerMinimized, bool layerMaximized);
+  // The size state the desktop window has now.
+  bool Minimized() const { return m_applied.minimized; }
+  bool Maximized() const { return m_applied.maximized; }
+  bool TakesKeyboard() const { return m_applied.takesKeyboard; }
+  SDL_Window* Window() const { return m_window; }
   // Stacks the desktop window right behind another one, or in front of all.
   void PlaceBehind(const PresentedWindow* front);
   // Copies the framebuffer into the texture (caller holds the GDI lock) ...
@@ -57,6 +65,10 @@ class PresentedWindow {
   int m_textureWidth = 0, m_textureHeight = 0;
   bool m_uploaded = false;
   TopLevelState m_applied;
+  struct SizeState {
+    bool minimized, maximized;
+  };
+  std::optional<SizeState> m_layerBeforeDesktop;
 };
 
 }  // namespace pelko::display

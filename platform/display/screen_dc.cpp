@@ -114,22 +114,48 @@ std::vector<HWND> HandBack(const gdi::Bitmap& screen, const std::vector<ShownWin
 
 }  // namespace
 
+namespace {
+
+// The screen's size and format; its pixels come with the first look at them.
+std::shared_ptr<gdi::Bitmap> Screen() {
+  std::shared_ptr<gdi::Bitmap>& screen = State().screen;
+  if (!screen) {
+    screen = std::make_shared<gdi::Bitmap>();
+    screen->width = kScreenWidth;
+    screen->height = kScreenHeight;
+    screen->stride = gdi::DdbStride(kScreenWidth, 32);
+  }
+  return screen;
+}
+
+}  // namespace
+
 HDC CreateScreenDC() {
   std::lock_guard<std::recursive_mutex> hold(gdi::GdiLock());
-  std::shared_ptr<gdi::Bitmap>& screen = State().screen;
-  if (!screen) screen = gdi::MakeBitmap(kScreenWidth, kScreenHeight, 32, false, true);
-  auto shown = std::make_shared<std::vector<ShownWindow>>(ShownWindows(*screen));
-  Compose(*screen, *shown);
+  std::shared_ptr<gdi::Bitmap> screen = Screen();
   HDC handle = gdi::NewWindowDC(screen, POINT{0, 0}, gdi::RegionData(0, 0, screen->width, screen->height), nullptr);
-  if (auto dc = gdi::FindDC(handle))
-    dc->onDelete = [screen, shown](gdi::DeviceContext&) {
-      std::vector<HWND> damaged;
-      {
-        std::lock_guard<std::recursive_mutex> hold(gdi::GdiLock());
-        damaged = HandBack(*screen, *shown);
-      }
-      for (HWND window : damaged) PelkoDisplayNoteDamage(window);
-    };
+  auto dc = gdi::FindDC(handle);
+  if (!dc) return handle;
+  // Most callers only measure text or make bitmaps of the screen's format:
+  // the windows are composed the first time the DC's pixels are read or drawn.
+  auto shown = std::make_shared<std::vector<ShownWindow>>();
+  dc->preparePixels = [screen, shown] {
+    std::lock_guard<std::recursive_mutex> hold(gdi::GdiLock());
+    if (screen->storage.empty()) {
+      screen->storage.assign(static_cast<size_t>(screen->stride) * screen->height, 0);
+      screen->bits = screen->storage.data();
+    }
+    *shown = ShownWindows(*screen);
+    Compose(*screen, *shown);
+  };
+  dc->onDelete = [screen, shown](gdi::DeviceContext&) {
+    std::vector<HWND> damaged;
+    {
+      std::lock_guard<std::recursive_mutex> hold(gdi::GdiLock());
+      damaged = HandBack(*screen, *shown);
+    }
+    for (HWND window : damaged) PelkoDisplayNoteDamage(window);
+  };
   return handle;
 }
 

@@ -11,6 +11,7 @@
 #include "display/window_surfaces.h"
 #include "gdi/object_table.h"
 #include "resources/icons.h"
+#include "user/input_state.h"
 #include "user/monitors.h"
 #include "user/user_state.h"
 
@@ -30,11 +31,23 @@ struct Collected {
   TopLevelState state;
 };
 
-// The visible top-level windows of this process, front to back, and how they should look.
-std::vector<Collected> CollectTopLevels() {
+// The top-level window a window belongs to; lock held.
+HWND TopLevelLocked(HWND hwnd) {
+  const PelkoWindow* w = PelkoFindWindowLocked(hwnd);
+  while (w != nullptr && w->parent != nullptr) w = PelkoFindWindowLocked(w->parent);
+  return w != nullptr ? w->hwnd : nullptr;
+}
+
+// The visible top-level windows of this process, front to back, and how they
+// should look; with the layer's foreground window and the top-level window
+// holding the mouse capture.
+std::vector<Collected> CollectTopLevels(HWND& foreground, HWND& capture) {
   std::vector<Collected> found;
   {
     std::lock_guard<std::mutex> hold(PelkoUserLock());
+    const PelkoSystemInput& input = PelkoSystemInputLocked();
+    foreground = TopLevelLocked(input.foreground);
+    capture = TopLevelLocked(input.capture);
     for (HWND hwnd : PelkoTopLevelOrderLocked()) {
       const PelkoWindow* w = PelkoFindWindowLocked(hwnd);
       if (w == nullptr || (w->style & WS_CHILD) || !(w->style & WS_VISIBLE) || w->destroying || w->parent != nullptr)
@@ -44,6 +57,7 @@ std::vector<Collected> CollectTopLevels() {
       c.state.minimized = (w->style & WS_MINIMIZE) != 0;
       c.state.maximized = (w->style & WS_MAXIMIZE) != 0;
       c.state.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+      c.state.takesKeyboard = (w->exStyle & WS_EX_NOACTIVATE) == 0;
       c.state.title = PelkoUtf16ToUtf8(w->title);
       found.push_back(std::move(c));
     }
@@ -100,7 +114,7 @@ void SdlDisplay::Run(std::promise<bool>& started) {
     if (SDL_WaitEventTimeout(&event, kIdleTickMs)) {
       Handle(event);
       while (SDL_PollEvent(&event)) Handle(event);
-      m_input.SettleFocus();
+      SettleFocus();
     }
     const int allow = m_screenSaverAllowed.exchange(-1);
     if (allow == 1) {
@@ -109,6 +123,8 @@ void SdlDisplay::Run(std::promise<bool>& started) {
     }
     if (allow == 0) SDL_DisableScreenSaver();
     Reconcile();
+    KeepKeyboardWithForeground();
+    FollowCapture();
     PresentDamaged();
     CURSORINFO cursor{sizeof cursor};
     GetCursorInfo(&cursor);
@@ -190,6 +206,9 @@ void SdlDisplay::Handle(const SDL_Event& event) {
   }
   m_input.Handle(event);
   switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      m_keyboardAsked = {};  // a click gives the keyboard back to the foreground window
+      break;
     case SDL_QUIT:
       if (HWND main = MainWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
       break;
@@ -222,31 +241,35 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
     }
     // The desktop's own minimise, maximise and restore reach the window as
     // its system commands; a restore from minimised may maximise it again.
+    // Compared with the state the desktop last had, not the window's: the
+    // window may not have taken the previous command yet.
     case SDL_WINDOWEVENT_MINIMIZED:
-      if (!IsIconic(hwnd)) {
-        m_windows[hwnd]->NoteDesktopMinimized(true);
+      if (!m_windows[hwnd]->Minimized()) {
+        NoteDesktopSizeState(hwnd, true, m_windows[hwnd]->Maximized());
         PostMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
       }
       break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-      if (!IsZoomed(hwnd)) {
-        m_windows[hwnd]->NoteDesktopMinimized(false);
-        m_windows[hwnd]->NoteDesktopMaximized(true);
+      if (!m_windows[hwnd]->Maximized()) {
+        NoteDesktopSizeState(hwnd, false, true);
         PostMessageW(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
       }
       break;
     case SDL_WINDOWEVENT_RESTORED:
-      if (IsIconic(hwnd) || IsZoomed(hwnd)) {
-        m_windows[hwnd]->NoteDesktopMinimized(false);
-        if (!IsIconic(hwnd)) m_windows[hwnd]->NoteDesktopMaximized(false);
+      if (m_windows[hwnd]->Minimized() || m_windows[hwnd]->Maximized()) {
+        NoteDesktopSizeState(hwnd, false, m_windows[hwnd]->Minimized() && m_windows[hwnd]->Maximized());
         PostMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
       }
       break;
   }
 }
 
+void SdlDisplay::NoteDesktopSizeState(HWND hwnd, bool minimized, bool maximized) {
+  m_windows[hwnd]->NoteDesktopSizeState(minimized, maximized, IsIconic(hwnd) != FALSE, IsZoomed(hwnd) != FALSE);
+}
+
 void SdlDisplay::Reconcile() {
-  std::vector<Collected> wanted = CollectTopLevels();
+  std::vector<Collected> wanted = CollectTopLevels(m_layerForeground, m_layerCapture);
   std::map<HWND, std::unique_ptr<PresentedWindow>> kept;
   // Back to front: a window shown without a window manager takes the
   // keyboard, and the front one should be the last to.
@@ -286,6 +309,46 @@ void SdlDisplay::Restack(std::vector<HWND> order) {
     m_windows[order[i]]->PlaceBehind(i == 0 ? nullptr : m_windows[order[i - 1]].get());
   }
   m_stacked = std::move(order);
+}
+
+std::vector<SDL_Window*> SdlDisplay::SdlWindows() const {
+  std::vector<SDL_Window*> windows;
+  for (const auto& [hwnd, window] : m_windows) windows.push_back(window->Window());
+  return windows;
+}
+
+void SdlDisplay::SettleFocus() {
+  if (!m_input.TakeFocusMoved()) return;
+  SDL_Window* focused = SDL_GetKeyboardFocus();
+  const HWND now = focused != nullptr ? WindowOf(SDL_GetWindowID(focused)) : nullptr;
+  if (now != nullptr) {
+    // Without a window manager SDL gives each window the keyboard as it
+    // shows it; one that takes none gives it back to the foreground window.
+    if (m_windows.at(now)->TakesKeyboard()) m_input.GiveFocus(now);
+    return;
+  }
+  // The window that had it went (the foreground one gets it back), or the
+  // user went to another program.
+  if (X11KeyboardElsewhere(m_helper, SdlWindows())) m_input.GiveFocus(nullptr);
+}
+
+void SdlDisplay::KeepKeyboardWithForeground() {
+  SDL_Window* focused = SDL_GetKeyboardFocus();
+  const HWND has = focused != nullptr ? WindowOf(SDL_GetWindowID(focused)) : nullptr;
+  const auto foreground = m_windows.find(m_layerForeground);
+  if (foreground == m_windows.end() || has == m_layerForeground) return;
+  const std::pair<HWND, HWND> now{m_layerForeground, has};
+  if (now == m_keyboardAsked) return;
+  m_keyboardAsked = now;
+  if (has == nullptr && X11KeyboardElsewhere(m_helper, SdlWindows())) return;
+  X11TakeKeyboard(foreground->second->Window());
+}
+
+void SdlDisplay::FollowCapture() {
+  const bool wanted = m_windows.count(m_layerCapture) != 0;
+  if (wanted && !m_pointerGrab.Held()) m_pointerGrab.Grab();
+  if (!wanted) m_pointerGrab.Release();
+  m_pointerGrab.Deliver();
 }
 
 void SdlDisplay::PresentDamaged() {

@@ -13,12 +13,14 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "display/display_backend.h"
 #include "display/presented_window.h"
 #include "display/sdl_cursors.h"
 #include "display/sdl_input.h"
+#include "display/x11_pointer_grab.h"
 
 namespace pelko::display {
 
@@ -39,10 +41,24 @@ class SdlDisplay {
   void Run(std::promise<bool>& started);
   void Handle(const SDL_Event& event);
   void HandleWindowEvent(const SDL_WindowEvent& event);
+  // Tells the desktop window the state the desktop gave it, and the state
+  // the layer's window has until it takes the system command.
+  void NoteDesktopSizeState(HWND hwnd, bool minimized, bool maximized);
   void Reconcile();
   // The shown windows front to back, as the layer orders them.
   void Restack(std::vector<HWND> order);
   void PresentDamaged();
+  // A change of the desktop's keyboard focus becomes the layer's activation
+  // of the window that took it; a window that takes no keyboard is not
+  // activated, and a focus lost to no window leaves the layer as it is.
+  void SettleFocus();
+  // The layer's foreground window has the desktop's keyboard, unless the
+  // user went to another program.
+  void KeepKeyboardWithForeground();
+  // While a window of ours holds the layer's mouse capture, the pointer is
+  // grabbed for it, so that it sees presses outside all of our windows.
+  void FollowCapture();
+  std::vector<SDL_Window*> SdlWindows() const;
   void ReadMonitors();
   HWND WindowOf(uint32_t sdlWindowId) const;
   HWND MainWindow() const;
@@ -59,7 +75,15 @@ class SdlDisplay {
   std::map<HWND, std::unique_ptr<PresentedWindow>> m_windows;
   std::vector<HWND> m_stacked;  // the shown windows front to back, as last restacked
   SdlCursors m_cursors;
-  SdlInput m_input{[this](uint32_t sdlWindowId) { return WindowOf(sdlWindowId); }};
+  SdlInput m_input;
+  // The layer's foreground window and the top-level window holding its
+  // mouse capture, as of the last reconcile.
+  HWND m_layerForeground = nullptr;
+  HWND m_layerCapture = nullptr;
+  // The foreground window and the one with the desktop's keyboard when the
+  // keyboard was last asked for: asked once for each such pair.
+  std::pair<HWND, HWND> m_keyboardAsked{};
+  X11PointerGrab m_pointerGrab;
   SDL_Window* m_helper = nullptr;
   uint32_t m_refreshMs = 16;
   uint32_t m_lastPresent = 0;

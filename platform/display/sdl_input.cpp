@@ -126,11 +126,7 @@ void SdlInput::HandleText(const char* utf8) {
   if (!text.empty()) PelkoInjectText(text.c_str());
 }
 
-void SdlInput::SettleFocus() {
-  if (!m_focusChanged) return;
-  m_focusChanged = false;
-  SDL_Window* focused = SDL_GetKeyboardFocus();
-  HWND now = focused ? m_windowOf(SDL_GetWindowID(focused)) : nullptr;
+void SdlInput::GiveFocus(HWND now) {
   if (now == m_focused) return;
   m_focused = now;
   PelkoInjectFocus(now);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/wintypes.h"
@@ -19,18 +20,18 @@ namespace pelko::display {
 
 class SdlInput {
  public:
-  // The top-level window an SDL window shows; null for none of ours.
-  using WindowLookup = std::function<HWND(uint32_t sdlWindowId)>;
-  explicit SdlInput(WindowLookup windowOf) : m_windowOf(std::move(windowOf)) {}
 
   // Asks SDL for what it needs (the X events behind its own); once, after SDL starts.
   static void Prepare();
   // Takes what is input in any event; the rest is left to the display.
   void Handle(const SDL_Event& event);
-  // After a batch of events: a change of the desktop's keyboard focus
-  // becomes activation (a focus moving between two of our windows is seen
-  // whole, not as a loss and a gain).
-  void SettleFocus();
+  // Whether the desktop's keyboard focus moved since last asked; asked after
+  // a batch of events, so that a focus moving between two of our windows is
+  // seen whole, not as a loss and a gain.
+  bool TakeFocusMoved() { return std::exchange(m_focusChanged, false); }
+  // The layer activates the window that got the keyboard, or deactivates
+  // its foreground window for none.
+  void GiveFocus(HWND topLevel);
 
  private:
   void HandleWindowEvent(const SDL_WindowEvent& event);
@@ -42,7 +43,6 @@ class SdlInput {
   static POINT PointerNow();
   void FinishDrop();
 
-  WindowLookup m_windowOf;
   std::optional<X11PointerReport> m_lastPointer;  // from the X event behind SDL's next pointer event
   std::optional<POINT> m_dropPoint;
   std::vector<std::string> m_dropPaths;

@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/scrnsaver.h>
 #include <X11/extensions/shape.h>
 
@@ -24,10 +25,15 @@ bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
 
 // X_SendEvent of <X11/Xproto.h>, whose BOOL clashes with the layer's.
 constexpr unsigned char kSendEventRequest = 25;
+constexpr unsigned char kSetInputFocusRequest = 42;  // X_SetInputFocus
 XErrorHandler g_previousErrorHandler = nullptr;
 
 int IgnoreSendToGoneWindow(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == kSendEventRequest) return 0;
+  // A window unmapped or destroyed before the focus reached it.
+  if ((error->error_code == BadMatch || error->error_code == BadWindow) &&
+      error->request_code == kSetInputFocusRequest)
+    return 0;
   return g_previousErrorHandler ? g_previousErrorHandler(display, error) : 0;
 }
 
@@ -157,6 +163,19 @@ bool ManagerRestacks(Display* display, bool& managerRuns) {
   return found->second.restacks;
 }
 
+// Sends the window manager a request about xwindow, as a pager's direct one.
+void AskManager(Display* display, Window xwindow, const char* message, long first, long second) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xwindow;
+  event.xclient.message_type = XInternAtom(display, message, False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // a direct request, as a pager's
+  event.xclient.data.l[1] = first;
+  event.xclient.data.l[2] = second;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
 }  // namespace
 
 bool X11PlaceBehind(SDL_Window* window, SDL_Window* front) {
@@ -167,16 +186,7 @@ bool X11PlaceBehind(SDL_Window* window, SDL_Window* front) {
   if (front != nullptr && !X11Of(front, sameDisplay, sibling)) return false;
   bool managerRuns = false;
   if (ManagerRestacks(display, managerRuns)) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xwindow;
-    event.xclient.message_type = XInternAtom(display, "_NET_RESTACK_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // a direct request, as a pager's
-    event.xclient.data.l[1] = (long)sibling;
-    event.xclient.data.l[2] = sibling != None ? Below : Above;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    AskManager(display, xwindow, "_NET_RESTACK_WINDOW", (long)sibling, sibling != None ? Below : Above);
   } else if (!managerRuns) {
     XWindowChanges changes{};
     changes.sibling = sibling;
@@ -188,6 +198,50 @@ bool X11PlaceBehind(SDL_Window* window, SDL_Window* front) {
     XRaiseWindow(display, xwindow);
   }
   XFlush(display);
+  return true;
+}
+
+void X11RefuseKeyboard(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, display, xwindow)) return;
+  XWMHints* hints = XGetWMHints(display, xwindow);
+  XWMHints none{};
+  XWMHints& set = hints != nullptr ? *hints : none;
+  set.flags |= InputHint;
+  set.input = False;
+  XSetWMHints(display, xwindow, &set);
+  if (hints != nullptr) XFree(hints);
+  XFlush(display);
+}
+
+void X11TakeKeyboard(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, display, xwindow)) return;
+  bool managerRuns = false;
+  ManagerRestacks(display, managerRuns);
+  if (managerRuns) {
+    AskManager(display, xwindow, "_NET_ACTIVE_WINDOW", CurrentTime, 0);
+  } else {
+    XSetInputFocus(display, xwindow, RevertToNone, CurrentTime);
+  }
+  XFlush(display);
+}
+
+bool X11KeyboardElsewhere(SDL_Window* any, const std::vector<SDL_Window*>& ours) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(any, display, xwindow)) return true;  // native Wayland: a loss is a loss
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display)) return false;
+  for (SDL_Window* window : ours) {
+    Display* same = nullptr;
+    Window mine = 0;
+    if (X11Of(window, same, mine) && mine == focus) return false;
+  }
   return true;
 }
 

@@ -1,4 +1,5 @@
-// What SDL does not offer for an X11 window: its shape and task-bar state.
+// What SDL does not offer for an X11 window: its shape, task-bar state,
+// and keyboard focus.
 #pragma once
 
 #include <SDL.h>
@@ -22,11 +23,22 @@ bool X11PlaceBehind(SDL_Window* window, SDL_Window* front);
 // belongs to: SDL_EnableScreenSaver leaves it suspended when D-Bus never
 // inhibited anything.
 void X11ResumeScreenSaver(SDL_Window* window);
+// Marks a window not yet shown as one that never takes the keyboard: a
+// window manager then leaves the focus where it is when it maps it.
+void X11RefuseKeyboard(SDL_Window* window);
+// Gives the window the keyboard: a window manager is asked
+// (_NET_ACTIVE_WINDOW, as a pager asks); without one the server moves the focus.
+void X11TakeKeyboard(SDL_Window* window);
+// Whether a window of another program has the keyboard now; false when the
+// focus is on none (the window that had it went) or on one of `ours`; true
+// for a window that is not an X11 one.
+bool X11KeyboardElsewhere(SDL_Window* any, const std::vector<SDL_Window*>& ours);
 // SDL wakes its event loop from other threads by sending an event to one of
 // its windows; when that window has just been destroyed the server answers
 // BadWindow, which Xlib's default handler turns into the end of the process.
-// Installed once after SDL's video starts: that one error is ignored, any
-// other goes to the handler that was there before.
+// The same holds for a focus given to a window that went before the server
+// saw the request. Installed once after SDL's video starts: those errors are
+// ignored, any other goes to the handler that was there before.
 void X11IgnoreEventsSentToGoneWindows();
 
 }  // namespace pelko::display

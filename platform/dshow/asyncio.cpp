@@ -1,5 +1,7 @@
 #include "dshow/asyncio.h"
 
+#include <pthread.h>
+
 #include <new>
 
 #include "kernel/clock.h"
@@ -68,6 +70,7 @@ void CAsyncIo::StopThread() {
 }
 
 void CAsyncIo::ThreadProc() {
+  pthread_setname_np(pthread_self(), "reader");
   std::unique_lock<std::mutex> guard(m_lock);
   for (;;) {
     m_workReady.wait(guard, [this] { return m_stop || !m_work.empty(); });

@@ -345,6 +345,18 @@ void CDSoundRender::Pull(BYTE* out, size_t bytes) {
   if (complete) NotifyEvent(EC_COMPLETE, S_OK, 0);
 }
 
+namespace {
+
+// lround's answer without a library call per sample: a float sample times a
+// gain, plus a half, is exact in double, and truncation then rounds halves
+// away from zero as lround does.
+inline long RoundHalfAway(float scaled) {
+  const double value = scaled;
+  return static_cast<long>(value < 0 ? value - 0.5 : value + 0.5);
+}
+
+}  // namespace
+
 void CDSoundRender::ApplyVolume(BYTE* out, size_t bytes) {
   float left = m_leftGain, right = m_rightGain;
   if (left == 1.0f && right == 1.0f) return;
@@ -353,7 +365,7 @@ void CDSoundRender::ApplyVolume(BYTE* out, size_t bytes) {
     for (size_t i = 0; i + 1 < bytes; i += 2) {
       size_t channel = stereo ? (i / 2) % 2 : 0;
       int16_t value = static_cast<int16_t>(out[i] | out[i + 1] << 8);
-      long scaled = std::lround(value * (channel == 0 ? left : right));
+      long scaled = RoundHalfAway(value * (channel == 0 ? left : right));
       scaled = std::clamp(scaled, -32768L, 32767L);
       out[i] = static_cast<BYTE>(scaled & 0xFF);
       out[i + 1] = static_cast<BYTE>((scaled >> 8) & 0xFF);
@@ -361,7 +373,7 @@ void CDSoundRender::ApplyVolume(BYTE* out, size_t bytes) {
   } else {
     for (size_t i = 0; i < bytes; ++i) {
       size_t channel = stereo ? i % 2 : 0;
-      long scaled = std::lround((out[i] - 128) * (channel == 0 ? left : right)) + 128;
+      long scaled = RoundHalfAway((out[i] - 128) * (channel == 0 ? left : right)) + 128;
       out[i] = static_cast<BYTE>(std::clamp(scaled, 0L, 255L));
     }
   }

@@ -1,5 +1,7 @@
 #include "dshow/nullaudiooutput.h"
 
+#include <pthread.h>
+
 #include "kernel/kernel.h"
 
 CNullAudioOutput::CNullAudioOutput(const WAVEFORMATEX& format, Pull pull)
@@ -47,6 +49,7 @@ void CNullAudioOutput::TakeDueLocked() {
 }
 
 void CNullAudioOutput::Worker() {
+  pthread_setname_np(pthread_self(), "audio");
   std::unique_lock<std::mutex> guard(m_lock);
   uint64_t next = PelkoNow() + kPeriodMs;
   while (!m_exit) {

@@ -1,5 +1,7 @@
 #include "dshow/refclock.h"
 
+#include <pthread.h>
+
 #include <new>
 
 #include "com/builtin.h"
@@ -92,6 +94,7 @@ STDMETHODIMP CSystemClock::Unadvise(DWORD_PTR cookie) {
 }
 
 void CSystemClock::Worker() {
+  pthread_setname_np(pthread_self(), "clock");
   std::unique_lock<std::mutex> guard(m_lock);
   while (!m_stop) {
     REFERENCE_TIME now = SourceTime();

@@ -1,5 +1,7 @@
 #include "dshow/videowindow.h"
 
+#include <pthread.h>
+
 #include "display/paint.h"
 #include "kernel/kernel.h"
 
@@ -25,6 +27,7 @@ CVideoWindow::~CVideoWindow() {
 }
 
 void CVideoWindow::Serve(HANDLE created) {
+  pthread_setname_np(pthread_self(), "video window");
   static const ATOM atom = [] {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);

@@ -108,7 +108,7 @@ extern "C" HBITMAP WINAPI CreateCompatibleBitmap(HDC dcHandle, int width, int he
   }
   // A memory DC still holding its 1x1 default gives monochrome bitmaps, as
   // in Windows; every other DC gives the one 32 bpp screen format.
-  const bool mono = dc->type == OBJ_MEMDC && dc->Surface() && dc->Surface()->bitsPerPixel == 1;
+  const bool mono = dc->type == OBJ_MEMDC && dc->state.bitmap && dc->state.bitmap->bitsPerPixel == 1;
   auto bitmap = MakeBitmap(width, height, mono ? 1 : 32, false, true);
   return static_cast<HBITMAP>(RegisterObject(bitmap));
 }

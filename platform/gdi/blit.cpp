@@ -45,8 +45,10 @@ uint32_t PatternPixel(const DeviceContext& dc) {
 }
 
 // Which source index each destination index reads (nearest), or -1 outside.
-std::vector<int> NearestMap(int dstLength, int srcStart, int srcLength, int limit) {
-  std::vector<int> map(dstLength);
+// The map is the caller's, kept from call to call: a blit per picture
+// allocates nothing.
+void FillNearestMap(std::vector<int>& map, int dstLength, int srcStart, int srcLength, int limit) {
+  map.resize(static_cast<size_t>(dstLength));
   const bool mirror = srcLength < 0;
   const int n = mirror ? -srcLength : srcLength;
   for (int i = 0; i < dstLength; ++i) {
@@ -54,19 +56,19 @@ std::vector<int> NearestMap(int dstLength, int srcStart, int srcLength, int limi
     int s = mirror ? srcStart - 1 - k : srcStart + k;
     map[i] = (s >= 0 && s < limit) ? s : -1;
   }
-  return map;
 }
 
 struct Tap { int index; float weight; };
 
 // Smoothing weights along one axis: bilinear when enlarging, box average
-// when reducing.
-std::vector<std::vector<Tap>> SmoothMap(int dstLength, int srcStart, int srcLength, int limit) {
-  std::vector<std::vector<Tap>> map(dstLength);
+// when reducing. The map is the caller's, kept from call to call.
+void FillSmoothMap(std::vector<std::vector<Tap>>& map, int dstLength, int srcStart, int srcLength, int limit) {
+  map.resize(static_cast<size_t>(dstLength));
   const double scale = static_cast<double>(srcLength) / dstLength;
   auto clamp = [&](int s) { return s < srcStart ? srcStart : s >= srcStart + srcLength ? srcStart + srcLength - 1 : s; };
   for (int i = 0; i < dstLength; ++i) {
     std::vector<Tap>& taps = map[i];
+    taps.clear();
     if (scale <= 1.0) {
       const double c = srcStart + (i + 0.5) * scale - 0.5;
       const int i0 = static_cast<int>(std::floor(c));
@@ -83,7 +85,6 @@ std::vector<std::vector<Tap>> SmoothMap(int dstLength, int srcStart, int srcLeng
     for (Tap& t : taps)
       if (t.index < 0 || t.index >= limit) t.index = t.index < 0 ? 0 : limit - 1;
   }
-  return map;
 }
 
 uint32_t SmoothSample(const Bitmap& b, const std::vector<Tap>& xs, const std::vector<Tap>& ys) {
@@ -197,12 +198,13 @@ BOOL Transfer(DeviceContext& dst, int x, int y, int width, int height, const Sou
   }
   // The maps only for the pixel-by-pixel way: a video frame stretched by
   // pixman would build them for nothing, every frame.
-  const std::vector<int> xmap = NearestMap(dw, sx, sw, in.width);
-  const std::vector<int> ymap = NearestMap(dh, sy, sh, in.height);
-  std::vector<std::vector<Tap>> xs, ys;
+  thread_local std::vector<int> xmap, ymap;
+  thread_local std::vector<std::vector<Tap>> xs, ys;
+  FillNearestMap(xmap, dw, sx, sw, in.width);
+  FillNearestMap(ymap, dh, sy, sh, in.height);
   if (smooth) {
-    xs = SmoothMap(dw, sx, sw, in.width);
-    ys = SmoothMap(dh, sy, sh, in.height);
+    FillSmoothMap(xs, dw, sx, sw, in.width);
+    FillSmoothMap(ys, dh, sy, sh, in.height);
   }
   const bool plainCopy = rop == SRCCOPY && keepAlpha && !smooth;
   const bool unscaled = plainCopy && sw == dw && sh == dh;
@@ -348,8 +350,9 @@ extern "C" BOOL WINAPI TransparentBlt(HDC dstHandle, int x, int y, int width, in
   const Bitmap& in = *source.bitmap;
   const int sx = keep->SurfaceX(srcX), sy = keep->SurfaceY(srcY);
   const Target target = MakeTarget(*dst, x, y, width, height);
-  const std::vector<int> xmap = NearestMap(width, sx, srcWidth, in.width);
-  const std::vector<int> ymap = NearestMap(height, sy, srcHeight, in.height);
+  std::vector<int> xmap, ymap;
+  FillNearestMap(xmap, width, sx, srcWidth, in.width);
+  FillNearestMap(ymap, height, sy, srcHeight, in.height);
   // The transparent colour is compared in the source's own terms.
   const uint32_t key = in.bitsPerPixel == 1 ? ColorToMono(transparent) : ColorToPixel(transparent);
   const bool keepAlpha = in.bitsPerPixel == 32 && out.bitsPerPixel == 32;
@@ -392,8 +395,9 @@ extern "C" BOOL WINAPI AlphaBlend(HDC dstHandle, int x, int y, int width, int he
     return FALSE;
   }
   const Target target = MakeTarget(*dst, x, y, width, height);
-  const std::vector<int> xmap = NearestMap(width, sx, srcWidth, in.width);
-  const std::vector<int> ymap = NearestMap(height, sy, srcHeight, in.height);
+  std::vector<int> xmap, ymap;
+  FillNearestMap(xmap, width, sx, srcWidth, in.width);
+  FillNearestMap(ymap, height, sy, srcHeight, in.height);
   const unsigned constant = blend.SourceConstantAlpha;
   const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
   ForEachSpan(*dst, target.rect, [&](int py, int x0, int x1) {

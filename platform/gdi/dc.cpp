@@ -121,12 +121,12 @@ extern "C" int WINAPI GetDeviceCaps(HDC handle, int index) {
   std::shared_ptr<DeviceContext> dc = FindDC(handle);
   if (!dc) return 0;
   switch (index) {
-    case BITSPIXEL: return dc->Surface() ? dc->Surface()->bitsPerPixel : 32;
+    case BITSPIXEL: return dc->state.bitmap ? dc->state.bitmap->bitsPerPixel : 32;
     case PLANES: return 1;
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
-    case HORZRES: return dc->Surface() ? dc->Surface()->width : 0;
-    case VERTRES: return dc->Surface() ? dc->Surface()->height : 0;
+    case HORZRES: return dc->state.bitmap ? dc->state.bitmap->width : 0;
+    case VERTRES: return dc->state.bitmap ? dc->state.bitmap->height : 0;
     default: return 0;
   }
 }

@@ -70,7 +70,20 @@ struct DeviceContext : Object {
   // the GDI lock held (the screen DC hands what was drawn on it to the windows).
   std::function<void(DeviceContext&)> onDelete;
 
-  Bitmap* Surface() const { return state.bitmap.get(); }
+  // Runs once, before the first call that reads or draws the surface's
+  // pixels: the screen DC shows the windows only when someone looks.
+  mutable std::function<void()> preparePixels;
+
+  // The surface, its pixels ready to read and draw; its size and format
+  // alone are read from state.bitmap.
+  Bitmap* Surface() const {
+    if (preparePixels) {
+      std::function<void()> prepare = std::move(preparePixels);
+      preparePixels = nullptr;
+      prepare();
+    }
+    return state.bitmap.get();
+  }
   int SurfaceX(int x) const { return x + state.viewportOrigin.x + origin.x; }
   int SurfaceY(int y) const { return y + state.viewportOrigin.y + origin.y; }
   // The pixels of the surface a drawing call may touch.

@@ -1,6 +1,7 @@
 #include "kernel/clock.h"
 #include "kernel/clock_origin.h"
 
+#include <errno.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -118,13 +119,6 @@ ClockState& Clock() {
   return clock;
 }
 
-// The real steady time at which virtual time reaches deadlineNs, cut to one slice.
-SteadyClock::time_point RealSliceEnd(int64_t deadlineNs) {
-  const int64_t real = Clock().Load().RealAt(deadlineNs);
-  const auto end = SteadyClock::time_point(std::chrono::nanoseconds(real));
-  return std::min(end, SteadyClock::now() + kLongestRealSlice);
-}
-
 }  // namespace
 
 int64_t PelkoNowNs() {
@@ -166,16 +160,39 @@ std::string PelkoClockOrigin() {
 }
 
 bool PelkoWaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, uint64_t deadlineMs) {
+  // The check and the slice's end come from one clock read: every timed
+  // wait of a poll passes here.
   const int64_t deadlineNs = static_cast<int64_t>(deadlineMs) * 1000000;
-  if (PelkoNowNs() >= deadlineNs) return false;
-  cv.wait_until(lock, RealSliceEnd(deadlineNs));
+  const int64_t real = SteadyNs();
+  const ClockBase base = Clock().Load();
+  if (base.VirtualAt(real) >= deadlineNs) return false;
+  const int64_t sliceEndNs =
+      std::min(base.RealAt(deadlineNs), real + std::chrono::nanoseconds(kLongestRealSlice).count());
+  cv.wait_until(lock, SteadyClock::time_point(std::chrono::nanoseconds(sliceEndNs)));
   return PelkoNowNs() < deadlineNs;
 }
 
 void PelkoSleep(uint64_t ms) {
-  const int64_t deadlineNs = PelkoNowNs() + static_cast<int64_t>(ms) * 1000000;
-  while (PelkoNowNs() < deadlineNs) {
-    std::this_thread::sleep_until(RealSliceEnd(deadlineNs));
+  // One clock read per sleep: the wake-up is asked for at an absolute real
+  // time, and a slice that ran to it under an unchanged base has reached the
+  // deadline without reading the clock again. Polls sleep often.
+  int64_t real = SteadyNs();
+  ClockBase base = Clock().Load();
+  const int64_t deadlineNs = base.VirtualAt(real) + static_cast<int64_t>(ms) * 1000000;
+  const int64_t longestSliceNs = std::chrono::nanoseconds(kLongestRealSlice).count();
+  for (;;) {
+    const int64_t wakeNs = base.RealAt(deadlineNs);
+    const int64_t sliceEndNs = std::min(wakeNs, real + longestSliceNs);
+    const timespec until{static_cast<time_t>(sliceEndNs / 1000000000), static_cast<long>(sliceEndNs % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+    const ClockBase now = Clock().Load();
+    const bool unchanged = now.speed == base.speed && now.realBaseNs == base.realBaseNs &&
+                           now.virtualBaseNs == base.virtualBaseNs;
+    if (unchanged && sliceEndNs == wakeNs && base.VirtualAt(wakeNs) >= deadlineNs) return;
+    base = now;
+    real = SteadyNs();
+    if (base.VirtualAt(real) >= deadlineNs) return;
   }
 }
 

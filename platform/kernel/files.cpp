@@ -160,11 +160,14 @@ extern "C" HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWOR
     }
   }
   const mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-  const int fd = open(path.c_str(), flags, mode);
+  // A fifo's open waits for its other end, and the lock is held: it must not
+  // wait. Reads and writes block again once it is open.
+  const int fd = open(path.c_str(), flags | O_NONBLOCK, mode);
   if (fd < 0) {
     SetLastError(PelkoFileError(errno, path));
     return INVALID_HANDLE_VALUE;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   auto file = std::make_shared<PelkoFileObject>();
   file->fd = fd;
   file->path = path;
@@ -337,6 +340,39 @@ extern "C" BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creationTime, LPFILET
   if (creationTime) *creationTime = PelkoFileTimeFromTimespec(st.st_ctim);
   if (lastAccessTime) *lastAccessTime = PelkoFileTimeFromTimespec(st.st_atim);
   if (lastWriteTime) *lastWriteTime = PelkoFileTimeFromTimespec(st.st_mtim);
+  return TRUE;
+}
+
+extern "C" DWORD WINAPI GetFileType(HANDLE file) {
+  auto f = LookupFile(file);
+  struct stat st;
+  if (!f || fstat(f->fd, &st) != 0) {
+    if (f) SetLastError(PelkoErrorFromErrno(errno));
+    return FILE_TYPE_UNKNOWN;
+  }
+  SetLastError(ERROR_SUCCESS);
+  if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return FILE_TYPE_DISK;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+  return FILE_TYPE_CHAR;  // devices
+}
+
+extern "C" BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
+  auto f = LookupFile(file);
+  if (!f) return FALSE;
+  struct stat st;
+  if (fstat(f->fd, &st) != 0) return FailErrno(errno);
+  information->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  if (!(st.st_mode & S_IWUSR)) information->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
+  information->ftCreationTime = PelkoFileTimeFromTimespec(st.st_ctim);
+  information->ftLastAccessTime = PelkoFileTimeFromTimespec(st.st_atim);
+  information->ftLastWriteTime = PelkoFileTimeFromTimespec(st.st_mtim);
+  information->dwVolumeSerialNumber = static_cast<DWORD>(st.st_dev);
+  const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  information->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  information->nFileSizeLow = static_cast<DWORD>(size);
+  information->nNumberOfLinks = static_cast<DWORD>(st.st_nlink);
+  information->nFileIndexHigh = static_cast<DWORD>(static_cast<uint64_t>(st.st_ino) >> 32);
+  information->nFileIndexLow = static_cast<DWORD>(st.st_ino);
   return TRUE;
 }
 

@@ -107,6 +107,28 @@ std::shared_ptr<PelkoWaitable> PelkoLookupWaitable(HANDLE handle) {
   return std::shared_ptr<PelkoWaitable>(object, object->AsWaitable());
 }
 
+bool PelkoLookupWaitables(const HANDLE* handles, size_t count, std::shared_ptr<PelkoWaitable>* objects) {
+  for (size_t i = 0; i < count; ++i)
+    if (handles[i] == kCurrentThread || handles[i] == kCurrentProcess) {
+      // Pseudo handles are resolved outside the table, which may grow meanwhile.
+      for (size_t k = 0; k < count; ++k)
+        if (!(objects[k] = PelkoLookupWaitable(handles[k]))) return false;
+      return true;
+    }
+  HandleTable& t = Table();
+  std::shared_lock<std::shared_mutex> g(t.lock);
+  for (size_t i = 0; i < count; ++i) {
+    auto it = t.entries.find(reinterpret_cast<uintptr_t>(handles[i]));
+    PelkoWaitable* waitable = it == t.entries.end() ? nullptr : it->second.object->AsWaitable();
+    if (waitable == nullptr) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return false;
+    }
+    objects[i] = std::shared_ptr<PelkoWaitable>(it->second.object, waitable);
+  }
+  return true;
+}
+
 std::shared_ptr<PelkoObject> PelkoFindNamedObject(const std::u16string& name) {
   HandleTable& t = Table();
   std::shared_lock<std::shared_mutex> g(t.lock);

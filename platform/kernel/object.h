@@ -87,6 +87,9 @@ PELKO_API HANDLE PelkoInsertHandle(std::shared_ptr<PelkoObject> object, DWORD ac
 // included), or null with ERROR_INVALID_HANDLE set.
 PELKO_API std::shared_ptr<PelkoObject> PelkoLookupHandle(HANDLE handle);
 PELKO_API std::shared_ptr<PelkoWaitable> PelkoLookupWaitable(HANDLE handle);
+// The waitable objects of `count` handles, looked up under one hold of the
+// table; false (ERROR_INVALID_HANDLE) when one of them is not a waitable object.
+PELKO_API bool PelkoLookupWaitables(const HANDLE* handles, size_t count, std::shared_ptr<PelkoWaitable>* objects);
 // The access a handle was opened with; false with ERROR_INVALID_HANDLE for an
 // unknown handle. Pseudo handles have every right.
 PELKO_API bool PelkoHandleAccess(HANDLE handle, DWORD& access);

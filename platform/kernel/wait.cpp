@@ -149,16 +149,15 @@ extern "C" DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE* handle
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
   }
+  // A poll's wait looks its handles up under one hold of the handle table.
   std::array<std::shared_ptr<PelkoWaitable>, MAXIMUM_WAIT_OBJECTS> objects;
-  for (DWORD i = 0; i < count; ++i) {
-    auto object = PelkoLookupWaitable(handles[i]);
-    if (!object) return WAIT_FAILED;
-    if (waitAll && std::find(objects.begin(), objects.begin() + i, object) != objects.begin() + i) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return WAIT_FAILED;
-    }
-    objects[i] = std::move(object);
-  }
+  if (!PelkoLookupWaitables(handles, count, objects.data())) return WAIT_FAILED;
+  if (waitAll)
+    for (DWORD i = 1; i < count; ++i)
+      if (std::find(objects.begin(), objects.begin() + i, objects[i]) != objects.begin() + i) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+      }
   return WaitForObjects(std::span(objects.data(), count), waitAll != FALSE, milliseconds);
 }
 

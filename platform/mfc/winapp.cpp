@@ -294,7 +294,9 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
   const std::vector<std::u16string> params = PelkoSplitCommandLine(m_lpCmdLine != nullptr ? m_lpCmdLine : u"");
   for (size_t i = 0; i < params.size(); ++i) {
     const std::u16string& param = params[i];
-    const bool flag = !param.empty() && (param[0] == u'/' || param[0] == u'-');
+    // "/" also begins every absolute path here: one that names a file or folder is no switch.
+    const bool flag = !param.empty() && (param[0] == u'/' || param[0] == u'-') &&
+                      GetFileAttributesW(param.c_str()) == INVALID_FILE_ATTRIBUTES;
     rCmdInfo.ParseParam(param.c_str() + (flag ? 1 : 0), flag, i + 1 == params.size());
   }
 }

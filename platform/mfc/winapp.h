@@ -47,7 +47,8 @@ class PELKO_API CWinApp : public CWinThread {
   virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
   // Hands each parameter of m_lpCmdLine to rCmdInfo.ParseParam: a parameter
-  // beginning with "/" or "-" is a switch and goes without that sign.
+  // beginning with "/" or "-" is a switch and goes without that sign, unless
+  // it names an existing file or folder ("/home/u/a.ksv").
   void ParseCommandLine(CCommandLineInfo& rCmdInfo);
 
   // Moves the profile into the registry; the profile name becomes the application name.

@@ -479,7 +479,13 @@ RegFileDamage RegParseText(std::string_view text, std::u16string_view rootName, 
     if (joined.empty()) joinedStart = number;
     joined += piece;
     if (continues && pos < text.size()) continue;
-    parser.Line(joinedStart, joined);
+    // Every line of a whole file ends; one that does not was cut off, and a
+    // value cut short would read as another.
+    if (end == text.size() && !Trim(joined).empty()) {
+      parser.Damage(joinedStart, joined, "cut off at the end of the file");
+    } else {
+      parser.Line(joinedStart, joined);
+    }
     joined.clear();
   }
   if (oddByte) {

@@ -16,11 +16,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 #include "base/errors.h"
+#include "paths/pathmap.h"
 #include "paths/private_folder.h"
 #include "paths/xdg.h"
 #include "registry/regfile.h"
+#include "registry/registry.h"
 
 namespace {
 
@@ -111,7 +114,21 @@ std::string DamagedCopyName(const std::string& path) {
   return name;
 }
 
+// Damage waits here until the program takes it for its user.
+std::mutex& DamageLock() {
+  static std::mutex& lock = *new std::mutex();
+  return lock;
+}
+std::vector<PelkoRegistryDamage>& PendingDamage() {
+  static std::vector<PelkoRegistryDamage>& pending = *new std::vector<PelkoRegistryDamage>();
+  return pending;
+}
+
 void ReportDamage(const std::string& path, const std::string& copy, bool copied, const RegFileDamage& damage) {
+  {
+    std::lock_guard<std::mutex> guard(DamageLock());
+    PendingDamage().push_back({PelkoFromNativePath(path), copied ? PelkoFromNativePath(copy) : u"", damage.count});
+  }
   std::fprintf(stderr, "pelko: registry file %s is damaged; %zu line(s) skipped, the rest was loaded.\n", path.c_str(),
                damage.count);
   if (copied) {
@@ -128,6 +145,11 @@ void ReportDamage(const std::string& path, const std::string& copy, bool copied,
 }
 
 }  // namespace
+
+std::vector<PelkoRegistryDamage> PelkoTakeRegistryDamage() {
+  std::lock_guard<std::mutex> guard(DamageLock());
+  return std::exchange(PendingDamage(), {});
+}
 
 RegHive::RegHive(std::u16string rootName, std::string fileName)
     : rootName_(std::move(rootName)), fileName_(std::move(fileName)), root_(std::make_unique<RegKeyNode>(rootName_)) {}
@@ -356,6 +378,7 @@ void RegHive::FlushLater(const std::string& path) {
 }
 
 void RegHive::SyncLoop(SyncThread& sync) {
+  pthread_setname_np(pthread_self(), "registry");
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     if (!syncDue_) {

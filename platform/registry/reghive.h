@@ -21,9 +21,10 @@
 // The folder is used only while no other user can have put files in it
 // (paths/private_folder.h); otherwise every call fails with
 // ERROR_ACCESS_DENIED and the reason is told once on standard error. A file
-// with lines that cannot be used (bytes that are not UTF-8 among them) is
-// kept aside as "<file>.damaged-<time>" and reported before what did load
-// is written back.
+// with lines that cannot be used (bytes that are not UTF-8 among them, or a
+// last line cut off before its end) is kept aside as "<file>.damaged-<time>"
+// and reported, on standard error and to the program (PelkoTakeRegistryDamage),
+// before what did load is written back.
 #pragma once
 
 #include <sys/types.h>

@@ -6,6 +6,9 @@
 // The single-byte ("A") forms take names and string data in the ANSI code page.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "base/base.h"
 
 typedef LONG LSTATUS;
@@ -89,6 +92,16 @@ PELKO_API LSTATUS WINAPI RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD cla
                                           LPDWORD values, LPDWORD maxValueNameChars, LPDWORD maxValueBytes,
                                           LPDWORD securityDescriptorBytes, PFILETIME lastWriteTime);
 }
+
+// A registry file found damaged (garbage lines, or cut off inside a line):
+// what was loaded of it is used and written back, the file as found kept aside.
+struct PelkoRegistryDamage {
+  std::u16string file;  // Windows paths
+  std::u16string keptAs;  // empty when no copy could be made (the file is then left as it is)
+  size_t lines = 0;       // lines skipped
+};
+// The damage found since the last call, for the program to tell its user.
+PELKO_API std::vector<PelkoRegistryDamage> PelkoTakeRegistryDamage();
 
 // Text is wide (TCHAR is WCHAR): the plain names are the wide functions.
 #define RegCreateKeyEx RegCreateKeyExW

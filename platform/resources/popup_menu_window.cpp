@@ -248,7 +248,7 @@ class PopupMenuRun {
     const SIZE size = Layout(*level);
     const POINT place = Place(at, size, avoid);
     RegisterMenuClass();
-    level->window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, u"", WS_POPUP, place.x, place.y,
+    level->window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, u"", WS_POPUP, place.x, place.y,
                                     size.cx, size.cy, m_owner, nullptr, nullptr, nullptr);
     if (level->window == nullptr) return false;
     SetWindowLongPtrW(level->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(level.get()));

@@ -189,7 +189,7 @@ void Drop(HWND combo) {
   s.hot = s.current;
   s.top = 0;
   Lists();  // made before the popup's first message asks for it
-  HWND popup = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"ComboLBox", u"", WS_POPUP | WS_BORDER, r.left,
+  HWND popup = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, u"ComboLBox", u"", WS_POPUP | WS_BORDER, r.left,
                                r.bottom, r.right - r.left, rows * s.itemHeight + 2, GetAncestor(combo, GA_ROOT),
                                nullptr, nullptr, nullptr);
   if (popup == nullptr) return;

@@ -1,5 +1,7 @@
 #include "user/message_listener.h"
 
+#include <pthread.h>
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -132,6 +134,7 @@ PelkoMessageListener::PelkoMessageListener(int listenFd, int wakeFd) : m_listenF
 PelkoMessageListener::~PelkoMessageListener() { close(m_wakeFd); }
 
 void PelkoMessageListener::Run() {
+  pthread_setname_np(pthread_self(), "listener");
   for (;;) {
     try {
       Round();

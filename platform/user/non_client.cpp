@@ -235,7 +235,7 @@ void PelkoFrameChanged(HWND window) {
   const RECT& f = w->nonClient;
   if (f.left == 0 && f.top == 0 && f.right == 0 && f.bottom == 0) return;
   w->frameNeedsPaint = true;
-  w->needsPaint = true;
+  PelkoMarkNeedsPaintLocked(*w);
   PelkoWakeQueue(w->threadId);
 }
 

@@ -130,8 +130,16 @@ bool TakeMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
     return true;
   }
   if (InRange(WM_PAINT, min, max)) {
-    for (auto& [hwnd, w] : PelkoWindowsLocked()) {
-      if (w->threadId != queue.threadId || !w->needsPaint || !(w->style & WS_VISIBLE) || w->destroying) continue;
+    std::set<HWND>& toPaint = PelkoWindowsToPaintLocked();
+    for (auto it = toPaint.begin(); it != toPaint.end();) {
+      const HWND hwnd = *it;
+      PelkoWindow* w = PelkoFindWindowLocked(hwnd);
+      if (w == nullptr || !w->needsPaint) {
+        it = toPaint.erase(it);
+        continue;
+      }
+      ++it;
+      if (w->threadId != queue.threadId || !(w->style & WS_VISIBLE) || w->destroying) continue;
       if (!MatchesWindow(hwnd, filter)) continue;
       // A parent waiting to paint goes first: its painting may cover its children.
       HWND first = hwnd;

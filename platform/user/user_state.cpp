@@ -1,9 +1,11 @@
 // The window table and the per-thread queues.
 #include "user/user_state.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "kernel/threads.h"
 #include "kernel/wait.h"
@@ -13,6 +15,7 @@ namespace {
 struct UserState {
   std::mutex lock;
   std::map<HWND, std::unique_ptr<PelkoWindow>> windows;
+  std::set<HWND> windowsToPaint;
   std::map<DWORD, std::unique_ptr<PelkoThreadQueue>> queues;
   std::vector<HWND> topLevelOrder;
 };
@@ -71,6 +74,13 @@ std::mutex& PelkoUserLock() { return State().lock; }
 
 std::map<HWND, std::unique_ptr<PelkoWindow>>& PelkoWindowsLocked() { return State().windows; }
 
+void PelkoMarkNeedsPaintLocked(PelkoWindow& w) {
+  w.needsPaint = true;
+  State().windowsToPaint.insert(w.hwnd);
+}
+
+std::set<HWND>& PelkoWindowsToPaintLocked() { return State().windowsToPaint; }
+
 PelkoWindow* PelkoFindWindowLocked(HWND hwnd) {
   auto it = State().windows.find(hwnd);
   return it == State().windows.end() ? nullptr : it->second.get();
@@ -127,9 +137,27 @@ PelkoThreadQueue& PelkoCurrentQueue() {
 
 pid_t PelkoWindowProcess(HWND hwnd) { return (pid_t)((uintptr_t)hwnd >> 32); }
 
+namespace {
+
+// getpid() is a system call, and every IsWindow asks it: the answer is kept,
+// and taken again in a forked child.
+std::atomic<pid_t> g_thisProcess{0};
+
+pid_t ThisProcess() {
+  pid_t pid = g_thisProcess.load(std::memory_order_relaxed);
+  if (pid != 0) return pid;
+  static const bool watchingForks = [] { return pthread_atfork(nullptr, nullptr, [] { g_thisProcess = 0; }) == 0; }();
+  (void)watchingForks;
+  pid = getpid();
+  g_thisProcess.store(pid, std::memory_order_relaxed);
+  return pid;
+}
+
+}  // namespace
+
 bool PelkoIsRemoteWindow(HWND hwnd) {
   const pid_t pid = PelkoWindowProcess(hwnd);
-  return pid != 0 && pid != getpid();
+  return pid != 0 && pid != ThisProcess();
 }
 
 void PelkoWakeQueue(DWORD threadId) { PelkoWakeThread(threadId); }

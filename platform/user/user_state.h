@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,13 @@ struct PelkoThreadQueue {
 };
 
 std::mutex& PelkoUserLock();
-// Lock held for the four below.
+// Lock held for the five below.
 PelkoWindow* PelkoFindWindowLocked(HWND hwnd);
+// Sets the window's needsPaint and, when set, notes it among the windows that
+// may wait for WM_PAINT, so that a poll of the queue looks at those and not
+// at every window. Entries whose window no longer waits are dropped by the reader.
+void PelkoMarkNeedsPaintLocked(PelkoWindow& w);
+std::set<HWND>& PelkoWindowsToPaintLocked();
 std::map<HWND, std::unique_ptr<PelkoWindow>>& PelkoWindowsLocked();
 PelkoThreadQueue* PelkoQueueOfThreadLocked(DWORD threadId);
 std::map<DWORD, std::unique_ptr<PelkoThreadQueue>>& PelkoQueuesLocked();

@@ -88,7 +88,7 @@ bool PlaceForSizeState(HWND hwnd, DWORD before, DWORD after) {
 
 bool MarkForPaint(HWND hwnd, const RECT* rect, BOOL erase) {
   if (!ReadWindow(hwnd, [](PelkoWindow& w) {
-        w.needsPaint = true;
+        PelkoMarkNeedsPaintLocked(w);
         PelkoWakeQueue(w.threadId);
       }))
     return false;
@@ -135,7 +135,7 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
     ReadWindow(hwnd, [&](PelkoWindow& w) {
       if (show) {
         w.style |= WS_VISIBLE;
-        w.needsPaint = true;
+        PelkoMarkNeedsPaintLocked(w);
       } else {
         w.style &= ~WS_VISIBLE;
       }

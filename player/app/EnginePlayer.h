@@ -58,6 +58,13 @@ class CEnginePlayer : public CPlaybackPlayer {
   int DetachEventWindow() override { return m_engine->DetachEventWindow(); }
   void ShowVideoWindow(int show) override { m_engine->ShowVideoWindow(show); }
   LONGLONG GetCurrentPosition() override { return m_engine->GetCurrentPosition(); }
+  LONGLONG GetLength() override {
+    LONGLONG length = 0;
+    m_engine->GetLength(&length);
+    return length;
+  }
+  int GetBufferLevel() override { return m_engine->GetBufferLevel(); }
+  int AbortOpen() override { return m_engine->AbortOpen(); }
   void SeekRelative(int seconds) override { m_engine->SeekRelative(seconds); }
   void SetImageOSD(const WCHAR* text) override { m_engine->SetImageOSD(text); }
   int SaveSnapshot(int mode, int format, const WCHAR* folder, const WCHAR* prefix, int number, int count,

@@ -42,6 +42,7 @@ class CEngineSurface : public CPlaybackSurface {
     m_object.m_captionMode = mode;
     m_object.m_showCaptions = on;
   }
+  void SetDrawEnabled(int value) override { m_object.m_drawEnabled = value; }
 
  private:
   CDDrawObject m_object;

@@ -127,13 +127,14 @@ FrameShow FrameControlVisibility(const FrameShowInput& in) {
     v[kNoPictureText] = ShowOf(in.screenMode <= 1 && in.livePlayer && !in.hasPicture && !in.liveTimeShifting);
     out.fullScreenEnabled = in.screenMode <= 1 && in.hasPicture;
     if (in.livePlayer) v[kTimeShiftButton] = ControlShow::Show;
-    if (in.kind != kLayoutAudio) v[kCaptureButton] = ControlShow::Show;
+    // The compact bar has no capture or channel-list button.
+    if (in.kind != kLayoutAudio && in.kind != kLayoutCompact) v[kCaptureButton] = ControlShow::Show;
   } else {
     for (FrameControl c : {kTimeDisplay, kStationTitleText, kNoPictureText, kTimeShiftButton, kCaptureButton})
       v[c] = ControlShow::Hide;
   }
   for (FrameControl c : {kSeekSlider, kMuteButton, kVolumeSlider}) v[c] = S;
-  if (!shown || in.screenMode <= 1) v[kChannelListButton] = S;
+  if (!shown || (in.screenMode <= 1 && in.kind != kLayoutCompact)) v[kChannelListButton] = S;
   if (in.kind != kLayoutCompact) v[kFullScreenButton] = v[kMaximiseButton] = S;
   v[kTrayButton] = v[kExitButton] = S;
   return out;

@@ -85,6 +85,7 @@ ON_MESSAGE(WM_IMPORT_QUEUED_IEPG, OnImportQueuedIepg)
 ON_MESSAGE(WM_DROPFILES, OnDropFiles)
 ON_MESSAGE(WM_OPEN_PATH, OnOpenPathMessage)
 ON_MESSAGE(WM_PLAY_CURRENT_ITEM, OnPlayCurrentItemMessage)
+ON_MESSAGE(WM_FILE_PAST_END, OnFilePastEnd)
 ON_MESSAGE(WM_PLAY_FILE, OnPlayFileMessage)
 ON_MESSAGE(WM_OPEN_FILES, OnOpenFilesMessage)
 ON_MESSAGE(WM_OPEN_FILES_ALT, OnOpenFilesMessage)
@@ -327,6 +328,7 @@ int CMenuWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   LoadChannelList();
   LoadPlaylist();
   LoadReservationList();
+  ReportSettingsDamage();
 
   if (Player() == nullptr || m_nScreenMode <= 1) ShowFrameControls(SW_SHOW);
   if (m_bShowChannel) {
@@ -438,11 +440,17 @@ void CMenuWnd::ReopenTuner() {
   }
 }
 
+void CMenuWnd::AbortOpening() {
+  CPlaybackPlayer* player = Player();
+  if (player != nullptr && player->State() == kPlayerBuilding) player->AbortOpen();
+}
+
 void CMenuWnd::OnTunerGone(bool tell) {
   CancelRunningScan();
   CPlaybackPlayer* player = Player();
   // A live start still building gives up when it sees the flag.
   if (player != nullptr && player->State() == kPlayerBuilding) {
+    AbortOpening();
     m_bTunerLostWhileOpening = TRUE;
     if (tell) PostMessage(WM_TUNER_REMOVED);
     return;
@@ -487,6 +495,10 @@ int CMenuWnd::ImportIepgFile(const CString& path) { return ImportIepg(path); }
 void CMenuWnd::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kTimerFilePosition) UpdatePositionText();
   if (nIDEvent == kTimerTrayButton) RemoveTrayButtonAgain();
+  if (nIDEvent == kTimerFullScreenLayout) {
+    KillTimer(kTimerFullScreenLayout);
+    RecomputeVideoLayout(1);
+  }
   CMenuWndRecording::OnTimer(nIDEvent);
 }
 

@@ -33,6 +33,8 @@
 #define WM_TUNER_REMOVED (WM_USER + 4100)
 #define WM_REDRAW_BACKGROUND (WM_USER + 8)
 #define WM_PING_INSTANCE (WM_USER + 5000)
+// Posted when a file plays past its length: wParam the player that did.
+#define WM_FILE_PAST_END (WM_USER + 5002)
 
 // The window classes: the main window's, and the channel-scan dialog's, by
 // which other windows tell that a scan runs.
@@ -44,6 +46,8 @@ inline constexpr const WCHAR* kScanQuestionText = u"スキャンチャンネル�
 // Takes the task-bar button away once more shortly after the tray icon came:
 // the shell may add it back as the window shows.
 inline constexpr UINT_PTR kTimerTrayButton = 7646;
+// In full screen the renderer's window settles after a resize: the layout is made once more.
+inline constexpr UINT_PTR kTimerFullScreenLayout = 3704;
 
 class CDlgRadioChannel;
 class CFullControl;
@@ -64,6 +68,11 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
 
   // ---- Shell: creation, destruction, the tuner, other instances (MenuWnd.cpp) ----
   BOOL DestroyWindow() override;
+  // A close that comes while a box is up over the window, or while one of its
+  // handlers runs, ends the box and waits until every handler has returned
+  // (MenuWndClosing.cpp): the code after a modal loop finds its window alive.
+  // Every message of the window passes here.
+  LRESULT HandleClosingLater(UINT message, WPARAM wParam, LPARAM lParam);
   // Loads the tuner library by name, registers for its device changes and
   // opens the tuner; FALSE (told to the user when the tuner does not open)
   // ends the window's creation.
@@ -108,6 +117,8 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   void SetScreenMode(int mode, int flag) override;
   // The picture rectangle for the screen mode, handed to the surface and the renderer.
   void RecomputeVideoLayout(int redraw) override;
+  // Near-black around the picture, and the colour key in it for an overlay, painted at once.
+  void PaintVideoBackground();
   // Sizes the window for the picture at x by y times its size.
   void SetZoom(float x, float y);
   // The work-area edges the rectangle touches (1 top, 2 left, 4 bottom, 8 right).
@@ -188,6 +199,9 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   // The window at scale times the picture; 0 when nothing changed.
   int SetWindowScale(float scale);
   void CloseCompactChannelWindow();
+  // Hidden at once, destroyed from the message loop: the request may come
+  // from one of its own pages, still on the stack.
+  void CloseCompactChannelWindowLater();
   void HideCompactChannelWindow();
   void DestroyChannelWindow();
   // After the stored channels changed: the TV pages show the new list, the first channel marked.
@@ -229,6 +243,13 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   // The time display shows the position and length; the seek thumb follows.
   void UpdatePositionText();
   void SetMediaLength(LONGLONG length) override;
+  // The seek bar's buffered extent (0..200); ResetProgress empties it.
+  void SetSeekBuffer(int position) override;
+  void ResetProgress() override;
+  // The current position; a file played past its length is stopped.
+  void CheckPosition(LONGLONG* position);
+  // The player whose file went past its length, told once.
+  const void* m_pPlayerPastEnd = nullptr;
   // The play button's picture and tip, and which of play and stop shows;
   // explicitly playing or not, else as the player runs.
   void UpdatePlayButton(int explicitState, int playing) override;
@@ -280,7 +301,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   bool IsTrayShown() override;
   void ChangeTrayTooltip(const CString& text) override;
   // Settings read again after the option sheet: the tray, the on-top states,
-  // the volume, the seek steps, the play screen mode and the drawing of the OSD.
+  // the volume, the seek steps and the play screen mode.
   void ApplyViewSettings(int hideTaskbarButton);
   void ApplyOptions();
   // The playback error box for a build that failed, run modally over the window.
@@ -293,6 +314,9 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   BOOL m_bHiddenToTray = FALSE;
   int m_nNativeWidth = 0;  // the picture's own size, before its shape
   int m_nNativeHeight = 0;
+  // The decoder's last reported size and aspect, for the offsets to shape again.
+  LONG_PTR m_nReportedVideoSize = 0;
+  LONG_PTR m_nReportedVideoAspect = 0;
 
   BOOL m_bMenuOpen = FALSE;        // the context menu is being built or tracked
   POINT m_ptDragOffset{};          // the cursor in client coordinates when a drag began
@@ -350,6 +374,9 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   afx_msg LRESULT OnChannelPageMessage(WPARAM page, LPARAM shown);
   void OnChannelPageChanged(int page, int shown) override;
   void RecomputeVideoRect() override { RecomputeVideoLayout(1); }
+  BOOL HasPlayer() const override { return Player() != nullptr; }
+  void ApplyOsdChoice() override;
+  void ApplyPictureOffsets() override;
 
   // ---- Playback handlers ----
 
@@ -374,6 +401,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   afx_msg LRESULT OnDropFiles(WPARAM drop, LPARAM);
   afx_msg LRESULT OnOpenPathMessage(WPARAM, LPARAM record);
   afx_msg LRESULT OnPlayCurrentItemMessage(WPARAM, LPARAM);
+  afx_msg LRESULT OnFilePastEnd(WPARAM player, LPARAM);
   afx_msg LRESULT OnPlayFileMessage(WPARAM path, LPARAM index);
   afx_msg LRESULT OnOpenFilesMessage(WPARAM, LPARAM);
   afx_msg LRESULT OnStopFilePlaybackMessage(WPARAM, LPARAM);
@@ -481,6 +509,8 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   // ---- Channel-window handlers ----
   afx_msg void OnChannelListCommand();
   afx_msg void OnShowFilePage();
+  // The kind the window shows while nothing plays: compact stays, else by the last channel's kind.
+  int GetIdleLayoutKind() const;
   afx_msg void OnCompactChannels();
   afx_msg LRESULT OnCloseChannelPopup(WPARAM, LPARAM);
   afx_msg LRESULT OnChannelsChanged(WPARAM, LPARAM);
@@ -516,6 +546,10 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   std::unique_ptr<CToolTipCtrl> m_pFrameTips;
   std::unique_ptr<CNullWnd> m_pVideoWindow;
   int m_nSignalLevel = 0;  // 1-6, the signal button's picture
+  // The signal button last given a level's picture, and the picture: a level
+  // that comes again every few seconds does not load it from disk again.
+  HWND m_signalPictureButton = nullptr;
+  UINT m_signalPicture = 0;
   BOOL m_bRendererDrawsOsd = FALSE;  // the player's picture goes through the Video Renderer
   int m_nPrevScreenMode = 0;
   int m_nCompactReturnKind = 3;
@@ -548,6 +582,8 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   void SetDataFolder();
   // The tuner is gone: cancel a scan and end live playback; the user is told by WM_TUNER_REMOVED when `tell`.
   void OnTunerGone(bool tell);
+  // While a build is still opening, asks its source to give up.
+  void AbortOpening();
   // Opens the tuner again after it came back: at most 102 tries, 10 ms apart.
   void ReopenTuner();
 

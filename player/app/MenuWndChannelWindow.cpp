@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr const WCHAR* kKindVideo = u"Video";
 constexpr UINT kShowListOsd = 203;  // " チャンネルリストを見せる "
 constexpr UINT kHideListOsd = 204;  // " チャンネルリスト隠す "
 constexpr int kCompactWidth = 241;
@@ -122,8 +123,13 @@ void CMenuWnd::OnChannelListCommand() {
     OnCompactChannels();
 }
 
+int CMenuWnd::GetIdleLayoutKind() const {
+  if (m_nLayoutKind == kLayoutCompact) return kLayoutCompact;
+  return m_strLastChannelType == kKindVideo ? kLayoutVideo : kLayoutFile;
+}
+
 void CMenuWnd::OnShowFilePage() {
-  if (m_nLayoutKind == kLayoutFile && Player() == nullptr) return;
+  if (GetIdleLayoutKind() == kLayoutFile) return;
   if (m_nLayoutKind == kLayoutCompact) ToggleCompactLayout();
   if (Player() == nullptr) {
     SetLayoutKind(kLayoutFile, -1);
@@ -181,6 +187,12 @@ void CMenuWnd::CloseCompactChannelWindow() {
   if (m_pRadioChannel == nullptr) return;
   m_pRadioChannel->DestroyWindow();
   m_pRadioChannel.reset();
+}
+
+void CMenuWnd::CloseCompactChannelWindowLater() {
+  if (m_pRadioChannel == nullptr) return;
+  if (m_pRadioChannel->m_hWnd != nullptr) m_pRadioChannel->ShowWindow(SW_HIDE);
+  PostMessage(WM_CLOSE_CHANNEL_POPUP);
 }
 
 void CMenuWnd::HideCompactChannelWindow() {

@@ -202,5 +202,5 @@ LRESULT CMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   } else if (message == WM_POWERBROADCAST) {
     if (player != nullptr && player->State() <= kPlayerPaused) return BROADCAST_QUERY_DENY;
   }
-  return CFrameWnd::WindowProc(message, wParam, lParam);
+  return HandleClosingLater(message, wParam, lParam);
 }

@@ -118,8 +118,7 @@ void CMenuWnd::UpdatePositionText() {
     m_pFullControl->UpdatePositionText();
     return;
   }
-  CPlaybackPlayer* player = Player();
-  m_llLastPosition = player != nullptr ? player->GetCurrentPosition() : 0;
+  CheckPosition(&m_llLastPosition);
   SetTimeDisplayText(PositionText(m_llLastPosition, m_strMediaLength));
   const int thumb = SeekThumbFor(m_llLastPosition, m_llMediaLength);
   if (thumb >= 0 && Exists(m_pSeekSlider.get())) m_pSeekSlider->SetThumbPos(thumb);
@@ -131,6 +130,37 @@ void CMenuWnd::SetMediaLength(LONGLONG length) {
   m_strMediaLength = MediaLengthText(length);
   UpdatePositionText();
   if (Exists(m_pSeekSlider.get())) m_pSeekSlider->EnableWindow(length != 0);
+}
+
+void CMenuWnd::SetSeekBuffer(int position) {
+  if (!Exists(m_pSeekSlider.get())) return;
+  m_pSeekSlider->SetBufferPos(position);
+  if (m_nScreenMode <= 1) m_pSeekSlider->Invalidate(FALSE);
+}
+
+void CMenuWnd::ResetProgress() { SetSeekBuffer(0); }
+
+void CMenuWnd::CheckPosition(LONGLONG* position) {
+  CPlaybackPlayer* player = Player();
+  *position = player != nullptr ? player->GetCurrentPosition() : 0;
+  // Only a file has a fixed length; live television and its time-shift grow.
+  if (player == nullptr || !player->IsFile()) return;
+  const LONGLONG length = GetPlayerLength();
+  // Past its length (a seek beyond the end) a file ends as at its natural
+  // end, so that a play list goes on; a stop here would end the list too.
+  if (length != 0 && *position > length && m_pPlayerPastEnd != player) {
+    m_pPlayerPastEnd = player;
+    PostMessage(WM_FILE_PAST_END, reinterpret_cast<WPARAM>(player));
+  }
+}
+
+LRESULT CMenuWnd::OnFilePastEnd(WPARAM player, LPARAM) {
+  // The graph's own end may have come first and started the next entry.
+  if (Player() == nullptr || reinterpret_cast<WPARAM>(Player()) != player) return 0;
+  m_pPlayerPastEnd = nullptr;
+  m_bResume = FALSE;
+  OnPlaybackComplete();
+  return 1;
 }
 
 void CMenuWnd::ShowBroadcastClock() {

@@ -1,5 +1,7 @@
 #include "MenuWndEvents.h"
 
+#include <afxwin.h>
+
 #include <cstring>
 
 #include "AribText.h"
@@ -43,6 +45,16 @@ CString LoadText(UINT id) {
 }
 
 UINT BstrBytes(LONG_PTR parameter) { return parameter != 0 ? SysStringByteLen(reinterpret_cast<BSTR>(parameter)) : 0; }
+
+// A file or play list named on the command line (an iEPG file is a
+// reservation, not something to play).
+bool PlayableNamedAtStart() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || app->m_lpCmdLine == nullptr) return false;
+  CCommandLineInfo named;
+  app->ParseCommandLine(named);
+  return named.m_nShellCommand == CCommandLineInfo::FileOpen && CString(app->m_lpCmdLine).Left(5) != u"/iEPG";
+}
 
 }  // namespace
 
@@ -267,7 +279,8 @@ void CMenuWndEvents::StartupStep() {
   if (!IsTunerOpen() || m_hMainWnd == nullptr) return;
   if (m_nChannelCount == 0) {
     PostMessageW(m_hMainWnd, WM_ASK_CHANNEL_SCAN, 0, 0);
-  } else if (m_nPlayAtStart != 0) {
+  } else if (m_nPlayAtStart != 0 && !PlayableNamedAtStart()) {
+    // What the user named wins over the last channel.
     PostMessageW(m_hMainWnd, WM_COMMAND, ID_PLAY_LAST_CHANNEL, 0);
   }
 }

@@ -3,6 +3,7 @@
 // pictures follow the player's state.
 #include <afxcmn.h>
 
+#include "DlgChannel.h"
 #include "FrameRegion.h"
 #include "FullControl.h"
 #include "MenuWnd.h"
@@ -14,6 +15,9 @@
 #include "SkinSliderSearchCtrl.h"
 
 namespace {
+
+// The surface's drawing value outside the compact kind.
+constexpr int kSurfaceDrawing = 5;
 
 constexpr COLORREF kTransparent = RGB(255, 0, 255);
 constexpr DWORD kButtonStyle = 0x5000000B;  // child, visible, owner-drawn push button
@@ -362,7 +366,12 @@ void CMenuWnd::OnSignalLevel(LONG_PTR flag, LONG_PTR level) {
   }
   const SignalImage image = SignalImageForLevel(static_cast<long>(level));
   m_nSignalLevel = image.level;
-  SetButtonBitmap(FrameButton(kSignalButton), image.bitmapId, kTransparent, false);
+  CSkinButton* button = FrameButton(kSignalButton);
+  if (button == nullptr || button->m_hWnd == nullptr) return;
+  if (button->m_hWnd == m_signalPictureButton && image.bitmapId == m_signalPicture) return;
+  SetButtonBitmap(button, image.bitmapId, kTransparent, false);
+  m_signalPictureButton = button->m_hWnd;
+  m_signalPicture = image.bitmapId;
 }
 
 LRESULT CMenuWnd::OnTunerSyncLost(WPARAM slot, LPARAM level) {
@@ -453,7 +462,7 @@ void CMenuWnd::ShowPlayAndStopForKind() {
   play->ShowWindow(showPlay ? SW_SHOW : SW_HIDE);
   stop->ShowWindow(showStop ? SW_SHOW : SW_HIDE);
   if (CSkinButton* capture = FrameButton(kCaptureButton))
-    capture->EnableWindow(m_nLayoutKind == kLayoutVideo ? player != nullptr : TRUE);
+    capture->EnableWindow(m_nLayoutKind == kLayoutVideo || m_nLayoutKind == kLayoutFile ? player != nullptr : TRUE);
 }
 
 void CMenuWnd::SetLayoutKind(int kind, int subKind) {
@@ -474,6 +483,9 @@ void CMenuWnd::SetLayoutKind(int kind, int subKind) {
   }
   LoadBottomBitmaps();
   if (m_pSeekSlider != nullptr) CreateSliders();
+  CloseCompactChannelWindowLater();
+  // The 32-pixel bar has no room for the surface's drawing.
+  if (Surface() != nullptr) Surface()->SetDrawEnabled(kind == kLayoutCompact ? 0 : kSurfaceDrawing);
   ApplyKindBitmaps();
   if (m_pSeekSlider != nullptr) m_pSeekSlider->EnableWindow(FALSE);
   if (m_nScreenMode <= 1) {
@@ -483,10 +495,13 @@ void CMenuWnd::SetLayoutKind(int kind, int subKind) {
       for (int c : {kFullScreenButton, kChannelListButton, kMaximiseButton, kTimeDisplay, kCaptureButton})
         if (CWnd* control = FrameControlWindow(c); control != nullptr && control->m_hWnd != nullptr)
           control->ShowWindow(SW_HIDE);
+    // Sound alone has no picture to capture.
+    if (kind == kLayoutAudio && FrameButton(kCaptureButton) != nullptr) FrameButton(kCaptureButton)->ShowWindow(SW_HIDE);
     ShowPlayAndStopForKind();
   }
   if (kind == kLayoutCompact) {
     m_nScreenMode = 0;
+    if (m_pDlgChannel != nullptr && m_pDlgChannel->m_hWnd != nullptr) m_pDlgChannel->ShowWindow(SW_HIDE);
     CRect window;
     GetWindowRect(&window);
     const CRect& at = m_rcCompact.IsRectEmpty() ? window : m_rcCompact;
@@ -496,6 +511,7 @@ void CMenuWnd::SetLayoutKind(int kind, int subKind) {
   GetClientRect(&client);
   LayoutFrameControls(client.Width(), client.Height());
   UpdateWindowRegion();
+  DockChannelWindow();
   Invalidate(FALSE);
 }
 
@@ -560,6 +576,7 @@ void CMenuWnd::OnChannelPageChanged(int page, int shown) {
       RecomputeVideoLayout(1);
     }
   }
+  if (m_pFullControl != nullptr) m_pFullControl->SetLivePageFlag(page, shown);
   m_nChannelWindowPage = page;
   AfxGetApp()->WriteProfileInt(u"Settings\\general", u"LastMenu", page);
 }

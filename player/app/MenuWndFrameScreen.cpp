@@ -26,6 +26,7 @@ constexpr UINT kPreviousScreenTip = 61401;
 constexpr UINT kMaximisePicture = 177;
 constexpr UINT kPreviousScreenPicture = 437;
 constexpr DWORD kVideoWindowStyle = 0x46000000;  // child, clip siblings, clip children
+constexpr UINT kFullScreenLayoutDelayMs = 100;
 
 }  // namespace
 
@@ -83,6 +84,8 @@ void CMenuWnd::OnSize(UINT nType, int cx, int cy) {
   RecomputeVideoLayout(1);
   DockChannelWindow();
   Invalidate(FALSE);
+  if (m_nScreenMode >= 2 && Player() != nullptr && m_nColorKeyFill == 0)
+    SetTimer(kTimerFullScreenLayout, kFullScreenLayoutDelayMs, nullptr);
 }
 
 void CMenuWnd::RecomputeVideoLayout(int redraw) {
@@ -98,6 +101,7 @@ void CMenuWnd::RecomputeVideoLayout(int redraw) {
     // The surface paints the picture's area; in a window the frame stays the frame's.
     Surface()->SetWindowRect(m_nScreenMode >= 2 ? client : PictureArea(false));
     Surface()->SetVideoRect(m_rcVideo);
+    PaintVideoBackground();
     if (redraw) Surface()->UpdateSurfaceNow(1);
   }
   if (m_pVideoWindow != nullptr && m_pVideoWindow->m_hWnd != nullptr)
@@ -105,6 +109,18 @@ void CMenuWnd::RecomputeVideoLayout(int redraw) {
                                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (Player() != nullptr)
     Player()->SetVideoWindowPosition(m_rcVideo, m_nScreenMode > 1 ? 1 : 0, m_rcVideo.left, m_rcVideo.top, 1);
+}
+
+// At once, so the new layout never shows what the old one left there; the
+// surface's redraw comes later from its own thread.
+void CMenuWnd::PaintVideoBackground() {
+  if (Player() == nullptr || Surface() == nullptr || !m_bVideoShown || m_nScreenMode > 1) return;
+  if (m_nLayoutKind == kLayoutCompact) return;  // the bar alone, where the surface does not draw either
+  CClientDC dc(this);
+  // The renderer's own window shows the picture: a key painted there would
+  // cover it until its next frame.
+  if (m_nColorKeyFill) PaintColorKey(dc.m_hDC, m_rcVideo, m_crColorKey);
+  PaintNearBlackBands(dc.m_hDC, PictureArea(false), m_rcVideo);
 }
 
 void CMenuWnd::MoveTo(const RECT& rect) {

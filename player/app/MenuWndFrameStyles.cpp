@@ -1,5 +1,5 @@
 // The text styles the main window hands to the drawers of the picture: the
-// on-screen message line and the captions.
+// on-screen message line and the captions, and which drawer takes the line.
 #include "MenuWnd.h"
 #include "OsdStyle.h"
 
@@ -57,4 +57,18 @@ void CMenuWnd::UpdateDrawOnImage(int* value) {
     *value = Player()->IsVideoDecoderConnected() ? *value : 0;
   else if (m_bRendererDrawsOsd)
     *value = 1;
+}
+
+void CMenuWnd::ApplyOsdChoice() {
+  int onImage = m_osd.drawOnImage;
+  UpdateDrawOnImage(&onImage);
+  m_osd.drawOnImage = onImage;
+  if (Player() == nullptr) return;
+  // The drawer not chosen lets go of its line: the chosen one shows the next.
+  if (!onImage) {
+    Player()->SetImageOSD(u"");
+  } else if (Surface() != nullptr) {
+    Surface()->SetOSD(u"");
+    Surface()->Redraw();
+  }
 }

@@ -16,6 +16,10 @@ constexpr const WCHAR* kRecentSection = u"Settings\\recentmedia";
 constexpr int kRecentUpdateSlots = 9;  // name00..name08 are rewritten at a stop
 constexpr int kRecentSlots = 10;       // name00..name09 are looked at when resuming
 constexpr UINT kPositionBytes = 8;
+// Far beyond any list a user keeps: some hundred thousand reservations, a
+// million play-list entries.
+constexpr size_t kLargestReservationList = 16 * 1024 * 1024;
+constexpr size_t kLargestPlaylist = 128 * 1024 * 1024;
 
 CString SlotName(const WCHAR* stem, int slot) {
   CString name;
@@ -75,6 +79,39 @@ void CMenuWndLists::KeepDamaged(const CString& path) {
   ReportListFileProblem(text);
 }
 
+bool CMenuWndLists::ReadListFile(const CString& path, size_t maxBytes, ListFileLines& file) {
+  file = ReadListFileLines(path, maxBytes);
+  if (file.read != OutsideFileRead::kNotAFile && file.read != OutsideFileRead::kTooLarge) {
+    return file.read == OutsideFileRead::kRead;
+  }
+  const CString aside = MoveUnreadListFileAside(path);
+  const WCHAR* why = file.read == OutsideFileRead::kNotAFile ? u"通常のファイルではない" : u"大きすぎる";
+  CString text;
+  if (aside.IsEmpty()) {
+    text.Format(u"%s は%sため、読み込みませんでした。移すこともできなかったため、終了時に置き換えられます。", path.GetString(),
+                why);
+  } else {
+    text.Format(u"%s は%sため、読み込みませんでした。元のファイルは %s に移しました。", path.GetString(), why,
+                aside.GetString());
+  }
+  ReportListFileProblem(text);
+  return false;
+}
+
+void CMenuWndLists::ReportSettingsDamage() {
+  for (const PelkoRegistryDamage& damage : PelkoTakeRegistryDamage()) {
+    CString text;
+    if (damage.keptAs.empty()) {
+      text.Format(u"設定ファイル %s を正しく読み込めませんでした (%d 行)。読み込めた設定だけを使います。",
+                  damage.file.c_str(), (int)damage.lines);
+    } else {
+      text.Format(u"設定ファイル %s を正しく読み込めませんでした (%d 行)。読み込めた設定だけを使います。元のファイルは %s に残しました。",
+                  damage.file.c_str(), (int)damage.lines, damage.keptAs.c_str());
+    }
+    ReportListFileProblem(text);
+  }
+}
+
 void CMenuWndLists::SaveReservationList() {
   const CString path = ReservationListPath();
   if (!SaveListFileText(path, FormatReservationList(m_reservations))) {
@@ -88,8 +125,8 @@ void CMenuWndLists::LoadReservationList() {
   const __time64_t now = _time64(nullptr);
   m_reservations.RemoveAll();
   const CString path = ReservationListPath();
-  const ListFileLines file = ReadListFileLines(path);
-  if (file.found) {
+  ListFileLines file;
+  if (ReadListFile(path, kLargestReservationList, file)) {
     const ReservationListRead read = ParseReservationList(file.lines, now, m_reservations);
     if (read.dropped || file.undecodable) KeepDamaged(path);
   }
@@ -113,8 +150,8 @@ void CMenuWndLists::LoadPlaylist() {
   m_playlist.RemoveAll();
   m_nPlaylistIndex = (int)AfxGetApp()->GetProfileInt(kListSection, u"LastFileIdx", -1);
   const CString path = PlaylistPath();
-  const ListFileLines file = ReadListFileLines(path);
-  if (file.found && (ParsePlaylist(file.lines, m_playlist) || file.undecodable)) KeepDamaged(path);
+  ListFileLines file;
+  if (ReadListFile(path, kLargestPlaylist, file) && (ParsePlaylist(file.lines, m_playlist) || file.undecodable)) KeepDamaged(path);
   if (m_nPlaylistIndex >= (int)m_playlist.GetCount()) m_nPlaylistIndex = (int)m_playlist.GetCount() - 1;
 }
 

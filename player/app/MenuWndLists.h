@@ -11,6 +11,7 @@
 #include "BroadItem.h"
 #include "ChannelItem.h"
 #include "ListItem.h"
+#include "ListFileText.h"
 
 class CMenuWndLists {
  public:
@@ -25,6 +26,10 @@ class CMenuWndLists {
   void ClearPlaylist();
   void AddPlaylistPath(const CString& path);
   int AddPlaylistPaths(CStringList& paths);
+
+  // Settings files the registry found damaged while they were read, told
+  // to the user as a damaged list file is.
+  void ReportSettingsDamage();
 
   void SaveRecentPosition();
   void ResumeRecentPosition();
@@ -62,5 +67,8 @@ class CMenuWndLists {
   CString PlaylistPath() const;
   // Keeps a damaged file aside and tells the user which file holds what.
   void KeepDamaged(const CString& path);
+  // Reads a list file; one that is no regular file or larger than maxBytes
+  // is moved aside, the user told, and false returned, as for a missing one.
+  bool ReadListFile(const CString& path, size_t maxBytes, ListFileLines& file);
   bool ShowEntryAt(int index, CString& path);
 };

@@ -5,13 +5,13 @@
 #include "OptionSheet.h"
 #include "OsdText.h"
 #include "QuarnApp.h"
+#include "display/display_backend.h"
 
 namespace {
 
 constexpr const WCHAR* kGeneralSection = u"Settings\\general";
-constexpr const WCHAR* kOsdSection = u"Settings\\osd";
 constexpr UINT kOptionsCaption = 61209;
-constexpr int kSeekBarFull = 200;
+constexpr const WCHAR* kPlaybackErrorCaption = u"再生エラー";  // the error box's own
 
 }  // namespace
 
@@ -29,24 +29,12 @@ void CMenuWnd::ApplyViewSettings(int hideTaskbarButton) {
   ShowOsdMessage(1, m_bPlayTop ? kOsdPlayTopOn : kOsdPlayTopOff);
   SetVolumeLevel(0, 0, 1);
 
-  int drawOnImage = static_cast<int>(app->GetProfileInt(kOsdSection, u"draw_on_image", 0));
-  UpdateDrawOnImage(&drawOnImage);
-  const bool changed = drawOnImage != m_osd.drawOnImage;
-  m_osd.drawOnImage = drawOnImage;
-  if (changed && Player() != nullptr) {
-    if (Surface() != nullptr) {
-      Surface()->SetOSD(u"");
-      Surface()->Redraw();
-    }
-    if (drawOnImage) ApplyOsdStyle();
-  }
-
   SetStatusText(m_nPlayStateCode);
   if (CPlaybackPlayer* player = Player()) {
     const LONGLONG duration = player->GetDuration();
     SetMediaLength(duration);
     if (duration != 0)
-      SetSeekBuffer(kSeekBarFull);
+      SetSeekBuffer(GetBufferProgress());
     else
       ResetProgress();
     player->SetFlip(m_bVerticalFlipOut, 0);
@@ -91,10 +79,17 @@ LRESULT CMenuWnd::OnShowAudioDecoderProperties(WPARAM, LPARAM) {
   return 1;
 }
 
-// The subtype the build missed is not shown by the box.
+// The subtype the build missed is not shown by the box. Where no person sees
+// the screen, the box is a message box, which the run's answers answer.
 void CMenuWnd::ShowPlaybackError(HRESULT hr, int mode, const GUID&) {
+  if (!PelkoDisplayIsInteractive()) {
+    ::MessageBoxW(m_hWnd, CDlgErrorBox::BuildMessage(hr, mode, m_strOpeningSource), kPlaybackErrorCaption,
+                  MB_OK | MB_ICONSTOP);
+    return;
+  }
   CDlgErrorBox box(this);
   box.m_hrError = hr;
   box.m_nMode = mode;
+  box.m_strSource = m_strOpeningSource;
   box.DoModal();
 }

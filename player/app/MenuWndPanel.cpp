@@ -18,6 +18,7 @@ void CMenuWnd::DestroyControlPanel() {
 }
 
 void CMenuWnd::ShowControlPanel(int show) {
+  if (!show) CloseCompactChannelWindowLater();
   if (m_pFullControl == nullptr || m_pFullControl->GetSafeHwnd() == nullptr) return;
   if (show) {
     if (::IsIconic(m_pFullControl->m_hWnd) && !::IsIconic(m_hWnd)) m_pFullControl->ShowWindow(SW_RESTORE);

@@ -27,7 +27,6 @@ constexpr UINT kCaptionReleaseMs = 500;
 constexpr UINT kHidePointerMs = 5000;
 constexpr DWORD kMuteSettleMs = 100;
 constexpr int kNormalRateStep = 2;
-constexpr int kSeekBarFull = 200;
 constexpr int kPanelConnecting = 13;
 constexpr int kPanelStopped = 0;
 constexpr int kPanelPlay = 2;
@@ -196,6 +195,7 @@ bool CMenuWndPlayback::PlayChannel(const CString& kindIn, int channelIndex, int 
     if (m_player != nullptr && m_player->IsLive() && m_strLastChannelType == kind && channelIndex == lastOfKind)
       return true;
 
+    m_strOpeningSource.Empty();
     ShowWaitCursor(true);
     StopPlayback(0);
     ChannelTuning tuning;
@@ -239,6 +239,7 @@ bool CMenuWndPlayback::PlayChannel(const CString& kindIn, int channelIndex, int 
 bool CMenuWndPlayback::PlayFile(const CString& path, int reserved) {
   try {
     if (m_player != nullptr && m_player->State() == 0) return false;
+    m_strOpeningSource = path;
     ShowWaitCursor(true);
     StopPlayback(0);
     if (m_nLayoutKind != kLayoutCompact) OnChannelPageChanged(kPagePlaylist, 1);
@@ -301,7 +302,11 @@ bool CMenuWndPlayback::StartPlayback(const CString& kind, bool live, const CStri
   SendScreenRatio();
   m_bVideoShown = TRUE;
   ApplyCaptionStyle();
-  UpdateDrawOnImage(nullptr);
+  // The drawer of the OSD line as the graph allows: the surface's text does
+  // not show through the Video Renderer's window, so the decoder draws it.
+  int onImage = m_osd.drawOnImage;
+  UpdateDrawOnImage(&onImage);
+  m_osd.drawOnImage = onImage;
   ApplyOsdStyle();
   ArmTimer(kTimerCaptionRelease, kCaptionReleaseMs);
   COLORREF key = 0;
@@ -313,7 +318,7 @@ bool CMenuWndPlayback::StartPlayback(const CString& kind, bool live, const CStri
   const LONGLONG duration = m_player->GetDuration();
   if (!live) SetMediaLength(duration);
   if (duration != 0)
-    SetSeekBuffer(kSeekBarFull);
+    SetSeekBuffer(GetBufferProgress());
   else
     ResetProgress();
   m_surface->UpdateSurface(m_player.get(), m_nColorKeyFill);
@@ -486,16 +491,22 @@ void CMenuWndPlayback::TogglePlayPause() {
   }
 }
 
+// An entry that cannot play is passed over as if it had ended; each entry is
+// tried once at most, so a list of none that play ends.
 void CMenuWndPlayback::OnPlaybackComplete() {
-  CString next;
-  if (!GetNextItem(next, m_bRepeat != FALSE)) {
-    StopAndResetView();
-    return;
+  for (INT_PTR tried = 0;;) {
+    CString next;
+    if (!GetNextItem(next, m_bRepeat != FALSE)) {
+      StopAndResetView();
+      return;
+    }
+    if (PlayFile(next, 0)) {
+      SetPreviousFile(next);
+      return;
+    }
+    if (++tried >= m_playlist.GetCount()) break;
   }
-  if (PlayFile(next, 0))
-    SetPreviousFile(next);
-  else
-    ResetPositionDisplay(0);
+  ResetPositionDisplay(0);
 }
 
 void CMenuWndPlayback::OnTimer(UINT_PTR id) {

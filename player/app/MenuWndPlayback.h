@@ -60,6 +60,9 @@ class CMenuWndPlayback : public CMenuWndEvents {
   void OnTimer(UINT_PTR id);
 
   CPlaybackPlayer* Player() const { return m_player.get(); }
+  // The player's buffered extent (0..200) and length; 0 without a player.
+  int GetBufferProgress() const { return m_player != nullptr ? m_player->GetBufferLevel() : 0; }
+  LONGLONG GetPlayerLength() const { return m_player != nullptr ? m_player->GetLength() : 0; }
   CPlaybackSurface* Surface() const { return m_surface.get(); }
 
   BOOL m_bOsdReady = FALSE;
@@ -100,6 +103,8 @@ class CMenuWndPlayback : public CMenuWndEvents {
   virtual void ApplyCaptionState() {}
   virtual void RecomputeVideoLayout(int /*redraw*/) {}
   virtual void ShowPlaybackError(HRESULT /*hr*/, int /*mode*/, const GUID& /*subtype*/) {}
+  // The file or address a start is opening, for its error box to name; empty for a channel.
+  CString m_strOpeningSource;
   virtual int UseOverlayMixer() { return 0; }
   virtual void CreateVideoWindow() {}
   virtual void DestroyVideoWindow() {}

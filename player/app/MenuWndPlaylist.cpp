@@ -30,6 +30,8 @@ void CMenuWnd::AddPathsToPlaylist(CStringList& paths, int) {
   expansion.Expand(paths, result);
   AddPlaylistPaths(result);
   RefreshChannelFileList();
+  const CString unread = expansion.UnreadListsMessage();
+  if (!unread.IsEmpty()) AfxMessageBox(unread, MB_OK | MB_ICONWARNING);
 }
 
 BOOL CMenuWnd::AddPathToPlaylist(const CString& path, BOOL clearFirst) {

@@ -38,6 +38,8 @@ enum SignTip : UINT {
 };
 
 constexpr const WCHAR* kWriteFailedText = u"録画ファイルに書き込めません。録画を終了しました。";
+constexpr const WCHAR* kCannotCreateText = u"録画ファイルを作成できません。録画できませんでした。\r\n%s";
+constexpr const WCHAR* kProgramName = u"Pelko";
 
 }  // namespace
 
@@ -93,8 +95,15 @@ bool CMenuWndRecording::BeginRecording() {
                            ? MakeRecordingPath(station, m_strProgramTitle)
                            : CString();
   // A start that records nothing leaves nothing requested, or the reservation tick would wait on it.
-  if (path.IsEmpty() || player->StartRecording(path) == 0) {
+  if (path.IsEmpty()) {
     m_bRecordRequested = FALSE;
+    return false;
+  }
+  if (player->StartRecording(path) == 0) {
+    m_bRecordRequested = FALSE;
+    CString text;
+    text.Format(kCannotCreateText, (const WCHAR*)path);
+    ShowMessageBox(text, kProgramName);
     return false;
   }
   m_strRecordingPath = path;
@@ -161,6 +170,9 @@ void CMenuWndRecording::OnRecordingWriteFailed() {
   if (!LiveRecording()) return;
   EndRecording(0, 0);
   ShowOsdText(1, kWriteFailedText);
+  // The on-screen text goes after a few seconds: a box tells it as well,
+  // until the user has seen it.
+  ShowMessageBox(CString(kWriteFailedText) + u"\r\n" + m_strRecordingPath, kProgramName);
 }
 
 void CMenuWndRecording::UpdateRecordingStatus(int mode, int byUser) {

@@ -111,8 +111,12 @@ class CMenuWndRecording : public CMenuWndPlayback {
   bool LiveRecording();
   bool LiveTimeShifting();
   void WriteHeader();
-  // Removes the first reservation; the watched times follow the new first one.
+  // The entry the scheduler watches: the first one not kept as not recorded.
+  POSITION WatchedReservation();
+  // Removes the watched entry; the watched times follow the next one.
   void DropFirstReservation();
+  // Entries kept as not recorded leave the list once their end has passed.
+  void DropEndedUnrecorded(__time64_t now);
   // The running reservation's entry first, then the timer from the first entry.
   void RearmFromList();
   void AddConfirmedReservation(CChannelItem& item);

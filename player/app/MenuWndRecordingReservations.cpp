@@ -10,44 +10,71 @@
 
 #include "ChannelLookup.h"
 #include "IepgFile.h"
+#include "ListFileText.h"
 #include "MainWindowMessages.h"
 #include "ReservationChecks.h"
 #include "ShiftJisText.h"
-#include "crt/wstdio.h"
 
 namespace {
 
 constexpr UINT kTickMs = 1000;
 constexpr int kBeingRecorded = 0;
+constexpr int kNotRecorded = 2;
 constexpr const WCHAR* kKindVideo = u"Video";
 constexpr const WCHAR* kProgramName = u"Pelko";
 constexpr const WCHAR* kEndPassedText = u"録画時間か過ぎました。";
 constexpr const WCHAR* kUnknownStationText = u"設定された地域にない放送局です。";
+// A browser's iEPG file is a few hundred bytes; its first lines are all that is read of it.
+constexpr size_t kLargestIepgFile = 1024 * 1024;
 
 }  // namespace
+
+POSITION CMenuWndRecording::WatchedReservation() {
+  for (POSITION pos = m_reservations.GetHeadPosition(); pos != nullptr;) {
+    const POSITION at = pos;
+    if (m_reservations.GetNext(pos).state != kNotRecorded) return at;
+  }
+  return nullptr;
+}
 
 void CMenuWndRecording::ArmReservationTimer() {
   DisarmTimer(kTimerReservation);
   if (m_reservations.IsEmpty()) return;
-  const CChannelItem& first = m_reservations.GetHead();
-  m_tDueStart = LocalTimeOf(first.start);
-  m_tDueEnd = LocalTimeOf(first.end);
+  m_tDueStart = m_tDueEnd = 0;
+  if (const POSITION watched = WatchedReservation()) {
+    m_tDueStart = LocalTimeOf(m_reservations.GetAt(watched).start);
+    m_tDueEnd = LocalTimeOf(m_reservations.GetAt(watched).end);
+  }
   ArmTimer(kTimerReservation, kTickMs);
 }
 
 void CMenuWndRecording::DropFirstReservation() {
-  if (!m_reservations.IsEmpty()) m_reservations.RemoveHead();
+  if (const POSITION watched = WatchedReservation()) m_reservations.RemoveAt(watched);
   m_tDueStart = m_tDueEnd = 0;
-  if (m_reservations.IsEmpty()) return;
-  m_tDueStart = LocalTimeOf(m_reservations.GetHead().start);
-  m_tDueEnd = LocalTimeOf(m_reservations.GetHead().end);
+  const POSITION next = WatchedReservation();
+  if (next == nullptr) return;
+  m_tDueStart = LocalTimeOf(m_reservations.GetAt(next).start);
+  m_tDueEnd = LocalTimeOf(m_reservations.GetAt(next).end);
+}
+
+void CMenuWndRecording::DropEndedUnrecorded(__time64_t now) {
+  bool dropped = false;
+  for (POSITION pos = m_reservations.GetHeadPosition(); pos != nullptr;) {
+    const POSITION at = pos;
+    const CChannelItem& item = m_reservations.GetNext(pos);
+    if (item.state != kNotRecorded || LocalTimeOf(item.end) > now) continue;
+    m_reservations.RemoveAt(at);
+    dropped = true;
+  }
+  if (dropped && m_reservations.IsEmpty()) DisarmTimer(kTimerReservation);
 }
 
 void CMenuWndRecording::ReservationTick() {
   const __time64_t now = ReservationClockNow();
-  if (!m_bReservedRecording && m_tDueStart <= now && now < m_tDueEnd) {
-    if (m_reservations.IsEmpty()) return;
-    CChannelItem& entry = m_reservations.GetHead();
+  DropEndedUnrecorded(now);
+  const POSITION watched = WatchedReservation();
+  if (!m_bReservedRecording && watched != nullptr && m_tDueStart <= now && now < m_tDueEnd) {
+    CChannelItem& entry = m_reservations.GetAt(watched);
     CPlaybackPlayer* player = Player();
     const bool onEntryChannel = player != nullptr && player->IsLive() && m_strLastChannelType == entry.kind &&
                                 m_nLastChannel == entry.channel;
@@ -67,10 +94,14 @@ void CMenuWndRecording::ReservationTick() {
     }
     entry.state = kBeingRecorded;
     if (!takeOver && !BeginRecording()) {
-      // Nothing records: the entry goes, or it would hold the scheduler forever.
+      // Nothing records, and the user was told why: the entry is kept as not
+      // recorded, and the next one is watched (the box may have let the list
+      // change meanwhile).
       m_bRecordRequested = FALSE;
       m_bReservedRecording = FALSE;
-      DropFirstReservation();
+      const POSITION failed = WatchedReservation();
+      if (failed != nullptr && LocalTimeOf(m_reservations.GetAt(failed).start) == m_tDueStart)
+        m_reservations.GetAt(failed).state = kNotRecorded;
       ArmReservationTimer();
       return;
     }
@@ -83,7 +114,7 @@ void CMenuWndRecording::ReservationTick() {
     return;
   }
   // A first entry that ended without being recorded (a suspend, a clock jump) would block all later ones.
-  if (!m_bReservedRecording && !m_reservations.IsEmpty() && m_tDueEnd <= now) {
+  if (!m_bReservedRecording && watched != nullptr && m_tDueEnd <= now) {
     DropFirstReservation();
     ArmReservationTimer();
   }
@@ -181,18 +212,34 @@ LRESULT CMenuWndRecording::OnSetProgramTitle(WPARAM titleText, LPARAM) {
 
 int CMenuWndRecording::ImportIepg(const CString& path) {
   // Read only: a read-only file imports as well.
-  FILE* file = _wfopen(path, u"rb");
-  if (file == nullptr) return 0;
-  std::vector<BYTE> bytes(kIepgMostBytesRead);
-  bytes.resize(fread(bytes.data(), 1, bytes.size(), file));
-  fclose(file);
-
-  const IepgProgramme programme = ReadIepgProgramme(bytes.data(), bytes.size());
-  if (!programme.valid) return 1;
+  std::string bytes;
+  const OutsideFileRead read = ReadOutsideFile(path, kLargestIepgFile, bytes);
+  if (read != OutsideFileRead::kRead) {
+    CString text;
+    if (read == OutsideFileRead::kNotAFile)
+      text.Format(u"iEPGファイル %s は通常のファイルではないため、読み込みませんでした。", path.GetString());
+    else if (read == OutsideFileRead::kTooLarge)
+      text.Format(u"iEPGファイル %s は大きすぎるため、読み込みませんでした。", path.GetString());
+    else
+      text.Format(u"iEPGファイル %s を読み込めませんでした。", path.GetString());
+    ShowMessageBox(text, kProgramName);
+    return 0;
+  }
+  CString invalid;
+  invalid.Format(u"%s は正しいiEPGファイルではないため、予約できませんでした。", path.GetString());
+  const IepgProgramme programme =
+      ReadIepgProgramme(reinterpret_cast<const BYTE*>(bytes.data()), std::min(bytes.size(), kIepgMostBytesRead));
+  if (!programme.valid) {
+    ShowMessageBox(invalid, kProgramName);
+    return 1;
+  }
   std::unique_ptr<WCHAR[]> converted(ShiftJisToUnicode(
       reinterpret_cast<const BYTE*>(programme.stationBytes.data()), static_cast<int>(programme.stationBytes.size())));
   const CString stationLine = converted != nullptr ? CString(converted.get()) : CString();
-  if (stationLine.IsEmpty()) return 1;
+  if (stationLine.IsEmpty()) {
+    ShowMessageBox(invalid, kProgramName);
+    return 1;
+  }
   const int channel = FindStation(stationLine);
   if (channel == -1) {
     ShowMessageBox(kUnknownStationText, kProgramName);
@@ -201,7 +248,10 @@ int CMenuWndRecording::ImportIepg(const CString& path) {
   CString station = stationLine;
   station.TrimRight(u"\r\n");
   CChannelItem item;
-  if (!MakeIepgReservation(programme, station, channel, &item)) return 1;
+  if (!MakeIepgReservation(programme, station, channel, &item)) {
+    ShowMessageBox(invalid, kProgramName);
+    return 1;
+  }
   AddConfirmedReservation(item);
   return 1;
 }

@@ -198,4 +198,3 @@ void CMenuWndSettings::GetVersionNumbers(CString& text, int* a, int* b, int* c, 
   swscanf(text, u"%d, %d, %d, %d", a, b, c, d);
 }
 
-INT_PTR CMenuWndSettings::ShowUpdatePrompt(const CString& message) { return AfxMessageBox(message, MB_OKCANCEL); }

@@ -98,7 +98,4 @@ class CMenuWndSettings : public CMenuWndLists {
   virtual BOOL HasPlayer() const { return FALSE; }
   // The program's version text and numbers; the version block of the program file.
   virtual void GetVersionNumbers(CString& text, int* a, int* b, int* c, int* d);
-  // The update prompt with its message; IDOK to update.
-  virtual INT_PTR ShowUpdatePrompt(const CString& message);
-  virtual int AskYesNo(const CString& message) { return AfxMessageBox(message, MB_YESNO); }
 };

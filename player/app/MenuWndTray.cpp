@@ -121,6 +121,7 @@ LRESULT CMenuWnd::OnRestoreFromTray(WPARAM, LPARAM) {
   m_bHiddenToTray = FALSE;
   if (m_pTray != nullptr) m_pTray->m_bHiddenInTray = FALSE;
   if (m_nScreenMode >= 2) ShowControlPanel(1);
+  DockChannelWindow();
   ShowWindow(SW_SHOW);
   ShowWindow(SW_RESTORE);
   ::SetForegroundWindow(m_hWnd);

@@ -1,7 +1,9 @@
 // The update check: an outside updater leaves "Pelko.ini" in the program
 // folder and sends WM_CHECK_UPDATE. The player itself never goes on line.
+#include "DlgUpdate.h"
 #include "MenuWndSettings.h"
 #include "UpdateInfo.h"
+#include "kernel/program_names.h"
 
 namespace {
 
@@ -47,17 +49,20 @@ LRESULT CMenuWndSettings::OnCheckUpdate(WPARAM ready, LPARAM) {
     if (IsNewerVersion(ParseOfferedVersion(offeredText), own) && !postponed) {
       CString message = LoadText(kIdsUpdateOffered);
       message.Replace(u"%1", offeredText);
-      if (ShowUpdatePrompt(message) == IDOK) {
+      // The prompt stores its "not for a week" box, which the next check reads above.
+      CDlgUpdate prompt;
+      prompt.m_strMessage = message;
+      if (prompt.DoModal() == IDOK) {
         const CString updater = m_strProgramFolder + u"Vintrels.exe";
-        CFileFind find;
         // The updater gets the path as one argument; a path that cannot be one starts nothing.
         const CString argument = AsOneArgument(path);
         bool started = false;
-        if (find.FindFile(updater) && (path.IsEmpty() || !argument.IsEmpty())) {
+        // Looked for where the start looks: the program's Windows name stands for the built one.
+        if (PelkoProgramExists(updater) && (path.IsEmpty() || !argument.IsEmpty())) {
           const WCHAR* parameters = path.IsEmpty() ? nullptr : argument.GetString();
           started = (INT_PTR)ShellExecuteW(nullptr, u"open", updater, parameters, nullptr, SW_SHOWNORMAL) > 32;
         }
-        if (!started && IsWebAddress(url) && AskYesNo(LoadText(kIdsUpdaterMissing)) == IDYES) {
+        if (!started && IsWebAddress(url) && AfxMessageBox(LoadText(kIdsUpdaterMissing), MB_YESNO) == IDYES) {
           ShellExecuteW(nullptr, u"open", url, nullptr, nullptr, SW_SHOWNORMAL);
         }
       }

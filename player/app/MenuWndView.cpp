@@ -11,6 +11,12 @@ constexpr int kTimed = 1;
 constexpr int kCaptionStripHeight = 60;
 constexpr int kCaptionsOverPicture = 1;
 
+ShapeSize ShapeOfReport(LONG_PTR size, LONG_PTR aspect, const int (&stored)[8]) {
+  PictureOffsets offsets;
+  std::copy(std::begin(stored), std::end(stored), offsets.o);
+  return DisplaySizeForAspect(size, aspect, offsets);
+}
+
 }  // namespace
 
 // ---- Window size and screen mode ----
@@ -128,8 +134,12 @@ void CMenuWnd::OnRatio(UINT id) {
 }
 
 void CMenuWnd::SendScreenRatio() {
+  // A new start: what the last decoder reported is not this picture's size.
+  m_nReportedVideoSize = m_nReportedVideoAspect = 0;
   const ShapeSize ratio = RatioForMode(m_nScreenRatio, ShapeSize{m_nHorizontalRatio, m_nVerticalRatio});
-  PostMessage(WM_SET_SCREEN_RATIO, static_cast<WPARAM>(ratio.width), static_cast<LPARAM>(ratio.height));
+  // Sent, not posted: within the start the shape's message is not shown, and
+  // the line keeps the name of what plays.
+  SendMessage(WM_SET_SCREEN_RATIO, static_cast<WPARAM>(ratio.width), static_cast<LPARAM>(ratio.height));
 }
 
 void CMenuWnd::SetScreenRatio(int x, int y) {
@@ -164,11 +174,12 @@ LRESULT CMenuWnd::OnSetScreenRatioModeMessage(WPARAM mode, LPARAM) {
 }
 
 void CMenuWnd::OnVideoSizeChanged(LONG_PTR size, LONG_PTR aspect) {
+  if (Player() == nullptr) return;
+  m_nReportedVideoSize = size;
+  m_nReportedVideoAspect = aspect;
   // A forced 4:3 or 16:9 shape stays.
-  if (Player() == nullptr || m_nScreenRatio != 0) return;
-  PictureOffsets offsets;
-  std::copy(std::begin(m_nOffsets), std::end(m_nOffsets), offsets.o);
-  const ShapeSize display = DisplaySizeForAspect(size, aspect, offsets);
+  if (m_nScreenRatio != 0) return;
+  const ShapeSize display = ShapeOfReport(size, aspect, m_nOffsets);
   m_nVideoWidth = display.width;
   m_nVideoHeight = display.height;
   if (Surface() != nullptr) Surface()->SetDisplaySize(display.width, display.height);
@@ -178,10 +189,21 @@ void CMenuWnd::OnVideoSizeChanged(LONG_PTR size, LONG_PTR aspect) {
     SetZoom(m_fScale, m_fScale);
 }
 
+// New offsets shape the playing picture at once, not at its next size change;
+// offsets that leave its shape leave the window as the user sized it.
+void CMenuWnd::ApplyPictureOffsets() {
+  if (Player() == nullptr || m_nReportedVideoSize == 0 || m_nScreenRatio != 0) return;
+  const ShapeSize display = ShapeOfReport(m_nReportedVideoSize, m_nReportedVideoAspect, m_nOffsets);
+  if (display.width == m_nVideoWidth && display.height == m_nVideoHeight) return;
+  OnVideoSizeChanged(m_nReportedVideoSize, m_nReportedVideoAspect);
+}
+
 LRESULT CMenuWnd::OnVideoSizeChangedMessage(WPARAM size, LPARAM aspect) {
-  if (Player() == nullptr || m_nScreenRatio != 0) return 0;
+  if (Player() == nullptr) return 0;
+  // Kept under a forced shape too, for the natural one to come back to.
+  const bool natural = m_nScreenRatio == 0;
   OnVideoSizeChanged(static_cast<LONG_PTR>(size), static_cast<LONG_PTR>(aspect));
-  return 1;
+  return natural ? 1 : 0;
 }
 
 // ---- Flips, sound and captions ----

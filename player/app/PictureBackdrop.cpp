@@ -9,11 +9,24 @@ void FillBlack(HDC dc, const RECT& rect) {
     FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
+void Fill(HDC dc, const RECT& rect, COLORREF color) {
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
 }  // namespace
 
 void PaintBandsAroundPicture(HDC dc, const RECT& area, const RECT& picture) {
   for (const RECT& band : BandsAroundPicture(area, picture)) FillBlack(dc, band);
 }
+
+void PaintNearBlackBands(HDC dc, const RECT& area, const RECT& picture) {
+  for (const RECT& band : BandsAroundPicture(area, picture)) Fill(dc, band, RGB(1, 0, 0));
+}
+
+void PaintColorKey(HDC dc, const RECT& picture, COLORREF key) { Fill(dc, picture, key); }
 
 void PaintIdleBackground(HDC dc, const RECT& area, HBITMAP picture, bool stretch) {
   FillBlack(dc, area);

@@ -63,6 +63,12 @@ class CPlaybackPlayer : public CEventPlayer {
   virtual int DetachEventWindow() = 0;
   virtual void ShowVideoWindow(int show) = 0;
   virtual LONGLONG GetCurrentPosition() = 0;
+  // The length the source knows of, and how much of it is buffered on the
+  // seek bar's 0..200 scale.
+  virtual LONGLONG GetLength() = 0;
+  virtual int GetBufferLevel() = 0;
+  // Asks the source to give up an opening under way; 1 when it could be asked.
+  virtual int AbortOpen() = 0;
   virtual void SeekRelative(int seconds) = 0;
   virtual void SetImageOSD(const WCHAR* text) = 0;
   virtual int SaveSnapshot(int mode, int format, const WCHAR* folder, const WCHAR* prefix, int number, int count,
@@ -122,4 +128,6 @@ class CPlaybackSurface : public CEventSurface {
   // the captions go (mode 1 over the picture, 2 in the strip) and whether they show.
   virtual void SetDisplaySize(int width, int height) = 0;
   virtual void SetCaptionMode(int mode, BYTE on) = 0;
+  // 0 stops all drawing (the compact bar has no room for a picture), 5 draws.
+  virtual void SetDrawEnabled(int value) = 0;
 };

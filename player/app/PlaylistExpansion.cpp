@@ -23,10 +23,16 @@ bool IsMediaFile(const CString& path) {
   return !extension.IsEmpty() && MatchExtensionList(kMediaExtensionList, extension);
 }
 
-CString FullPathOf(const CString& path) {
-  WCHAR full[MAX_PATH * 4];
-  const DWORD length = GetFullPathNameW(path, MAX_PATH * 4, full, nullptr);
-  return length == 0 || length >= MAX_PATH * 4 ? path : CString(full, (int)length);
+// The file a path names, whichever link or folder leads to it; false when it cannot be opened.
+bool IdentityOf(const CString& path, std::pair<DWORD, ULONGLONG>& identity) {
+  HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const BOOL known = GetFileInformationByHandle(file, &information);
+  CloseHandle(file);
+  identity = {information.dwVolumeSerialNumber, (ULONGLONG)information.nFileIndexHigh << 32 | information.nFileIndexLow};
+  return known != FALSE;
 }
 
 }  // namespace
@@ -36,10 +42,21 @@ bool CPlaylistExpansion::IsPlaylistFile(const CString& path) {
   return !extension.IsEmpty() && MatchExtensionList(u"*.m3u;*.pls;*.asx;", extension);
 }
 
-int CPlaylistExpansion::ReadPlaylistFile(const CString& path, CStringList& out) {
+OutsideFileRead CPlaylistExpansion::ReadPlaylistFile(const CString& path, CStringList& out) {
   const list_parser parser(path);
   for (INT_PTR i = 0; i < parser.items.GetSize(); ++i) out.AddTail(parser.items[i].path);
-  return (int)parser.items.GetSize();
+  return parser.read;
+}
+
+CString CPlaylistExpansion::UnreadListsMessage() const {
+  if (m_unreadLists.empty()) return CString();
+  CString text = u"次の再生リストは読み込みませんでした。";
+  for (const auto& [path, read] : m_unreadLists) {
+    text += u"\r\n";
+    text += path;
+    text += read == OutsideFileRead::kTooLarge ? u" (大きすぎます)" : u" (通常のファイルではありません)";
+  }
+  return text;
 }
 
 void CPlaylistExpansion::CollectMediaFiles(const CString& folder, CStringList& out, BOOL recursive) {
@@ -98,11 +115,11 @@ void CPlaylistExpansion::Expand(const CStringList& given, CStringList& result) {
 }
 
 void CPlaylistExpansion::ExpandPlaylist(const CString& path, CStringList& result) {
-  const CString full = FullPathOf(path);
-  if (m_readLists.Find(full) != nullptr) return;
-  m_readLists.AddTail(full);
+  std::pair<DWORD, ULONGLONG> identity;
+  if (!IdentityOf(path, identity) || !m_readLists.insert(identity).second) return;
   CStringList entries;
-  ReadPlaylistFile(path, entries);
+  const OutsideFileRead read = ReadPlaylistFile(path, entries);
+  if (read == OutsideFileRead::kNotAFile || read == OutsideFileRead::kTooLarge) m_unreadLists.emplace_back(path, read);
   for (POSITION pos = entries.GetHeadPosition(); pos != nullptr;) {
     const CString& entry = entries.GetNext(pos);
     if (entry.IsEmpty() || !FitsPath(entry)) continue;

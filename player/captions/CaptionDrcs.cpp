@@ -54,6 +54,15 @@ std::unique_ptr<DrcsGlyph> NewGlyph(BYTE width, BYTE height, const BYTE* pattern
   return glyph;
 }
 
+// Bytes of a font's pattern: one bit a pixel in mode 0, whatever the depth;
+// in mode 1 as many bits as depth + 2 grey levels need.
+size_t PatternLength(int mode, BYTE depth, BYTE width, BYTE height) {
+  if (mode == 0) return static_cast<size_t>(width / 8) * height;
+  size_t bitsPerPixel = 1;
+  while ((size_t{1} << bitsPerPixel) < size_t{depth} + 2) ++bitsPerPixel;
+  return (size_t{width} * height * bitsPerPixel + 7) / 8;
+}
+
 }  // namespace
 
 void CCaptionParser::ParseDrcs(const BYTE* body, size_t size) {
@@ -71,8 +80,9 @@ void CCaptionParser::ParseDrcs(const BYTE* body, size_t size) {
       if (mode == 0 || mode == 1) {
         BYTE depth = 0, width = 0, height = 0;
         if (!reader.ReadByte(depth) || !reader.ReadByte(width) || !reader.ReadByte(height)) return;
-        // Both modes are read as one bit per pixel.
-        const BYTE* pattern = reader.Take(static_cast<size_t>(width / 8) * height);
+        // The walk steps over the whole pattern; the glyph keeps its first
+        // width / 8 x height bytes, read as one bit per pixel in both modes.
+        const BYTE* pattern = reader.Take(PatternLength(mode, depth, width, height));
         if (!pattern) return;
         AddGlyph(characterCode & 0xFF, NewGlyph(width, height, pattern));
       } else {

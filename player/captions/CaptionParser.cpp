@@ -39,6 +39,7 @@ void CCaptionParser::AddGlyph(DWORD code, std::unique_ptr<DrcsGlyph> glyph) {
 BOOL CCaptionParser::ParseDataUnits(const BYTE* units, int length) {
   m_text.clear();
   m_hasText = false;
+  m_hasStatementBody = false;
   ClearGlyphStore();
   m_waitMs = 0;
   if (!units || length < 0) length = 0;
@@ -54,6 +55,7 @@ BOOL CCaptionParser::ParseDataUnits(const BYTE* units, int length) {
       const BYTE* body = units + pos + kUnitHeaderSize;
       if (parameter == kUnitStatementBody) {
         StatementToMarkup(body, size, markup);
+        m_hasStatementBody = true;
       } else if (parameter == kUnitDrcsOneByte || parameter == kUnitDrcsTwoByte) {
         ParseDrcs(body, size);
       }

@@ -39,6 +39,10 @@ class CCaptionParser {
   // one); stores the statement's wait in milliseconds when waitMs is given.
   const WCHAR* GetText(int* waitMs) const;
 
+  // Whether the last parse met a statement body. One that holds only control
+  // codes (a clear) gives empty text; data without one is no statement.
+  bool HasStatementBody() const { return m_hasStatementBody; }
+
   // The glyph that an "<img src=...>" of this parser's markup names: src is
   // the eight hexadecimal digits of an index into the glyph store. Null for
   // anything else, so markup from elsewhere can never reach memory of its own
@@ -68,5 +72,6 @@ class CCaptionParser {
   std::array<FirstGlyph, 256> m_firstGlyphOfCode{};
   std::u16string m_text;
   bool m_hasText = false;
+  bool m_hasStatementBody = false;
   int m_waitMs = 0;
 };

@@ -1,5 +1,7 @@
 #include "CQzAmpFilter.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -90,6 +92,7 @@ STDMETHODIMP CQzAmpFilter::GetChannelMode(int* mode) {
 // --------------------------------------------------------------- fade worker
 
 DWORD CQzAmpFilter::ThreadProc() {
+  pthread_setname_np(pthread_self(), "fade");
   for (;;) {
     Sleep(1);
     const DWORD request = GetRequest();

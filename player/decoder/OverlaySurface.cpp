@@ -65,7 +65,7 @@ void OverlaySurface::setOsdText(const WCHAR* text) {
   m_osdLines.push_back(std::make_unique<CMarkupLine>(text));
 }
 
-void OverlaySurface::setCaptionText(const WCHAR* markup) {
+void OverlaySurface::setCaptionText(const WCHAR* markup, const CCaptionParser* glyphSource) {
   m_captionRendered = false;
   HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return;
@@ -80,6 +80,7 @@ void OverlaySurface::setCaptionText(const WCHAR* markup) {
   }
   const int maxWidth = width - int(std::lround(width * sideMargin / 100.0));
   CMarkupLines laidOut(dc, maxWidth, !noWrap, markup ? markup : u"", newlineBreaks != 0);
+  laidOut.SetGlyphSource(glyphSource);
   {
     CAutoLock guard(&m_lock);
     DeleteMarkupLines(m_captionLines);

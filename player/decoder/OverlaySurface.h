@@ -27,7 +27,9 @@ class OverlaySurface {
   // New layers for the picture size and depths; false without a DIB.
   virtual bool init(int width, int height, int outputDepth, int dibDepth, int captionAliasing, int osdAliasing);
   virtual void setOsdText(const WCHAR* text);
-  virtual void setCaptionText(const WCHAR* markup);
+  // Lays the caption markup out; its images are the glyphs of glyphSource
+  // (none without one), which must stay unparsed while the lines are drawn.
+  virtual void setCaptionText(const WCHAR* markup, const CCaptionParser* glyphSource = nullptr);
   virtual void renderCaption();
   virtual void setCaptionStyle(const OsdStyle* style);
   virtual void setOsdStyle(const OsdStyle* style);

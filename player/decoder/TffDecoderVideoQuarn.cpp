@@ -319,11 +319,17 @@ STDMETHODIMP TffDecoderVideo::SetCaptionStyle(const OsdStyle* style) {
 
 STDMETHODIMP TffDecoderVideo::SetCaptionData(const BYTE* dataUnits, int length) {
   if (!m_overlay) return E_UNEXPECTED;
-  if (!dataUnits || length <= 0 || !m_captionParser.ParseDataUnits(dataUnits, length)) return S_FALSE;
   int waitMs = 0;
-  const WCHAR* markup = m_captionParser.GetText(&waitMs);
-  if (!markup) return S_FALSE;
-  m_overlay->setCaptionText(markup);
+  {
+    // The overlay worker draws the lines with the parser's glyphs: no new
+    // parse while it does.
+    CAutoLock guard(&m_overlay->lock());
+    if (!dataUnits || length <= 0 || !m_captionParser.ParseDataUnits(dataUnits, length)) return S_FALSE;
+    const WCHAR* markup = m_captionParser.GetText(&waitMs);
+    // Data without a statement body keeps the caption; an empty one clears it.
+    if (!markup || !m_captionParser.HasStatementBody()) return S_FALSE;
+    m_overlay->setCaptionText(markup, &m_captionParser);
+  }
   CallWorker(OVERLAY_RENDER_CAPTION);
   if (waitMs) NotifyEvent(EC_CAPTION_WAIT, 0, waitMs);
   return S_OK;

@@ -1,6 +1,8 @@
 // The filter's streaming path: receiving, decoding, the picture's way to the
 // output sample, segments and the overlay worker.
 #include <algorithm>
+
+#include <pthread.h>
 #include <cstring>
 
 #include "ColorSpace.h"
@@ -275,6 +277,7 @@ HRESULT TffDecoderVideo::deliverPicture(IMediaSample* out, BYTE* buffer, size_t 
 }
 
 DWORD TffDecoderVideo::ThreadProc() {
+  pthread_setname_np(pthread_self(), "video");
   for (;;) {
     const DWORD request = GetRequest();
     switch (request) {

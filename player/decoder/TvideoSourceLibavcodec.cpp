@@ -133,7 +133,10 @@ int TvideoSourceLibavcodec::decode(TvideoPreset*, const uint8_t* data, int lengt
       while (avcodec_receive_frame(c, m_received.get()) == 0) av_frame_unref(m_received.get());
       sent = avcodec_send_packet(c, packet);
     }
-    if (sent < 0) return 1;
+    if (sent < 0) {
+      m_waitingForI = true;
+      return 1;
+    }
   }
   *bytesUsed = data && length > 0 ? length : 0;
 
@@ -156,7 +159,12 @@ int TvideoSourceLibavcodec::decode(TvideoPreset*, const uint8_t* data, int lengt
 int TvideoSourceLibavcodec::takeFrame(std::unique_ptr<AVFrame, FrameDeleter> frame, bool syncPoint, bool preroll,
                                       bool* gotPicture) {
   const int frameType = frameTypeOf(frame->pict_type, syncPoint);
-  if (frameType != FRAME_TYPE_I && (m_waitingForI || preroll)) return 1;
+  // A picture the decoder had to conceal parts of, and every picture after
+  // it up to the next whole I picture, is not shown: the last whole one stays.
+  const bool damaged = frame->decode_error_flags != 0;
+  if (damaged) m_waitingForI = true;
+  if (frameType != FRAME_TYPE_I && preroll) return 1;
+  if (m_waitingForI && (frameType != FRAME_TYPE_I || damaged)) return 0;
   m_waitingForI = false;
   const int fieldType =
       frame->interlaced_frame ? (frame->top_field_first ? FIELD_TYPE_INT_TFF : FIELD_TYPE_INT_BFF) : FIELD_TYPE_PROGRESSIVE;

@@ -39,7 +39,8 @@ class TvideoSourceLibavcodec : public TvideoSource {
   struct PacketDeleter {
     void operator()(AVPacket* p) const;
   };
-  // The picture of a decoded frame; 1 when it must be skipped.
+  // The picture of a decoded frame; 1 when the sample must be skipped, 0
+  // without a picture while pictures are held back after damage.
   int takeFrame(std::unique_ptr<AVFrame, FrameDeleter> frame, bool syncPoint, bool preroll, bool* gotPicture);
 
   const AVCodec* m_codec = nullptr;

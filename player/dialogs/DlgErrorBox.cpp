@@ -56,11 +56,12 @@ UINT CDlgErrorBox::CauseStringId(HRESULT code, int mode) {
   return kFailed;
 }
 
-CString CDlgErrorBox::BuildMessage(HRESULT code, int mode) {
+CString CDlgErrorBox::BuildMessage(HRESULT code, int mode, const CString& source) {
   CString number;
   number.Format(u"0x%08x", (unsigned)code);
   CString text = LoadDialogString(TitleStringId(mode));
   text.Replace(u"%1", number);
+  if (!source.IsEmpty()) text += u"\r\n" + source;
   return text + u"\r\n\r\n\r\n" + LoadDialogString(kCauseHeading) + u"\r\n\r\n" + LoadDialogString(CauseStringId(code, mode));
 }
 
@@ -77,7 +78,7 @@ BOOL CDlgErrorBox::OnInitDialog() {
                                                  MAKEINTRESOURCEW(kIconId))));
   m_unusedButton.EnableWindow(FALSE);
   m_edit.SetReadOnly(TRUE);
-  m_edit.SetWindowText(BuildMessage(m_hrError, m_nMode));
+  m_edit.SetWindowText(BuildMessage(m_hrError, m_nMode, m_strSource));
   // The text is to be read, not shown selected.
   GotoDlgCtrl(GetDlgItem(IDOK));
   return FALSE;

@@ -14,12 +14,13 @@ class CDlgErrorBox : public CDialog {
 
   HRESULT m_hrError = S_OK;
   int m_nMode = 0;
+  CString m_strSource;  // the file or address that did not play, named under the title line
 
   // String-table ids of the title line and the cause for a code and mode.
   static UINT TitleStringId(int mode);
   static UINT CauseStringId(HRESULT code, int mode);
   // The whole text the box shows.
-  static CString BuildMessage(HRESULT code, int mode);
+  static CString BuildMessage(HRESULT code, int mode, const CString& source = CString());
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

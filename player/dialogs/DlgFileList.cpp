@@ -85,12 +85,10 @@ BOOL CDlgFileList::OnInitDialog() {
 
 void CDlgFileList::RefreshList() {
   if (m_list.m_hWnd == nullptr) return;
+  // The rows' text and images come from the play list itself: only their number is set.
   m_list.DeleteAllItems();
-  int row = 0;
-  for (POSITION pos = m_pPlaylist->GetHeadPosition(); pos != nullptr; ++row) {
-    m_list.InsertRow(row, m_pPlaylist->GetNext(pos).image);
-    if (row == 0 && *m_pCurrentFileIndex == -1) *m_pCurrentFileIndex = 0;
-  }
+  m_list.SetRowCount((int)m_pPlaylist->GetCount());
+  if (!m_pPlaylist->IsEmpty() && *m_pCurrentFileIndex == -1) *m_pCurrentFileIndex = 0;
   m_list.SetCurrentRow(*m_pCurrentFileIndex, TRUE);
 }
 

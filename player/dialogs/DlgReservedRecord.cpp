@@ -1,5 +1,7 @@
 #include "DlgReservedRecord.h"
 
+#include <algorithm>
+
 #include "DialogIEPG.h"
 #include "DlgRecordProperty.h"
 #include "MainWindowMessages.h"
@@ -12,6 +14,7 @@ constexpr UINT_PTR kRefreshTimer = 1092;
 constexpr UINT kRefreshMs = 3000;
 constexpr int kStateRecording = 0;
 constexpr int kStateWaiting = 1;
+constexpr int kStateNotRecorded = 2;
 
 struct Column {
   const WCHAR* heading;
@@ -52,6 +55,7 @@ CDlgReservedRecord::CDlgReservedRecord(CList<CChannelItem>* pList, CWnd* pParent
 CDlgReservedRecord::~CDlgReservedRecord() = default;
 
 CString CDlgReservedRecord::StateText(const CChannelItem& item) {
+  if (item.state == kStateNotRecorded) return u"未録画";
   return item.state == kStateRecording ? u"録画中" : u"待期中";
 }
 
@@ -76,8 +80,13 @@ BOOL CDlgReservedRecord::OnInitDialog() {
   m_hAccel = LoadAcceleratorsW(AfxGetApp() != nullptr ? AfxGetApp()->m_hInstance : nullptr,
                                MAKEINTRESOURCEW(IDR_LIST_DIALOG_KEYS));
   SetWindowText(u"予約録画");
+  // The two times share what the list has beside the first two columns, so
+  // that a whole time ("2026年12月16日 14時00分") fits and no empty column is left.
+  CRect client;
+  m_list.GetClientRect(&client);
+  const int timeWidth = std::max(kColumns[2].width, (client.Width() - kColumns[0].width - kColumns[1].width) / 2);
   for (int i = 0; i < (int)std::size(kColumns); ++i)
-    m_list.InsertColumn(i, kColumns[i].heading, LVCFMT_LEFT, kColumns[i].width);
+    m_list.InsertColumn(i, kColumns[i].heading, LVCFMT_LEFT, i < 2 ? kColumns[i].width : timeWidth);
   m_list.SetWholeRowSelect(TRUE);
   FillRows();
   GetDlgItem(IDC_RESERVED_CHANGE)->EnableWindow(FALSE);

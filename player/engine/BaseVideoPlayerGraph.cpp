@@ -81,12 +81,13 @@ HRESULT CBaseVideoPlayer::AddVideoRenderer() {
 
 HRESULT CBaseVideoPlayer::CreateSplitter(int live, int channelIndex, int bitRate) {
   if (!m_graph) return E_FAIL;
-  if (FAILED(CoCreateInstance(CLSID_OneSegSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                              reinterpret_cast<void**>(m_splitterFilter.ReleaseAndGetAddressOf()))) ||
-      !m_splitterFilter) {
-    RegisterFilterFile(u"Darv1SegPF.ax");
-    return E_FAIL;
-  }
+  auto createSplitter = [&] {
+    return SUCCEEDED(CoCreateInstance(CLSID_OneSegSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                      reinterpret_cast<void**>(m_splitterFilter.ReleaseAndGetAddressOf()))) &&
+           m_splitterFilter;
+  };
+  // As with the source filter: a lost registration is made again and the creation tried once more.
+  if (!createSplitter() && !(RegisterFilterFile(u"Darv1SegPF.ax") && createSplitter())) return E_FAIL;
   m_graph->AddFilter(m_splitterFilter.Get(), u"DARVOLT 1SEG Splitter");
   ComPtr<ISplitterControl> control;
   if (FAILED(m_splitterFilter.As(IID_ISplitterControl, control))) return E_FAIL;

@@ -2,6 +2,8 @@
 // redraw; the text layers are in DDrawObjectText.cpp.
 #include "DDrawObject.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 namespace {
@@ -54,6 +56,7 @@ bool CDDrawObject::Initialize(COLORREF colorKey, int /*reserved*/) {
 int CDDrawObject::ThreadEntry(void* self) { return static_cast<CDDrawObject*>(self)->ThreadProc(); }
 
 int CDDrawObject::ThreadProc() {
+  pthread_setname_np(pthread_self(), "redraw");
   const HANDLE events[2] = {m_exitEvent.Get(), m_redrawEvent.Get()};
   for (;;) {
     const DWORD woken = WaitForMultipleObjects(2, events, FALSE, INFINITE);

@@ -106,7 +106,8 @@ void CDDrawObject::SetBinaryCaption(const BYTE* units, int length) {
     std::lock_guard<std::recursive_mutex> lock(m_textLock);
     if (units == nullptr || length <= 0 || !m_captionParser.ParseDataUnits(units, length)) return;
     const WCHAR* markup = m_captionParser.GetText(&waitMs);
-    if (markup == nullptr || markup[0] == 0) return;
+    // An empty statement (a clear) is laid out like any other: the caption goes.
+    if (markup == nullptr || !m_captionParser.HasStatementBody()) return;
     LayOutCaption(markup);
   }
   UpdateSurface(1);

@@ -75,12 +75,14 @@ HRESULT CDMBPlayer::BuildGraph_DMB(HWND window, int, int, COLORREF colorKey, int
 HRESULT CDMBPlayer::RenderGraph_DMB(HWND window, const WCHAR* /*sourceName*/, int channelIndex, int frequencyKHz,
                                     int bitRate) {
   if (!m_graph) return E_FAIL;
-  HRESULT hr = CoCreateInstance(CLSID_TunerSource, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                reinterpret_cast<void**>(m_sourceFilter.ReleaseAndGetAddressOf()));
-  if (FAILED(hr) || !m_sourceFilter) {
-    RegisterFilterFile(u"Darv1SegSF.ax");
-    return FAILED(hr) ? hr : E_FAIL;
-  }
+  auto createSource = [&] {
+    return CoCreateInstance(CLSID_TunerSource, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                            reinterpret_cast<void**>(m_sourceFilter.ReleaseAndGetAddressOf()));
+  };
+  HRESULT hr = createSource();
+  // A server whose registration was lost is registered again from the installation folder and tried once more.
+  if ((FAILED(hr) || !m_sourceFilter) && RegisterFilterFile(u"Darv1SegSF.ax")) hr = createSource();
+  if (FAILED(hr) || !m_sourceFilter) return FAILED(hr) ? hr : E_FAIL;
   hr = m_graph->AddFilter(m_sourceFilter.Get(), u"DARVOLT 1-Seg Source");
   if (FAILED(hr)) return hr;
   ComPtr<ITunerSource> tuner = TunerOf(m_sourceFilter);

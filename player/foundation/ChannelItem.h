@@ -15,7 +15,7 @@ class CChannelItem {
   CString kind;     // "Video" for television
   CString station;  // SName of the channel table
   int channel = 0;  // index in the current region's channel list
-  int state = 1;    // 1 waiting, 0 being recorded
+  int state = 1;    // 1 waiting, 0 being recorded, 2 not recorded (its recording could not start)
   SYSTEMTIME start{};
   SYSTEMTIME end{};
 

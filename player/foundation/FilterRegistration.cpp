@@ -4,6 +4,7 @@
 
 #include "DebugTrace.h"
 #include "PathParts.h"
+#include "kernel/modules.h"
 
 BOOL RunRegsvr32Silent(const WCHAR* path) {
   // The path travels quoted in one parameter text: a quote inside it would split it.
@@ -43,8 +44,7 @@ BOOL RegisterFilterFile(const WCHAR* fileName) {
   if (folder.IsEmpty() || IsUrlOrAbsolutePath(folder) != 2) return FALSE;
   CString path;
   path.Format(u"%s\\%s", (LPCWSTR)folder, fileName);
-  FILE* file = _wfopen(path, u"rb");
-  if (file == nullptr) return FALSE;
-  fclose(file);
+  // Looked for as regsvr32 loads it: the Windows module name stands for the built module.
+  if (PelkoFindModuleFile(path).empty()) return FALSE;
   return RunRegsvr32Silent(path);
 }

@@ -1,27 +1,48 @@
 #include "ListFileText.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace {
 
 constexpr UINT kAnsiCodePage = 932;
 
-bool ReadAllBytes(LPCTSTR path, std::string& bytes, size_t maxBytes = SIZE_MAX) {
+// Opening does not wait for a fifo's writer (the layer opens without
+// waiting); what is not a regular file is then left unread.
+OutsideFileRead ReadAllBytes(LPCTSTR path, std::string& bytes, size_t maxBytes) {
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? OutsideFileRead::kMissing
+                                                                           : OutsideFileRead::kUnreadable;
+  }
+  LARGE_INTEGER size{};
+  OutsideFileRead result = OutsideFileRead::kRead;
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    result = OutsideFileRead::kNotAFile;
+  } else if (!GetFileSizeEx(file, &size)) {
+    result = OutsideFileRead::kUnreadable;
+  } else if ((ULONGLONG)size.QuadPart > maxBytes) {
+    result = OutsideFileRead::kTooLarge;
+  }
   char chunk[64 * 1024];
   DWORD got = 0;
-  bool ok = true;
-  while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0) {
-    if (bytes.size() + got > maxBytes) {
-      ok = false;
+  // The size is checked again as it is read: the file may grow meanwhile.
+  while (result == OutsideFileRead::kRead) {
+    if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+      result = OutsideFileRead::kUnreadable;
+    } else if (got == 0) {
       break;
+    } else if (bytes.size() + got > maxBytes) {
+      result = OutsideFileRead::kTooLarge;
+    } else {
+      bytes.append(chunk, got);
     }
-    bytes.append(chunk, got);
   }
   CloseHandle(file);
-  return ok;
+  if (result != OutsideFileRead::kRead) bytes.clear();
+  return result;
 }
 
 // UTF-16LE after the mark: an odd last byte or a lone surrogate is damage.
@@ -65,22 +86,27 @@ bool WriteAll(HANDLE file, const void* data, size_t size) {
 
 }  // namespace
 
-ListFileLines ReadListFileLines(LPCTSTR path) {
+OutsideFileRead ReadOutsideFile(LPCTSTR path, size_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  if (path == nullptr || path[0] == 0) return OutsideFileRead::kMissing;
+  return ReadAllBytes(path, bytes, maxBytes);
+}
+
+ListFileLines ReadListFileLines(LPCTSTR path, size_t maxBytes) {
   std::string bytes;
-  if (path == nullptr || !ReadAllBytes(path, bytes)) return ListFileLines();
-  return DecodeListFileBytes(bytes);
+  const OutsideFileRead read = ReadOutsideFile(path, maxBytes, bytes);
+  ListFileLines lines = read == OutsideFileRead::kRead ? DecodeListFileBytes(bytes) : ListFileLines();
+  lines.read = read;
+  return lines;
 }
 
 BOOL ReadListFileBytes(LPCTSTR path, size_t maxBytes, std::string& bytes) {
-  bytes.clear();
-  if (path != nullptr && ReadAllBytes(path, bytes, maxBytes)) return TRUE;
-  bytes.clear();
-  return FALSE;
+  return ReadOutsideFile(path, maxBytes, bytes) == OutsideFileRead::kRead;
 }
 
 ListFileLines DecodeListFileBytes(const std::string& bytes) {
   ListFileLines result;
-  result.found = TRUE;
+  result.read = OutsideFileRead::kRead;
   const bool utf16 = bytes.size() >= 2 && (BYTE)bytes[0] == 0xFF && (BYTE)bytes[1] == 0xFE;
   const std::u16string text = utf16 ? DecodeUtf16(bytes, result.undecodable) : DecodeAnsi(bytes, result.undecodable);
   size_t begin = 0;
@@ -119,20 +145,33 @@ BOOL SaveListFileText(LPCTSTR path, const CString& text) {
   return FALSE;
 }
 
-CString KeepDamagedListFile(LPCTSTR path) {
+namespace {
+
+// "<path>.<tag>-YYYYMMDD-HHMMSS", then "-1", "-2" ... until keep takes a free one.
+CString KeepUnderStampedName(LPCTSTR path, const WCHAR* tag, const std::function<BOOL(const CString&)>& keep) {
   if (path == nullptr) return CString();
   SYSTEMTIME now{};
   GetLocalTime(&now);
   CString base;
-  base.Format(u"%s.damaged-%04d%02d%02d-%02d%02d%02d", path, now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+  base.Format(u"%s.%s-%04d%02d%02d-%02d%02d%02d", path, tag, now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
               now.wSecond);
   for (int attempt = 0; attempt < 100; ++attempt) {
     CString candidate = base;
     if (attempt > 0) candidate.AppendFormat(u"-%d", attempt);
-    if (CopyFileW(path, candidate, TRUE)) return candidate;
+    if (keep(candidate)) return candidate;
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
   return CString();
+}
+
+}  // namespace
+
+CString KeepDamagedListFile(LPCTSTR path) {
+  return KeepUnderStampedName(path, u"damaged", [&](const CString& copy) { return CopyFileW(path, copy, TRUE); });
+}
+
+CString MoveUnreadListFileAside(LPCTSTR path) {
+  return KeepUnderStampedName(path, u"unread", [&](const CString& aside) { return MoveFileExW(path, aside, 0); });
 }
 
 CString WithoutLineEnds(const CString& text) {

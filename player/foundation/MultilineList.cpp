@@ -335,12 +335,16 @@ void CMultilineList::DrawRows(CDC* pDC, const CRect& rect) {
       CRect duration(std::clamp(afterStart, half, std::max(half, lastFitting)), text.top, text.right, text.bottom);
       pDC->DrawText(cell.text1, &duration, DT_WORDBREAK | DT_NOPREFIX);
 
+      // The title wraps as the row was measured, so the description starts below all its lines.
+      CRect titleLines(text.left, lineBottom, text.right, lineBottom);
+      pDC->DrawText(cell.text2, &titleLines, kLayout);
+      const int titleBottom = lineBottom + std::max(lineHeight, titleLines.Height());
       pDC->SetTextColor(kTitleColour);
-      m_runDrawer.Draw(pDC, cell.text2, CRect(text.left, lineBottom, text.right, lineBottom + lineHeight),
+      m_runDrawer.Draw(pDC, cell.text2, CRect(text.left, lineBottom, text.right, titleBottom),
                        DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS, cell.marks2, m_listFont.Get(),
                        kListFontHeight, TagRunDrawer::Colours::kFromMarks);
       pDC->SetTextColor(kDescriptionColour);
-      m_runDrawer.Draw(pDC, cell.text3, CRect(text.left, lineBottom + lineHeight, text.right, text.bottom),
+      m_runDrawer.Draw(pDC, cell.text3, CRect(text.left, titleBottom, text.right, text.bottom),
                        DT_WORDBREAK | DT_NOPREFIX, cell.marks3, m_listFont.Get(), kListFontHeight,
                        TagRunDrawer::Colours::kFromMarks);
       x += ColumnWidth(column);

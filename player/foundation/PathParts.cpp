@@ -33,5 +33,7 @@ int IsUrlOrAbsolutePath(const WCHAR* path) {
   if (scheme.CompareNoCase(u"http:") == 0 || scheme.CompareNoCase(u"mms:") == 0 || scheme.CompareNoCase(u"mmst:") == 0) {
     return 1;
   }
+  // A path from this system's root is absolute as a drive's is.
+  if (path[0] == u'/') return 1;
   return (int)wcslen(SplitPath(path).drive);
 }

@@ -1,10 +1,10 @@
 #include "PlayListParser.h"
 
+#include <map>
 #include <set>
 #include <string>
 
 #include "PathParts.h"
-#include "UnicodeFile.h"
 
 namespace {
 
@@ -21,25 +21,90 @@ bool HasExtension(const CString& ext, std::initializer_list<const WCHAR*> choice
   return false;
 }
 
-// A private-profile value of any length (pls paths can be long).
-CString ReadProfileText(LPCWSTR section, LPCWSTR key, LPCWSTR file) {
-  DWORD size = 260;
-  for (;;) {
-    CString value;
-    LPWSTR buffer = value.GetBuffer((int)size);
-    const DWORD got = GetPrivateProfileStringW(section, key, u"", buffer, size, file);
-    value.ReleaseBuffer((int)got);
-    if (got < size - 1) return value;
-    size *= 2;
+// The pls reader's text: a UTF-8 file has its mark, any other is read as the other lists are.
+std::vector<CString> PlsLines(const std::string& bytes) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) return DecodeListFileBytes(bytes).lines;
+  const int length = (int)bytes.size() - 3;
+  const int needed = MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, length, nullptr, 0);
+  CString text;
+  if (needed > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, length, text.GetBuffer(needed), needed);
+    text.ReleaseBuffer(needed);
   }
+  std::vector<CString> lines;
+  for (int begin = 0; begin < text.GetLength();) {
+    int end = text.Find(u'\n', begin);
+    if (end < 0) end = text.GetLength();
+    CString line = text.Mid(begin, end - begin);
+    if (!line.IsEmpty() && line[line.GetLength() - 1] == u'\r') line.Truncate(line.GetLength() - 1);
+    lines.push_back(line);
+    begin = end + 1;
+  }
+  return lines;
+}
+
+// The keys of the first [playlist] section, as the profile functions read
+// them: names without regard to case, the first of a name counts, values
+// trimmed and taken out of their quotes.
+std::map<CString, CString> PlaylistSection(const std::vector<CString>& lines) {
+  std::map<CString, CString> keys;
+  bool inside = false;
+  for (const CString& raw : lines) {
+    CString line = raw;
+    line.Trim(u" \t");
+    if (!line.IsEmpty() && line[0] == u'[') {
+      if (inside) break;
+      const int close = line.Find(u']');
+      CString name = close < 0 ? line.Mid(1) : line.Mid(1, close - 1);
+      name.Trim(u" \t");
+      inside = name.CompareNoCase(u"playlist") == 0;
+      continue;
+    }
+    if (!inside || line.IsEmpty() || line[0] == u';') continue;
+    const int equals = line.Find(u'=');
+    CString key = equals < 0 ? line : line.Left(equals);
+    key.Trim(u" \t");
+    key.MakeLower();
+    CString value = equals < 0 ? CString() : line.Mid(equals + 1);
+    value.Trim(u" \t");
+    const int length = value.GetLength();
+    if (length >= 2 && (value[0] == u'"' || value[0] == u'\'') && value[length - 1] == value[0])
+      value = value.Mid(1, length - 2);
+    keys.emplace(key, value);
+  }
+  return keys;
+}
+
+// A number as the profile functions read one: a sign, decimal or 0x
+// hexadecimal digits up to the first other character; 0 without any.
+int ProfileNumber(const CString& text) {
+  int at = 0;
+  bool negative = false;
+  if (at < text.GetLength() && (text[at] == u'-' || text[at] == u'+')) negative = text[at++] == u'-';
+  unsigned base = 10;
+  if (at + 1 < text.GetLength() && text[at] == u'0' && (text[at + 1] == u'x' || text[at + 1] == u'X')) {
+    base = 16;
+    at += 2;
+  }
+  unsigned value = 0;
+  for (; at < text.GetLength(); ++at) {
+    const WCHAR c = text[at];
+    unsigned digit;
+    if (c >= u'0' && c <= u'9') digit = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+    else break;
+    value = value * base + digit;
+  }
+  return (int)(negative ? 0u - value : value);
 }
 
 // The n of a "File<n>", "Title<n>" or "Length<n>" key as the entry loop
 // names it (no sign, no leading zero); 0 for any other key.
 int EntryNumberOfKey(const CString& key) {
-  for (const WCHAR* prefix : {u"File", u"Title", u"Length"}) {
+  for (const WCHAR* prefix : {u"file", u"title", u"length"}) {
     const int length = (int)wcslen(prefix);
-    if (key.GetLength() <= length || _wcsnicmp(key, prefix, length) != 0) continue;
+    if (key.GetLength() <= length || key.Left(length) != prefix) continue;
     const CString digits = key.Mid(length);
     if (digits[0] == u'0' || digits.GetLength() > 9) return 0;
     for (int i = 0; i < digits.GetLength(); ++i) {
@@ -48,25 +113,6 @@ int EntryNumberOfKey(const CString& key) {
     return _wtoi(digits);
   }
   return 0;
-}
-
-// The entry numbers from 1 to `count` the section has a key for, from its
-// key names read once (a long list is read again into a larger buffer).
-std::set<int> EntryNumbersIn(LPCWSTR section, LPCWSTR file, int count) {
-  DWORD size = 1024;
-  for (;;) {
-    std::u16string buffer(size, u'\0');
-    const DWORD got = GetPrivateProfileStringW(section, nullptr, u"", buffer.data(), size, file);
-    if (got + 2 < size) {
-      std::set<int> numbers;
-      for (const WCHAR* name = buffer.data(); *name != u'\0'; name += wcslen(name) + 1) {
-        const int number = EntryNumberOfKey(name);
-        if (number >= 1 && number <= count) numbers.insert(number);
-      }
-      return numbers;
-    }
-    size *= 2;
-  }
 }
 
 // Text between the first double quote at or after `from` and the next one; empty without both.
@@ -89,12 +135,19 @@ void list_parser::load(const WCHAR* path) {
   list_path = path;
   items.RemoveAll();
   const CString ext = GetFileExtOfPath(path);
-  if (HasExtension(ext, {u".m3u"})) {
-    parse_m3u();
-  } else if (HasExtension(ext, {u".pls"})) {
-    parse_pls();
-  } else if (HasExtension(ext, {u".asx", u".wmx", u".wax", u".wvx", u".asf"})) {
-    parse_asx();
+  const bool m3u = HasExtension(ext, {u".m3u"});
+  const bool pls = HasExtension(ext, {u".pls"});
+  const bool asx = HasExtension(ext, {u".asx", u".wmx", u".wax", u".wvx", u".asf"});
+  if (!m3u && !pls && !asx) return;
+  std::string bytes;
+  read = ReadOutsideFile(path, kLargestList, bytes);
+  if (read != OutsideFileRead::kRead) return;
+  if (pls) {
+    parse_pls(bytes);
+  } else {
+    const std::vector<CString> lines = DecodeListFileBytes(bytes).lines;
+    if (m3u) parse_m3u(lines);
+    else parse_asx(lines);
   }
 }
 
@@ -107,94 +160,86 @@ void list_parser::append(CString title, const CString& pathText, __int64 duratio
   items.Add(parsed_item(title, resolve(pathText), duration));
 }
 
-void list_parser::parse_m3u() {
-  CUnicodeFile file;
-  if (!file.Open(list_path, CFile::modeRead)) return;
-  try {
-    CString line;
-    while (file.ReadString(line)) {
-      line.Trim();
-      __int64 duration = 0;
-      CString title;
-      if (!line.IsEmpty() && line[0] == u'#') {
-        if (line.Find(u"EXTM3U") >= 0) continue;
-        if (line.Find(u"EXTINF") >= 0) {
-          const CString info = line.Mid(8);
-          const int comma = info.Find(u',');
-          if (comma >= 0) {
-            int seconds = 0;
-            swscanf(info.Left(comma), u"%d", &seconds);
-            duration = (__int64)seconds * 1000;
-            title = info.Mid(comma + 1);
-          }
-          // The entry's path follows on the next line; a list that ends or
-          // goes on with another tag there ends the reading.
-          if (!file.ReadString(line)) return;
-          line.Trim();
-          if (!line.IsEmpty() && line[0] == u'#') return;
+void list_parser::parse_m3u(const std::vector<CString>& lines) {
+  for (size_t at = 0; at < lines.size(); ++at) {
+    CString line = lines[at];
+    line.Trim();
+    __int64 duration = 0;
+    CString title;
+    if (!line.IsEmpty() && line[0] == u'#') {
+      if (line.Find(u"EXTM3U") >= 0) continue;
+      if (line.Find(u"EXTINF") >= 0) {
+        const CString info = line.Mid(8);
+        const int comma = info.Find(u',');
+        if (comma >= 0) {
+          int seconds = 0;
+          swscanf(info.Left(comma), u"%d", &seconds);
+          duration = (__int64)seconds * 1000;
+          title = info.Mid(comma + 1);
         }
+        // The entry's path follows on the next line; a list that ends or
+        // goes on with another tag there ends the reading.
+        if (++at >= lines.size()) return;
+        line = lines[at];
+        line.Trim();
+        if (!line.IsEmpty() && line[0] == u'#') return;
       }
-      append(title, line, duration);
     }
-  } catch (CException* e) {
-    e->Delete();
+    append(title, line, duration);
   }
 }
 
-void list_parser::parse_pls() {
-  const int count = (int)GetPrivateProfileIntW(u"playlist", u"NumberOfEntries", 0, list_path);
+void list_parser::parse_pls(const std::string& bytes) {
+  const std::map<CString, CString> keys = PlaylistSection(PlsLines(bytes));
+  auto value = [&](const WCHAR* prefix, int number) {
+    CString key;
+    key.Format(u"%s%d", prefix, number);
+    const auto found = keys.find(key);
+    return found == keys.end() ? CString() : found->second;
+  };
+  const auto countKey = keys.find(u"numberofentries");
+  const int count = countKey == keys.end() ? 0 : ProfileNumber(countKey->second);
   // Only numbers the file has a key for become entries, so a count of
   // billions in a short file ends at once.
-  for (const int k : EntryNumbersIn(u"playlist", list_path, count)) {
-    CString key;
-    key.Format(u"File%d", k);
-    const CString pathText = ReadProfileText(u"playlist", key, list_path);
-    key.Format(u"Title%d", k);
-    const CString title = ReadProfileText(u"playlist", key, list_path);
-    key.Format(u"Length%d", k);
+  std::set<int> numbers;
+  for (const auto& [key, text] : keys) {
+    const int number = EntryNumberOfKey(key);
+    if (number >= 1 && number <= count) numbers.insert(number);
+  }
+  for (const int k : numbers) {
     // Streams without a fixed length are written as -1; they get no duration.
-    const int seconds = (int)GetPrivateProfileIntW(u"playlist", key, 0, list_path);
-    append(title, pathText, seconds > 0 ? (__int64)seconds * 1000 : 0);
+    const int seconds = ProfileNumber(value(u"length", k));
+    append(value(u"title", k), value(u"file", k), seconds > 0 ? (__int64)seconds * 1000 : 0);
   }
 }
 
-void list_parser::parse_asx() {
-  try {
-    {
-      CUnicodeFile header;
-      if (!header.Open(list_path, CFile::modeRead)) return;
-      CString line;
-      if (!header.ReadString(line) || line.IsEmpty()) return;
-      if (line.GetLength() < 4 || _wcsnicmp(line, u"<asx", 4) != 0) return;
-      while (line.Find(u'>') < 0) {
-        if (!header.ReadString(line)) return;
-      }
+void list_parser::parse_asx(const std::vector<CString>& lines) {
+  // The first line opens the asx tag, which closes on it or a later line.
+  if (lines.empty() || lines[0].GetLength() < 4 || _wcsnicmp(lines[0], u"<asx", 4) != 0) return;
+  size_t at = 0;
+  while (lines[at].Find(u'>') < 0) {
+    if (++at >= lines.size()) return;
+  }
+  for (at = 0; at < lines.size(); ++at) {
+    CString line = lines[at];
+    line.Trim();
+    if (line.IsEmpty() || Lowered(line).Find(u"<entry") < 0) continue;
+    CString current = line;
+    while (Lowered(current).Find(u"<ref href") < 0) {
+      if (++at >= lines.size()) return;
+      CString next = lines[at];
+      next.Trim();
+      if (!next.IsEmpty()) current = next;
     }
-    CUnicodeFile file;
-    if (!file.Open(list_path, CFile::modeRead)) return;
-    CString line;
-    while (file.ReadString(line)) {
-      line.Trim();
-      if (line.IsEmpty() || Lowered(line).Find(u"<entry") < 0) continue;
-      CString current = line;
-      while (Lowered(current).Find(u"<ref href") < 0) {
-        CString next;
-        if (!file.ReadString(next)) return;
-        next.Trim();
-        if (!next.IsEmpty()) current = next;
-      }
-      CStringList refLine;
-      refLine.AddTail(current);
-      CString title = asx_title(refLine);
-      const CString href = asx_href(refLine);
-      const __int64 duration = asx_duration(refLine);
-      if (title.IsEmpty()) title = GetFileTitleOfPath(href);
-      const bool relative = IsUrlOrAbsolutePath(href) == 0 && href.Find(u"mms://") < 0 && href.Find(u"http://") < 0 &&
-                            href.Find(u"file://") < 0;
-      items.Add(parsed_item(title, relative ? base_folder + href : href, duration));
-    }
-  } catch (CException* e) {
-    e->Delete();
+    CStringList refLine;
+    refLine.AddTail(current);
+    CString title = asx_title(refLine);
+    const CString href = asx_href(refLine);
+    const __int64 duration = asx_duration(refLine);
+    if (title.IsEmpty()) title = GetFileTitleOfPath(href);
+    const bool relative = IsUrlOrAbsolutePath(href) == 0 && href.Find(u"mms://") < 0 && href.Find(u"http://") < 0 &&
+                          href.Find(u"file://") < 0;
+    items.Add(parsed_item(title, relative ? base_folder + href : href, duration));
   }
 }
 

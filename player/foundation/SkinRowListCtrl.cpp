@@ -72,6 +72,13 @@ int CSkinRowListCtrl::InsertRow(int nItem, int nImage) {
   return index;
 }
 
+void CSkinRowListCtrl::SetRowCount(int nRows) {
+  SetItemCount(nRows);
+  HideNativeScrollBars();
+  UpdateSliderRange();
+  if (m_pSlider) m_pSlider->SetScrollable(Scrollable());
+}
+
 BOOL CSkinRowListCtrl::Scrollable() { return GetItemCount() > GetCountPerPage(); }
 
 void CSkinRowListCtrl::HideNativeScrollBars() { ::ShowScrollBar(m_hWnd, SB_BOTH, FALSE); }

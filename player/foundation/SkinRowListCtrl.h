@@ -33,6 +33,9 @@ class CSkinRowListCtrl : public CListCtrl {
   void SetListFont(const LOGFONT* plf);
   // Adds a row at nItem (its text and image come from the item list); the new index.
   int InsertRow(int nItem, int nImage);
+  // All rows at once, for a list whose rows the item list holds (owner
+  // data): one count instead of an insert per row.
+  void SetRowCount(int nRows);
   // Takes the four bitmaps; the slider made anew along the right edge.
   CSkinListSlider* CreateScrollSlider(HBITMAP hTrack, HBITMAP hThumb, HBITMAP hUpArrow, HBITMAP hDownArrow);
   int GetSliderWidth();

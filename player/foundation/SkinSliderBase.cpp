@@ -51,7 +51,7 @@ BOOL CSkinSliderBase::SetThumbBitmaps(HBITMAP hThumb, HBITMAP hThumbHot) {
 
 void CSkinSliderBase::SetThumbPos(int nPos) {
   SetPos(nPos);
-  Invalidate(FALSE);
+  RepaintWithParent();
 }
 
 void CSkinSliderBase::NotifyScroll(UINT nSBCode) {
@@ -63,6 +63,16 @@ void CSkinSliderBase::NotifyScroll(UINT nSBCode) {
 void CSkinSliderBase::ApplyRegion(HRGN hRegion) {
   m_region.Reset(hRegion);
   if (m_region && m_hWnd != nullptr && ::SetWindowRgn(m_hWnd, m_region.Get(), TRUE)) m_region.Release();
+}
+
+void CSkinSliderBase::RepaintWithParent() {
+  Invalidate(FALSE);
+  const HWND parent = ::GetParent(m_hWnd);
+  if (parent == nullptr) return;
+  RECT place{};
+  ::GetWindowRect(m_hWnd, &place);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+  ::InvalidateRect(parent, &place, FALSE);
 }
 
 HBITMAP CSkinSliderBase::CurrentThumb() const { return m_bHover ? m_thumbHot.Get() : m_thumb.Get(); }
@@ -86,7 +96,7 @@ int CSkinSliderBase::PosFromPoint(POINT point) {
   const int pos = SkinSliderPosFromPoint(std::abs(GetRangeMax() - GetRangeMin()), client.Width(), client.bottom,
                                          m_nThumbSize, m_bHorizontal, point);
   SetPos(pos);
-  Invalidate(FALSE);
+  RepaintWithParent();
   return pos;
 }
 
@@ -122,7 +132,7 @@ LRESULT CSkinSliderBase::OnLButtonDown(WPARAM, LPARAM lParam) {
   PosFromPoint(PointOf(lParam));
   m_nDragPos = m_nLastNotified = GetPos();
   NotifyScroll(SB_THUMBTRACK);
-  Invalidate(FALSE);
+  RepaintWithParent();
   SetTimer(kDragTimer, kDragNotifyMs);
   return 0;
 }
@@ -142,7 +152,7 @@ void CSkinSliderBase::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kDragTimer && m_nDragPos != m_nLastNotified) {
     m_nLastNotified = m_nDragPos;
     NotifyScroll(SB_THUMBTRACK);
-    Invalidate(FALSE);
+    RepaintWithParent();
   }
   Default();
 }
@@ -152,20 +162,23 @@ LRESULT CSkinSliderBase::OnLButtonUp(WPARAM, LPARAM) {
   m_bDragging = false;
   KillTimer(kDragTimer);
   ::ReleaseCapture();
-  Invalidate(FALSE);
+  // The last moves may not have been told yet: the parent gets where the thumb was left.
+  m_nLastNotified = m_nDragPos;
+  NotifyScroll(SB_ENDSCROLL);
+  RepaintWithParent();
   return 0;
 }
 
 LRESULT CSkinSliderBase::OnMouseHover(WPARAM, LPARAM) {
   m_bHover = TRUE;
-  Invalidate(TRUE);
+  RepaintWithParent();
   return 1;
 }
 
 LRESULT CSkinSliderBase::OnMouseLeave(WPARAM, LPARAM) {
   m_bTracking = FALSE;
   m_bHover = FALSE;
-  Invalidate(TRUE);
+  RepaintWithParent();
   return 0;
 }
 

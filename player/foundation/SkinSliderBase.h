@@ -1,6 +1,7 @@
 // What the panel's two skinned trackbars share: the thumb and its hot look,
 // the window region, hover tracking, and a drag that tells the parent at the
-// press and then at most every 250 ms (WM_HSCROLL, posted). Keys pressed on
+// press, then at most every 250 ms, and at the release where the thumb was
+// left (WM_HSCROLL, posted). Keys pressed on
 // a slider go to the parent with the focus. Each slider paints itself.
 #pragma once
 
@@ -27,6 +28,9 @@ class CSkinSliderBase : public CSliderCtrl {
   virtual void Draw(HDC target) = 0;
   // Takes the region for the window (kept only while no window took it).
   void ApplyRegion(HRGN hRegion);
+  // The thumb stands out of a shaped track, where the parent paints the
+  // slider into its own picture: both paint again when the thumb changes.
+  void RepaintWithParent();
   // The bitmap shown as the thumb now: the hot one while hovered.
   HBITMAP CurrentThumb() const;
   // Copies the thumb to (x, y) of dc, keyed when a transparent colour is set.

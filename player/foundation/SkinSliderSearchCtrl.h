@@ -14,6 +14,7 @@ class CSkinSliderSearchCtrl : public CSkinSliderBase {
   BOOL SetBitmaps(HBITMAP hTrack, HBITMAP hFill, HBITMAP hBuffer, COLORREF crTransparent, bool bHorizontal);
   // How far the stream is buffered, in slider units.
   void SetBufferPos(int nPos);
+  int GetBufferPos() const { return static_cast<int>(m_fBufferPos); }
   int GetThumbHalfWidth() const;
 
  protected:

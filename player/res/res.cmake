@@ -15,13 +15,22 @@ find_program(PELKO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED
 find_program(PELKO_CJPEG cjpeg REQUIRED)
 set(PELKO_SKIN_ART_DIR ${CMAKE_CURRENT_BINARY_DIR}/skin-art CACHE INTERNAL "The generated skin art")
 file(GLOB _skin_tools CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/skins/*.py)
-add_custom_command(OUTPUT ${PELKO_SKIN_ART_DIR}/skins.rc
+# The resource compile depends on the drawn files, not only on skins.rc: new
+# art under the same names leaves skins.rc as it was.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/SkinArtTable.h)
+execute_process(
+  COMMAND ${PELKO_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tools/skins/make_skin_art.py --list
+          --table ${CMAKE_CURRENT_LIST_DIR}/SkinArtTable.h --out ${PELKO_SKIN_ART_DIR}
+  OUTPUT_VARIABLE _skin_art_names OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" _skin_art_names "${_skin_art_names}")
+list(TRANSFORM _skin_art_names PREPEND ${PELKO_SKIN_ART_DIR}/ OUTPUT_VARIABLE _skin_art_files)
+add_custom_command(OUTPUT ${PELKO_SKIN_ART_DIR}/skins.rc ${_skin_art_files}
   COMMAND ${PELKO_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tools/skins/make_skin_art.py
           --table ${CMAKE_CURRENT_LIST_DIR}/SkinArtTable.h --out ${PELKO_SKIN_ART_DIR} --cjpeg ${PELKO_CJPEG}
   DEPENDS ${_skin_tools} ${CMAKE_CURRENT_LIST_DIR}/SkinArtTable.h
   COMMENT "Drawing the skin art"
   VERBATIM)
-pelko_resources(player_resources RC ${PELKO_SKIN_ART_DIR}/skins.rc)
+pelko_resources(player_resources RC ${PELKO_SKIN_ART_DIR}/skins.rc DEPENDS ${_skin_art_files})
 
 # The option sheet's pages.
 pelko_resources(player_resources RC ${CMAKE_CURRENT_LIST_DIR}/dialogs_options.rc

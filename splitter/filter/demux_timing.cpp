@@ -1,9 +1,14 @@
 #include "filter/demux_timing.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr REFERENCE_TIME kOneSecond = 10000000;
 constexpr REFERENCE_TIME kInvalid = CPacket::INVALID_TIME;
+// Further than this from the stamp before on the same stream, a stamp is a
+// jump: a stream's stamps follow each other by a fraction of a second.
+constexpr REFERENCE_TIME kLongestStep = 3 * kOneSecond;
 
 }  // namespace
 
@@ -12,6 +17,33 @@ void CDemuxTiming::StartRun() {
   m_lastAudioTime = 0;
   m_audioBackwardCount = 0;
   m_prerollCarry = false;
+  m_lines[0] = m_lines[1] = TimeLine();
+}
+
+void CDemuxTiming::FollowContent(CPacket* packet, bool audio) {
+  TimeLine& line = m_lines[audio ? 1 : 0];
+  const REFERENCE_TIME t = packet->m_start;
+  if (line.lastStamp != kInvalid) {
+    const REFERENCE_TIME step = t - line.lastStamp;
+    if (step < -kLongestStep && line.shift == 0 && !line.behind) {
+      // One stamp far back is damage, and the next one is measured from the
+      // stamp before it; a second in a row is left to the rules for stamps
+      // that run backwards.
+      line.behind = true;
+      return;
+    }
+    if (step > kLongestStep || (step < -kLongestStep && line.shift > 0)) {
+      // Jumped ahead, or back from a jump ahead: one ordinary step on from
+      // the last packet.
+      line.shift = std::max<REFERENCE_TIME>(0, line.shift + step - line.step);
+    } else if (step > 0) {
+      line.step = step;
+    }
+  }
+  line.behind = false;
+  line.lastStamp = t;
+  packet->m_start -= line.shift;
+  if (packet->m_stop != kInvalid) packet->m_stop -= line.shift;
 }
 
 unsigned CDemuxTiming::Rebase(bool live) {
@@ -24,6 +56,8 @@ unsigned CDemuxTiming::Apply(CPacket* packet, bool audio, REFERENCE_TIME& base, 
   unsigned actions = kActionNone;
   const REFERENCE_TIME first = context.firstTimeStamp;
   const bool live = first == 0;
+
+  if (!live && packet->m_start != 0 && packet->m_start != kInvalid) FollowContent(packet, audio);
 
   // Preroll against the seek target, on stored input.
   if (!live) {

@@ -45,6 +45,18 @@ class CDemuxTiming {
 
  private:
   unsigned Rebase(bool live);
+  // A stored stream's time stamp far from the one before on the same stream
+  // is damage, not time that passed: the stream's time line goes on from
+  // where it was, by a shift kept until the stamps come back.
+  void FollowContent(CPacket* packet, bool audio);
+
+  struct TimeLine {
+    REFERENCE_TIME lastStamp = CPacket::INVALID_TIME;
+    REFERENCE_TIME step = 0;   // the last ordinary step between stamps
+    REFERENCE_TIME shift = 0;  // taken off every stamp
+    bool behind = false;       // the stamp before lay far behind the last one
+  };
+  TimeLine m_lines[2];  // video, audio
 
   bool m_firstPacket = true;
   REFERENCE_TIME m_lastAudioTime = 0;

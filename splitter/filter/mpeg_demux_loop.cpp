@@ -117,7 +117,16 @@ bool CMpegSplitterFilter::DemuxLoop() {
       if (FAILED(r)) {
         // The end of a stored input: what the parser still holds, and the
         // last bytes short of a whole read, go out before the end of stream.
-        while (!CheckRequest(nullptr) && DemuxNextPacket(base) == 0) {
+        // A step that hands on nothing may have flushed the last packets
+        // into their stream without taking them (bytes without a sync byte
+        // after the data leave them pending up to the end): the next step
+        // takes them. Two such steps in a row end it.
+        int idle = 0;
+        while (!CheckRequest(nullptr) && idle < 2) {
+          const CMpegSplitterParser::InputMark before = parser->Mark();
+          const int n = DemuxNextPacket(base);
+          if (n < 0) break;
+          idle = n == 0 || !(parser->Mark() == before) ? 0 : idle + 1;
         }
         break;
       }

@@ -1,5 +1,7 @@
 #include "filter/splitter_filter.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 #include "filter/splitter_output_pin.h"
@@ -106,6 +108,7 @@ void CSplitterFilter::ServeCommandsWithoutDemux() {
 }
 
 DWORD CSplitterFilter::ThreadProc() {
+  pthread_setname_np(pthread_self(), "demux");
   if (m_pRetryControl != nullptr) m_pRetryControl->SetCancelEvent(GetRequestHandle());
   m_stopping = false;
   if (!DemuxInit()) {

@@ -1,5 +1,7 @@
 #include "filter/splitter_output_pin.h"
 
+#include <pthread.h>
+
 #include <cstring>
 
 #include "filter/splitter_filter.h"
@@ -238,6 +240,7 @@ void CSplitterOutputPin::WakeDeliveryThread() {
 // ------------------------------------------------------------ delivery thread
 
 DWORD CSplitterOutputPin::ThreadProc() {
+  pthread_setname_np(pthread_self(), "deliver");
   const HANDLE wakes[2] = {GetRequestHandle(), m_queued};
   for (;;) {
     // The thread sleeps until packets are queued or a command comes. The

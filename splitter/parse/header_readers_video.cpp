@@ -1,5 +1,6 @@
 // Video elementary-stream headers: MPEG-1/2 sequence header, H.264 sequence
 // parameter set (from a PES payload) and byte-stream AVC parameter sets.
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 
@@ -216,7 +217,9 @@ bool CSplitterHeaderReader::ReadAvcHeader(AvcHeader* h, int length, CMediaType* 
         BitRead(1);
         SExpGolombRead();
         SExpGolombRead();
-        const ULONGLONG cycle = UExpGolombRead();
+        // At most 255 offsets: a damaged count past the end of the data would
+        // read nothing for ever.
+        const ULONGLONG cycle = std::min<ULONGLONG>(UExpGolombRead(), 255);
         for (ULONGLONG i = 0; i < cycle && GetPos() < end; ++i) SExpGolombRead();
       }
       UExpGolombRead();  // num_ref_frames
@@ -230,7 +233,12 @@ bool CSplitterHeaderReader::ReadAvcHeader(AvcHeader* h, int length, CMediaType* 
       pendingPps = true;
     }
     ByteAlign();
-    while (GetPos() < end && BitRead(32, true) != 1) BitRead(8);
+    // `end` may lie past the end of the data, where a read no longer moves on.
+    while (GetPos() < end && BitRead(32, true) != 1) {
+      const LONGLONG before = GetPos();
+      BitRead(8);
+      if (GetPos() == before) break;
+    }
   }
   if (spsLength <= 0 || ppsLength <= 0) return false;
   if (!mt) return true;

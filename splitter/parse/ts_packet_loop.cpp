@@ -12,6 +12,8 @@ const int PID_TOT = 0x0014;
 const int PID_EIT_1SEG_H = 0x0026;
 const int PID_EIT_1SEG_M = 0x0027;
 const int PID_NULL = 0x1FFF;
+// About five minutes of one-segment broadcast.
+const LONGLONG kLongestRunWithoutSync = 16 << 20;
 
 bool IsElementaryPid(Demuxer* d, int pid) {
   return pid == d->video->id || pid == d->audio->id || pid == d->caption->id;
@@ -30,13 +32,21 @@ void TsMoveToPacketGrid(TsParser* parser, TsDemuxer* ts) {
 }
 
 // Reads the sync byte, searching one packet's length for it when the next
-// byte is not one (damaged input).
+// byte is not one (damaged input). A stored input ends after a longer run
+// without one: a file preallocated, or cut and padded, holds nothing to play
+// behind its last packet, and searching it to its end takes as long as it is large.
 int TsSync(TsParser* parser, TsDemuxer* ts) {
   BYTE b = 0;
   if (parser->ByteRead(&b, 1) != S_OK) return 0;
-  for (int i = 0; b != 0x47 && i < ts->packetSize; ++i)
+  int searched = 1;
+  for (; b != 0x47 && searched <= ts->packetSize; ++searched)
     if (parser->ByteRead(&b, 1) != S_OK) return 0;
-  if (b != 0x47) return 0;
+  if (b != 0x47) {
+    ts->bytesWithoutSync += searched;
+    if (!parser->IsLive() && ts->bytesWithoutSync > kLongestRunWithoutSync) parser->Seek(parser->GetLength());
+    return 0;
+  }
+  ts->bytesWithoutSync = 0;
   if (ts->packetSize != TS_PACKET_LENGTH) ts->syncAnchor = parser->GetPos() - 1;
   return 0x47;
 }

@@ -1,5 +1,6 @@
 // Per-PID records, pending packets and the demultiplexer's read, reset and
 // time-stamp scan steps.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -97,6 +98,7 @@ void TsResetForSeek(TsParser* parser) {
   if (!d || !d->priv) return;
   TsDemuxer* ts = static_cast<TsDemuxer*>(d->priv);
   d->audio->pts = d->video->pts = d->caption->pts = 0;
+  ts->bytesWithoutSync = 0;
   TsFlushPendingPackets(ts);
   TsDropPendingPackets(ts, d->audio->header != nullptr, d->video->header != nullptr, d->caption->id > 0);
   TsResetEsStreams(ts);
@@ -116,16 +118,31 @@ int TsScanTimes(TsParser* parser, LONGLONG from, LONGLONG to) {
   if (!d || !d->priv) return 0;
   TsDemuxer* ts = static_cast<TsDemuxer*>(d->priv);
   parser->Seek(from);
+  ts->bytesWithoutSync = 0;
   if (to > parser->GetLength()) to = parser->GetLength();
+  // Stamps count by the content's time: one damaged stamp, or a run of them
+  // moved hours ahead, would make the stream that long. A stamp counts only
+  // beside a neighbour close to it, and the last time moves on no faster
+  // than the bytes read allow at the lowest rate a service is sent at.
+  const REFERENCE_TIME kNeighbourDistance = 30000000;
+  const LONGLONG kLowestBytesPerSecond = 4000;
+  REFERENCE_TIME previous = -1;
   while (parser->GetPos() < to && !parser->IsEnd()) {
     TsEsStream es = {};
     if (!TsParse(parser, d, &es, ts->packetBuffer, 1) || !es.synced) continue;
     const REFERENCE_TIME t = REFERENCE_TIME(double(es.pts) * 10000000.0);
+    const bool confirmed = previous >= 0 && t - previous <= kNeighbourDistance && previous - t <= kNeighbourDistance;
+    const REFERENCE_TIME neighbour = previous;
+    previous = t;
+    if (!confirmed) continue;
     if (parser->m_firstTime == 0x7FFFFFFFFFFFFFFFLL) {
-      parser->m_firstTime = t;
+      parser->m_firstTime = neighbour;
       parser->m_firstTimePos = parser->GetPos();
     }
-    if (t > parser->m_firstTime && t > parser->m_lastTime) {
+    const LONGLONG since = parser->GetPos() - std::max(parser->m_lastTimePos, parser->m_firstTimePos);
+    const REFERENCE_TIME reach = std::max(parser->m_lastTime, parser->m_firstTime) + kNeighbourDistance +
+                                 since * 10000000 / kLowestBytesPerSecond;
+    if (t > parser->m_firstTime && t > parser->m_lastTime && t <= reach) {
       parser->m_lastTime = t;
       parser->m_lastTimePos = parser->GetPos();
     }

@@ -153,6 +153,7 @@ struct TsTableHeader {
 struct TsDemuxer {
   int packetSize = 188;  // 192 and 204 add a time code before or parity bytes behind each packet
   LONGLONG syncAnchor = -1;  // a sync byte through which the grid of packets runs; -1 none yet
+  LONGLONG bytesWithoutSync = 0;  // searched since the last sync byte found
   std::unique_ptr<TsEsStream>* pids = nullptr;  // TS_PID_COUNT entries
   int lastPid = TS_NO_PID;
   TsPendingSlot pending[3];

@@ -139,12 +139,18 @@ std::vector<CaptionStatement> ReadCaptionStatements(const std::string& truthPath
     s.fromMs = (std::stoll(values[key + "pts"]) - firstPts) / 90;
     s.waitMs = std::stoll(values[key + "wait_ms"]);
     const std::string text = values[key + "text"];
+    s.clears = text.empty();
     s.firstLine = PelkoUtf8ToUtf16(text.substr(0, text.find("\\n")));
     const std::string colours = values[key + "colours"];
-    for (size_t at = 0; at <= colours.size();) {
+    for (size_t at = 0; !colours.empty() && at <= colours.size();) {
       const size_t comma = std::min(colours.find(',', at), colours.size());
       s.colours.push_back(colours.substr(at, comma - at));
       at = comma + 1;
+    }
+    if (!s.clears) s.shownMs = s.waitMs;
+    if (s.clears && !statements.empty() && !statements.back().clears) {
+      CaptionStatement& cleared = statements.back();
+      cleared.shownMs = std::min(cleared.shownMs, s.fromMs - cleared.fromMs);
     }
     statements.push_back(s);
   }

@@ -37,8 +37,11 @@ std::map<std::string, std::string> ReadTruth(const std::string& path);
 struct CaptionStatement {
   int64_t fromMs = 0;
   int64_t waitMs = 0;
+  // How long it shows: its wait, or less when a statement that only clears comes first.
+  int64_t shownMs = 0;
   std::u16string firstLine;
   std::vector<std::string> colours;
+  bool clears = false;  // a statement that only clears the screen
 };
 // The statements in their order, and the length of the stream, which loops.
 std::vector<CaptionStatement> ReadCaptionStatements(const std::string& truthPath, int64_t* loopMs);

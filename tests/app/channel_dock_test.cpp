@@ -14,10 +14,15 @@
 #include "DlgFileList.h"
 #include "DlgVideoList.h"
 #include "DlgRadioChannel.h"
+#include "FrameLayout.h"
 #include "FrameMetrics.h"
+#include "FullControl.h"
+#include "SkinButton.h"
+#include "SystemTray.h"
 #include "base/unicode.h"
 #include "dialogs_channel_ids.h"
 #include "display/framebuffer.h"
+#include "golden_picture.h"
 #include "paths/pathmap.h"
 #include "shell_test_support.h"
 
@@ -56,6 +61,11 @@ class DockedChannelWindow : public testing::Test {
   void Command(UINT id) {
     SendMessageW(hwnd, WM_COMMAND, id, 0);
     PumpUntil([] { return false; }, 20);
+  }
+  // Kept in the temporary folder for a look.
+  void KeepPicture(const std::string& name) {
+    const std::string path = (std::filesystem::temp_directory_path() / (name + ".png")).string();
+    EXPECT_TRUE(PelkoSaveWindowImage(hwnd, PelkoUtf8ToUtf16(path).c_str()));
   }
 
   CMenuWnd* window = nullptr;
@@ -156,6 +166,107 @@ TEST_F(DockedChannelWindow, TheCompactWindowOpensBelowAndClosesOnItsRequest) {
   EXPECT_FALSE(window->m_pRadioChannel->IsWindowVisible()) << "the same command hides it";
   SendMessageW(hwnd, WM_CLOSE_CHANNEL_POPUP, 0, 0);
   EXPECT_EQ(window->m_pRadioChannel, nullptr);
+}
+
+// Each kind with the pane docked beside the picture; the 32-pixel bar of
+// the compact kind has no room for it, and the kind it returns to shows it again.
+TEST_F(DockedChannelWindow, EachKindKeepsThePaneBesideThePictureAndTheCompactBarShowsNoneOfIt) {
+  ASSERT_TRUE(window->m_pDlgChannel->IsWindowVisible());
+  struct Row {
+    int kind;
+    const char* picture;
+    int line;
+  };
+  for (const Row& row : {Row{kLayoutVideo, "main_window_docked_video", __LINE__},
+                         Row{kLayoutAudio, "main_window_docked_audio", __LINE__},
+                         Row{kLayoutFile, "main_window_docked_file", __LINE__}}) {
+    window->SetLayoutKind(row.kind, -1);
+    PumpUntil([] { return false; }, 20);
+    EXPECT_TRUE(window->m_pDlgChannel->IsWindowVisible()) << "row at line " << row.line;
+    CRect client;
+    window->GetClientRect(&client);
+    EXPECT_EQ(PaneRect().right, client.right - kFullFrameMetrics.right) << "row at line " << row.line;
+    // Nothing plays, so there is nothing to capture; sound alone never has a picture.
+    CSkinButton* capture = window->FrameButton(kCaptureButton);
+    if (row.kind == kLayoutAudio)
+      EXPECT_FALSE(capture->IsWindowVisible()) << "row at line " << row.line;
+    else
+      EXPECT_FALSE(capture->IsWindowEnabled()) << "row at line " << row.line;
+    KeepPicture(row.picture);
+  }
+
+  window->SetLayoutKind(kLayoutAudio, -1);
+  window->ToggleCompactLayout();
+  PumpUntil([] { return false; }, 20);
+  ASSERT_EQ(window->m_nLayoutKind, kLayoutCompact);
+  EXPECT_FALSE(window->m_pDlgChannel->IsWindowVisible());
+  // The bar alone, as the reviewed picture has it: nothing of the pane over it.
+  ASSERT_EQ(WindowRect(hwnd).bottom - WindowRect(hwnd).top, 32);
+  ExpectWindowLikeGolden(hwnd, std::string(APP_GOLDEN) + "/main_window_docked_compact.png",
+                         (std::filesystem::temp_directory_path() / "main_window_docked_compact.png").string());
+
+  window->ToggleCompactLayout();
+  PumpUntil([] { return false; }, 20);
+  EXPECT_EQ(window->m_nLayoutKind, kLayoutAudio);
+  EXPECT_TRUE(window->m_pDlgChannel->IsWindowVisible()) << "shown again with the kind it came back to";
+}
+
+TEST_F(DockedChannelWindow, TheLiveButtonsOfFrameAndPanelFollowTheChannelPage) {
+  CSkinButton* frameLive = window->FrameButton(kLiveButton);
+  ASSERT_NE(window->m_pFullControl, nullptr);
+  CSkinButton* panelLive = window->m_pFullControl->Button(kLiveButton);
+  ASSERT_NE(frameLive, nullptr);
+  ASSERT_NE(panelLive, nullptr);
+  const HWND pane = window->m_pDlgChannel->m_hWnd;
+  struct Row {
+    int button;
+    UINT page;
+    BOOL latched;
+    int line;
+  };
+  for (const Row& row : {Row{IDC_CHANNEL_FILE_BUTTON, IDD_FILE_PAGE, FALSE, __LINE__},
+                         Row{IDC_CHANNEL_TV_BUTTON, IDD_TV_PAGE, TRUE, __LINE__},
+                         Row{IDC_CHANNEL_FILE_BUTTON, IDD_FILE_PAGE, FALSE, __LINE__}}) {
+    SendMessageW(pane, WM_COMMAND, MAKEWPARAM(row.button, BN_CLICKED), (LPARAM)::GetDlgItem(pane, row.button));
+    PumpUntil([] { return false; }, 20);
+    EXPECT_EQ(window->m_pDlgChannel->GetActivePageId(), row.page) << "row at line " << row.line;
+    EXPECT_EQ(frameLive->m_bLatched, row.latched) << "row at line " << row.line;
+    EXPECT_EQ(panelLive->m_bLatched, row.latched) << "the panel's, row at line " << row.line;
+  }
+}
+
+// The play-list page is brought up unless the window would show files anyway
+// while nothing plays: after a sound-only channel, or in the compact bar.
+TEST_F(DockedChannelWindow, TheFilePageCommandActsUnlessTheIdleKindIsFile) {
+  struct Row {
+    const WCHAR* lastChannelType;
+    int kindBefore;
+    int kindAfter;
+    UINT pageAfter;
+    int line;
+  };
+  for (const Row& row : {Row{u"Audio", kLayoutVideo, kLayoutVideo, IDD_TV_PAGE, __LINE__},
+                         Row{u"Video", kLayoutFile, kLayoutFile, IDD_FILE_PAGE, __LINE__},
+                         Row{u"Video", kLayoutVideo, kLayoutFile, IDD_FILE_PAGE, __LINE__}}) {
+    window->m_pDlgChannel->ShowPage(IDD_TV_PAGE);
+    window->SetLayoutKind(row.kindBefore, -1);
+    window->m_strLastChannelType = row.lastChannelType;
+    Command(ID_SHOW_FILE_PAGE);
+    EXPECT_EQ(window->m_nLayoutKind, row.kindAfter) << "row at line " << row.line;
+    EXPECT_EQ(window->m_pDlgChannel->GetActivePageId(), row.pageAfter) << "row at line " << row.line;
+  }
+}
+
+TEST_F(DockedChannelWindow, BackFromTheTrayThePaneIsDockedAgain) {
+  SendMessageW(hwnd, WM_MINIMIZE_TO_TRAY, 0, 0);
+  PumpUntil([] { return false; }, 20);
+  SendMessageW(hwnd, WM_RESTORE_FROM_TRAY, 0, 0);
+  PumpUntil([] { return false; }, 20);
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+  EXPECT_TRUE(window->m_pDlgChannel->IsWindowVisible());
+  CRect client;
+  window->GetClientRect(&client);
+  EXPECT_EQ(PaneRect().right, client.right - kFullFrameMetrics.right);
 }
 
 }  // namespace

@@ -115,4 +115,34 @@ void KeepWindowPicture(HWND window, const std::string& name) {
     std::filesystem::copy_file(path, std::string(keep) + "/" + name, std::filesystem::copy_options::overwrite_existing);
 }
 
+namespace {
+
+constexpr UINT kRunSteps = WM_USER + 1;
+std::function<void()> g_steps;
+
+LRESULT CALLBACK StepsProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kRunSteps && g_steps) {
+    auto steps = std::move(g_steps);
+    g_steps = nullptr;
+    steps();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void RunInNextMessageLoop(std::function<void()> steps) {
+  static HWND window = nullptr;
+  if (!IsWindow(window)) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &StepsProc;
+    wc.lpszClassName = u"PelkoTestNextLoopSteps";
+    RegisterClassW(&wc);  // fails harmlessly once registered
+    window = CreateWindowExW(0, wc.lpszClassName, u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  }
+  g_steps = std::move(steps);
+  PostMessageW(window, kRunSteps, 0, 0);
+}
+
 }  // namespace app_test

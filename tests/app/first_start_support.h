@@ -2,8 +2,9 @@
 // shares: the machine as the installer leaves it (its DirectX release, so no
 // DirectX notice waits for a person), the answer No to the first start's scan
 // question (a Yes would open the scan dialog and wait there), the start and
-// close of the application object on the test's thread, and the program's
-// own pump, through which injected keys meet table 128.
+// close of the application object on the test's thread, the program's own
+// pump, through which injected keys meet table 128, and steps run inside a
+// dialog's modal loop.
 #pragma once
 
 #include <afxwin.h>
@@ -49,5 +50,10 @@ void Press(UINT key, const std::vector<UINT>& held = {});
 int StationIndex(int khz);
 // Saves the window's picture in the temp folder (and PELKO_KEEP_SHOTS when set).
 void KeepWindowPicture(HWND window, const std::string& name);
+
+// Runs the steps when a message loop next dispatches this thread's messages:
+// inside the modal loop of a dialog opened after this call, or at the next
+// pump when none opens.
+void RunInNextMessageLoop(std::function<void()> steps);
 
 }  // namespace app_test

@@ -260,7 +260,7 @@ TEST(FrameVisibility, StateDecidesTheTimeDisplayNoPictureTextAndFullScreenButton
       {{kLayoutVideo, SW_SHOW, 1, 640, false, true, true, false}, true, false, false, true, true, true, __LINE__},
       {{kLayoutVideo, SW_SHOW, 2, 640, false, true, false, false}, true, false, false, true, true, false, __LINE__},
       {{kLayoutAudio, SW_SHOW, 0, 640, false, false, false, false}, true, false, false, false, false, true, __LINE__},
-      {{kLayoutCompact, SW_SHOW, 0, 640, false, true, false, true}, false, false, true, true, true, true, __LINE__},
+      {{kLayoutCompact, SW_SHOW, 0, 640, false, true, false, true}, false, false, true, true, false, false, __LINE__},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "row at line " << row.line);

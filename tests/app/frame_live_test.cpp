@@ -4,16 +4,14 @@
 // and off.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "ChannelLookup.h"
 #include "EngineSurface.h"
-#include "base/unicode.h"
 #include "device/tuner_control.h"
 #include "display/framebuffer.h"
 #include "engine_test_support.h"
+#include "live_main_window.h"
 #include "shell_test_support.h"
 
 using namespace shell_test;
@@ -59,38 +57,20 @@ RECT PictureBox(HWND window, const RECT& area) {
   return box;
 }
 
-class MainWindowLive : public testing::Test {
+class MainWindowLive : public live_window::LiveMainWindow {
  protected:
-  static void SetUpTestSuite() { LiveEnvironment::Register(); }
-  static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
-  void SetUp() override {
-    // The simulated tuner on the sample broadcast; the window opens it.
-    LiveEnvironment::PlaySampleBroadcast();
-  }
-  void TearDown() override {
-    if (App().GetMainWndHandle() != nullptr) ClosePlayer();
-  }
   // Waits for a few more pictures drawn after a change of layout.
   void Settle(DrawnFrames& frames) {
     const int now = frames.Count();
     PumpUntil([&] { return frames.Count() >= now + 4; }, kPatienceMs);
     PumpUntil([] { return false; }, 100);
   }
-  void Keep(HWND window, const std::string& name) {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    PelkoSaveWindowImage(window, PelkoUtf8ToUtf16(path).c_str());
-    if (const char* keep = std::getenv("PELKO_KEEP_SHOTS"))
-      std::filesystem::copy_file(path, std::string(keep) + "/" + name, std::filesystem::copy_options::overwrite_existing);
-  }
 };
 
 TEST_F(MainWindowLive, ThePictureFillsTheRectangleTheLayoutGivesInEveryScreenMode) {
-  CMenuWnd* window = StartPlayer();
+  CMenuWnd* window = StartWindow();
   ASSERT_NE(window, nullptr);
-  KeepPlaylistInHome(window);
   const HWND hwnd = window->m_hWnd;
-  // The preset channels of the Tokyo region.
-  AfxGetApp()->WriteProfileInt(u"Settings\\general", u"region", 31);
   const int index = app_test::StationIndex(kStationKHz);
   ASSERT_GE(index, 0);
   DrawnFrames frames;
@@ -157,6 +137,35 @@ TEST_F(MainWindowLive, ThePictureFillsTheRectangleTheLayoutGivesInEveryScreenMod
     if (row.mode == 1) Keep(hwnd, "main_window_live_maximised.png");
   }
   EXPECT_TRUE(window->m_bProportion == FALSE);
+}
+
+// A channel heard in the compact bar: the surface stops drawing there, and
+// what the window shows is the bar and its controls, nothing of the surface.
+TEST_F(MainWindowLive, InTheCompactBarTheSurfaceDrawsNothing) {
+  CMenuWnd* window = StartWindow();
+  ASSERT_NE(window, nullptr);
+  const HWND hwnd = window->m_hWnd;
+  const int index = app_test::StationIndex(kStationKHz);
+  ASSERT_GE(index, 0);
+  DrawnFrames frames;
+  window->PlayChannel(u"Audio", index, 0);
+  ASSERT_NE(window->Player(), nullptr) << "the channel started";
+  ASSERT_EQ(window->m_nLayoutKind, kLayoutAudio);
+  ASSERT_TRUE(PumpUntil([&] { return frames.Count() >= 4; }, kPatienceMs)) << "pictures";
+  window->ToggleCompactLayout();
+  ASSERT_EQ(window->m_nLayoutKind, kLayoutCompact);
+  auto* surface = dynamic_cast<CEngineSurface*>(window->Surface());
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->Object().m_drawEnabled.load(), 0);
+  Settle(frames);
+  Keep(hwnd, "main_window_live_compact.png");
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  ASSERT_EQ(client.bottom, 32);
+  int surfaceColoured = 0;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) surfaceColoured += Pixel(hwnd, x, y) == 0x010000;
+  EXPECT_EQ(surfaceColoured, 0) << "the surface's near-black in the bar";
 }
 
 }  // namespace

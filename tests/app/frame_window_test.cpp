@@ -250,7 +250,9 @@ TEST_F(MainWindowFrame, TheSignalButtonShowsTheLevelsPicture) {
     unsigned art;
     int number, line;
   };
-  for (const Row& row : {Row{128, 327, 1, __LINE__}, Row{4999, 324, 4, __LINE__}, Row{10000, 320, 6, __LINE__}}) {
+  // A level that comes again keeps its picture without loading it again.
+  for (const Row& row : {Row{128, 327, 1, __LINE__}, Row{4999, 324, 4, __LINE__}, Row{10000, 320, 6, __LINE__},
+                         Row{10000, 320, 6, __LINE__}, Row{4999, 324, 4, __LINE__}}) {
     SendMessageW(hwnd, WM_TUNER_SYNC_LOST, 0, row.level);
     PumpUntil([] { return false; }, 20);
     EXPECT_EQ(window->SignalLevel(), row.number) << "row at line " << row.line;

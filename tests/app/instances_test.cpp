@@ -245,4 +245,33 @@ TEST(Player, TerminationSignalsCloseItAsTheCloseButtonDoes) {
   std::filesystem::remove(playlist);
 }
 
+// Where no person sees the screen, the playback error box is answered as the
+// other boxes are: told on standard error and in the box log, answered by the
+// run's answers; SIGTERM then closes the player as the close button does.
+TEST(Player, ThePlaybackErrorBoxOfAHeadlessRunIsAnsweredAsAMessageBox) {
+  PelkoTunerSetPresence(true, false);
+  const std::string home = std::getenv("HOME");
+  const std::string empty = home + "/empty.ksv", log = home + "/boxes.log";
+  std::ofstream(empty, std::ios::trunc).close();
+  std::filesystem::remove(log);
+  PlayerProcess player(PLAYER_PROGRAM, {PelkoUtf16ToUtf8(PelkoFromNativePath(empty))},
+                       {"PELKO_MESSAGEBOX_ANSWERS=ok,no", "PELKO_MESSAGEBOX_LOG=" + log});
+  const std::string told = "再生エラー\tファイルを再生することができなかったです。";
+  auto answered = [&] {
+    std::ifstream in(log);
+    return std::string(std::istreambuf_iterator<char>(in), {}).find("\t1\t" + told) != std::string::npos;
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
+  while (!answered() && player.Running() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(answered()) << "the box answered OK from the run's answers";
+  player.Signal(SIGTERM);
+  int status = 0;
+  ASSERT_TRUE(player.EndedWithin(kEndMs, status));
+  EXPECT_TRUE(WIFEXITED(status)) << "closed, not killed";
+  EXPECT_NE(player.Errors().find("[MessageBox] 再生エラー: ファイルを再生することができなかったです。"), std::string::npos)
+      << player.Errors();
+  std::filesystem::remove(empty);
+}
+
 }  // namespace

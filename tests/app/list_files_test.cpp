@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,6 +218,51 @@ TEST(ListFiles, ASaveThatFailsMidWriteLeavesTheOldFile) {
   EXPECT_EQ(ReadBytes(playlist), Fixture("playlist.ksp"));
   EXPECT_TRUE(FilesStartingWith(folder.Native(), "Pelko.ksr.").empty());
   EXPECT_TRUE(FilesStartingWith(folder.Native(), "Pelko.ksp.").empty());
+}
+
+// A list file that is a fifo (nobody writing), a link to an endless device or
+// a file far too large: the start goes on without it, in bounded memory, the
+// user is told once, and the thing is moved aside so the next save does not
+// land on it.
+TEST(ListFiles, AFifoADeviceOrAHugeFileIsMovedAsideWithOneMessage) {
+  struct Row {
+    int line;
+    const char* name;
+    const char* kind;
+  } rows[] = {
+      {__LINE__, "Pelko.ksr", "fifo"},  {__LINE__, "Pelko.ksr", "zero"},  {__LINE__, "Pelko.ksr", "huge"},
+      {__LINE__, "Pelko.ksp", "fifo"},  {__LINE__, "Pelko.ksp", "zero"},  {__LINE__, "Pelko.ksp", "huge"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line << ": " << row.name << " " << row.kind);
+    ScratchFolder folder;
+    const std::string path = folder.Native(row.name);
+    const std::string kind = row.kind;
+    if (kind == "fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else if (kind == "zero") {
+      ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+    } else {
+      WriteBytes(path, "");
+      std::filesystem::resize_file(path, 200 * 1024 * 1024);  // sparse: no disk taken
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      const rlimit memory{1536ul << 20, 1536ul << 20};
+      setrlimit(RLIMIT_AS, &memory);
+      RecordingLists lists(folder);
+      if (std::string(row.name) == "Pelko.ksr") lists.LoadReservationList();
+      else lists.LoadPlaylist();
+      const bool told = lists.messages.size() == 1 && lists.messages[0].Find(CString(row.name)) >= 0;
+      _exit(told && lists.m_reservations.IsEmpty() && lists.m_playlist.IsEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader ran out of memory";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "one message naming the file, nothing read";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+    EXPECT_EQ(FilesStartingWith(folder.Native(), std::string(row.name) + ".unread-").size(), 1u);
+  }
 }
 
 TEST(PlaylistFile, WritesTheGoldenBytesAndReadsThemBack) {

@@ -1,8 +1,10 @@
 // Captions during live play, as the real main window paints them: each of the
 // broadcast generator's statements shows below the picture in its colours
-// from its time for as long as the generator's truth file says, then goes.
+// from its time for as long as the generator's truth file says, then goes;
+// after a statement that only clears, the strip is empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -33,7 +35,9 @@ struct Shown {
 
 TEST_F(LiveMainWindow, CaptionsShowBelowThePictureWhileTheBroadcastSaysTheyShow) {
   int64_t loopMs = 0;
-  const std::vector<CaptionStatement> statements = ReadCaptionStatements(std::string(SAMPLE_BROADCAST) + "/uhf27.truth", &loopMs);
+  std::vector<CaptionStatement> statements;  // the ones with text
+  for (const CaptionStatement& s : ReadCaptionStatements(std::string(SAMPLE_BROADCAST) + "/uhf27.truth", &loopMs))
+    if (!s.clears) statements.push_back(s);
   ASSERT_GE(statements.size(), 10u);
   CMenuWnd* window = StartWindow();
   ASSERT_NE(window, nullptr);
@@ -87,7 +91,7 @@ TEST_F(LiveMainWindow, CaptionsShowBelowThePictureWhileTheBroadcastSaysTheyShow)
     for (size_t i = 0; i < shown.size() && matches; ++i) {
       const CaptionStatement& statement = statements[(k + i) % n];
       matches = shown[i].text.find(statement.firstLine) != std::u16string::npos;
-      error += std::abs((double)(shown[i].to - shown[i].from) - (double)statement.waitMs);
+      error += std::abs((double)(shown[i].to - shown[i].from) - (double)statement.shownMs);
     }
     if (matches && (first < 0 || error < leastError)) {
       first = k;
@@ -96,12 +100,21 @@ TEST_F(LiveMainWindow, CaptionsShowBelowThePictureWhileTheBroadcastSaysTheyShow)
   }
   ASSERT_GE(first, 0) << "the statements shown follow each other as broadcast";
 
+  int clearsSeen = 0;
   for (size_t i = 0; i < shown.size(); ++i) {
     const Shown& run = shown[i];
     const int index = (first + (int)i) % n;
     SCOPED_TRACE(testing::Message() << "statement " << index);
     const CaptionStatement& statement = statements[index];
-    EXPECT_NEAR((double)(run.to - run.from), (double)statement.waitMs, (double)kToleranceMs) << "shown as long as told";
+    EXPECT_NEAR((double)(run.to - run.from), (double)statement.shownMs, (double)kToleranceMs) << "shown as long as told";
+    // A statement that only clears empties the strip before the next one shows.
+    if (statement.shownMs < statement.waitMs && i + 1 < shown.size()) {
+      const bool emptied = std::any_of(samples.begin(), samples.end(), [&](const CaptionStripSample& s) {
+        return s.at >= run.to && s.at < shown[i + 1].from && s.inked == 0 && s.text.empty();
+      });
+      EXPECT_TRUE(emptied) << "the strip empty after the clear";
+      ++clearsSeen;
+    }
     for (const std::string& colour : statement.colours) {
       const auto painted = run.colours.find(colour);
       EXPECT_GT(painted != run.colours.end() ? painted->second : 0, 10) << "painted in " << colour;
@@ -112,6 +125,7 @@ TEST_F(LiveMainWindow, CaptionsShowBelowThePictureWhileTheBroadcastSaysTheyShow)
     if (apart < 0) apart += loopMs;
     EXPECT_NEAR((double)(run.from - shown[i - 1].from), (double)apart, (double)kToleranceMs) << "at the broadcast's times";
   }
+  EXPECT_GE(clearsSeen, 1) << "statements cleared early seen";
 }
 
 }  // namespace

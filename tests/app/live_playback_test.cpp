@@ -93,8 +93,9 @@ class LiveWindow : public CMenuWndPlayback {
     if (CEnginePlayer* player = Engine()) player->Engine().SetVideoWindowPosition(kVideo, 0, 0, 0, 0);
   }
   // As the frame decides: with the Video Renderer the decoder draws the OSD into the picture.
-  void UpdateDrawOnImage(int*) override {
-    if (CEnginePlayer* player = Engine()) m_osd.drawOnImage = player->Engine().m_usesVideoRenderer != 0;
+  void UpdateDrawOnImage(int* value) override {
+    if (CEnginePlayer* player = Engine(); player != nullptr && value != nullptr && player->Engine().m_usesVideoRenderer)
+      *value = 1;
   }
   // The frame's OSD look, handed to the decoder.
   void ApplyOsdStyle() override {

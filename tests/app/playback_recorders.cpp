@@ -194,6 +194,7 @@ bool RecordingPlayback::IsFileEmpty(const CString&) {
 std::unique_ptr<CPlaybackPlayer> RecordedPlayersMenuWnd::MakePlayer(bool live) {
   auto player = std::make_unique<RecordingPlayer>(calls, live);
   player->hasVideo = hasVideo;
+  if (setUpPlayer) setUpPlayer(*player);
   return player;
 }
 

@@ -74,6 +74,10 @@ class RecordingPlayer : public CPlaybackPlayer {
   int DetachEventWindow() override { return Log("DetachEventWindow"), 1; }
   void ShowVideoWindow(int show) override { Log("ShowVideoWindow " + std::to_string(show)); }
   LONGLONG GetCurrentPosition() override { return position; }
+  LONGLONG GetLength() override { return duration; }
+  int bufferLevel = 200;
+  int GetBufferLevel() override { return bufferLevel; }
+  int AbortOpen() override { return Log("AbortOpen"), 0; }
   void SeekRelative(int seconds) override;
   void SetImageOSD(const WCHAR* text) override;
   int SaveSnapshot(int mode, int format, const WCHAR* folder, const WCHAR* prefix, int number, int count,
@@ -91,7 +95,8 @@ class RecordingPlayer : public CPlaybackPlayer {
   BOOL UsesVideoRenderer() const override { return FALSE; }
   int SetOSDStyle(const OsdStyle&) override { return Log("SetOSDStyle"), 1; }
   int SetCaptionStyle(const OsdStyle&) override { return Log("SetCaptionStyle"), 1; }
-  int IsVideoDecoderConnected() override { return 1; }
+  int decoderConnected = 1;
+  int IsVideoDecoderConnected() override { return decoderConnected; }
   int dualMonoMode = 0;
   int videoWidth = 320;
   int videoHeight = 180;
@@ -152,6 +157,8 @@ class RecordingSurface : public CPlaybackSurface {
   int captionMode = 0;
   int captionsOn = 0;
   void SetCaptionMode(int mode, BYTE on) override { captionMode = mode, captionsOn = on; }
+  int drawEnabled = 5;
+  void SetDrawEnabled(int value) override { drawEnabled = value; }
 
  private:
   void Log(const std::string& call) const { m_calls.push_back("surface." + call); }
@@ -256,6 +263,7 @@ class RecordedPlayersMenuWnd : public CMenuWnd {
   CallList calls;
   int channelCount = 3;
   int hasVideo = 1;  // what each new player answers
+  std::function<void(RecordingPlayer&)> setUpPlayer;  // each new player, as it is made
   RecordingPlayer* Current() { return static_cast<RecordingPlayer*>(Player()); }
   RecordingSurface* CurrentSurface() { return static_cast<RecordingSurface*>(Surface()); }
 

@@ -373,12 +373,19 @@ TEST(OnPlaybackComplete, NextEntryRepeatOrStop) {
   window.OnPlaybackComplete();
   EXPECT_EQ(std::u16string(window.Current()->SourceName()), std::u16string(first));
 
-  // A next entry that does not start leaves the position display at 0.
+  // A next entry that does not start is passed over as if it had ended: past
+  // the last one the view stops; with repeat, each entry is tried once and
+  // the position display is left at 0.
   window.m_bRepeat = FALSE;
   window.setUpPlayer = [](RecordingPlayer& p) { p.createOk = false; };
   window.Take();
   window.OnPlaybackComplete();
-  EXPECT_EQ(window.Take().back(), "ResetPositionDisplay");
+  EXPECT_EQ(window.Take().back(), "StopAndResetView");
+  window.m_bRepeat = TRUE;
+  window.OnPlaybackComplete();
+  const std::vector<std::string> tried = window.Take();
+  EXPECT_EQ(std::count(tried.begin(), tried.end(), "ShowPlaybackError 0"), 2) << "each entry once";
+  EXPECT_EQ(tried.back(), "ResetPositionDisplay");
 }
 
 TEST(PlayOrResume, WithoutAPlayerStartsTheLastSource) {

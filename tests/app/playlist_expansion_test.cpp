@@ -3,7 +3,10 @@
 // and paths that cannot be played left out.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -129,4 +132,59 @@ TEST_F(Expansion, ListsInLoopsReadOnce) {
   EXPECT_EQ(Expand({"lists/self.m3u", "lists/self.m3u"}), (Names{"lists/one.ksv", "lists/two.mp2"}));
   // A list inside a list that is not there stays an entry, as written.
   EXPECT_EQ(Expand({"lists/missing-inside.m3u"}), (Names{"lists/gone.m3u"}));
+}
+
+// Lists that reach themselves through links to their own folder: read once
+// each, known by the file and not by the path's text, which grows without end.
+TEST_F(Expansion, ListsReachingThemselvesThroughLinksAreReadOnce) {
+  File("loop/list.m3u", "a/list.m3u\nb/list.m3u\na/b/list.m3u\none.ksv\n");
+  fs::create_directory_symlink(".", m_folder.Native("loop/a"));
+  fs::create_directory_symlink(".", m_folder.Native("loop/b"));
+  EXPECT_EQ(Expand({"loop/list.m3u"}), (Names{"loop/one.ksv"}));
+  EXPECT_EQ(Expand({"loop/a/list.m3u", "loop/b/list.m3u"}), (Names{"loop/a/one.ksv"}));
+}
+
+// The bytes this process has read so far, from the kernel's count.
+long long BytesReadByThisProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// A pls of ten thousand entries is read once, not once for each key it holds.
+TEST_F(Expansion, ALongPlsIsReadOnce) {
+  std::string pls = "[playlist]\nNumberOfEntries=10000\n";
+  for (int k = 1; k <= 10000; ++k) {
+    const std::string n = std::to_string(k);
+    pls += "File" + n + "=clip" + n + ".ksv\nTitle" + n + "=Clip " + n + "\nLength" + n + "=60\n";
+  }
+  File("long.pls", pls);
+  const long long before = BytesReadByThisProcess();
+  const Names entries = Expand({"long.pls"});
+  const long long read = BytesReadByThisProcess() - before;
+  ASSERT_EQ(entries.size(), 10000u);
+  EXPECT_EQ(entries.front(), "clip1.ksv");
+  EXPECT_EQ(entries.back(), "clip10000.ksv");
+  EXPECT_LT(read, 4 * (long long)pls.size()) << "read " << read << " bytes of a " << pls.size() << "-byte list";
+}
+
+// A fifo nobody writes, a link to an endless device and a list far too large:
+// the expansion ends, takes nothing from them and names each once.
+TEST_F(Expansion, SpecialAndHugeListsAreLeftUnreadAndNamed) {
+  ASSERT_EQ(mkfifo(m_folder.Native("fifo.m3u").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", m_folder.Native("zero.pls"));
+  File("huge.asx", "<asx>\n");
+  fs::resize_file(m_folder.Native("huge.asx"), 64 * 1024 * 1024);
+  File("one.ksv");
+  CStringList paths, result;
+  for (const char* name : {"fifo.m3u", "zero.pls", "huge.asx", "one.ksv"}) paths.AddTail(Win(name));
+  CPlaylistExpansion expansion;
+  expansion.Expand(paths, result);
+  EXPECT_EQ(Relative(result), (Names{"one.ksv"}));
+  ASSERT_EQ(expansion.UnreadLists().size(), 3u);
+  const CString message = expansion.UnreadListsMessage();
+  for (const char* name : {"fifo.m3u", "zero.pls", "huge.asx"}) EXPECT_GE(message.Find(Win(name)), 0) << name;
 }

@@ -483,7 +483,8 @@ TEST_F(Recording, ReservationOnTheRecordingChannelTakesTheRecordingOver) {
 TEST_F(Recording, ReservationsThatCannotRecordLeaveTheSchedulerFree) {
   RecordWindow window(folder);
   ASSERT_TRUE(window.PlayChannel(u"Video", 0, 0));
-  // Tuning fails (no such channel); then a start the filter refuses; then a fine one.
+  // Tuning fails (no such channel); then a start the filter refuses, told to
+  // the user and kept as not recorded until its end; then a fine one.
   window.AddReservation(7, Local(2009, 3, 1, 21, 5, 0), Local(2009, 3, 1, 21, 10, 0));
   window.AddReservation(1, Local(2009, 3, 1, 21, 5, 1), Local(2009, 3, 1, 21, 10, 0));
   window.AddReservation(2, Local(2009, 3, 1, 21, 5, 2), Local(2009, 3, 1, 21, 10, 0));
@@ -491,7 +492,8 @@ TEST_F(Recording, ReservationsThatCannotRecordLeaveTheSchedulerFree) {
   EXPECT_EQ(window.m_reservations.GetCount(), 2) << "the untunable entry dropped";
   window.startResult = 0;
   window.ReservationTick();
-  EXPECT_EQ(window.m_reservations.GetCount(), 1) << "the refused entry dropped";
+  ASSERT_EQ(window.m_reservations.GetCount(), 2) << "the refused entry kept";
+  EXPECT_EQ(window.m_reservations.GetHead().state, 2) << "as not recorded";
   EXPECT_FALSE(window.m_bRecordRequested);
   EXPECT_FALSE(window.m_bReservedRecording);
   window.startResult = 1;
@@ -500,6 +502,11 @@ TEST_F(Recording, ReservationsThatCannotRecordLeaveTheSchedulerFree) {
   EXPECT_TRUE(window.m_bReservedRecording);
   EXPECT_EQ(window.m_nLastChannel, 2);
   EXPECT_EQ(window.Count("player.StartRecording"), 1);
+  // The recording's end drops its own entry, the refused one stays until its end.
+  SetNow(Local(2009, 3, 1, 21, 10, 0));
+  window.ReservationTick();
+  EXPECT_FALSE(window.m_bReservedRecording);
+  EXPECT_TRUE(window.m_reservations.IsEmpty());
 }
 
 TEST_F(Recording, AnEntryThatEndedUnrecordedDoesNotBlockTheNext) {
@@ -664,12 +671,19 @@ TEST_F(Recording, IepgFilesImport) {
   // 10:30–10:10: the property dialog refuses it.
   EXPECT_EQ(window.ImportIepg(PelkoFromNativePath(Fixture("morning_crlf.tvpi")).c_str()), 1);
   EXPECT_EQ(window.m_reservations.GetCount(), 1);
-  // Version 2, a missing line, a date off the calendar: ignored without a message.
-  for (const char* name : {"version2.tvpi", "seven_lines.tvpi", "february_30.tvpi"})
+  // Version 2, a missing line, a date off the calendar: no reservation, and one message naming the file.
+  for (const char* name : {"version2.tvpi", "seven_lines.tvpi", "february_30.tvpi"}) {
+    window.boxes.clear();
     EXPECT_EQ(window.ImportIepg(PelkoFromNativePath(Fixture(name)).c_str()), 1) << name;
+    ASSERT_EQ(window.boxes.size(), 1u) << name;
+    EXPECT_NE(window.boxes[0].find(name), std::string::npos) << window.boxes[0];
+  }
   EXPECT_EQ(window.m_reservations.GetCount(), 1);
-  EXPECT_TRUE(window.boxes.empty());
+  window.boxes.clear();
   EXPECT_EQ(window.ImportIepg(PelkoFromNativePath(folder.Native("none.tvpi")).c_str()), 0);
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_NE(window.boxes[0].find("none.tvpi"), std::string::npos) << window.boxes[0];
+  window.boxes.clear();
 
   window.stationFound = -1;
   window.ImportIepg(PelkoFromNativePath(copy).c_str());

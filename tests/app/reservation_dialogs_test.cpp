@@ -1,6 +1,7 @@
 // The real main window opens the reservation dialogs: the property dialog
-// over an imported iEPG programme, and the reservation list, whose changes
-// and closing move the reservation timer. The test answers the dialogs from
+// over an imported iEPG programme, the reservation list, whose changes and
+// closing move the reservation timer, and the list from the TV page's button
+// for the row a single click chose there. The test answers the dialogs from
 // inside their modal loops, as a user would.
 #include <gtest/gtest.h>
 
@@ -10,9 +11,13 @@
 #include <functional>
 #include <string>
 
+#include "DlgChannel.h"
+#include "DlgVideoList.h"
+#include "MainWindowCommands.h"
 #include "MainWindowMessages.h"
 #include "ReservationChecks.h"
 #include "base/unicode.h"
+#include "dialogs_channel_ids.h"
 #include "dialogs_scan_ids.h"
 #include "paths/pathmap.h"
 #include "shell_test_support.h"
@@ -224,6 +229,43 @@ TEST_F(ReservationDialogs, TheReservationListMovesTheTimerWhileOpenAndWhenClosed
   EXPECT_EQ(dueAfterAdding, LocalTimeOf(Entry(5, 8, 9).start)) << "re-armed at once on the added first entry";
   ASSERT_EQ(m_window->m_reservations.GetCount(), 2);
   EXPECT_EQ(m_window->m_tDueStart, LocalTimeOf(Entry(6, 20, 21).start)) << "re-armed when the list closed";
+}
+
+// A single click on the TV page selects its row without tuning; the page's
+// reservation button then opens the list, whose new entry is for that channel.
+TEST_F(ReservationDialogs, TheTvPagesClickChoosesTheChannelItsReservationButtonReservesFor) {
+  SendMessageW(m_window->m_hWnd, WM_COMMAND, ID_CHANNEL_LIST, 0);
+  ASSERT_NE(m_window->m_pDlgChannel, nullptr);
+  CDlgVideoList* page = m_window->m_pDlgChannel->TvPage();
+  ASSERT_NE(page, nullptr);
+  HWND rows = GetDlgItem(page->m_hWnd, IDC_PAGE_LIST);
+  ASSERT_GT(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0), kNhkSogo);
+  RECT row{LVIR_BOUNDS};
+  ASSERT_TRUE(SendMessageW(rows, LVM_GETITEMRECT, kNhkSogo, (LPARAM)&row));
+  const LPARAM at = MAKELPARAM((row.left + row.right) / 2, (row.top + row.bottom) / 2);
+  SendMessageW(rows, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(rows, WM_LBUTTONUP, 0, at);
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageW(rows, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) == kNhkSogo; }))
+      << "the click selects its row once it is no double click";
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(m_window->Player(), nullptr) << "a single click never tunes";
+
+  int channelOfNewEntry = -1;
+  m_steps.RunInModalLoop([&] {
+    HWND list = FindWindowW(u"#32770", u"予約録画");
+    ASSERT_NE(list, nullptr) << "the reservation list";
+    m_steps.RunInModalLoop([&] {
+      HWND property = FindWindowW(u"#32770", u"予約録画 追加");
+      ASSERT_NE(property, nullptr);
+      channelOfNewEntry = (int)SendDlgItemMessageW(property, IDC_RECORD_CHANNEL, CB_GETCURSEL, 0, 0);
+      Press(property, IDCANCEL);
+    });
+    Press(list, IDC_RESERVED_ADD);
+    Press(list, IDCANCEL);
+  });
+  Press(page->m_hWnd, IDC_TV_RESERVATIONS);
+  EXPECT_EQ(channelOfNewEntry, kNhkSogo);
+  EXPECT_EQ(m_window->m_reservations.GetCount(), 0);
 }
 
 }  // namespace

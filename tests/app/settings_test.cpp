@@ -29,21 +29,10 @@ class Settings : public ::testing::Test {
   }
 };
 
-class FakeWindow : public CMenuWndSettings {
- public:
-  BOOL player = FALSE;
-  std::vector<std::string> calls;
-
- protected:
-  void RecomputeVideoRect() override { calls.push_back("video rect"); }
-  void ApplyOsdChoice() override { calls.push_back("osd"); }
-  void ApplyPictureOffsets() override { calls.push_back("offsets"); }
-  BOOL HasPlayer() const override { return player; }
-};
 
 // Every value a fresh profile loads, as the settings list gives it.
 TEST_F(Settings, AFreshProfileGivesEveryDefault) {
-  FakeWindow w;
+  CMenuWndSettings w;
   w.LoadSettings();
   struct Row {
     int line;
@@ -82,19 +71,38 @@ TEST_F(Settings, AFreshProfileGivesEveryDefault) {
   EXPECT_EQ(w.m_strLastChannelType, CString(u"Video"));
   EXPECT_EQ(o.fontFace, CString(u"MS PGothic"));
   EXPECT_TRUE(w.m_strPrevFile.IsEmpty());
-  EXPECT_EQ(w.calls, (std::vector<std::string>{"video rect", "osd", "offsets"}));
+}
+
+// Each step the main window takes after a group of values finds the whole
+// group loaded, once per load and in the list's order.
+TEST_F(Settings, EachStepAfterItsValuesSeesThemLoaded) {
+  class StepsSeen : public CMenuWndSettings {
+   public:
+    std::vector<std::string> steps;
+
+   protected:
+    void RecomputeVideoRect() override { steps.push_back("video rect " + std::to_string(m_nVerticalRatio)); }
+    void ApplyOsdChoice() override { steps.push_back("osd " + std::to_string(m_osd.drawOnImage)); }
+    void ApplyPictureOffsets() override { steps.push_back("offsets " + std::to_string(m_nOffsets[7])); }
+  };
+  App().WriteProfileInt(u"Settings\\video", u"vertical_ratio", 9);
+  App().WriteProfileInt(u"Settings\\osd", u"draw_on_image", 1);
+  App().WriteProfileInt(u"Settings\\filter", u"offset_out_bottom", 4);
+  StepsSeen w;
+  w.LoadSettings();
+  EXPECT_EQ(w.steps, (std::vector<std::string>{"video rect 9", "osd 1", "offsets 4"}));
 }
 
 TEST_F(Settings, AnEmptyChannelTypeLoadsAsVideo) {
   App().WriteProfileString(u"Settings\\general", u"LastChannelType", u"");
-  FakeWindow w;
+  CMenuWndSettings w;
   w.LoadSettings();
   EXPECT_EQ(w.m_strLastChannelType, CString(u"Video"));
 }
 
 // Folders named by neither value are made under the documents folder and written back.
 TEST_F(Settings, FirstStartMakesTheSnapshotAndRecordingFolders) {
-  FakeWindow w;
+  CMenuWndSettings w;
   w.LoadSettings();
   const std::string documents = getenv("XDG_DOCUMENTS_DIR");
   for (const char* name : {"キャプチャフォルダ", "録画フォルダ"}) {
@@ -109,7 +117,7 @@ TEST_F(Settings, FirstStartMakesTheSnapshotAndRecordingFolders) {
 }
 
 TEST_F(Settings, SaveWritesTheSavedValuesInOrderAndTheyReadBack) {
-  FakeWindow w;
+  CMenuWndSettings w;
   w.LoadSettings();
   w.m_nVolume = 77;
   w.m_osd.fontFace = u"IPAGothic";
@@ -150,7 +158,7 @@ TEST_F(Settings, SaveWritesTheSavedValuesInOrderAndTheyReadBack) {
   };
   EXPECT_EQ(App().writes, expected);
 
-  FakeWindow again;
+  CMenuWndSettings again;
   again.LoadSettings();
   EXPECT_EQ(again.m_nVolume, 77);
   EXPECT_EQ(again.m_osd.fontFace, CString(u"IPAGothic"));
@@ -160,26 +168,24 @@ TEST_F(Settings, SaveWritesTheSavedValuesInOrderAndTheyReadBack) {
   EXPECT_EQ(again.m_strPrevFile, CString(u"C:\\録画\\a.ksv"));
 }
 
+// Without a player; the main window's tests load the settings while it plays.
 TEST_F(Settings, ScreenModeAtLoad) {
   struct Row {
     int line;
     int use, play, stored;
-    BOOL player;
     int before, expected;
   };
   const Row rows[] = {
-      {__LINE__, 1, 2, 3, FALSE, 1, 3},  // the play screen mode asks for the stored full-screen mode
-      {__LINE__, 1, 1, 3, FALSE, 1, 1},  // another play screen mode keeps the current one
-      {__LINE__, 0, 2, 3, FALSE, 1, 0},  // not used and nothing plays: normal
-      {__LINE__, 0, 2, 3, TRUE, 2, 2},   // not used while playing: kept
+      {__LINE__, 1, 2, 3, 1, 3},  // the play screen mode asks for the stored full-screen mode
+      {__LINE__, 1, 1, 3, 1, 1},  // another play screen mode keeps the current one
+      {__LINE__, 0, 2, 3, 1, 0},  // not used and nothing plays: normal
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "line " << row.line);
     App().WriteProfileInt(u"Settings\\video", u"use_play_screen_mode", row.use);
     App().WriteProfileInt(u"Settings\\video", u"play_screen_mode", row.play);
     App().WriteProfileInt(u"Settings\\video", u"full_screen", row.stored);
-    FakeWindow w;
-    w.player = row.player;
+    CMenuWndSettings w;
     w.m_nScreenMode = row.before;
     w.LoadSettings();
     EXPECT_EQ(w.m_nScreenMode, row.expected);
@@ -202,7 +208,7 @@ TEST_F(Settings, ChannelsOfAUserPresetAndOfABuiltInRegion) {
   App().WriteProfileString(u"PRESET2\\CH0", u"SName", u"ＮＨＫ総合");
   App().WriteProfileString(u"PRESET2\\CH1", u"SName", u"テレビ東京");
   App().WriteProfileInt(u"Settings\\general", u"region", -3);
-  FakeWindow w;
+  CMenuWndSettings w;
   w.LoadSettings();
   w.LoadChannelList();
   EXPECT_EQ(w.m_nChannelCount, 2);
@@ -250,7 +256,7 @@ TEST_F(Settings, ChannelsOfTheScannedTable) {
   DMB_CloseDevice(nullptr, 0);
   PelkoSetClockSpeed(1);
 
-  FakeWindow w;
+  CMenuWndSettings w;
   w.LoadSettings();
   w.LoadChannelList();
   EXPECT_EQ(w.m_nChannelCount, 3);

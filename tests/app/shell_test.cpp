@@ -3,9 +3,13 @@
 // copy-data hand-over, and the application's own services.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "AboutDlg.h"
 #include "Darv_1Seg.h"
@@ -53,6 +57,15 @@ CChannelItem Reservation(const WCHAR* station, int channel, int startHour, int s
   item.SetStart(2009, 1, 5, startHour, startMinute);
   item.SetEnd(2009, 1, 5, endHour, endMinute);
   return item;
+}
+
+// What was moved aside from a path unread.
+std::vector<std::filesystem::path> MovedAside(const std::string& path) {
+  std::vector<std::filesystem::path> found;
+  const std::string prefix = std::filesystem::path(path).filename().string() + ".unread-";
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+  return found;
 }
 
 std::string Fixture(const char* name) { return ReadBytes(std::string(APP_FIXTURES) + "/" + name); }
@@ -248,6 +261,115 @@ TEST_F(MainWindow, CarriesOutTheCommandLine) {
     EXPECT_EQ(App().opens, row.opens);
     ClosePlayer();
   }
+}
+
+// Linux paths begin with the switches' sign: one that names a file or folder is a path.
+TEST_F(MainWindow, TakesAnAbsolutePathOfThisSystemAsAPath) {
+  ScratchFolder folder;
+  folder.Write("rec.ksv", "");
+  folder.Write("x.tvpi", "");
+  const CString recording = PelkoUtf8ToUtf16(folder.Native("rec.ksv")).c_str();
+  const CString iepg = PelkoUtf8ToUtf16(folder.Native("x.tvpi")).c_str();
+  const CString here = PelkoUtf8ToUtf16(folder.Native()).c_str();
+  struct Row {
+    int line;
+    CString commandLine;
+    std::vector<CString> imports;
+    std::vector<CString> opens;
+  } rows[] = {
+      {ROW, recording, {}, {recording}},
+      {ROW, here, {}, {here}},
+      {ROW, u"/iEPG " + iepg, {iepg}, {}},
+      {ROW, u"/INSTANT " + recording, {}, {recording}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    ASSERT_NE(StartPlayer(row.commandLine), nullptr);
+    EXPECT_EQ(App().imports, row.imports);
+    EXPECT_EQ(App().opens, row.opens);
+    ClosePlayer();
+  }
+}
+
+// Reservations kept in a fifo nobody writes, or in a link to an endless
+// device, a play list and an iEPG file of either kind: each is left unread
+// with one message, and the window goes on.
+TEST_F(MainWindow, FifosAndEndlessDevicesAreLeftUnreadWithOneMessageEach) {
+  ScratchFolder folder;
+  const std::string reservations = std::string(std::getenv("XDG_DOCUMENTS_DIR")) + "/Pelko/Pelko.ksr";
+  std::filesystem::create_directories(std::filesystem::path(reservations).parent_path());
+  for (const char* kind : {"fifo", "zero"}) {
+    SCOPED_TRACE(kind);
+    const auto make = [&](const std::string& path, bool fifo) {
+      std::filesystem::remove(path);
+      if (fifo) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+      } else {
+        ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+      }
+    };
+    const bool fifo = std::string(kind) == "fifo";
+    make(reservations, fifo);
+    make(folder.Native("list.m3u"), fifo);
+    // Two links to the one device would be one list, read (and named) once.
+    make(folder.Native("list.pls"), !fifo);
+    make(folder.Native("x.tvpi"), fifo);
+    CMenuWnd* window = StartPlayer();
+    ASSERT_NE(window, nullptr);
+    std::vector<std::string> boxes = BoxesBesidesTheScanQuestion();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Pelko.ksr"), std::string::npos);
+    EXPECT_TRUE(window->m_reservations.IsEmpty());
+
+    window->CMenuWnd::OpenCommandLinePath(PelkoUtf8ToUtf16(folder.Native("list.m3u")).c_str());
+    boxes = BoxesBesidesTheScanQuestion();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("list.m3u"), std::string::npos);
+    CStringList lists;
+    lists.AddTail(PelkoUtf8ToUtf16(folder.Native("list.m3u")).c_str());
+    lists.AddTail(PelkoUtf8ToUtf16(folder.Native("list.pls")).c_str());
+    window->AddPathsToPlaylist(lists, -1);
+    boxes = BoxesBesidesTheScanQuestion();
+    ASSERT_EQ(boxes.size(), 1u) << "both lists named in one message";
+    EXPECT_NE(boxes[0].find("list.m3u"), std::string::npos);
+    EXPECT_NE(boxes[0].find("list.pls"), std::string::npos);
+
+    window->CMenuWnd::ImportIepgFile(PelkoUtf8ToUtf16(folder.Native("x.tvpi")).c_str());
+    boxes = BoxesBesidesTheScanQuestion();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("x.tvpi"), std::string::npos);
+    EXPECT_TRUE(window->m_reservations.IsEmpty());
+    EXPECT_TRUE(IsWindow(window->m_hWnd));
+    ClosePlayer();
+    EXPECT_EQ(MovedAside(reservations).size(), 1u);
+    for (const std::filesystem::path& aside : MovedAside(reservations)) std::filesystem::remove(aside);
+  }
+  std::filesystem::remove(reservations);
+}
+
+// Settings cut off inside a line are damage: the user hears of it at the
+// start, as of a damaged list file, and the file as found is kept.
+TEST_F(MainWindow, SettingsCutOffInsideALineAreToldAtTheStart) {
+  ASSERT_NE(StartPlayer(), nullptr);
+  ClosePlayer();
+  const std::string hive = std::string(std::getenv("XDG_CONFIG_HOME")) + "/pelko/user.reg";
+  std::string text = ReadBytes(hive);
+  const size_t value = text.rfind("=dword:");
+  ASSERT_NE(value, std::string::npos);
+  text.resize(value + 9);
+  {
+    std::ofstream(hive + ".cut", std::ios::binary) << text;
+  }
+  std::filesystem::rename(hive + ".cut", hive);
+
+  ASSERT_NE(StartPlayer(), nullptr);
+  const std::vector<std::string> boxes = BoxesBesidesTheScanQuestion();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("user.reg"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("user.reg.damaged-"), std::string::npos) << "names the kept file: " << boxes[0];
+  ClosePlayer();
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(hive).parent_path()))
+    if (entry.path().filename().string().rfind("user.reg.damaged-", 0) == 0) std::filesystem::remove(entry.path());
 }
 
 TEST_F(MainWindow, TakesOnlyWellFormedCopyData) {

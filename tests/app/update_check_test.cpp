@@ -9,7 +9,10 @@
 
 #include "MenuWndSettings.h"
 #include "UpdateInfo.h"
+#include "dialogs_scan_ids.h"
+#include "first_start_support.h"
 #include "lists_test_support.h"
+#include "user/messagebox.h"
 
 using namespace app_test;
 using foundation_test::ReadBytes;
@@ -22,25 +25,42 @@ class UpdateWindow : public CMenuWndSettings {
   explicit UpdateWindow(const ScratchFolder& folder) {
     m_strProgramFolder = foundation_test::WinPathOf(folder.Native(""));
   }
-  std::vector<CString> prompts;
-  std::vector<CString> questions;
-  INT_PTR promptAnswer = IDOK;
-  int questionAnswer = IDYES;
 
  protected:
   void GetVersionNumbers(CString& text, int* a, int* b, int* c, int* d) override {
     text = u"1, 0, 2, 0";
     *a = 1, *b = 0, *c = 2, *d = 0;
   }
-  INT_PTR ShowUpdatePrompt(const CString& message) override {
-    prompts.push_back(message);
-    return promptAnswer;
-  }
-  int AskYesNo(const CString& message) override {
-    questions.push_back(message);
-    return questionAnswer;
-  }
 };
+
+// What one check asked: the update prompt's messages and the message boxes' texts.
+struct Asked {
+  std::vector<CString> prompts;
+  std::vector<std::u16string> questions;
+};
+
+// Runs one check as the window does, answering the update prompt (the player's
+// dialog, from inside its modal loop) and any message box.
+Asked Check(UpdateWindow& window, int promptAnswer = IDOK, int questionAnswer = IDYES) {
+  Asked asked;
+  PelkoClearMessageBoxHistory();
+  PelkoSetMessageBoxPolicy([questionAnswer](const PelkoMessageBoxRecord&) { return questionAnswer; });
+  app_test::RunInNextMessageLoop([&] {
+    HWND prompt = FindWindowW(u"#32770", u"アップデート");
+    if (prompt == nullptr) return;
+    WCHAR text[512] = {};
+    GetDlgItemTextW(prompt, IDC_UPDATE_MESSAGE, text, 512);
+    asked.prompts.emplace_back(text);
+    SendMessageW(prompt, WM_COMMAND, MAKEWPARAM(promptAnswer, BN_CLICKED), (LPARAM)GetDlgItem(prompt, promptAnswer));
+  });
+  EXPECT_EQ(window.OnCheckUpdate(1, 0), 1);
+  // Without a prompt the steps run here, finding none.
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  for (const PelkoMessageBoxRecord& box : PelkoMessageBoxHistory()) asked.questions.push_back(box.text);
+  PelkoSetMessageBoxPolicy(nullptr);
+  return asked;
+}
 
 struct Row {
   int line;
@@ -93,14 +113,13 @@ TEST(UpdateCheck, Table) {
     window.m_bUpdateProg = row.updateProg;
 
     EXPECT_EQ(window.OnCheckUpdate(0, 0), 0);
-    EXPECT_TRUE(window.prompts.empty());
-    EXPECT_EQ(window.OnCheckUpdate(1, 0), 1);
-    ASSERT_EQ(window.prompts.size(), row.prompted ? 1u : 0u);
+    const Asked seen = Check(window);
+    ASSERT_EQ(seen.prompts.size(), row.prompted ? 1u : 0u);
     if (row.prompted) {
-      EXPECT_NE(window.prompts[0].Find(u"1.0.2.1"), -1) << "the message names the offered version";
+      EXPECT_NE(seen.prompts[0].Find(u"1.0.2.1"), -1) << "the message names the offered version";
     }
     const bool asked = row.opened[0] != 0;
-    EXPECT_EQ(window.questions.size(), asked ? 1u : 0u) << "the site is offered only when there is one to open";
+    EXPECT_EQ(seen.questions.size(), asked ? 1u : 0u) << "the site is offered only when there is one to open";
     // The opener runs as a process of its own: wait for what it writes.
     for (int wait = 0; asked && ReadBytes(log).empty() && wait < 500; ++wait) usleep(10000);
     EXPECT_EQ(ReadBytes(log), row.opened);
@@ -116,11 +135,26 @@ TEST(UpdateCheck, AnUpdaterThatCannotStartOffersTheSite) {
   WriteBytes(folder.Native("Pelko.ini"), "[server]\nurl=https://example.com/\n[Pelko]\nversion=9.0.0.0\npath=C:\\x y\\\n");
   setenv("PELKO_OPENER", "/bin/true", 1);
   UpdateWindow window(folder);
-  window.questionAnswer = IDNO;
-  window.OnCheckUpdate(1, 0);
-  EXPECT_EQ(window.prompts.size(), 1u);
-  EXPECT_EQ(window.questions.size(), 1u);
+  const Asked seen = Check(window, IDOK, IDNO);
+  EXPECT_EQ(seen.prompts.size(), 1u);
+  EXPECT_EQ(seen.questions.size(), 1u);
   unsetenv("PELKO_OPENER");
+}
+
+// The updater is a program of the program folder named by its Windows name:
+// the built one is found and started with the path as one argument.
+TEST(UpdateCheck, TheUpdaterOfTheProgramFolderStartsWithThePath) {
+  ScratchFolder folder;
+  const std::string log = folder.Native("updater.txt");
+  std::ofstream(folder.Native("Vintrels")) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << log << "'\n";
+  chmod(folder.Native("Vintrels").c_str(), 0700);
+  WriteBytes(folder.Native("Pelko.ini"), "[server]\nurl=https://example.com/\n[Pelko]\nversion=9.0.0.0\npath=C:\\x y\\\n");
+  UpdateWindow window(folder);
+  const Asked seen = Check(window, IDOK, IDNO);
+  EXPECT_EQ(seen.prompts.size(), 1u);
+  EXPECT_TRUE(seen.questions.empty()) << "the updater started: no site is offered";
+  for (int wait = 0; ReadBytes(log).empty() && wait < 500; ++wait) usleep(10000);
+  EXPECT_EQ(ReadBytes(log), "C:\\x y\\\n");
 }
 
 TEST(UpdateCheck, TheSiteIsNotOpenedWhenTheUserSaysNo) {
@@ -128,14 +162,11 @@ TEST(UpdateCheck, TheSiteIsNotOpenedWhenTheUserSaysNo) {
   WriteBytes(folder.Native("Pelko.ini"), "[server]\nurl=https://example.com/\n[Pelko]\nversion=9.0.0.0\n");
   setenv("PELKO_OPENER", "/bin/false", 1);
   UpdateWindow window(folder);
-  window.questionAnswer = IDNO;
-  window.OnCheckUpdate(1, 0);
-  EXPECT_EQ(window.questions.size(), 1u);
-  window.promptAnswer = IDCANCEL;
+  EXPECT_EQ(Check(window, IDOK, IDNO).questions.size(), 1u);
   WriteBytes(folder.Native("Pelko.ini"), "[server]\nurl=https://example.com/\n[Pelko]\nversion=9.0.0.0\n");
-  window.OnCheckUpdate(1, 0);
-  EXPECT_EQ(window.prompts.size(), 2u);
-  EXPECT_EQ(window.questions.size(), 1u) << "a declined update asks nothing more";
+  const Asked declined = Check(window, IDCANCEL);
+  EXPECT_EQ(declined.prompts.size(), 1u);
+  EXPECT_TRUE(declined.questions.empty()) << "a declined update asks nothing more";
   unsetenv("PELKO_OPENER");
 }
 

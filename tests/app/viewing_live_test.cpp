@@ -20,6 +20,9 @@
 #include "display/framebuffer.h"
 #include "dshow/renderhooks.h"
 #include "engine_test_support.h"
+#include "live_main_window.h"
+#include "paths/knownfolders.h"
+#include "paths/pathmap.h"
 #include "scratch_folder.h"
 #include "shell_test_support.h"
 #include "user/input_injection.h"
@@ -58,16 +61,8 @@ double MeanVolume(const std::string& wav) {
   return std::stod(match[1]);
 }
 
-class ViewingLive : public testing::Test {
+class ViewingLive : public live_window::LiveMainWindow {
  protected:
-  static void SetUpTestSuite() { LiveEnvironment::Register(); }
-  static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
-  void SetUp() override {
-    LiveEnvironment::PlaySampleBroadcast();
-  }
-  void TearDown() override {
-    if (App().GetMainWndHandle() != nullptr) ClosePlayer();
-  }
   // A few more pictures drawn, then the window's own messages.
   void Settle(DrawnFrames& frames, int count = 6) {
     const int now = frames.Count();
@@ -135,11 +130,9 @@ std::string StoredName(int slot) {
 }
 
 TEST_F(ViewingLive, TheStationsPictureTakesItsShapeBrightensAndItsSoundFollowsTheVolume) {
-  CMenuWnd* window = StartPlayer();
+  CMenuWnd* window = StartWindow();
   ASSERT_NE(window, nullptr);
-  KeepPlaylistInHome(window);
   const HWND hwnd = window->m_hWnd;
-  AfxGetApp()->WriteProfileInt(u"Settings\\general", u"region", 31);
   AfxGetApp()->WriteProfileInt(u"Settings\\video", u"brightness", 128);
   const int index = app_test::StationIndex(kStationKHz);
   ASSERT_GE(index, 0);
@@ -183,6 +176,45 @@ TEST_F(ViewingLive, TheStationsPictureTakesItsShapeBrightensAndItsSoundFollowsTh
   const double fullDb = MeanVolume(full), quarterDb = MeanVolume(quarter);
   EXPECT_LT(fullDb, 0.0);
   EXPECT_NEAR(fullDb - quarterDb, 25.0, 0.5) << fullDb << " dB and " << quarterDb << " dB";
+}
+
+bool Registered(const WCHAR* clsidKey) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, clsidKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// Filter servers whose registration was lost are registered again from the
+// installation folder when a channel starts, and the channel plays.
+TEST_F(ViewingLive, AChannelStartRegistersLostFilterServersAgainAndPlays) {
+  constexpr const WCHAR* kSourceKey = u"CLSID\\{E846201A-5A69-4622-8F49-C6582B89C744}\\InprocServer32";
+  constexpr const WCHAR* kSplitterKey = u"CLSID\\{63108C3D-A3E8-420B-8BFA-849C8FEDF852}\\InprocServer32";
+  CMenuWnd* window = StartWindow();
+  ASSERT_NE(window, nullptr);
+  // The player as installed: its folder holds regsvr32 and the servers under their built names.
+  const std::string installed = std::string(SOURCE_FILTER_MODULE).substr(0, std::string(SOURCE_FILTER_MODULE).rfind('/'));
+  ASSERT_EQ(installed, PelkoProgramFolder());
+  AfxGetApp()->WriteProfileString(u"", u"Install_Dir", PelkoFromNativePath(installed).c_str());
+  LiveEnvironment::Unregister();
+  ASSERT_FALSE(Registered(kSourceKey));
+  ASSERT_FALSE(Registered(kSplitterKey));
+
+  const int index = app_test::StationIndex(kStationKHz);
+  ASSERT_GE(index, 0);
+  DrawnFrames frames;
+  // A start that fails shows the playback error box: closed, so that the test goes on to say so.
+  app_test::RunInNextMessageLoop([] {
+    if (HWND box = FindWindowW(u"#32770", u"再生エラー")) PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  window->OnChannelCommand(ID_CHANNEL_FIRST + index);
+  EXPECT_TRUE(Registered(kSourceKey));
+  EXPECT_TRUE(Registered(kSplitterKey));
+  ASSERT_NE(window->Player(), nullptr) << "the channel started";
+  EXPECT_TRUE(PumpUntil([&] { return frames.Count() >= 8; }, kPatienceMs)) << "pictures";
+  app_test::KeepWindowPicture(window->m_hWnd, "registered_again_playing.png");
+  ClosePlayer();
+  LiveEnvironment::Register();
 }
 
 TEST_F(ViewingLive, ADroppedRecordingResumesWhereItStoppedAfterARestartAndStartsOverOnceEnded) {

@@ -16,11 +16,15 @@
 
 #include "BaseVideoPlayer.h"
 #include "DlgErrorBox.h"
+#include "DlgUpdate.h"
 #include "FullControl.h"
 #include "MenuWnd.h"
 #include "OpenFileAnswer.h"
 #include "QuarnApp.h"
+#include "SkinButton.h"
 #include "SkinScrollStatic.h"
+#include "SkinSliderCtrl.h"
+#include "SkinSliderSearchCtrl.h"
 #include "SystemTray.h"
 #include "base/unicode.h"
 #include "commdlg/open_file_name.h"
@@ -30,6 +34,7 @@
 #include "display/framebuffer.h"
 #include "display/taskbar_tabs.h"
 #include "first_start_support.h"
+#include "paths/pathmap.h"
 #include "playback_recorders.h"
 #include "shell/notify_icon.h"
 #include "test_support.h"
@@ -56,6 +61,9 @@ class ViewingMenuWnd : public app_test::RecordedPlayersMenuWnd {
     calls.clear();
     return taken;
   }
+  HWND VolumeSlider() const { return m_pVolumeSlider->GetSafeHwnd(); }
+  HWND SeekSlider() const { return m_pSeekSlider->GetSafeHwnd(); }
+  using CMenuWnd::FrameButton;
 };
 
 class ViewingApp : public CQuarnApp {
@@ -336,6 +344,12 @@ TEST_F(ViewingWindow, OpenPathRecordsCommandLinePathsAndThePlayListPagesFile) {
   Settle();
   EXPECT_EQ(Playlist(), (Names{"*b.ksv"}));
   EXPECT_EQ(Playing(), "b.ksv");
+  // A path of this system, as the command line gives it, plays as well.
+  const CString native = PelkoUtf8ToUtf16(m_folder.Native("b.ksv")).c_str();
+  m_window->OpenCommandLinePath(native);
+  Settle();
+  ASSERT_NE(m_window->Current(), nullptr);
+  EXPECT_EQ(m_window->Current()->sourceName, native);
 
   const CString other = Win("a.ksv");
   EXPECT_EQ(SendMessageW(m_hwnd, WM_PLAY_FILE, reinterpret_cast<WPARAM>(other.GetString()), 0), 1);
@@ -343,25 +357,15 @@ TEST_F(ViewingWindow, OpenPathRecordsCommandLinePathsAndThePlayListPagesFile) {
   EXPECT_EQ(m_window->m_nPlaylistIndex, 0);
   const CString empty = Win("empty.ksv");
   File("empty.ksv", "");
-  // An empty file is refused with the playback error box; its OK goes back.
-  std::u16string told;
-  std::thread ok([&told] {
-    for (int tries = 0; tries < 2000; ++tries) {
-      // Shown only once its text is in place.
-      HWND box = FindWindowW(u"#32770", u"再生エラー");
-      if (box != nullptr && IsWindowVisible(box)) {
-        WCHAR text[512] = {};
-        GetDlgItemTextW(box, IDC_ERROR_TEXT, text, 512);
-        told = text;
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
+  // An empty file is refused with the playback error box, a message box where
+  // no person sees the screen; its OK goes back.
+  PelkoClearMessageBoxHistory();
   EXPECT_EQ(SendMessageW(m_hwnd, WM_PLAY_FILE, reinterpret_cast<WPARAM>(empty.GetString()), 0), 0);
-  ok.join();
-  EXPECT_EQ(told, std::u16string(CDlgErrorBox::BuildMessage(S_OK, CDlgErrorBox::kModeEmptyFile)));
+  ASSERT_EQ(PelkoMessageBoxHistory().size(), 1u);
+  EXPECT_EQ(PelkoMessageBoxHistory()[0].caption, u"再生エラー");
+  const std::u16string told = PelkoMessageBoxHistory()[0].text;
+  EXPECT_EQ(told, std::u16string(CDlgErrorBox::BuildMessage(S_OK, CDlgErrorBox::kModeEmptyFile, empty)));
+  EXPECT_NE(told.find(empty.GetString()), std::u16string::npos) << "the box names the file";
   // A file player stops on the page's request; live television does not.
   ASSERT_TRUE(m_window->PlayPlaylistCurrent());
   EXPECT_EQ(SendMessageW(m_hwnd, WM_STOP_FILE_PLAYBACK, 0, 0), 1);
@@ -506,7 +510,66 @@ TEST_F(ViewingWindow, SeekingJumpsStepsAndTheSliderAndTheEndOfAShortMedium) {
   EXPECT_EQ(m_window->m_nPlayStateCode, kStatePaused);
 }
 
+// A drag on the frame's sliders, and on the full-screen panel's volume, ends
+// where the thumb was let go: the press and the moves come faster than the quarter-second
+// telling, and the release tells the last position.
+TEST_F(ViewingWindow, ASliderLetGoAppliesWhereItsThumbWasLeft) {
+  PlayAFile();
+  m_window->Current()->duration = 600LL * 10000000;
+  m_window->SetMediaLength(m_window->Current()->duration);
+  auto dragAndCheck = [&](HWND slider, bool volume) {
+    ASSERT_TRUE(IsWindowVisible(slider));
+    ASSERT_TRUE(IsWindowEnabled(slider));
+    RECT client{};
+    GetClientRect(slider, &client);
+    const int y = client.bottom / 2;
+    // Sent, not posted: no timer can come between the press, the move and the release.
+    SendMessageW(slider, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right / 4, y));
+    const int pressed = (int)SendMessageW(slider, TBM_GETPOS, 0, 0);
+    SendMessageW(slider, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.right * 3 / 4, y));
+    SendMessageW(slider, WM_LBUTTONUP, 0, MAKELPARAM(client.right * 3 / 4, y));
+    const int left = (int)SendMessageW(slider, TBM_GETPOS, 0, 0);
+    ASSERT_GT(left, pressed);
+    Settle();
+    if (volume) {
+      EXPECT_EQ(m_window->m_nVolume, left);
+    } else {
+      const int range = (int)SendMessageW(slider, TBM_GETRANGEMAX, 0, 0);
+      EXPECT_EQ(m_window->Current()->position, m_window->Current()->duration * left / range);
+    }
+  };
+  {
+    SCOPED_TRACE("the frame's volume slider");
+    dragAndCheck(m_window->VolumeSlider(), true);
+  }
+  {
+    SCOPED_TRACE("the frame's seek slider");
+    dragAndCheck(m_window->SeekSlider(), false);
+  }
+  Command(ID_FULL_SCREEN);
+  ASSERT_EQ(m_window->m_nScreenMode, 2);
+  m_window->ShowControlPanel(1);
+  Settle();
+  CFullControl* panel = m_window->m_pFullControl.get();
+  ASSERT_NE(panel, nullptr);
+  {
+    SCOPED_TRACE("the panel's volume slider");
+    dragAndCheck(panel->Control(kVolumeSlider)->m_hWnd, true);
+  }
+  Command(ID_ESCAPE_FULL_SCREEN);
+}
+
 // ---- Shape ----
+
+// A start names what plays on the message line; the picture's shape, which
+// the start hands on, does not take the line from it.
+TEST_F(ViewingWindow, AStartNamesWhatPlaysOnTheMessageLine) {
+  PlayAFile();
+  EXPECT_EQ(LastOsd(), "movie.ksv");
+  PlayFirstChannel();
+  Settle();
+  EXPECT_EQ(LastOsd(), "局0");
+}
 
 TEST_F(ViewingWindow, ForcedRatiosAndTheDecodersAspectShapeThePicture) {
   PlayAFile();  // the recorder's picture is 320 x 180
@@ -556,6 +619,109 @@ TEST_F(ViewingWindow, ForcedRatiosAndTheDecodersAspectShapeThePicture) {
     EXPECT_EQ(m_window->DisplayHeight(), row.height) << "row at line " << row.line;
   }
   m_window->m_nOffsets[0] = 0;
+}
+
+// Offsets changed while a picture plays shape it as soon as the settings are
+// loaded again, not at the decoder's next size report; a forced shape stays.
+TEST_F(ViewingWindow, NewPictureOffsetsShapeThePlayingPictureAtOnce) {
+  PlayAFile();  // the recorder's picture is 320 x 180
+  ASSERT_EQ(SendMessageW(m_hwnd, WM_VIDEO_SIZE_CHANGED, MAKELONG(180, 320), MAKELONG(9, 16)), 1);
+  ASSERT_EQ(m_window->VideoRect().Width(), 320);
+  struct Row {
+    int ratio;  // the stored shape; 1 forces 4:3
+    int inLeft, outLeft;
+    int width;
+    SIZE picture;  // at least 320 wide in the window
+    int line;
+  };
+  for (const Row& row : {Row{0, 8, 20, 325, {325, 180}, __LINE__}, Row{0, 0, 0, 320, {320, 180}, __LINE__},
+                         Row{1, 8, 20, 240, {320, 240}, __LINE__}}) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    if (row.ratio == 1) Command(ID_RATIO_4_3);
+    WriteRegistryInt(u"Settings\\video", u"screen_ratio", row.ratio);
+    WriteRegistryInt(u"Settings\\filter", u"offset_in_left", row.inLeft);
+    WriteRegistryInt(u"Settings\\filter", u"offset_out_left", row.outLeft);
+    EXPECT_EQ(SendMessageW(m_hwnd, WM_OPTIONS_APPLIED, 0, 0), 1);
+    Settle();
+    EXPECT_EQ(m_window->DisplayWidth(), row.width);
+    EXPECT_EQ(m_window->DisplayHeight(), 180);
+    EXPECT_EQ(m_window->CurrentSurface()->displayWidth, row.width);
+    EXPECT_EQ(m_window->VideoRect().Width(), row.picture.cx) << "the window takes the picture's new shape";
+    EXPECT_EQ(m_window->VideoRect().Height(), row.picture.cy);
+  }
+  // The decoder's report under the forced shape is the one the natural shape takes up.
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_VIDEO_SIZE_CHANGED, MAKELONG(180, 320), MAKELONG(3, 4)), 0);
+  WriteRegistryInt(u"Settings\\video", u"screen_ratio", 0);
+  Command(ID_RATIO_NORMAL);
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_OPTIONS_APPLIED, 0, 0), 1);
+  Settle();
+  ASSERT_EQ(m_window->DisplayWidth(), 249);
+
+  // Offsets that keep the shape leave the window as the user sized it.
+  RECT sized{};
+  GetWindowRect(m_hwnd, &sized);
+  sized.right += 100;
+  sized.bottom += 60;
+  MoveWindow(m_hwnd, sized.left, sized.top, sized.right - sized.left, sized.bottom - sized.top, TRUE);
+  Settle();
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_OPTIONS_APPLIED, 0, 0), 1);
+  Settle();
+  RECT after{};
+  GetWindowRect(m_hwnd, &after);
+  EXPECT_TRUE(EqualRect(&after, &sized));
+  EXPECT_EQ(m_window->DisplayWidth(), 249);
+
+  // The next start's picture waits for its own report.
+  Command(ID_STOP);
+  PlayAFile();
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_OPTIONS_APPLIED, 0, 0), 1);
+  Settle();
+  EXPECT_EQ(m_window->DisplayWidth(), 320);
+}
+
+// OK on the option sheet with the other drawer chosen: the drawer that had the
+// message line lets go of it and the next message goes to the chosen one;
+// without a connected decoder the surface draws and takes the style.
+TEST_F(ViewingWindow, TheOsdDrawerChosenOnTheOptionSheetTakesTheLine) {
+  PlayAFile();
+  RecordingPlayer* player = m_window->Current();
+  RecordingSurface* surface = m_window->CurrentSurface();
+  const CString volume = u" ボリューム : 80 % ";  // the last message the settings show
+  auto okWithDrawOnImage = [&](DWORD onImage) {
+    app_test::RunInNextMessageLoop([onImage] {
+      WriteRegistryInt(u"Settings\\osd", u"draw_on_image", onImage);
+      PostMessageW(FindWindowW(u"OptionWindow_Pelko", nullptr), WM_COMMAND, IDOK, 0);
+    });
+    Command(ID_OPTIONS);
+    EXPECT_FALSE(m_window->m_bOptionsOpen);
+  };
+
+  m_window->ShowOsdText(0, u"一時の行");
+  ASSERT_EQ(surface->osd.back(), CString(u"一時の行"));
+  okWithDrawOnImage(1);
+  EXPECT_TRUE(m_window->m_osd.drawOnImage);
+  EXPECT_TRUE(surface->osd.back().IsEmpty()) << "the surface's line went";
+  ASSERT_FALSE(player->imageOsd.empty());
+  EXPECT_EQ(player->imageOsd.back(), volume);
+
+  m_window->ShowOsdText(0, u"一時の行");
+  ASSERT_EQ(player->imageOsd.back(), CString(u"一時の行"));
+  okWithDrawOnImage(0);
+  EXPECT_FALSE(m_window->m_osd.drawOnImage);
+  EXPECT_TRUE(player->imageOsd.back().IsEmpty()) << "the decoder's line went";
+  EXPECT_EQ(surface->osd.back(), volume);
+
+  // A page's Apply asks for the decoder while none is connected: the surface
+  // keeps the line and takes the new style.
+  player->decoderConnected = 0;
+  WriteRegistryInt(u"Settings\\osd", u"draw_on_image", 1);
+  m_window->calls.clear();
+  EXPECT_EQ(SendMessageW(m_hwnd, WM_OPTIONS_APPLIED, 0, 0), 1);
+  EXPECT_FALSE(m_window->m_osd.drawOnImage);
+  const std::vector<std::string>& calls = m_window->calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "surface.SetOSDStyle"), calls.end());
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "player.SetOSDStyle"), calls.end());
+  EXPECT_EQ(surface->osd.back(), volume);
 }
 
 // The start lays the picture out in the idle 320 x 240 shape before the
@@ -611,6 +777,160 @@ TEST_F(ViewingWindow, ScreenModesFullScreenOnlyWithAPictureEscAndMaximise) {
   EXPECT_EQ(m_window->VideoRect().Height(), 180);
 }
 
+// The framebuffer's pixels of a rectangle of the window's client area.
+std::vector<DWORD> Pixels(HWND window, const RECT& rect) {
+  std::vector<DWORD> pixels;
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left; x < rect.right; ++x) {
+      DWORD argb = 0;
+      PelkoFramebufferPixel(window, x, y, &argb);
+      pixels.push_back(argb);
+    }
+  return pixels;
+}
+
+RECT ChildRect(HWND parent, HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// The volume knob stands out of the wedge-shaped track, over the frame's own
+// picture: after a drag the frame shows the knob only where it was let go.
+TEST_F(ViewingWindow, AVolumeDragLeavesNoKnobBehind) {
+  PlayAFile();
+  const HWND slider = m_window->VolumeSlider();
+  ASSERT_TRUE(IsWindowVisible(slider));
+  RECT client{};
+  GetClientRect(slider, &client);
+  const int y = client.bottom / 2;
+  SendMessageW(slider, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right * 3 / 4, y));
+  SendMessageW(slider, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.right / 4, y));
+  SendMessageW(slider, WM_LBUTTONUP, 0, MAKELPARAM(client.right / 4, y));
+  Settle();
+  UpdateWindow(m_hwnd);
+  // The bar above the slider too: the knob is taller than the wedge's thin end.
+  RECT around = ChildRect(m_hwnd, slider);
+  InflateRect(&around, 4, 4);
+  const std::vector<DWORD> dragged = Pixels(m_hwnd, around);
+  app_test::KeepWindowPicture(m_hwnd, "volume_after_drag.png");
+  InvalidateRect(m_hwnd, nullptr, TRUE);
+  InvalidateRect(slider, nullptr, TRUE);
+  Settle();
+  UpdateWindow(m_hwnd);
+  app_test::KeepWindowPicture(m_hwnd, "volume_painted_again.png");
+  EXPECT_TRUE(Pixels(m_hwnd, around) == dragged) << "the frame painted again shows the slider as the drag left it";
+}
+
+// The settings loaded again while a player shows full screen or maximised
+// keep that mode: the window keeps its place, the frame controls stay as the
+// mode has them, and Esc brings back the normal window with its controls.
+TEST_F(ViewingWindow, TheScreenModeOutlivesTheOptionSheetItsPagesAndAChannelScan) {
+  PlayFirstChannel();
+  const RECT normal = [&] { RECT r{}; GetWindowRect(m_hwnd, &r); return r; }();
+  const HWND volume = m_window->VolumeSlider();
+  ASSERT_TRUE(IsWindowVisible(volume));
+  const RECT volumeAt = ChildRect(m_hwnd, volume);
+  const std::vector<DWORD> volumeShown = Pixels(m_hwnd, volumeAt);
+  app_test::KeepWindowPicture(m_hwnd, "screen_mode_before.png");
+
+  const std::function<void()> paths[] = {
+      [&] {
+        std::thread ok = PressOnOptionSheet(IDOK);
+        Command(ID_OPTIONS);
+        ok.join();
+      },
+      [&] { EXPECT_EQ(SendMessageW(m_hwnd, WM_OPTIONS_APPLIED, 0, 0), 1); },
+      [&] {
+        // Cancelled from inside the scan dialog's own message loop.
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+          if (HWND scan = FindWindowW(kScanWindowClass, nullptr)) PostMessageW(scan, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(ID_CHANNEL_SCAN);
+        KillTimer(nullptr, timer);
+      },
+  };
+  const char* const pathNames[] = {"OK on the option sheet", "a page's Apply", "a channel scan"};
+  struct Mode {
+    UINT command;
+    int screenMode;
+  };
+  for (const Mode mode : {Mode{ID_FULL_SCREEN, 2}, Mode{ID_MAXIMIZE, 1}}) {
+    for (size_t p = 0; p < std::size(paths); ++p) {
+      SCOPED_TRACE(testing::Message() << "screen mode " << mode.screenMode << ", " << pathNames[p]);
+      Command(mode.command);
+      ASSERT_EQ(m_window->m_nScreenMode, mode.screenMode);
+      RECT inMode{};
+      GetWindowRect(m_hwnd, &inMode);
+      paths[p]();
+      Settle();
+      EXPECT_EQ(m_window->m_nScreenMode, mode.screenMode);
+      RECT after{};
+      GetWindowRect(m_hwnd, &after);
+      EXPECT_TRUE(EqualRect(&after, &inMode));
+      EXPECT_EQ(IsWindowVisible(volume) != FALSE, mode.screenMode < 2) << "the frame controls as the mode has them";
+      if (p == 0 && mode.screenMode == 2) app_test::KeepWindowPicture(m_hwnd, "screen_mode_full_after_options.png");
+
+      Command(ID_ESCAPE_FULL_SCREEN);
+      EXPECT_EQ(m_window->m_nScreenMode, 0);
+      GetWindowRect(m_hwnd, &after);
+      EXPECT_TRUE(EqualRect(&after, &normal)) << "back at " << normal.left << "," << normal.top << " "
+                                              << normal.right - normal.left << "x" << normal.bottom - normal.top;
+      EXPECT_TRUE(IsWindowVisible(volume));
+      EXPECT_TRUE(Pixels(m_hwnd, volumeAt) == volumeShown) << "the volume slider is painted where it was";
+    }
+  }
+  app_test::KeepWindowPicture(m_hwnd, "screen_mode_after_esc.png");
+
+  // The compact kind: a player without a picture keeps the bar.
+  Command(ID_STOP);
+  m_window->hasVideo = 0;
+  PlayFirstChannel();
+  Command(ID_TOGGLE_SKIN_LAYOUT);
+  ASSERT_EQ(m_window->m_nLayoutKind, kLayoutCompact);
+  RECT bar{};
+  GetWindowRect(m_hwnd, &bar);
+  for (size_t p = 0; p < std::size(paths); ++p) {
+    SCOPED_TRACE(testing::Message() << "compact kind, " << pathNames[p]);
+    paths[p]();
+    Settle();
+    EXPECT_EQ(m_window->m_nLayoutKind, kLayoutCompact);
+    EXPECT_EQ(m_window->m_nScreenMode, 0);
+    RECT after{};
+    GetWindowRect(m_hwnd, &after);
+    EXPECT_TRUE(EqualRect(&after, &bar));
+  }
+  app_test::KeepWindowPicture(m_hwnd, "screen_mode_compact_after_scan.png");
+}
+
+// The compact bar has no capture or channel-list button, and OK on the option
+// sheet does not bring them back: the bar looks as it did.
+TEST_F(ViewingWindow, TheCompactBarKeepsItsControlsAfterTheOptionSheet) {
+  m_window->hasVideo = 0;
+  PlayFirstChannel();
+  Command(ID_TOGGLE_SKIN_LAYOUT);
+  ASSERT_EQ(m_window->m_nLayoutKind, kLayoutCompact);
+  const HWND capture = m_window->FrameButton(kCaptureButton)->GetSafeHwnd();
+  const HWND channelList = m_window->FrameButton(kChannelListButton)->GetSafeHwnd();
+  ASSERT_FALSE(IsWindowVisible(capture));
+  ASSERT_FALSE(IsWindowVisible(channelList));
+  RECT client{};
+  GetClientRect(m_hwnd, &client);
+  const std::vector<DWORD> bar = Pixels(m_hwnd, client);
+  app_test::KeepWindowPicture(m_hwnd, "compact_before_options.png");
+
+  std::thread ok = PressOnOptionSheet(IDOK);
+  Command(ID_OPTIONS);
+  ok.join();
+  Settle();
+  ASSERT_EQ(m_window->m_nLayoutKind, kLayoutCompact);
+  app_test::KeepWindowPicture(m_hwnd, "compact_after_options.png");
+  EXPECT_FALSE(IsWindowVisible(capture));
+  EXPECT_FALSE(IsWindowVisible(channelList));
+  EXPECT_TRUE(Pixels(m_hwnd, client) == bar) << "the bar as it was";
+}
+
 TEST_F(ViewingWindow, OnTopStatesExcludeEachOtherAndSurviveTheOptionSheet) {
   auto topmost = [&] { return (GetWindowLongW(m_hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
   Command(ID_ALWAYS_ON_TOP);
@@ -633,6 +953,38 @@ TEST_F(ViewingWindow, OnTopStatesExcludeEachOtherAndSurviveTheOptionSheet) {
   // The sheet's own Apply does the same.
   EXPECT_EQ(SendMessageW(m_hwnd, WM_OPTIONS_APPLIED, 0, 0), 1);
   EXPECT_TRUE(topmost());
+}
+
+// An updater's information file in the program folder brings up the update
+// prompt; put off for a week, the next check within the week asks nothing.
+TEST_F(ViewingWindow, TheUpdateQuestionPutOffForAWeekIsNotAskedAgainWithinIt) {
+  const std::string ini = PelkoToNativePath(m_window->m_strProgramFolder + u"Pelko.ini");
+  int prompts = 0;
+  CString message;
+  auto answerNoForAWeek = [&] {
+    HWND prompt = FindWindowW(u"#32770", u"アップデート");
+    if (prompt == nullptr) return;
+    ++prompts;
+    WCHAR text[512] = {};
+    GetDlgItemTextW(prompt, IDC_UPDATE_MESSAGE, text, 512);
+    message = text;
+    app_test::KeepWindowPicture(prompt, "update_prompt_over_window.png");
+    SendMessageW(GetDlgItem(prompt, IDC_UPDATE_NOT_FOR_A_WEEK), BM_CLICK, 0, 0);
+    SendMessageW(GetDlgItem(prompt, IDCANCEL), BM_CLICK, 0, 0);
+  };
+  for (int check = 0; check < 2; ++check) {
+    SCOPED_TRACE(testing::Message() << "check " << check + 1);
+    std::ofstream(ini) << "[Pelko]\nversion=9.0.0.0\n";
+    app_test::RunInNextMessageLoop(answerNoForAWeek);
+    EXPECT_EQ(SendMessageW(m_hwnd, WM_CHECK_UPDATE, 1, 0), 1);
+    Settle();
+    EXPECT_EQ(prompts, 1) << "asked at the first check only";
+    EXPECT_FALSE(fs::exists(ini));
+  }
+  EXPECT_NE(message.Find(u"9.0.0.0"), -1) << U8(message);
+  EXPECT_EQ(theApp.GetProfileInt(u"Settings\\update", u"b_update_term", 0), 1u);
+  EXPECT_EQ(theApp.GetProfileString(u"Settings\\update", u"update_date"), CDlgUpdate::DateAWeekAfter(_time64(nullptr)));
+  EXPECT_TRUE(PelkoMessageBoxHistory().empty());
 }
 
 TEST_F(ViewingWindow, TheTrayTakesTheTaskBarButtonAndAClickBringsTheWindowBack) {

@@ -155,6 +155,7 @@ TEST(Captions, StatementsDecodeWithLibaribb24ToWhatTheGeneratorMeant) {
   std::vector<CaptionData> pes = CaptionPes(w);
   ASSERT_EQ(static_cast<int64_t>(pes.size()), TruthNumber(t, "stream.caption.pes_count"));
   int statement = 0, management = 0;
+  std::vector<std::string> clears;
   for (const CaptionData& c : pes) {
     auto [id, loop] = DataGroup(c.pesData);
     if (id == 0x00) {
@@ -166,6 +167,16 @@ TEST(Captions, StatementsDecodeWithLibaribb24ToWhatTheGeneratorMeant) {
     EXPECT_EQ(c.pts, TruthNumber(t, key + ".pts"));
     EXPECT_EQ(Hex(loop), t.Get(key + ".units"));
     std::vector<Unit> units = Units(loop);
+    if (t.Get(key + ".text").empty()) {
+      // A statement that only clears: a statement unit of CS (and TIME), in which libaribb24
+      // finds nothing to show.
+      clears.push_back(t.Get(key + ".sequence"));
+      ASSERT_EQ(units.size(), 1u) << key;
+      EXPECT_EQ(units[0].parameter, 0x20) << key;
+      EXPECT_EQ(units[0].bytes.at(5), 0x0C) << key;
+      EXPECT_TRUE(aribb24oracle::DecodeOneSegCaption(StatementPesData(units[0].bytes)).empty()) << key;
+      continue;
+    }
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(units[0].parameter, 0x30) << "the DRCS unit comes before the statement that uses it";
     EXPECT_EQ(units[1].parameter, 0x20);
@@ -183,6 +194,7 @@ TEST(Captions, StatementsDecodeWithLibaribb24ToWhatTheGeneratorMeant) {
   EXPECT_EQ(statement, TruthNumber(t, "caption.count"));
   EXPECT_GE(statement, 3);
   EXPECT_GE(management, 1);
+  EXPECT_EQ(clears, (std::vector<std::string>{"{cs}{time:1000}", "{cs}"})) << "one clear with a wait, one without";
 }
 
 TEST(Captions, TheSampleGlyphIsATwoToneDrcsOfSixteenBySixteen) {

@@ -174,3 +174,25 @@ TEST(CaptionFixtureDamage, ALoneLeadByteLeavesTheTagBehindItWhole) {
     EXPECT_EQ(colour, c.colour);
   }
 }
+
+// A multi-level font carries two bits a pixel here: the walk steps over its
+// whole pattern, so the two-tone font of the next code is found where it is.
+TEST(CaptionFixtureDrcs, AFontAfterAMultiLevelFontKeepsItsCode) {
+  const Bytes loop = ReadFixture("caption-multilevel-drcs.units");
+  ASSERT_FALSE(loop.empty());
+  CCaptionParser parser;
+  ASSERT_TRUE(parser.ParseDataUnits(loop.data(), static_cast<int>(loop.size())));
+  const struct {
+    DWORD code;
+    BYTE firstRow;
+  } expected[] = {{0x21, 0x55}, {0x22, 0xFF}};
+  ASSERT_EQ(parser.GetGlyphStore().GetCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const CDRCSItem& item = GlyphItem(parser, i);
+    EXPECT_EQ(item.code, expected[i].code) << "glyph " << i;
+    EXPECT_EQ(item.glyph->bmWidth, 8) << "glyph " << i;
+    EXPECT_EQ(item.glyph->bmHeight, 1) << "glyph " << i;
+    EXPECT_EQ(static_cast<const BYTE*>(item.glyph->bmBits)[0], expected[i].firstRow) << "glyph " << i;
+  }
+  EXPECT_EQ(U16(parser.GetText(nullptr)), u"<img width=8 src=\"00000000\"> <img width=8 src=\"00000001\"> ");
+}

@@ -41,7 +41,7 @@ COLORREF NamedColour(const std::string& name) {
 
 TEST(CaptionGenerator, EveryStatementReadsAsLibaribb24AndTheGeneratorSay) {
   const broadcast::DrcsGlyph sampleGlyph = broadcast::SampleGlyph();
-  int statements = 0;
+  int statements = 0, clears = 0;
   for (int station = 0; station < 4; ++station) {
     for (const broadcast::CaptionPes& pes : broadcast::SampleCaptions(station, 40, {})) {
       if (!pes.statement) continue;
@@ -52,6 +52,14 @@ TEST(CaptionGenerator, EveryStatementReadsAsLibaribb24AndTheGeneratorSay) {
       const WCHAR* markup = parser.GetText(&wait);
       ASSERT_NE(markup, nullptr);
       EXPECT_EQ(wait, pes.waitMs);
+      if (pes.text.empty()) {
+        // A statement that only clears: no text and no glyph, but a statement.
+        ++clears;
+        EXPECT_EQ(U16(markup), u"") << pes.sequence;
+        EXPECT_TRUE(parser.HasStatementBody()) << pes.sequence;
+        EXPECT_TRUE(parser.GetGlyphStore().IsEmpty()) << pes.sequence;
+        continue;
+      }
 
       // Text: the lines together read as libaribb24 reads the body.
       std::vector<std::u16string> lines;
@@ -93,4 +101,5 @@ TEST(CaptionGenerator, EveryStatementReadsAsLibaribb24AndTheGeneratorSay) {
     }
   }
   EXPECT_GT(statements, 20);
+  EXPECT_GT(clears, 8);
 }

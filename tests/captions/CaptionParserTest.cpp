@@ -44,8 +44,18 @@ TEST(CaptionParser, TextIsNullBeforeTheFirstParseAndEmptyWithoutStatement) {
   EXPECT_TRUE(Parse(parser, DataUnit(0x35, {0x41, 0x42})));  // a unit kind the parser skips
   ASSERT_NE(parser.GetText(nullptr), nullptr);
   EXPECT_EQ(U16(parser.GetText(nullptr)), u"");
+  EXPECT_FALSE(parser.HasStatementBody());
   EXPECT_TRUE(parser.ParseDataUnits(nullptr, 12));
   EXPECT_EQ(U16(parser.GetText(nullptr)), u"");
+  EXPECT_FALSE(parser.HasStatementBody());
+
+  // A statement that only clears the screen, with its display time: empty
+  // text, but a statement.
+  EXPECT_TRUE(Parse(parser, StatementUnit({0x0C, 0x9D, 0x20, 0x4A})));
+  int clearWait = -1;
+  EXPECT_EQ(U16(parser.GetText(&clearWait)), u"");
+  EXPECT_EQ(clearWait, 1000);
+  EXPECT_TRUE(parser.HasStatementBody());
 }
 
 TEST(CaptionParser, StatementBodiesBecomeMarkup) {

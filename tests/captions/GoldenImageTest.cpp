@@ -41,7 +41,7 @@ bool ParseInto(const broadcast::Bytes& units, Statement* statement) {
 std::vector<Statement> SampleStatements() {
   std::vector<Statement> statements;
   for (const broadcast::CaptionPes& pes : broadcast::SampleCaptions(0, 15, {}))
-    if (pes.statement && statements.size() < 4) {
+    if (pes.statement && !pes.text.empty() && statements.size() < 4) {
       Statement s;
       EXPECT_TRUE(ParseInto(pes.dataUnits, &s));
       statements.push_back(std::move(s));

@@ -57,6 +57,7 @@ TEST(FolderListing, ChainAndNameField) {
   EXPECT_EQ(pelko::commdlg::JoinPath(u"C:\\", u"x.ts"), u"C:\\x.ts");
   EXPECT_EQ(pelko::commdlg::JoinPath(u"C:\\a", u"x.ts"), u"C:\\a\\x.ts");
   EXPECT_EQ(pelko::commdlg::JoinPath(u"C:\\a", u"D:\\y.ts"), u"D:\\y.ts");
+  EXPECT_EQ(pelko::commdlg::JoinPath(u"C:\\a", u"/tmp/y.ts"), u"C:\\tmp\\y.ts");  // a path of this system
   EXPECT_EQ(pelko::commdlg::NamesInField(u"  one name.ts "), (std::vector<std::u16string>{u"one name.ts"}));
   EXPECT_EQ(pelko::commdlg::NamesInField(u"\"a b.ts\" \"c.ts\""), (std::vector<std::u16string>{u"a b.ts", u"c.ts"}));
   EXPECT_TRUE(pelko::commdlg::NamesInField(u"   ").empty());
@@ -231,6 +232,19 @@ TEST_F(OpenFileWindow, AMissingFileIsToldAndCancelAnswersNothing) {
   EXPECT_FALSE(answer.ok);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find(root + u"\\gone.ksv"), std::u16string::npos);
+}
+
+TEST_F(OpenFileWindow, APathOfThisSystemTypedInTheNameIsTheFileItNames) {
+  const std::u16string native = PelkoUtf8ToUtf16(PelkoToNativePath(root.c_str()) + "/a.ksv");
+  const PelkoOpenFileAnswer answer = Run({
+      [&](HWND dialog) {
+        SetDlgItemTextW(dialog, PELKO_OFD_NAME, native.c_str());
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+      },
+  });
+  EXPECT_TRUE(boxes.empty());
+  ASSERT_TRUE(answer.ok);
+  EXPECT_EQ(answer.files, (std::vector<std::u16string>{root + u"\\a.ksv"}));
 }
 
 TEST_F(OpenFileWindow, NamesFromTwoFoldersOrSeveralWithoutMultipleSelectionAreRefused) {

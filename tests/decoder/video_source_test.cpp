@@ -15,6 +15,7 @@
 #include "TvideoSourceLibavcodec.h"
 #include "TvideoSourceUncompressed.h"
 #include "decoded_streams.h"
+#include "test_support.h"
 
 namespace {
 
@@ -188,6 +189,57 @@ TEST(VideoSource, DamagedUnitsSkipTheirSample) {
   source->flush();
   EXPECT_EQ(Decode(*source, s.units[0].data, true).got, true);
   EXPECT_EQ(Planes420(*source->lastPicture()), FfmpegPictures(s)[0]);
+}
+
+// The pictures ffmpeg decodes from units written one after another as a raw
+// H.264 stream, each as ffmpeg's decoder puts it out.
+std::vector<Bytes> FfmpegPicturesOf(const std::vector<Bytes>& units, int width, int height, const std::string& name) {
+  Bytes stream;
+  for (const Bytes& u : units) stream.insert(stream.end(), u.begin(), u.end());
+  const std::string path = ArtifactPath(name + ".h264");
+  WriteBytes(path, stream);
+  const std::string raw =
+      RunCommand("ffmpeg -v quiet -f h264 -i " + path + " -fps_mode passthrough -f rawvideo -pix_fmt yuv420p -");
+  const size_t size = size_t(width) * height * 3 / 2;
+  std::vector<Bytes> pictures;
+  for (size_t at = 0; at + size <= raw.size(); at += size)
+    pictures.emplace_back(raw.begin() + long(at), raw.begin() + long(at + size));
+  return pictures;
+}
+
+// A unit cut short and a later one with its slice data garbled: the pictures
+// that depend on them are held back, and from the next IDR picture on each
+// picture is the one ffmpeg decodes from the same damaged stream.
+TEST(VideoSource, AfterDamagedUnitsThePicturesFromTheNextIdrOnAreFfmpegs) {
+  const TestStream& s = FfmpegStream(320, 180);
+  size_t nextIdr = 4;
+  while (nextIdr < s.units.size() && !s.units[nextIdr].idr) ++nextIdr;
+  ASSERT_LT(nextIdr + 3, s.units.size());
+  std::vector<Bytes> units;
+  for (const AccessUnit& u : s.units) units.push_back(u.data);
+  units[2].resize(units[2].size() / 2);
+  Bytes& garbled = units[4];
+  for (size_t i = garbled.size() / 3; i < garbled.size(); i += 7) garbled[i] ^= 0x5A;
+
+  auto source = OpenH264(s.width, s.height);
+  ASSERT_NE(source, nullptr);
+  std::vector<Bytes> ours;
+  size_t firstFromIdr = 0;
+  for (size_t i = 0; i < units.size(); ++i) {
+    if (i == nextIdr) firstFromIdr = ours.size();
+    const Decoded d = Decode(*source, units[i], s.units[i].idr);
+    if (d.got) {
+      ours.push_back(Planes420(*source->lastPicture()));
+      // Nothing between the damage and the IDR picture is shown.
+      EXPECT_TRUE(i < 2 || i >= nextIdr) << "unit " << i;
+    }
+  }
+  const std::vector<Bytes> theirs = FfmpegPicturesOf(units, s.width, s.height, "damaged-units");
+  const size_t fromIdr = ours.size() - firstFromIdr;
+  ASSERT_EQ(fromIdr, s.units.size() - nextIdr);
+  ASSERT_GE(theirs.size(), fromIdr);
+  for (size_t k = 0; k < fromIdr; ++k)
+    EXPECT_TRUE(ours[firstFromIdr + k] == theirs[theirs.size() - fromIdr + k]) << "picture " << k << " from the IDR";
 }
 
 TEST(VideoSource, CreationByCodecId) {

@@ -376,6 +376,16 @@ TEST(SdlDisplay, TheOrderOfWindowsIsTheXStackingOrder) {
   DestroyWindow(c);
 }
 
+// Waits for `done` without taking this thread's messages: what the display
+// does meanwhile happens before the window hears of it.
+bool WaitHoldingMessages(const std::function<bool()>& done) {
+  for (int tries = 0; tries < 500; ++tries) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 bool PlacedAt(HWND hwnd, const RECT& expected) {
   RECT now{};
   return GetWindowRect(hwnd, &now) && EqualRect(&now, &expected);
@@ -413,6 +423,39 @@ TEST(SdlDisplay, TheDesktopsMaximiseAndRestoreReachTheWindow) {
   }));
   WritePng(HomeFile("maximised_window_screen.png"), Screen());
 
+  ASSERT_TRUE(SetManagedState(x, "desk-max", false, false, normal.left, normal.top, 200, 150));
+  EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(hwnd) && PlacedAt(hwnd, normal); }));
+
+  // Maximised, restored and maximised again while the window's thread is
+  // busy: the display goes on presenting before the window takes the
+  // commands, and neither puts the window's older state back on the desktop
+  // nor drops the last change.
+  auto commandsWaiting = [&](size_t count) {
+    return WaitHoldingMessages([&] {
+      // Counted by taking them out and putting them back in their order.
+      MSG command{};
+      std::vector<MSG> taken;
+      while (PeekMessageW(&command, hwnd, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE)) taken.push_back(command);
+      for (const MSG& put : taken) PostMessageW(put.hwnd, put.message, put.wParam, put.lParam);
+      return taken.size() == count;
+    });
+  };
+  const COLORREF marks[] = {RGB(90, 200, 60), RGB(200, 60, 90), RGB(60, 90, 200)};
+  const bool maximised[] = {true, false, true};
+  for (size_t step = 0; step < 3; ++step) {
+    const RECT& to = maximised[step] ? work : normal;
+    ASSERT_TRUE(SetManagedState(x, "desk-max", maximised[step], false, to.left, to.top, to.right - to.left,
+                                to.bottom - to.top));
+    ASSERT_TRUE(commandsWaiting(step + 1)) << "step " << step;
+    Fill(hwnd, marks[step]);
+    ASSERT_TRUE(WaitHoldingMessages([&] {
+      const ScreenPicture screen = Screen();
+      return screen.width == kScreenWidth &&
+             screen.pixels[static_cast<size_t>(normal.top + 10) * kScreenWidth + normal.left + 10] ==
+                 OnScreen(marks[step]);
+    })) << "step " << step;
+  }
+  EXPECT_TRUE(PumpUntil([&] { return IsZoomed(hwnd) && PlacedAt(hwnd, work); }));
   ASSERT_TRUE(SetManagedState(x, "desk-max", false, false, normal.left, normal.top, 200, 150));
   EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(hwnd) && PlacedAt(hwnd, normal); }));
 

@@ -235,6 +235,35 @@ TEST(SdlInput, DraggingTheCaptionMovesTheWindowOnTheScreen) {
   DestroyWindow(hwnd);
 }
 
+// A window takes the mouse while the button is down and another window takes
+// the keyboard, as a menu opened by a click does: the release still reaches
+// the window, and so does the next click, press and release.
+TEST(SdlInput, AClickAfterTheCaptureWasTakenWithTheButtonDownArrivesWhole) {
+  NEED_XVFB();
+  HWND hwnd = MakeWindow(100, 300, 200, 150, u"input-held");
+  ASSERT_FALSE(XWindowOf("input-held").empty());
+  SetForegroundWindow(hwnd);
+  ForgetLogged();
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", "150", "350", "mousedown", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return WasLogged(hwnd, WM_LBUTTONDOWN); }));
+  SetCapture(hwnd);
+  HWND other = MakeWindow(500, 100, 120, 80, u"input-held-other");
+  ASSERT_FALSE(XWindowOf("input-held-other").empty());
+  PumpUntil([] { return false; }, 500);  // the display settles the keyboard and the pointer
+  ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+  EXPECT_TRUE(PumpUntil([&] { return WasLogged(hwnd, WM_LBUTTONUP); }));
+  ReleaseCapture();
+  PumpUntil([] { return false; }, 500);
+  // Away from the first press, so that it is not a double click.
+  ForgetLogged();
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", "250", "420", "click", "1"}));
+  EXPECT_TRUE(PumpUntil([&] { return WasLogged(hwnd, WM_LBUTTONUP); }));
+  EXPECT_EQ(MessagesOf(LoggedOf({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP})),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  DestroyWindow(other);
+  DestroyWindow(hwnd);
+}
+
 TEST(SdlInput, FilesDroppedByAFileManagerArriveOnceAsWmDropFiles) {
   NEED_XVFB();
   HWND hwnd = MakeWindow(400, 300, 200, 150, u"input-drop");

@@ -1,5 +1,9 @@
 #include "sdl_test_support.h"
 
+#ifdef TEST_WINDOW_MANAGER
+#include "x_probe.h"
+#endif
+
 #include <windows.h>
 
 #include <chrono>
@@ -16,6 +20,10 @@ class XvfbEnvironment : public testing::Environment {
     if (!TestXvfb().Start(kScreenWidth, kScreenHeight)) return;
     setenv("DISPLAY", TestXvfb().Display().c_str(), 1);
     setenv("PELKO_DISPLAY", "sdl", 1);
+#ifdef TEST_WINDOW_MANAGER
+    // Before SDL starts: it asks once whether a manager runs. The test checks it does.
+    StartWindowManager(TestXvfb().Display(), TEST_WINDOW_MANAGER);
+#endif
   }
 };
 const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new XvfbEnvironment);

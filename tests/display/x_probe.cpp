@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include "xvfb_session.h"
 
@@ -211,4 +212,40 @@ bool SetManagedState(const std::string& displayName, const char* title, bool max
                   reinterpret_cast<const unsigned char*>(state.data()), static_cast<int>(state.size()));
   XCloseDisplay(display);
   return true;
+}
+
+bool DropInputFocus(const std::string& displayName) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return false;
+  XSetInputFocus(display, None, RevertToNone, CurrentTime);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return true;
+}
+
+bool WindowManagerRuns(const std::string& displayName) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool runs = XGetWindowProperty(display, DefaultRootWindow(display),
+                                       XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                                       XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                    data != nullptr && count == 1;
+  if (data != nullptr) XFree(data);
+  XCloseDisplay(display);
+  return runs;
+}
+
+bool StartWindowManager(const std::string& display, const std::string& program) {
+  // Its output goes nowhere: a closed pipe would end it at its first line.
+  if (StartTool({"sh", "-c", "exec " + program + " >/dev/null 2>&1"}) <= 0) return false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < end) {
+    if (WindowManagerRuns(display)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }

@@ -32,3 +32,10 @@ std::vector<std::string> StackedTitles(const std::string& display, const std::st
 // does, and gives it the rectangle the manager would.
 bool SetManagedState(const std::string& display, const char* title, bool maximized, bool hidden, int x, int y,
                      int width, int height);
+// Leaves the keyboard focus on no window, as when the window that had it
+// went or another program took and dropped it.
+bool DropInputFocus(const std::string& display);
+// Starts a window manager on the server that DISPLAY names (it goes with the
+// server) and waits until it says it runs (_NET_SUPPORTING_WM_CHECK on the root).
+bool StartWindowManager(const std::string& display, const std::string& program);
+bool WindowManagerRuns(const std::string& display);

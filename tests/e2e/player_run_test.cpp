@@ -10,10 +10,17 @@
 // volume, the captions, the channel pane, the play list and the window's
 // place, and records the reservation the record manager left in its list,
 // then one the user makes in the reservation dialogs.
+// Shorter runs meet faults from outside: a close while the playback error box
+// is up, a recording file that cannot be made, a full disk while recording, a
+// play list named at start, a play list with an entry that cannot play; and
+// an on-screen message is seen over the moving picture.
 // Keys pass the program's own pump: injected on the headless display, typed
 // by xdotool on the SDL display (the "_screen" build), where every step's
 // screen is also held against the window's framebuffer.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cctype>
@@ -34,6 +41,7 @@
 #include "DlgChannel.h"
 #include "EnginePlayer.h"
 #include "MainWindowCommands.h"
+#include "MainWindowMessages.h"
 #include "QuarnApp.h"
 #include "SkinScrollStatic.h"
 #include "base/unicode.h"
@@ -69,7 +77,11 @@ constexpr int64_t kCaptionLateMs = 800;
 // How far the last picture drawn may lag the stream's clock on a loaded machine.
 constexpr int64_t kPictureLateMs = 300;
 constexpr int kJudgedCaptionMoments = 3;
+constexpr int kJudgedClearMoments = 1;
 constexpr int kCaptionInk = 40;  // pixels in a caption colour that make a painted strip
+// The picture's top rows, where the decoder draws an on-screen message into
+// it: pictures are told apart below them.
+constexpr int kMessageRows = 32;
 const std::string kBroadcast = std::string(SAMPLE_BROADCAST) + "/uhf27.ts";
 const std::string kTruth = std::string(SAMPLE_BROADCAST) + "/uhf27.truth";
 
@@ -223,7 +235,8 @@ std::u16string HeaderText(const std::string& file) {
 // The window shows a due statement on its 500 ms caption timer and clears it
 // its display time later, and the picture that tells the time may lag: a
 // moment near a start or an end is not judged, which leaves no gap between
-// statements to judge (the live captions test checks the clearing).
+// statements to judge (the live captions test checks the clearing), except
+// after a statement that only clears: the strip is empty there.
 class CaptionWatch {
  public:
   CaptionWatch(const PictureClock& pictures, const std::string& truthPath) : m_pictures(pictures) {
@@ -232,13 +245,15 @@ class CaptionWatch {
   bool HasStatements() const { return !m_statements.empty(); }
 
   // Pumps, looking at the strip every 40 ms, until the pictures have gone
-  // on by streamMs of the broadcast and at least `judged` moments in all
-  // could be judged, or patienceMs has passed.
-  void Watch(CMenuWnd* window, DrawnFrames& frames, int64_t streamMs, int judged, int patienceMs) {
+  // on by streamMs of the broadcast and at least `judged` moments with a
+  // statement shown and `judgedClears` after a clear could be judged in all,
+  // or patienceMs has passed.
+  void Watch(CMenuWnd* window, DrawnFrames& frames, int64_t streamMs, int judged, int judgedClears, int patienceMs) {
     int64_t passed = 0;
     int last = -1;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
-    while ((passed < streamMs || m_judged < judged) && std::chrono::steady_clock::now() < end) {
+    while ((passed < streamMs || m_judged < judged || m_judgedClears < judgedClears) &&
+           std::chrono::steady_clock::now() < end) {
       PumpFor(40);
       const std::vector<size_t> hashes = frames.Hashes();
       const int picture = hashes.empty() ? -1 : m_pictures.IndexOf(hashes.back());
@@ -251,6 +266,7 @@ class CaptionWatch {
     }
   }
   int Judged() const { return m_judged; }
+  int JudgedClears() const { return m_judgedClears; }
   const std::string& Wrong() const { return m_wrong; }
   int64_t StreamWatched() const { return m_latest - m_watchedFrom; }
 
@@ -260,17 +276,36 @@ class CaptionWatch {
     while (m_loopMs > 0 && t + m_loops * m_loopMs < m_latest - m_loopMs / 2) ++m_loops;  // the loop began again
     m_latest = t + m_loops * m_loopMs;
     const CaptionStatement* showing = nullptr;
+    bool cleared = false;
     bool unsure = false;
-    for (const CaptionStatement& statement : m_statements)
+    const size_t n = m_statements.size();
+    for (size_t i = 0; i < n; ++i) {
+      const CaptionStatement& statement = m_statements[i];
       for (const int64_t at : {t, t + m_loopMs}) {
-        const int64_t from = statement.fromMs, to = statement.fromMs + statement.waitMs;
+        const int64_t from = statement.fromMs;
+        if (statement.clears) {
+          // Empty from the clear until the next statement shows.
+          const int64_t next = m_statements[(i + 1) % n].fromMs + (i + 1 == n ? m_loopMs : 0);
+          if (at >= from + kCaptionLateMs && at < next - kPictureLateMs) cleared = true;
+          unsure = unsure || (at >= from - kPictureLateMs && at < from + kCaptionLateMs);
+          continue;
+        }
+        const int64_t to = from + statement.shownMs;
         if (at >= from + kCaptionLateMs && at < to - kPictureLateMs) showing = &statement;
         unsure = unsure || (at >= from - kPictureLateMs && at < from + kCaptionLateMs) ||
                  (at >= to - kPictureLateMs && at < to + kCaptionLateMs);
         // A statement released before the captions were on stays unshown.
         if (at >= from && at < to && m_latest - (at - from) < m_watchedFrom) unsure = true;
       }
-    if (unsure || showing == nullptr) return;
+    }
+    if (unsure) return;
+    if (cleared && showing == nullptr) {
+      ++m_judgedClears;
+      if ((strip.inked != 0 || !strip.text.empty()) && m_wrong.size() < 400)
+        m_wrong += " [" + std::to_string(t) + " ms: " + std::to_string(strip.inked) + " px after a clear]";
+      return;
+    }
+    if (showing == nullptr) return;
     ++m_judged;
     bool right = strip.inked >= kCaptionInk;
     for (const std::string& colour : showing->colours) {
@@ -286,6 +321,7 @@ class CaptionWatch {
   int64_t m_watchedFrom = -1, m_latest = -1;  // picture times on a line that goes on over the loop's end
   int m_loops = 0;
   int m_judged = 0;
+  int m_judgedClears = 0;  // moments after a statement that only clears
   std::string m_wrong;
 };
 
@@ -323,6 +359,46 @@ void FocusOnScreen(HWND window) {
   RunTool({"xdotool", "windowfocus", "--sync", id});
   ::PumpUntil([&] { return GetFocus() == window || IsChild(window, GetFocus()); }, 3000);
 }
+
+// Looks at a box of that title from inside its modal loop: once the screen
+// shows what the box's framebuffer holds (within 1 % of its pixels), the
+// screen is kept as a picture and Return answers the box.
+struct BoxWatch {
+  static inline std::u16string title;
+  static inline std::string picture;
+  static inline bool seen = false;
+  static inline int wrong = 0, compared = 0;
+  static inline UINT_PTR timer = 0;
+  static void Start(const std::u16string& boxTitle, const std::string& pictureName) {
+    title = boxTitle;
+    picture = pictureName;
+    seen = false;
+    timer = SetTimer(nullptr, 0, 200, &BoxWatch::Step);
+  }
+  static void Stop() { KillTimer(nullptr, timer); }
+  static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
+    HWND box = FindWindowW(u"#32770", title.c_str());
+    if (seen || box == nullptr || !IsWindowVisible(box)) return;
+    RECT at{};
+    GetWindowRect(box, &at);
+    const ScreenPicture screen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+    if (screen.width != kScreenWidth) return;
+    wrong = compared = 0;
+    for (int y = std::max<LONG>(at.top, 0); y < std::min<LONG>(at.bottom, kScreenHeight); ++y)
+      for (int x = std::max<LONG>(at.left, 0); x < std::min<LONG>(at.right, kScreenWidth); ++x) {
+        DWORD argb = 0;
+        PelkoFramebufferPixel(box, x - at.left, y - at.top, &argb);
+        ++compared;
+        wrong += screen.At(x, y) != (argb & 0xFFFFFF);
+      }
+    if (compared == 0 || wrong * 100 > compared) return;
+    seen = true;
+    WritePng(Home() + "/" + picture, screen);
+    if (const char* keep = std::getenv("PELKO_KEEP_SHOTS")) WritePng(std::string(keep) + "/" + picture, screen);
+    FocusOnScreen(box);
+    RunTool({"xdotool", "key", "Return"});
+  }
+};
 #endif
 
 // Drives the scan dialog from inside its own message loop, as a user would:
@@ -423,6 +499,12 @@ HWND ChannelPageReservationButton(CMenuWnd* window) {
   return found;
 }
 
+// The on-screen message's yellow, which the broadcast's picture never shows.
+bool IsMessageInk(DWORD rgb) {
+  const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  return r > 180 && g > 180 && b < 90;
+}
+
 // Pixels in the station-and-title text's colour within the label's place.
 int LabelInk(HWND window, CWnd* label) {
   CRect place;
@@ -462,6 +544,15 @@ class User {
 #else
     (void)window;
     app_test::Press(key, held);
+#endif
+  }
+  // A turn of the wheel away from the user, over a point of the screen.
+  void WheelUp(int x, int y) {
+#ifdef E2E_ON_SCREEN
+    RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "4"});
+    PumpFor(100);
+#else
+    PelkoInjectMouseWheel(WHEEL_DELTA, x, y);
 #endif
   }
   // The window as the user sees it at this step: its picture is kept as
@@ -548,6 +639,13 @@ class PlayerRun : public testing::Test {
     window->LoadPlaylist();
     return window;
   }
+  // The user starts the sample station with its key; its pictures come.
+  void WatchStation(CMenuWnd* window, DrawnFrames& frames) {
+    const int index = app_test::StationIndex(kStationKHz);
+    ASSERT_GE(index, 0);
+    m_user.Press(window->m_hWnd, '1' + index, {VK_LCONTROL});
+    ASSERT_TRUE(PumpUntil([&] { return window->Player() != nullptr && frames.Count() >= 15; }));
+  }
   bool m_running = false;
   User m_user;
 };
@@ -556,7 +654,7 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
 #ifdef E2E_ON_SCREEN
   NEED_XVFB();
 #endif
-  const PictureClock pictures(ConverterPictureSequence(kBroadcast));
+  const PictureClock pictures(ConverterPictureSequence(kBroadcast, kMessageRows));
   const std::map<std::string, std::string> truth = ReadTruth(kTruth);
 
   // The first start asks for a scan; Yes opens the scan dialog, which scans the air.
@@ -591,7 +689,7 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   m_user.Step(window, "scanned");
 
   // The station's key: its picture in the window and its name in the title.
-  DrawnFrames frames;
+  DrawnFrames frames(kMessageRows);
   m_user.Press(hwnd, '1' + index, {VK_LCONTROL});
   ASSERT_TRUE(PumpUntil([&] { return window->Player() != nullptr && frames.Count() >= 30; })) << "two seconds of pictures";
   WCHAR title[128] = {};
@@ -656,9 +754,9 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   PelkoCaptureAudio(audioRenderer.Get(), wav.c_str());
   {
     FastClock fast(2.0);
-    captions.Watch(window, frames, 5000, 0, 20000);
+    captions.Watch(window, frames, 5000, 0, 0, 20000);
     m_user.Step(window, "recording");
-    captions.Watch(window, frames, 5000, kJudgedCaptionMoments, 40000);
+    captions.Watch(window, frames, 5000, kJudgedCaptionMoments, kJudgedClearMoments, 40000);
   }
   PelkoCaptureAudio(audioRenderer.Get(), nullptr);
   const int recordedUpTo = pictures.IndexOf(frames.Hashes().back());
@@ -693,6 +791,8 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   EXPECT_TRUE(captions.Wrong().empty()) << "caption strip against the truth:" << captions.Wrong();
   EXPECT_GE(captions.Judged(), kJudgedCaptionMoments)
       << "moments with a statement shown, in " << captions.StreamWatched() << " ms of the broadcast";
+  EXPECT_GE(captions.JudgedClears(), kJudgedClearMoments)
+      << "moments after a statement that only clears, in " << captions.StreamWatched() << " ms of the broadcast";
   // The sound carried the station's tone.
   int rate = 0, channels = 0;
   const std::vector<int16_t> sound = ReadWav(wav, &rate, &channels);
@@ -915,6 +1015,296 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   EXPECT_GT(ReadFile(PelkoToNativePath(fromDialog)).size(), kHeaderBytes + 300u * kPacket)
       << PelkoToNativePath(fromDialog);
   EXPECT_EQ(window->m_reservations.GetCount(), 1) << "tomorrow's stays";
+}
+
+
+// The settings of a user who has the region's channels, records into the
+// folder given and has "play at start" as given.
+void WriteSettings(const std::u16string& recordingFolder, DWORD playAtStart = 0) {
+  HKEY settings = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
+                            nullptr, &settings, nullptr),
+            ERROR_SUCCESS);
+  const DWORD region = 31;
+  RegSetValueExW(settings, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&region), sizeof region);
+  RegSetValueExW(settings, u"play_at_start", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&playAtStart),
+                 sizeof playAtStart);
+  RegSetValueExW(settings, u"rec_folder", 0, REG_SZ, reinterpret_cast<const BYTE*>(recordingFolder.c_str()),
+                 static_cast<DWORD>((recordingFolder.size() + 1) * sizeof(char16_t)));
+  RegCloseKey(settings);
+}
+
+// A recording of the broadcast's first packets, as the player writes one: the
+// header's area, then whole packets.
+void WriteClip(const std::string& path, size_t packets) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      << std::string(kHeaderBytes, '\0') << ReadFile(kBroadcast).substr(0, packets * kPacket);
+}
+
+// Ctrl+C, SIGTERM, a logout or the close button while the playback error box
+// is up close the window inside the box's modal loop (each posts WM_CLOSE).
+// On the screen the box is the playback error dialog; where no person sees
+// the screen it is a message box, whose answer here lets the close through
+// first, as a person's box would.
+TEST_F(PlayerRun, ACloseWhileThePlaybackErrorBoxIsUpClosesOnceTheBoxIsGone) {
+#ifdef E2E_ON_SCREEN
+  NEED_XVFB();
+#endif
+  std::vector<std::u16string> boxes;
+  PelkoSetMessageBoxPolicy([&](const PelkoMessageBoxRecord& box) {
+    boxes.push_back(box.caption);
+    if (box.text == kScanQuestionText) return IDNO;
+    PostMessageW(theApp.GetMainWndHandle(), WM_CLOSE, 0, 0);
+    for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&msg);
+    return IDOK;
+  });
+  WriteSettings(PelkoFromNativePath(Home()));
+#ifdef E2E_ON_SCREEN
+  // The dialog, once shown, is closed under by the close.
+  struct Closer {
+    static void CALLBACK Step(HWND, UINT, UINT_PTR timer, DWORD) {
+      HWND box = FindWindowW(u"#32770", u"再生エラー");
+      if (box == nullptr || !IsWindowVisible(box)) return;
+      KillTimer(nullptr, timer);
+      PostMessageW(theApp.GetMainWndHandle(), WM_CLOSE, 0, 0);
+    }
+  };
+  SetTimer(nullptr, 0, 100, &Closer::Step);
+#endif
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND hwnd = window->m_hWnd;
+  PumpFor(200);
+  const std::string empty = Home() + "/empty.ksv";
+  std::ofstream(empty, std::ios::trunc).close();
+  const std::u16string path = PelkoFromNativePath(empty);
+  // The channel window's file list plays a file so.
+  EXPECT_EQ(SendMessageW(hwnd, WM_PLAY_FILE, reinterpret_cast<WPARAM>(path.c_str()), 0), 0);
+#ifndef E2E_ON_SCREEN
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), u"再生エラー");
+#endif
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "closed once the box was gone";
+  std::filesystem::remove(empty);
+}
+
+// "Play at start" plays the last channel, unless the user named a file or a
+// play list on the command line: then that plays.
+TEST_F(PlayerRun, AListNamedOnTheCommandLineWinsOverPlayAtStart) {
+#ifdef E2E_ON_SCREEN
+  GTEST_SKIP() << "the headless run's start";
+#endif
+  WriteSettings(PelkoFromNativePath(Home()), 1);
+  WriteClip(Home() + "/clip.ksv", 1000);
+  std::ofstream(Home() + "/start.m3u", std::ios::trunc) << "clip.ksv\n";
+  const std::u16string list = PelkoFromNativePath(Home() + "/start.m3u");
+  CMenuWnd* window = app_test::StartMainWindow(theApp, list.c_str());
+  ASSERT_NE(window, nullptr);
+  m_running = true;
+  ASSERT_TRUE(PumpUntil([&] { return window->Player() != nullptr; }, 10000));
+  PumpFor(1500);  // the start-up step has long run
+  ASSERT_NE(window->Player(), nullptr);
+  EXPECT_TRUE(window->Player()->IsFile()) << "the list plays, not the last channel";
+  EXPECT_EQ(std::u16string(window->Player()->SourceName()), PelkoFromNativePath(Home() + "/clip.ksv"));
+  Stop();
+  // Without it, the last channel plays.
+  window = Start();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return window->Player() != nullptr && window->Player()->IsLive(); }, 10000));
+}
+
+// A recording whose file cannot be made (the recording folder a link into
+// /proc) is told to the user, from Ctrl+R and from a reservation alike; the
+// reservation stays in the list, not recorded, and live television goes on.
+TEST_F(PlayerRun, ARecordingThatCannotStartIsToldAndItsReservationKept) {
+#ifdef E2E_ON_SCREEN
+  GTEST_SKIP() << "the headless run's boxes";
+#endif
+  const std::string link = Home() + "/recordings_in_proc";
+  std::filesystem::remove(link);
+  std::filesystem::create_directory_symlink("/proc/self", link);
+  WriteSettings(PelkoFromNativePath(link));
+  std::vector<std::u16string> told;
+  PelkoSetMessageBoxPolicy([&](const PelkoMessageBoxRecord& box) {
+    told.push_back(box.text);
+    return IDOK;
+  });
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND hwnd = window->m_hWnd;
+  const int index = app_test::StationIndex(kStationKHz);
+  ASSERT_GE(index, 0);
+  SendMessageW(hwnd, WM_COMMAND, ID_CHANNEL_FIRST + index, 0);
+  ASSERT_NE(window->Player(), nullptr);
+  ASSERT_TRUE(told.empty());
+  const std::u16string cannot = u"録画ファイルを作成できません。録画できませんでした。\r\n";
+
+  m_user.Press(hwnd, 'R', {VK_LCONTROL});
+  EXPECT_FALSE(window->m_bRecordRequested);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].substr(0, cannot.size()), cannot);
+
+  CChannelItem item;
+  item.kind = u"Video";
+  item.channel = index;
+  item.station = window->Player()->SourceName();
+  item.start = LocalTimeIn(-5);
+  item.end = LocalTimeIn(3600);
+  window->m_reservations.AddTail(item);
+  SendMessageW(hwnd, WM_RESERVATIONS_CHANGED, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return told.size() == 2; }, 10000)) << "the reservation told the user";
+  EXPECT_EQ(told[1].substr(0, cannot.size()), cannot);
+  PumpFor(2500);
+  EXPECT_EQ(told.size(), 2u) << "told once";
+  ASSERT_EQ(window->m_reservations.GetCount(), 1) << "the entry kept";
+  EXPECT_EQ(window->m_reservations.GetHead().state, 2) << "as not recorded";
+  EXPECT_FALSE(window->m_bReservedRecording);
+  ASSERT_NE(window->Player(), nullptr);
+  EXPECT_TRUE(window->Player()->IsLive()) << "live television goes on";
+  std::filesystem::remove(link);
+}
+
+// The play list goes on after an entry that cannot play, and after a seek
+// past the end of an entry, as it does at an entry's end.
+TEST_F(PlayerRun, ThePlayListGoesOnPastAnUnplayableEntryAndASeekPastTheEnd) {
+#ifdef E2E_ON_SCREEN
+  GTEST_SKIP() << "the headless run's boxes";
+#endif
+  WriteSettings(PelkoFromNativePath(Home()));
+  std::vector<std::u16string> boxes;
+  PelkoSetMessageBoxPolicy([&](const PelkoMessageBoxRecord& box) {
+    boxes.push_back(box.caption);
+    return IDOK;
+  });
+  // Two lasts the broadcast's 192 s: it ends early only by the seek.
+  WriteClip(Home() + "/one.ksv", 1000);
+  WriteClip(Home() + "/two.ksv", 51840);
+  WriteClip(Home() + "/three.ksv", 1000);
+  std::ofstream(Home() + "/empty.ksv", std::ios::trunc).close();
+  std::ofstream(Home() + "/goes_on.m3u", std::ios::trunc) << "one.ksv\nempty.ksv\ntwo.ksv\nthree.ksv\n";
+  const std::u16string list = PelkoFromNativePath(Home() + "/goes_on.m3u");
+  CMenuWnd* window = app_test::StartMainWindow(theApp, list.c_str());
+  ASSERT_NE(window, nullptr);
+  m_running = true;
+  auto playing = [&](const char* name) {
+    return window->Player() != nullptr && std::u16string(window->Player()->SourceName()) ==
+                                              PelkoFromNativePath(Home() + "/" + name);
+  };
+  ASSERT_TRUE(PumpUntil([&] { return playing("one.ksv"); }, 10000));
+  {
+    FastClock fast(2.0);
+    ASSERT_TRUE(PumpUntil([&] { return playing("two.ksv"); }, 30000)) << "past the empty entry";
+  }
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), u"再生エラー"), 1) << "the empty entry told";
+  PumpFor(500);
+  window->m_nCustomSeek = 600;
+  SendMessageW(window->m_hWnd, WM_COMMAND, ID_SEEK_FORWARD_CUSTOM, 0);
+  EXPECT_TRUE(PumpUntil([&] { return playing("three.ksv"); }, 30000)) << "past the seek beyond two's end";
+}
+
+// A full disk while recording (a file-size limit on this process) ends the
+// recording and live television goes on; a box tells the user why, on the
+// screen as its framebuffer shows it.
+TEST_F(PlayerRun, AFullDiskWhileRecordingIsToldInABox) {
+#ifdef E2E_ON_SCREEN
+  NEED_XVFB();
+#endif
+  std::filesystem::create_directories(Home() + "/full");
+  WriteSettings(PelkoFromNativePath(Home() + "/full"));
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND hwnd = window->m_hWnd;
+  DrawnFrames frames;
+  ASSERT_NO_FATAL_FAILURE(WatchStation(window, frames));
+  PelkoClearMessageBoxHistory();
+
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit unlimited{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  // Large enough for the display's shared picture buffers (files too), which
+  // the limit would break on the screen: about 50 s of the broadcast.
+  rlimit full = unlimited;
+  full.rlim_cur = kHeaderBytes + 13300 * kPacket;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  m_user.Press(hwnd, 'R', {VK_LCONTROL});
+  const bool started = window->m_bRecordRequested;
+#ifdef E2E_ON_SCREEN
+  // The box waits for the user: it is looked at on the screen, then Return answers it.
+  BoxWatch::Start(u"Pelko", "e2e_disk_full_box_screen.png");
+#endif
+  bool told = false;
+  {
+    FastClock fast(4.0);
+    told = PumpUntil([] { return !PelkoMessageBoxHistory().empty(); }, 60000);
+  }
+  setrlimit(RLIMIT_FSIZE, &unlimited);
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(told) << "a box told the user";
+  EXPECT_FALSE(window->m_bRecordRequested) << "the recording ended";
+  EXPECT_EQ(PelkoMessageBoxHistory()[0].text.substr(0, 25), u"録画ファイルに書き込めません。録画を終了しました。");
+#ifdef E2E_ON_SCREEN
+  BoxWatch::Stop();
+  EXPECT_TRUE(BoxWatch::seen) << BoxWatch::wrong << " of " << BoxWatch::compared << " box pixels differ on the screen";
+#endif
+  m_user.Step(window, "disk_full");
+  const int drawn = frames.Count();
+  EXPECT_TRUE(PumpUntil([&] { return frames.Count() >= drawn + 15; })) << "live television goes on";
+}
+
+// An on-screen message shows over the moving picture: the volume a turn of
+// the wheel sets is drawn inside the picture's area, in the window's
+// framebuffer and, on the SDL display, on the screen.
+TEST_F(PlayerRun, AnOnScreenMessageShowsOverThePicture) {
+#ifdef E2E_ON_SCREEN
+  NEED_XVFB();
+#endif
+  WriteSettings(PelkoFromNativePath(Home()));
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND hwnd = window->m_hWnd;
+  DrawnFrames frames;
+  ASSERT_NO_FATAL_FAILURE(WatchStation(window, frames));
+  const CRect video = window->VideoRect();
+  auto framebufferInk = [&] {
+    int ink = 0;
+    for (int y = video.top; y < video.bottom; ++y)
+      for (int x = video.left; x < video.right; ++x) {
+        DWORD argb = 0;
+        PelkoFramebufferPixel(hwnd, x, y, &argb);
+        ink += IsMessageInk(argb);
+      }
+    return ink;
+  };
+  // The station's name has gone; the next message stays while it is looked for.
+  ASSERT_TRUE(PumpUntil([&] { return framebufferInk() == 0; }, 10000)) << "the picture without a message";
+  window->m_osd.duration = 60;
+  RECT at{};
+  GetWindowRect(hwnd, &at);
+  const int volume = window->m_nVolume;
+  m_user.WheelUp(at.left + video.CenterPoint().x, at.top + video.CenterPoint().y);
+  ASSERT_TRUE(PumpUntil([&] { return window->m_nVolume == volume + 1; }, 5000)) << "the wheel turned the volume up";
+  EXPECT_TRUE(PumpUntil([&] { return framebufferInk() > 50; }, 10000)) << "the message over the picture";
+  const int drawn = frames.Count();
+  EXPECT_TRUE(PumpUntil([&] { return frames.Count() >= drawn + 15; })) << "the picture goes on under it";
+  m_user.Step(window, "message_over_picture");
+#ifdef E2E_ON_SCREEN
+  ScreenPicture screen;
+  auto screenInk = [&] {
+    ScreenPicture now = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+    if (now.width != kScreenWidth) return 0;
+    screen = std::move(now);
+    int ink = 0;
+    for (int y = std::max<LONG>(at.top + video.top, 0); y < std::min<LONG>(at.top + video.bottom, kScreenHeight); ++y)
+      for (int x = std::max<LONG>(at.left + video.left, 0); x < std::min<LONG>(at.left + video.right, kScreenWidth); ++x)
+        ink += IsMessageInk(screen.At(x, y));
+    return ink;
+  };
+  const bool seen = PumpUntil([&] { return screenInk() > 50; }, 8000);
+  WritePng(Home() + "/e2e_message_over_picture_seen.png", screen);
+  if (const char* keep = std::getenv("PELKO_KEEP_SHOTS"))
+    WritePng(std::string(keep) + "/e2e_message_over_picture_seen.png", screen);
+  EXPECT_TRUE(seen) << "the message over the picture on the screen (" << Home() << "/e2e_message_over_picture_seen.png)";
+#endif
 }
 
 }  // namespace

@@ -120,7 +120,9 @@ std::u16string ScratchPath(const std::string& name) {
 
 std::string Native(const std::u16string& path) { return std::string(path.begin(), path.end()); }
 
-DrawnFrames::DrawnFrames() { PelkoSetDrawnFrameHook(&DrawnFrames::OnFrame, this); }
+DrawnFrames::DrawnFrames(int topRowsLeftOut) : m_topRowsLeftOut(topRowsLeftOut) {
+  PelkoSetDrawnFrameHook(&DrawnFrames::OnFrame, this);
+}
 
 DrawnFrames::~DrawnFrames() { PelkoSetDrawnFrameHook(nullptr, nullptr); }
 
@@ -143,11 +145,11 @@ namespace {
 
 constexpr int kHashedWidth = 320, kHashedHeight = 180;
 
-// Rows of RGB32 pixels, top row first; the fourth byte is left out.
-size_t HashRgb(const BYTE* pixels, int stride) {
+// Rows of RGB32 pixels from firstRow down; the fourth byte is left out.
+size_t HashRgb(const BYTE* pixels, int stride, int firstRow) {
   std::string rgb;
   rgb.reserve(kHashedWidth * kHashedHeight * 3);
-  for (int y = 0; y < kHashedHeight; ++y)
+  for (int y = firstRow; y < kHashedHeight; ++y)
     for (int x = 0; x < kHashedWidth; ++x) rgb.append(reinterpret_cast<const char*>(pixels + y * stride + x * 4), 3);
   return std::hash<std::string>()(rgb);
 }
@@ -157,7 +159,7 @@ size_t HashRgb(const BYTE* pixels, int stride) {
 void DrawnFrames::OnFrame(const PelkoDrawnFrame& frame, void* context) {
   auto* self = static_cast<DrawnFrames*>(context);
   const bool hashed = frame.width == kHashedWidth && frame.height == kHashedHeight;
-  const size_t hash = hashed ? HashRgb(frame.pixels, frame.stride) : 0;
+  const size_t hash = hashed ? HashRgb(frame.pixels, frame.stride, self->m_topRowsLeftOut) : 0;
   std::lock_guard<std::mutex> lock(self->m_lock);
   ++self->m_count;
   if (hashed) self->m_hashes.push_back(hash);
@@ -169,7 +171,7 @@ std::unordered_set<size_t> ConverterPictureHashes(const std::string& ts) {
   return std::unordered_set<size_t>(sequence.begin(), sequence.end());
 }
 
-std::vector<size_t> ConverterPictureSequence(const std::string& ts) {
+std::vector<size_t> ConverterPictureSequence(const std::string& ts, int topRowsLeftOut) {
   std::vector<size_t> hashes;
   FILE* pipe = popen(("ffmpeg -v error -i '" + ts + "' -map 0:v -f rawvideo -pix_fmt yuv420p -").c_str(), "r");
   if (pipe == nullptr) return hashes;
@@ -183,7 +185,7 @@ std::vector<size_t> ConverterPictureSequence(const std::string& ts) {
     uint8_t* dst[3] = {rgb.data(), nullptr, nullptr};
     const ptrdiff_t dstStrides[3] = {w * 4, 0, 0};
     converter.convert(CSP_420P, src, srcStrides, h, CSP_RGB32, dst, dstStrides);
-    hashes.push_back(HashRgb(rgb.data(), w * 4));
+    hashes.push_back(HashRgb(rgb.data(), w * 4, topRowsLeftOut));
   }
   pclose(pipe);
   return hashes;

@@ -138,10 +138,11 @@ constexpr int kStationBitRate = 416;
 constexpr double kStationToneHz = 440;  // the tone the generator gives its sound
 
 // Counts the pictures any video renderer draws, and keeps a hash of the
-// colour bytes of each 320x180 one.
+// colour bytes of each 320x180 one, below the rows left out at its top (where
+// an on-screen message drawn into the picture would tell pictures apart).
 class DrawnFrames {
  public:
-  DrawnFrames();
+  explicit DrawnFrames(int topRowsLeftOut = 0);
   ~DrawnFrames();
   bool WaitFor(int count, DWORD msTimeout);
   int Count();
@@ -151,6 +152,7 @@ class DrawnFrames {
   static void OnFrame(const struct PelkoDrawnFrame& frame, void* context);
   std::mutex m_lock;
   std::condition_variable m_changed;
+  const int m_topRowsLeftOut;
   int m_count = 0;
   std::vector<size_t> m_hashes;
 };
@@ -159,7 +161,7 @@ class DrawnFrames {
 // from a 320x180 transport stream.
 std::unordered_set<size_t> ConverterPictureHashes(const std::string& ts);
 // The same hashes in the stream's order.
-std::vector<size_t> ConverterPictureSequence(const std::string& ts);
+std::vector<size_t> ConverterPictureSequence(const std::string& ts, int topRowsLeftOut = 0);
 
 // Builds the live graph of the sample broadcast's station.
 HRESULT BuildLive(TestDMBPlayer& player, int useOverlayMixer);

@@ -157,9 +157,10 @@ TEST_F(LiveGraph, AChannelPlaysThroughTheVideoRenderer) {
   player.m_mediaControl = real;
   EXPECT_TRUE(sourceGoneAtStop);
   EXPECT_EQ(player.m_state, kPlayerStopped);
-  // The live stop fades the sound out first.
-  Sleep(1000);
-  EXPECT_EQ(static_cast<CQzAmpFilter*>(player.m_audioDecoderFilter.Get())->CurrentGain(), 0.0f);
+  // The live stop fades the sound out first, in steps a loaded machine may stretch.
+  auto* amp = static_cast<CQzAmpFilter*>(player.m_audioDecoderFilter.Get());
+  for (DWORD waited = 0; amp->CurrentGain() > 0.0f && waited < kPatienceMs; waited += 50) Sleep(50);
+  EXPECT_EQ(amp->CurrentGain(), 0.0f);
   EXPECT_EQ(player.IsRecording(), 0);
   EXPECT_EQ(player.StartTimeShift(u"x", 1), 0);
   EXPECT_EQ(player.m_state, kPlayerStopped) << "no pause without a source";

@@ -230,6 +230,34 @@ TEST_F(Surface, ACaptionIsShownBelowThePictureAndReportsItsDisplayTime) {
   EXPECT_EQ(surface_->CaptionLineCount(), 0u);
 }
 
+TEST_F(Surface, AStatementThatOnlyClearsEmptiesTheCaptionAndReportsItsDisplayTime) {
+  struct Row {
+    Bytes units;
+    std::vector<WPARAM> timeouts;
+    int line;
+  };
+  const Bytes text = StatementUnit({0xA5, 0xC6, 0xA5, 0xB9, 0xA5, 0xC8});  // "テスト"
+  const Row rows[] = {
+      {StatementUnit({0x0C}), {}, __LINE__},
+      {StatementUnit({0x0C, 0x9D, 0x20, 0x4F}), {1500}, __LINE__},
+      {StatementUnit({}), {}, __LINE__},
+  };
+  const RECT strip{0, 180, 320, 240};
+  for (const Row& r : rows) {
+    surface_->SetBinaryCaption(text.data(), static_cast<int>(text.size()));
+    Redraw();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_GT(window_.Inked(strip, kKeyArgb), 50) << "row at line " << r.line;
+    window_.CaptionTimeouts();
+    surface_->SetBinaryCaption(r.units.data(), static_cast<int>(r.units.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(window_.CaptionTimeouts(), r.timeouts) << "row at line " << r.line;
+    EXPECT_EQ(surface_->CaptionLineCount(), 0u) << "row at line " << r.line;
+    EXPECT_EQ(window_.Inked(strip, kKeyArgb), 0) << "row at line " << r.line;
+    if (r.line == rows[1].line) window_.Save("surface-caption-cleared.png");
+  }
+}
+
 TEST_F(Surface, SubtitleStatementsBecomeTheTextIconvReadsWithSymbolsInTheirOwnFace) {
   struct Row {
     std::string statement;

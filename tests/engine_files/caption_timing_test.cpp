@@ -1,7 +1,9 @@
 // The generator's caption statements through the file graph, the stand-in
 // main window's caption queue and the video window's surface: each appears
 // in the window's framebuffer when playback reaches its time and is gone
-// again after the display time it carries.
+// again after the display time it carries, or when a statement that only
+// clears comes first.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -84,18 +86,33 @@ TEST_F(CaptionTiming, TheGeneratorsCaptionsShowAtTheirTimesAndClearAfterTheirWai
   surface.m_player = nullptr;
 
   // Each statement from its time (at the next tick of the queue) until its
-  // display time has passed, or to the end when that is later.
+  // display time has passed or a statement that only clears comes (at the
+  // tick after that one's time), or to the end when that is later.
   const double end = static_cast<double>(player.GetDuration()) / kUnitsPerSecond;
+  const double tick = kQueueTickMs / 1000.0;
   std::vector<broadcast::CaptionPes> statements;
-  for (const broadcast::CaptionPes& c : r.captions)
-    if (c.statement && c.time < end) statements.push_back(c);
+  std::vector<double> clearedAt;  // of each statement that shows; -1 when its own wait ends it
+  for (const broadcast::CaptionPes& c : r.captions) {
+    if (!c.statement || c.time >= end) continue;
+    if (!c.text.empty()) {
+      statements.push_back(c);
+      clearedAt.push_back(-1);
+    } else if (!statements.empty() && c.time < statements.back().time + statements.back().waitMs / 1000.0) {
+      clearedAt.back() = c.time;
+    }
+  }
+  ASSERT_NE(std::count(clearedAt.begin(), clearedAt.end(), -1.0), static_cast<long>(clearedAt.size()))
+      << "a statement that only clears comes while one shows";
   ASSERT_EQ(shown.size(), statements.size());
   constexpr double kSlack = 0.25;
   for (size_t i = 0; i < shown.size(); ++i) {
     const double wait = statements[i].waitMs / 1000.0;
     EXPECT_GE(shown[i].from, statements[i].time - kSlack) << "statement " << i;
-    EXPECT_LE(shown[i].from, statements[i].time + kQueueTickMs / 1000.0 + kSlack) << "statement " << i;
-    if (shown[i].from + wait < end - kSlack) {
+    EXPECT_LE(shown[i].from, statements[i].time + tick + kSlack) << "statement " << i;
+    if (clearedAt[i] >= 0) {
+      EXPECT_GE(shown[i].to, clearedAt[i] - kSlack) << "statement " << i << " cleared";
+      EXPECT_LE(shown[i].to, clearedAt[i] + tick + kSlack) << "statement " << i << " cleared";
+    } else if (shown[i].from + wait < end - kSlack) {
       EXPECT_NEAR(shown[i].to - shown[i].from, wait, kSlack) << "statement " << i;
     } else {
       EXPECT_EQ(shown[i].to, -1) << "statement " << i << " still shown at the end";

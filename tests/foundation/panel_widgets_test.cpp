@@ -72,7 +72,7 @@ TEST_F(VolumeSliderTest, ADragTellsAtThePressThenAtMostEveryQuarterSecond) {
   EXPECT_TRUE(TakeHeard().empty());  // nothing new to tell
   Release(slider.m_hWnd, 59, 5);
   PumpFor(300);
-  EXPECT_TRUE(TakeHeard().empty());
+  EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{WM_HSCROLL, SB_ENDSCROLL, 45}})) << "the release tells once";
   EXPECT_EQ(slider.GetPos(), 45);
 
   // Keys pressed on the slider are the parent's, and so is the focus.

@@ -31,6 +31,7 @@ TEST(PathParts, SplitsLikeTheCLibrary) {
       {u"mmst://host/live", u"mmst://host/", u"live", u"", 1},
       {u"rtsp://host/live", u"rtsp://host/", u"live", u"", 0},
       {u"\\\\server\\share\\d.ksv", u"\\\\server\\share\\", u"d", u".ksv", 0},
+      {u"/home/u/rec.ksv", u"/home/u/", u"rec", u".ksv", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(PelkoUtf16ToUtf8(c.path));

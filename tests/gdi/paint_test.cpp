@@ -8,6 +8,8 @@
 
 #include "base/unicode.h"
 #include "canvas.h"
+#include "display/window_surfaces.h"
+#include "gdi/object_table.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -260,6 +262,41 @@ TEST(PaintCycle, ScreenDrawingLandsOnTheWindowUnderEachPixel) {
   EXPECT_EQ(Pixel(upper, 2, 2), 0u);  // cut away: never painted
   DestroyWindow(upper);
   DestroyWindow(lower);
+}
+
+// A screen DC asked for only to measure text or to make bitmaps of the
+// screen's format, as at every start, composes no screen: its pixels come
+// with the first call that reads or draws them.
+TEST(PaintCycle, ScreenDcThatNoOneDrawsOnComposesNothing) {
+  {
+    std::lock_guard<std::recursive_mutex> hold(pelko::gdi::GdiLock());
+    pelko::display::State().screen.reset();
+  }
+  HWND window = MakeWindow(WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, RGB(0, 0, 255));
+  ASSERT_TRUE(UpdateWindow(window));
+  HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
+  EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 1920);
+  SIZE extent{};
+  EXPECT_TRUE(GetTextExtentPoint32W(screen, u"Pelko", 5, &extent));
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
+  BITMAP info{};
+  ASSERT_EQ(GetObjectW(bitmap, sizeof info, &info), int(sizeof info));
+  EXPECT_EQ(info.bmBitsPixel, 32);
+  DeleteObject(bitmap);
+  ReleaseDC(nullptr, screen);
+  {
+    std::lock_guard<std::recursive_mutex> hold(pelko::gdi::GdiLock());
+    ASSERT_TRUE(pelko::display::State().screen);
+    EXPECT_TRUE(pelko::display::State().screen->storage.empty());
+  }
+  EXPECT_EQ(Pixel(window, 150, 100), 0x0000FFu);
+  // The first look at the pixels shows the windows.
+  screen = GetDC(nullptr);
+  EXPECT_EQ(GetPixel(screen, 250, 200), RGB(0, 0, 255));
+  ReleaseDC(nullptr, screen);
+  DestroyWindow(window);
 }
 
 }  // namespace

@@ -137,6 +137,41 @@ TEST_F(Files, ShareModesAreHonouredWithinTheProcess) {
   CloseHandle(shared);
 }
 
+// A fifo with nobody at its other end opens at once (reading it then ends at
+// once), so that no other open of the process waits behind it; the file's
+// kind and identity are there for readers that take only regular files.
+TEST_F(Files, AFifoOpensWithoutWaitingAndTellsItsKind) {
+  ASSERT_EQ(mkfifo((native_ + "/pipe").c_str(), 0600), 0);
+  Write("a.ts", "x");
+  HANDLE pipe = Open(Win("pipe"), GENERIC_READ, OPEN_EXISTING);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileType(pipe), (DWORD)FILE_TYPE_PIPE);
+  char byte = 0;
+  DWORD got = 1;
+  EXPECT_TRUE(ReadFile(pipe, &byte, 1, &got, nullptr));
+  EXPECT_EQ(got, 0u);
+  // Nobody reads it: a write-only open fails instead of waiting.
+  EXPECT_EQ(Open(Win("pipe"), GENERIC_WRITE, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  CloseHandle(pipe);
+
+  fs::create_symlink("/dev/zero", native_ + "/zero");
+  fs::create_symlink(native_ + "/a.ts", native_ + "/link");
+  HANDLE zero = Open(Win("zero"), GENERIC_READ, OPEN_EXISTING);
+  HANDLE file = Open(Win("a.ts"), GENERIC_READ, OPEN_EXISTING);
+  HANDLE link = Open(Win("link"), GENERIC_READ, OPEN_EXISTING);
+  EXPECT_EQ(GetFileType(zero), (DWORD)FILE_TYPE_CHAR);
+  EXPECT_EQ(GetFileType(file), (DWORD)FILE_TYPE_DISK);
+  BY_HANDLE_FILE_INFORMATION a{}, b{}, c{};
+  ASSERT_TRUE(GetFileInformationByHandle(file, &a));
+  ASSERT_TRUE(GetFileInformationByHandle(link, &b));
+  ASSERT_TRUE(GetFileInformationByHandle(zero, &c));
+  EXPECT_TRUE(a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+              a.nFileIndexLow == b.nFileIndexLow) << "a link is the file it leads to";
+  EXPECT_FALSE(a.nFileIndexLow == c.nFileIndexLow && a.dwVolumeSerialNumber == c.dwVolumeSerialNumber);
+  EXPECT_EQ(a.nFileSizeLow, 1u);
+  for (HANDLE h : {zero, file, link}) CloseHandle(h);
+}
+
 TEST_F(Files, WriteOnReadOnlyHandleIsDenied) {
   Write("r.txt", "abc");
   HANDLE f = Open(Win("r.txt"), GENERIC_READ, OPEN_EXISTING);

@@ -53,4 +53,37 @@ TEST_F(OptionSheetOnScreen, TheScreenShowsTheSheet) {
   });
 }
 
+// Dark pixels (text) on the screen within a control.
+int InkOnScreen(const ScreenPicture& screen, HWND control) {
+  RECT at;
+  GetWindowRect(control, &at);
+  int ink = 0;
+  for (int y = at.top; y < at.bottom; ++y)
+    for (int x = at.left; x < at.right; ++x) {
+      const uint32_t p = screen.At(x, y);
+      ink += ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+    }
+  return ink;
+}
+
+TEST_F(OptionSheetOnScreen, TheFirstPageIsDrawnAsTheSheetOpens) {
+  NEED_XVFB();
+  OptionsApp().WriteProfileInt(u"Settings\\general", u"active_page", 0);
+  COptionSheet sheet(IDS_OPTIONS_CAPTION, nullptr, 0, &ReadyFonts());
+  RunSheet(sheet, [&] {
+    ASSERT_NE(sheet.m_pageMain.m_hWnd, nullptr);
+    HWND tray = Control(sheet.m_pageMain.m_hWnd, IDC_MAIN_TRAY);
+    ScreenPicture screen;
+    const bool drawn = PumpUntil(
+        [&] {
+          screen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+          return screen.width == kScreenWidth && InkOnScreen(screen, tray) > 40;
+        },
+        8000);
+    const std::string picture = std::string(std::getenv("HOME")) + "/option_sheet_first_page_screen.png";
+    WritePng(picture, screen);
+    EXPECT_TRUE(drawn) << "the first page's tray box shows no text; the screen is in " << picture;
+  });
+}
+
 }  // namespace

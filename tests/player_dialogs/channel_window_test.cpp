@@ -152,6 +152,21 @@ class ChannelWindow : public ::testing::Test {
   std::unique_ptr<CDlgChannel> pane;
 };
 
+// Pixels of the colour key (magenta) the window shows where the control lies.
+int ColourKeyPixels(HWND topLevel, HWND control) {
+  RECT at{};
+  GetWindowRect(control, &at);
+  MapWindowPoints(nullptr, topLevel, reinterpret_cast<POINT*>(&at), 2);
+  int magenta = 0;
+  for (int y = at.top; y < at.bottom; ++y)
+    for (int x = at.left; x < at.right; ++x) {
+      DWORD argb = 0;
+      PelkoFramebufferPixel(topLevel, x, y, &argb);
+      magenta += (argb & 0xFFFFFF) == 0xFF00FF;
+    }
+  return magenta;
+}
+
 TEST_F(ChannelWindow, OpensOnTheStoredPageWithItsButtonLatched) {
   App().WriteProfileInt(u"Settings\\channel", u"page", 429);
   Open();
@@ -166,6 +181,8 @@ TEST_F(ChannelWindow, OpensOnTheStoredPageWithItsButtonLatched) {
   EXPECT_EQ(pane->GetActivePageId(), 320u);
   ExpectLooksLike(owner.Handle(), "channel_window_tv");
   EXPECT_EQ(owner.Count(WM_CHANNEL_PAGE_CHANGED, 320), 1u);
+  for (int id : {IDC_CHANNEL_TV_BUTTON, IDC_CHANNEL_EPG_BUTTON, IDC_CHANNEL_FILE_BUTTON})
+    EXPECT_EQ(ColourKeyPixels(owner.Handle(), GetDlgItem(pane->m_hWnd, id)), 0) << "the page button " << id;
 }
 
 TEST_F(ChannelWindow, AnUnknownStoredPageShowsNothingAndIsWrittenBack) {
@@ -215,7 +232,9 @@ TEST_F(ChannelWindow, AfterARealScanTheTvPageListsTheStationsAndTunesThem) {
   PelkoTunerSetFaults({});
   setenv("PELKO_TUNER_DIR", SAMPLE_BROADCAST, 1);
   PelkoTunerReloadBroadcast();
-  PelkoSetClockSpeed(10);
+  // The scan waits a second of the clock for a station's data: at ten times
+  // speed a loaded machine's tuner thread misses that, and a station with it.
+  PelkoSetClockSpeed(4);
   ASSERT_EQ(DMB_OpenDevice(nullptr, 0), 0);
   static std::atomic<bool> ended{false};
   ended = false;
@@ -363,6 +382,17 @@ TEST_F(ChannelWindow, FollowingEventsLandInTheirRowsAndAPresentEventClearsBoth) 
   ExpectLooksLike(owner.Handle(), "channel_window_epg_rows");
 }
 
+// A title too long for one line wraps, and the present programme's box,
+// measured for every line, shows each of them whole, the description below.
+TEST_F(ChannelWindow, ThePresentProgrammeShowsEveryLineItsBoxIsMeasuredFor) {
+  Open();
+  EpgRow now = Row(0, u"ニュース・気象情報・全国と各地の天気・交通情報");
+  now.description = u"今日の出来事と明日の天気";
+  pane->SetEpgRow(now);
+  pane->ShowPage(IDD_EPG_PAGE);
+  ExpectLooksLike(owner.Handle(), "channel_window_epg_present");
+}
+
 TEST(EpgSplit, TheBarKeepsItsShare) {
   EXPECT_EQ(CDlgEpgList::SplitPercentAfterMove(40, 300, 30), 50);
   EXPECT_EQ(CDlgEpgList::SplitPercentAfterMove(40, 300, -30), 30);
@@ -445,6 +475,8 @@ class FilePage : public ChannelWindow, public IPlaylistHost {
 };
 
 TEST_F(FilePage, AddingThroughTheOpenFileDialogStoresItsChoices) {
+  for (int id : {IDC_FILE_ADD, IDC_FILE_DELETE})
+    EXPECT_EQ(ColourKeyPixels(owner.Handle(), GetDlgItem(page->m_hWnd, id)), 0) << "the button " << id;
   File("rec/a.ksv");
   File("rec/b.mp2");
   App().WriteProfileString(u"Settings\\general", u"rec_folder", Win("rec"));
@@ -475,6 +507,27 @@ TEST_F(FilePage, AddingThroughTheOpenFileDialogStoresItsChoices) {
   });
   Press(page->m_hWnd, IDC_FILE_ADD);
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.ksv", "b.mp2"})) << "a duplicate in another case is refused";
+}
+
+// A play list of hundreds of thousands of entries fills the page whole: every
+// row there, the playing one marked and in view, the slider reaching the last page.
+TEST_F(FilePage, AHugePlayListFillsThePageWhole) {
+  constexpr int kEntries = 400000;
+  for (int i = 0; i < kEntries; ++i) playlist.AddTail(CListItem(u"C:\\rec\\a.ksv", i % 2));
+  current = kEntries - 3;
+  page->RefreshList();
+  EXPECT_EQ(RowCount(List()), kEntries);
+  EXPECT_EQ(page->List().GetCurrentRow(), kEntries - 3);
+  const int top = (int)SendMessageW(List(), LVM_GETTOPINDEX, 0, 0);
+  const int perPage = (int)SendMessageW(List(), LVM_GETCOUNTPERPAGE, 0, 0);
+  EXPECT_TRUE(top <= kEntries - 3 && kEntries - 3 < top + perPage) << top << " " << perPage;
+  LVITEMW row{};
+  row.mask = LVIF_IMAGE;
+  row.iItem = kEntries - 1;
+  ASSERT_TRUE(SendMessageW(List(), LVM_GETITEMW, 0, (LPARAM)&row));
+  EXPECT_EQ(row.iImage, 1);
+  page->RefreshList();
+  EXPECT_EQ(RowCount(List()), kEntries) << "filled anew, not added to";
 }
 
 TEST_F(FilePage, ADropOnThePlayingRowGoesAfterIt) {

@@ -125,4 +125,41 @@ TEST(DialogsOnScreen, EveryDialogShowsItsPicture) {
   pane.DestroyWindow();
 }
 
+// A mouse user picks a scan of the air in the scan dialog: a click drops the
+// region list, a click on its first row chooses it, and Scan can be pressed.
+TEST(DialogsOnScreen, TheScanDialogsRegionListOpensWithAClick) {
+  NEED_XVFB();
+  dialogs_test::RegisterScanDialogClass();
+  CSearchChannel scan;
+  ASSERT_TRUE(scan.Create(IDD_SEARCH_CHANNEL));
+  scan.ShowWindow(SW_SHOW);
+  ExpectWindowOnScreen(scan.m_hWnd, "scan_region_closed");
+  HWND region = scan.GetDlgItem(IDC_SCAN_REGION)->m_hWnd;
+  HWND start = scan.GetDlgItem(IDC_SCAN_START)->m_hWnd;
+  // A preset region is chosen: nothing to scan.
+  SendMessageW(region, CB_SETCURSEL, 2, 0);
+  SendMessageW(scan.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_SCAN_REGION, CBN_SELCHANGE), (LPARAM)region);
+  ASSERT_FALSE(IsWindowEnabled(start));
+  RECT field{};
+  GetWindowRect(region, &field);
+  RunTool({"xdotool", "mousemove", "--sync", std::to_string(field.left + 20),
+           std::to_string((field.top + field.bottom) / 2), "click", "1"});
+  HWND list = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    list = FindWindowW(u"ComboLBox", nullptr);
+    return list != nullptr && IsWindowVisible(list);
+  }, 5000)) << "the region list did not drop";
+  ExpectWindowOnScreen(list, "scan_region_list");
+  ASSERT_TRUE(IsWindowVisible(list)) << "the list closed by itself";
+  RECT rows{};
+  GetWindowRect(list, &rows);
+  const int rowHeight = (int)SendMessageW(region, CB_GETITEMHEIGHT, 0, 0);
+  RunTool({"xdotool", "mousemove", "--sync", std::to_string(rows.left + 20),
+           std::to_string(rows.top + 1 + rowHeight / 2), "click", "1"});
+  // The first row asks for a scan of the air.
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageW(region, CB_GETCURSEL, 0, 0) == 0; }, 5000)) << "the row not chosen";
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(start) != FALSE; }, 5000)) << "Scan stays greyed";
+  scan.DestroyWindow();
+}
+
 }  // namespace

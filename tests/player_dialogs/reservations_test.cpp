@@ -5,6 +5,7 @@
 #include "DlgReservedRecord.h"
 #include "MainWindowMessages.h"
 #include "dialogs_scan_ids.h"
+#include "base/unicode.h"
 #include "kernel/clock.h"
 #include "player_dialogs_test_support.h"
 #include "user/messagebox.h"
@@ -13,6 +14,7 @@ using namespace dialogs_test;
 
 namespace {
 
+constexpr int kCellMargins = 12;  // a list cell's text keeps 6 px on each side
 constexpr int64_t kJan5At8 = 1231110000000LL;  // 2009-01-05 08:00 JST
 constexpr int kAkita = 12;                      // a built-in region with several stations
 
@@ -240,19 +242,39 @@ class ReservationList : public Reservations {
 
 TEST_F(ReservationList, ShowsTheEntriesAndLeavesChangeAndDeleteOffUntilOneIsChosen) {
   m_list.GetHead().state = 0;
+  // A date whose month and day take two digits each.
+  CChannelItem late = Entry(u"TBS", 3, 16, 14, 0, 23, 45);
+  late.SetStart(2026, 12, 16, 14, 0);
+  late.SetEnd(2026, 12, 16, 23, 45);
+  m_list.AddTail(late);
   OwnerWindow owner;
   CDlgReservedRecord dialog(&m_list, owner.Wnd());
   owner.RunInModalLoop([&] {
     HWND d = dialog.m_hWnd;
-    EXPECT_EQ(Column(List(dialog), 0), (std::vector<CString>{u"NHK", u"ABS", u"AKT"}));
-    EXPECT_EQ(Column(List(dialog), 1), (std::vector<CString>{u"録画中", u"待期中", u"待期中"}));
+    EXPECT_EQ(Column(List(dialog), 0), (std::vector<CString>{u"NHK", u"ABS", u"AKT", u"TBS"}));
+    EXPECT_EQ(Column(List(dialog), 1), (std::vector<CString>{u"録画中", u"待期中", u"待期中", u"待期中"}));
+    // An entry whose recording could not start.
+    EXPECT_EQ(CDlgReservedRecord::StateText(Entry(u"AKT", 2, 6, 20, 0, 21, 15, 2)), CString(u"未録画"));
     EXPECT_EQ(Column(List(dialog), 2)[0], CString(u"2009年1月5日 9時00分"));
     EXPECT_EQ(Column(List(dialog), 3)[2], CString(u"2009年1月6日 21時15分"));
+    // Whole times in their columns, and the four columns fill the list.
+    int widths = 0;
+    for (int column = 0; column < 4; ++column) {
+      const int width = (int)SendMessageW(List(dialog), LVM_GETCOLUMNWIDTH, column, 0);
+      widths += width;
+      if (column < 2) continue;
+      const CString time = Column(List(dialog), column)[3];
+      EXPECT_LE(SendMessageW(List(dialog), LVM_GETSTRINGWIDTHW, 0, (LPARAM)(LPCWSTR)time) + kCellMargins, width)
+          << PelkoUtf16ToUtf8((LPCWSTR)time) << " is cut";
+    }
+    RECT client{};
+    GetClientRect(List(dialog), &client);
+    EXPECT_GE(widths, client.right - 2) << "an empty column is left";
     EXPECT_FALSE(IsEnabled(d, IDC_RESERVED_CHANGE));
     EXPECT_FALSE(IsEnabled(d, IDC_RESERVED_DELETE));
     PostMessageW(List(dialog), WM_KEYDOWN, VK_DELETE, 0);
     PumpFor(0);
-    EXPECT_EQ(m_list.GetCount(), 3) << "Delete with no row chosen does nothing";
+    EXPECT_EQ(m_list.GetCount(), 4) << "Delete with no row chosen does nothing";
     SelectRow(List(dialog), 1);
     EXPECT_TRUE(IsEnabled(d, IDC_RESERVED_CHANGE));
     EXPECT_TRUE(IsEnabled(d, IDC_RESERVED_DELETE));

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <thread>
 
+#include "paths/pathmap.h"
 #include "registry_fixture.h"
 
 namespace {
@@ -179,6 +180,47 @@ TEST_F(RegistryTest, ADamagedFileLoadsWhatItCanIsKeptAsideAndReported) {
   EXPECT_NE(DumpKey("HKCU", "Software\\Pelko", &err).find("Install_Dir|1|"), std::string::npos);
   EXPECT_EQ(err, "");
   EXPECT_EQ(Glob(HiveFile("user.reg.damaged-*")).size(), 1u);
+}
+
+// A file cut inside its last line (a full disk, a copy stopped half way):
+// the cut value would read as another ("dword:00" as 0), so it is damage like
+// garbage, kept aside, and handed to the program to tell its user.
+TEST_F(RegistryTest, AFileCutInsideALineIsDamageKeptAsideAndHandedToTheProgram) {
+  PelkoTakeRegistryDamage();
+  const std::string cut =
+      "Windows Registry Editor Version 5.00\n"
+      "\n"
+      "[HKEY_CURRENT_USER\\Software\\Pelko\\Settings\\general]\n"
+      "\"LastChannel\"=dword:00000005\n"
+      "\"LastMenu\"=dword:00";
+  ReplaceFile(HiveFile("user.reg"), cut);
+
+  testing::internal::CaptureStderr();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, KEY_READ, &key),
+            ERROR_SUCCESS);
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(GetDword(key, u"LastChannel"), 5u);
+  DWORD value = 0, size = sizeof value;
+  EXPECT_EQ(RegQueryValueExW(key, u"LastMenu", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+            ERROR_FILE_NOT_FOUND);
+  RegCloseKey(key);
+
+  auto copies = Glob(HiveFile("user.reg.damaged-*"));
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadWholeFile(copies[0]), cut);
+  EXPECT_NE(report.find("line 5 "), std::string::npos) << report;
+  const std::vector<PelkoRegistryDamage> damage = PelkoTakeRegistryDamage();
+  ASSERT_EQ(damage.size(), 1u);
+  EXPECT_EQ(PelkoToNativePath(damage[0].file.c_str()), HiveFile("user.reg"));
+  EXPECT_EQ(PelkoToNativePath(damage[0].keptAs.c_str()), copies[0]);
+  EXPECT_EQ(damage[0].lines, 1u);
+  EXPECT_TRUE(PelkoTakeRegistryDamage().empty()) << "handed over once";
+
+  // A whole file written back ends its lines, and reads without damage.
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko", 0, KEY_READ, &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_TRUE(PelkoTakeRegistryDamage().empty());
 }
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {

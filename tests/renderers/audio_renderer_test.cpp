@@ -188,13 +188,15 @@ TEST(NullAudioOutput, TakesTheDueSoundWhenAskedAndNeverMore) {
   EXPECT_LE(frames, (asked - resumed) * 48000 / 1000000000);
   output.TakeDue();  // nothing new is due within the microseconds since
   EXPECT_LE(static_cast<int64_t>(taken()), (PelkoNowNs() - resumed) * 48000 / 1000000000);
-  // Unasked, its own thread takes the rest within a period.
-  Sleep(400);
-  {
+  // Unasked, its own thread takes the rest, once a loaded machine runs it.
+  auto ownThreadPulled = [&] {
     std::lock_guard<std::mutex> guard(lock);
-    EXPECT_TRUE(std::any_of(pulls.begin(), pulls.end(),
-                            [](const auto& pull) { return pull.first != std::this_thread::get_id(); }));
-  }
+    return std::any_of(pulls.begin(), pulls.end(),
+                       [](const auto& pull) { return pull.first != std::this_thread::get_id(); });
+  };
+  const int64_t patience = PelkoNowNs() + int64_t(kPatienceMs) * 1000000;
+  while (!(ownThreadPulled() && taken() >= 48000 * 200 / 1000) && PelkoNowNs() < patience) Sleep(10);
+  EXPECT_TRUE(ownThreadPulled());
   EXPECT_GE(static_cast<int64_t>(taken()), 48000 * 200 / 1000);
   output.Suspend();
   const size_t suspended = taken();

@@ -139,6 +139,31 @@ TEST_F(DemuxTimingTest, PrerollCarriesToUntimedPacketsUntilATimedOneReachesTheTa
   EXPECT_FALSE(Step(kInvalid, true).preroll);
 }
 
+// A stored stream's stamp far from the one before on its stream: a jump
+// ahead, and back, keeps the time line going one ordinary step on; one
+// stamp far behind does not move it.
+TEST_F(DemuxTimingTest, StoredStampsJumpingAheadAndBackFollowTheContent) {
+  context.firstTimeStamp = 100 * kSecond;
+  base = context.firstTimeStamp;
+  constexpr REFERENCE_TIME kStep = kSecond / 10;
+  struct Row {
+    REFERENCE_TIME stamp;
+    REFERENCE_TIME start;
+    int line;
+  };
+  const Row rows[] = {
+      {100 * kSecond, 0, __LINE__},
+      {100 * kSecond + kStep, kStep, __LINE__},
+      {3700 * kSecond + 2 * kStep, 2 * kStep, __LINE__},  // an hour ahead
+      {3700 * kSecond + 3 * kStep, 3 * kStep, __LINE__},
+      {100 * kSecond + 4 * kStep, 4 * kStep, __LINE__},  // and back
+      {50 * kSecond, 0, __LINE__},                       // one stamp far behind: before the base
+      {100 * kSecond + 6 * kStep, 6 * kStep, __LINE__},
+      {102 * kSecond + 9 * kStep, 2 * kSecond + 9 * kStep, __LINE__},  // under three seconds: time that passed
+  };
+  for (const Row& r : rows) EXPECT_EQ(Step(r.stamp, false).start, r.start) << "row at line " << r.line;
+}
+
 TEST_F(DemuxTimingTest, TimeShiftLengthIsClampedToTheWindow) {
   context.timeShiftOn = true;
   context.timeShiftFirstTime = 0;

@@ -10,7 +10,10 @@ using namespace pelko_tuner;
 TEST_F(TunerTest, OpenCloseAndReopen) {
   EXPECT_FALSE(DMB_isOpened(0));
   EXPECT_EQ(DMB_CloseDevice(nullptr, 0), 0);  // closed already: nothing happens
+  // The standard output is the player's: opening the ring event says nothing there.
+  testing::internal::CaptureStdout();
   ASSERT_EQ(DMB_OpenDevice(nullptr, 0), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(DMB_isOpened(0));
   HANDLE event = TunerDeviceOf(0).event;
   EXPECT_NE(event, nullptr);

@@ -1,6 +1,9 @@
 // The shared ring and sync test of the capture loops.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -85,4 +88,38 @@ TEST(PacketRing, OverrunKeepsTheNewestBytes) {
   ASSERT_TRUE(ring.Read(out.data(), 300));
   EXPECT_EQ(out[0], data[200]);
   EXPECT_EQ(out[299], data[499]);
+}
+
+namespace {
+long MinorFaultsOfThisThread() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+}  // namespace
+
+// Every tune builds a new ring: it takes the storage of the one before, with
+// its pages already touched, and still reads only what it was given.
+TEST(PacketRing, NextRingTakesTheWarmStorageAndNoneOfItsBytes) {
+  const int size = PacketRing::kDefaultSize;
+  std::vector<BYTE> first(static_cast<size_t>(size), 0x11), second(static_cast<size_t>(size));
+  std::iota(second.begin(), second.end(), 0);
+  {
+    PacketRing previous;
+    ASSERT_TRUE(previous.Allocate(size));
+    previous.Write(first.data(), size);
+  }
+  PacketRing ring;
+  ASSERT_TRUE(ring.Allocate(size));
+  EXPECT_EQ(ring.Available(), 0);
+  BYTE probe = 0xEE;
+  EXPECT_FALSE(ring.Read(&probe, 1));
+  EXPECT_EQ(probe, 0xEE);
+  const long faultsBefore = MinorFaultsOfThisThread();
+  for (int at = 0; at < size; at += 188 * 8) ring.Write(second.data() + at, std::min(188 * 8, size - at));
+  const long faults = MinorFaultsOfThisThread() - faultsBefore;
+  EXPECT_LT(faults, 16) << "a cold ring faults once per page: " << size / 4096;
+  std::vector<BYTE> out(static_cast<size_t>(size));
+  ASSERT_TRUE(ring.Read(out.data(), size));
+  EXPECT_EQ(out, second);
 }

@@ -29,6 +29,8 @@ DrcsGlyph SampleGlyph() {
 
 namespace {
 
+constexpr int kClearWaitTenths = 10;
+
 struct SampleLine {
   CaptionColour colour;
   const char* text;
@@ -41,6 +43,21 @@ const SampleLine kLines[][2] = {
     {{CaptionColour::Green, "ニュースの時間です"}, {CaptionColour::Red, "番組表をご覧ください"}},
     {{CaptionColour::Magenta, "音楽の時間"}, {CaptionColour::Blue, "ワンセグ受信機で楽しむ"}},
 };
+
+// The statement PES carrying `units`, with what a receiver should decode from `body`.
+CaptionPes StatementPes(double time, const CaptionStatementBody& body, const Bytes& units, const CaptionStyle& style) {
+  CaptionPes pes;
+  pes.time = time;
+  pes.pesData = CaptionPesData(StatementDataGroup(units, style));
+  pes.statement = true;
+  pes.text = body.text();
+  pes.sequence = body.sequence();
+  pes.colours = body.colours();
+  pes.drcs = body.drcsCodes();
+  pes.waitMs = body.waitMs();
+  pes.dataUnits = units;
+  return pes;
+}
 
 CaptionPes Statement(double time, int number, const CaptionStyle& style) {
   const auto& lines = kLines[number % std::size(kLines)];
@@ -56,18 +73,16 @@ CaptionPes Statement(double time, int number, const CaptionStyle& style) {
   Bytes units = DrcsUnit({SampleGlyph()});
   Bytes statement = DataUnit(kStatementUnit, body.bytes());
   units.insert(units.end(), statement.begin(), statement.end());
+  return StatementPes(time, body, units, style);
+}
 
-  CaptionPes pes;
-  pes.time = time;
-  pes.pesData = CaptionPesData(StatementDataGroup(units, style));
-  pes.statement = true;
-  pes.text = body.text();
-  pes.sequence = body.sequence();
-  pes.colours = body.colours();
-  pes.drcs = body.drcsCodes();
-  pes.waitMs = body.waitMs();
-  pes.dataUnits = units;
-  return pes;
+// A statement of a CS alone: it takes the caption away. With a TIME wait the
+// empty screen stands that long, as receivers count it.
+CaptionPes ClearStatement(double time, bool withWait, const CaptionStyle& style) {
+  CaptionStatementBody body;
+  body.ClearScreen();
+  if (withWait) body.Wait(kClearWaitTenths);
+  return StatementPes(time, body, DataUnit(kStatementUnit, body.bytes()), style);
 }
 
 // The data-unit loop of a statement data group that starts at `group` and whose data ends at `end`.
@@ -97,6 +112,9 @@ std::vector<CaptionPes> SampleCaptions(int stationIndex, double durationSeconds,
       out.push_back(std::move(management));
     }
     if (half % 6 == 2) out.push_back(Statement(t, stationIndex + statement++, style));
+    // Every second statement is taken away early, half of those by a clear with a wait.
+    const int shown = statement - 1;
+    if (half % 6 == 5 && shown % 2 == 0) out.push_back(ClearStatement(t, shown % 4 == 0, style));
   }
   return out;
 }

@@ -25,7 +25,9 @@ struct CaptionPes {
 };
 
 // The generator's statements for station `stationIndex`: management data at the start and every
-// 10 s, a statement every 3 s from 1 s on, each with colours, a line break, a DRCS glyph and a TIME wait.
+// 10 s, a statement every 3 s from 1 s on, each with colours, a line break, a DRCS glyph and a TIME
+// wait. Every second of these is cleared 1.5 s after it by a statement of a CS alone (empty
+// `text`), every other such clear with a TIME wait of 1 s.
 std::vector<CaptionPes> SampleCaptions(int stationIndex, double durationSeconds, const CaptionStyle& style);
 
 // Caption records of a file in the fixtures' format (data identifier, private stream id, PES data

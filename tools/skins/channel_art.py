@@ -78,6 +78,7 @@ def makers(width, height, frames):
         430: lambda: compact_piece(width, height, 'bl'),
         431: lambda: compact_piece(width, height, 'br'),
     }
+    # The channel window's buttons are drawn opaque: no colour key, no rounding.
     for art_id, label in LABELS.items():
-        table[art_id] = (lambda label=label: frame_art.button_strip(width, height, frames, label))
+        table[art_id] = (lambda label=label: frame_art.button_strip(width, height, frames, label, rounded=False))
     return table

@@ -154,9 +154,9 @@ def icon(c, mark, left, width, height, ink):
             c.line(a, b, e, f, 1.2, ink)
 
 
-def button_strip(width, height, frames, mark, blink=False):
-    """frames equal button faces side by side, rounded on magenta; a blinking
-    variant is lit red."""
+def button_strip(width, height, frames, mark, blink=False, rounded=True):
+    """frames equal button faces side by side, rounded on magenta unless the
+    button is drawn opaque (square then); a blinking variant is lit red."""
     frame = width // frames
     c = Canvas(width, height, MAGENTA)
     for look in range(frames):
@@ -174,7 +174,8 @@ def button_strip(width, height, frames, mark, blink=False):
         radius = 3 if height >= 12 else 2
         for right in (False, True):
             for bottom_side in (False, True):
-                cut_corner(face, 0, 0, radius, right, bottom_side)
+                if rounded:
+                    cut_corner(face, 0, 0, radius, right, bottom_side)
         ink = INK if look != 3 else (0x80, 0x84, 0x8C)
         icon(face, mark, 0, frame, height, ink if not blink else (0xFF, 0xFF, 0xFF))
         c.paste(face, left, 0)
@@ -215,8 +216,9 @@ BUTTON_MARKS = {
 
 BLINKING = {458, 459, 460, 461, 476}
 
-# The signal images by id: how many bars are lit.
-SIGNAL_LEVELS = {327: 1, 326: 2, 325: 3, 324: 4, 323: 4, 322: 5, 321: 5, 320: 6}
+# The signal images by id: how many bars are lit. The player picks 327 for
+# the best reception and 320 for none, 326 to 321 on the way down.
+SIGNAL_LEVELS = {327: 6, 326: 5, 325: 4, 324: 3, 323: 3, 322: 2, 321: 2, 320: 0}
 
 
 def makers(width, height, frames):

@@ -45,32 +45,41 @@ def jpeg(canvas, cjpeg, folder, art_id):
     return data
 
 
+FILE_KINDS = {'PACKED_BITMAP': ('%d.bin', 'BINARY'), 'BITMAP': ('%d.bmp', 'BITMAP'), 'JPEG': ('%d.jpg', 'BINARY'),
+              'INI': ('%d.ini', 'INI'), 'PACKED_FONT': ('%d.ttf.z', 'BINARY')}
+
+
+def file_name(art_id, kind):
+    if kind not in FILE_KINDS:
+        sys.exit('unknown kind %s of %d' % (kind, art_id))
+    return FILE_KINDS[kind][0] % art_id
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--table', required=True)
     parser.add_argument('--out', required=True)
     parser.add_argument('--cjpeg', default='cjpeg')
+    parser.add_argument('--list', action='store_true', help='print the names of the files it draws, and stop')
     args = parser.parse_args()
+    if args.list:
+        for art_id, kind, _, _, _, _ in read_table(args.table):
+            print(file_name(art_id, kind))
+        return
     os.makedirs(args.out, exist_ok=True)
     lines = ['// Drawn by tools/skins/make_skin_art.py.', 'LANGUAGE 0x11, 0x01']
     for art_id, kind, width, height, frames, _ in read_table(args.table):
+        name, rtype = file_name(art_id, kind), FILE_KINDS[kind][1]
         if kind == 'PACKED_BITMAP':
-            name, rtype = '%d.bin' % art_id, 'BINARY'
             data = zlib.compress(art.draw(art_id, width, height, frames, packed=True).bmp(), 9)
         elif kind == 'BITMAP':
-            name, rtype = '%d.bmp' % art_id, 'BITMAP'
             data = art.draw(art_id, width, height, frames).bmp()
         elif kind == 'JPEG':
-            name, rtype = '%d.jpg' % art_id, 'BINARY'
             data = jpeg(art.draw(art_id, width, height, frames), args.cjpeg, args.out, art_id)
         elif kind == 'INI':
-            name, rtype = '%d.ini' % art_id, 'INI'
             data = INI_TEXT.encode('ascii')
-        elif kind == 'PACKED_FONT':
-            name, rtype = '%d.ttf.z' % art_id, 'BINARY'
-            data = zlib.compress(caption_font.build(), 9)
         else:
-            sys.exit('unknown kind %s of %d' % (kind, art_id))
+            data = zlib.compress(caption_font.build(), 9)
         write(os.path.join(args.out, name), data)
         lines.append('%d %s "%s"' % (art_id, rtype, name))
     write(os.path.join(args.out, 'skins.rc'), ('\n'.join(lines) + '\n').encode('ascii'))
