@@ -188,12 +188,12 @@ struct SectionRange {
   size_t header, first, end;
 };
 
-std::optional<SectionRange> FindSection(const IniFile& file, LPCWSTR appName) {
-  for (size_t i = 0; i < file.lines.size(); ++i) {
-    auto name = SectionOf(file.lines[i]);
+std::optional<SectionRange> FindSection(const std::vector<std::u16string>& lines, LPCWSTR appName) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    auto name = SectionOf(lines[i]);
     if (!name || !SameName(*name, appName)) continue;
     size_t end = i + 1;
-    while (end < file.lines.size() && !SectionOf(file.lines[end])) ++end;
+    while (end < lines.size() && !SectionOf(lines[end])) ++end;
     return SectionRange{i, i + 1, end};
   }
   return std::nullopt;
@@ -207,7 +207,7 @@ std::optional<size_t> FindKey(const IniFile& file, const SectionRange& section, 
 }
 
 std::optional<std::u16string> LookUp(const IniFile& file, LPCWSTR appName, LPCWSTR keyName) {
-  auto section = FindSection(file, appName);
+  auto section = FindSection(file.lines, appName);
   if (!section) return std::nullopt;
   auto line = FindKey(file, *section, keyName);
   if (!line) return std::nullopt;
@@ -275,7 +275,7 @@ DWORD WINAPI GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR 
   }
   if (keyName == nullptr) {
     std::vector<std::u16string> keys;
-    if (auto section = FindSection(file, appName)) {
+    if (auto section = FindSection(file.lines, appName)) {
       for (size_t i = section->first; i < section->end; ++i) {
         if (IsEntry(file.lines[i])) keys.push_back(KeyOf(file.lines[i]));
       }
@@ -301,31 +301,7 @@ UINT WINAPI GetPrivateProfileIntW(LPCWSTR appName, LPCWSTR keyName, INT nDefault
     if (file) value = LookUp(*file, appName, keyName);
   }
   if (!value) return (UINT)nDefault;
-  const std::u16string text = Unquote(*value);
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-  unsigned base = 10;
-  if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-    base = 16;
-    i += 2;
-  }
-  UINT result = 0;
-  for (; i < text.size(); ++i) {
-    WCHAR c = text[i];
-    unsigned digit;
-    if (c >= u'0' && c <= u'9') {
-      digit = c - u'0';
-    } else if (base == 16 && c >= u'a' && c <= u'f') {
-      digit = c - u'a' + 10;
-    } else if (base == 16 && c >= u'A' && c <= u'F') {
-      digit = c - u'A' + 10;
-    } else {
-      break;
-    }
-    result = result * base + digit;
-  }
-  return negative ? (UINT)(0u - result) : result;
+  return PelkoProfileNumber(Unquote(*value));
 }
 
 DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR appName, LPWSTR returnedString, DWORD nSize, LPCWSTR fileName) {
@@ -336,7 +312,7 @@ DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR appName, LPWSTR returnedString, D
   std::lock_guard<std::mutex> lock(g_fileLock);
   IniFile file = LoadOrEmpty(fileName).value_or(IniFile{});
   std::vector<std::u16string> entries;
-  if (auto section = FindSection(file, appName)) {
+  if (auto section = FindSection(file.lines, appName)) {
     for (size_t i = section->first; i < section->end; ++i) {
       if (!IsEntry(file.lines[i])) continue;
       auto value = ValueOf(file.lines[i]);
@@ -357,7 +333,7 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR
   // Only a file that is not there starts empty: one that could not be read is not written over.
   if (!loaded && GetLastError() != ERROR_FILE_NOT_FOUND) return FALSE;
   IniFile file = loaded.value_or(IniFile{});
-  auto section = FindSection(file, appName);
+  auto section = FindSection(file.lines, appName);
   if (keyName == nullptr) {
     if (!section) return TRUE;
     file.lines.erase(file.lines.begin() + section->header, file.lines.begin() + section->end);
@@ -380,4 +356,42 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR
     file.lines.push_back(std::u16string(keyName) + u"=" + string);
   }
   return Save(fileName, file);
+}
+
+PelkoProfileEntries PelkoProfileSection(const std::vector<std::u16string>& lines, LPCWSTR section) {
+  PelkoProfileEntries entries;
+  if (auto range = FindSection(lines, section)) {
+    for (size_t i = range->first; i < range->end; ++i) {
+      if (!IsEntry(lines[i])) continue;
+      entries.emplace_back(KeyOf(lines[i]), Unquote(ValueOf(lines[i]).value_or(std::u16string())));
+    }
+  }
+  return entries;
+}
+
+UINT PelkoProfileNumber(std::u16string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  unsigned base = 10;
+  if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    base = 16;
+    i += 2;
+  }
+  UINT result = 0;
+  for (; i < text.size(); ++i) {
+    const WCHAR c = text[i];
+    unsigned digit;
+    if (c >= u'0' && c <= u'9') {
+      digit = c - u'0';
+    } else if (base == 16 && c >= u'a' && c <= u'f') {
+      digit = c - u'a' + 10;
+    } else if (base == 16 && c >= u'A' && c <= u'F') {
+      digit = c - u'A' + 10;
+    } else {
+      break;
+    }
+    result = result * base + digit;
+  }
+  return negative ? (UINT)(0u - result) : result;
 }

@@ -4,6 +4,11 @@
 // text (code page 932). Writing keeps the encoding of the file; a new file is ANSI.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "base/wintypes.h"
 
 extern "C" {
@@ -24,6 +29,15 @@ PELKO_API DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR appName, LPWSTR returne
 PELKO_API BOOL WINAPI WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR string,
                                                  LPCWSTR fileName);
 }
+
+// The same rules for a profile already in memory, for formats that are
+// profiles (play lists) and are read once rather than once per key.
+using PelkoProfileEntries = std::vector<std::pair<std::u16string, std::u16string>>;
+// Key and value of each entry of the first section of that name among the
+// lines, as GetPrivateProfileStringW reads them; in file order.
+PELKO_API PelkoProfileEntries PelkoProfileSection(const std::vector<std::u16string>& lines, LPCWSTR section);
+// A value read as GetPrivateProfileIntW reads it.
+PELKO_API UINT PelkoProfileNumber(std::u16string_view text);
 
 #define GetPrivateProfileString GetPrivateProfileStringW
 #define GetPrivateProfileInt GetPrivateProfileIntW

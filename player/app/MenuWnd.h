@@ -248,8 +248,8 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   void ResetProgress() override;
   // The current position; a file played past its length is stopped.
   void CheckPosition(LONGLONG* position);
-  // The player whose file went past its length, told once.
-  const void* m_pPlayerPastEnd = nullptr;
+  // The serial of the player whose file went past its length, told once.
+  unsigned m_playerPastEnd = 0;
   // The play button's picture and tip, and which of play and stop shows;
   // explicitly playing or not, else as the player runs.
   void UpdatePlayButton(int explicitState, int playing) override;

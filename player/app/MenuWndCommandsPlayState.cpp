@@ -148,16 +148,16 @@ void CMenuWnd::CheckPosition(LONGLONG* position) {
   const LONGLONG length = GetPlayerLength();
   // Past its length (a seek beyond the end) a file ends as at its natural
   // end, so that a play list goes on; a stop here would end the list too.
-  if (length != 0 && *position > length && m_pPlayerPastEnd != player) {
-    m_pPlayerPastEnd = player;
-    PostMessage(WM_FILE_PAST_END, reinterpret_cast<WPARAM>(player));
+  if (length != 0 && *position > length && m_playerPastEnd != PlayerSerial()) {
+    m_playerPastEnd = PlayerSerial();
+    PostMessage(WM_FILE_PAST_END, PlayerSerial());
   }
 }
 
-LRESULT CMenuWnd::OnFilePastEnd(WPARAM player, LPARAM) {
+LRESULT CMenuWnd::OnFilePastEnd(WPARAM serial, LPARAM) {
   // The graph's own end may have come first and started the next entry.
-  if (Player() == nullptr || reinterpret_cast<WPARAM>(Player()) != player) return 0;
-  m_pPlayerPastEnd = nullptr;
+  if (Player() == nullptr || serial != PlayerSerial()) return 0;
+  m_playerPastEnd = 0;
   m_bResume = FALSE;
   OnPlaybackComplete();
   return 1;

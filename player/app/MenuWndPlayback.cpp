@@ -138,6 +138,7 @@ void CMenuWndPlayback::CreateStartSurface() {
 bool CMenuWndPlayback::CreateStartPlayer(std::unique_ptr<CPlaybackPlayer> player, int errorMode) {
   m_player = std::move(player);
   m_pPlayer = m_player.get();
+  ++m_playerSerial;
   if (!m_player->CreateGraph()) {
     m_player.reset();
     m_pPlayer = nullptr;

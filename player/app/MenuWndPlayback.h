@@ -60,6 +60,8 @@ class CMenuWndPlayback : public CMenuWndEvents {
   void OnTimer(UINT_PTR id);
 
   CPlaybackPlayer* Player() const { return m_player.get(); }
+  // Which player this is: a new one gets a new number, even at a freed one's address.
+  unsigned PlayerSerial() const { return m_playerSerial; }
   // The player's buffered extent (0..200) and length; 0 without a player.
   int GetBufferProgress() const { return m_player != nullptr ? m_player->GetBufferLevel() : 0; }
   LONGLONG GetPlayerLength() const { return m_player != nullptr ? m_player->GetLength() : 0; }
@@ -162,6 +164,7 @@ class CMenuWndPlayback : public CMenuWndEvents {
   void SwitchPlayScreenMode(bool live);
 
   std::unique_ptr<CPlaybackPlayer> m_player;
+  unsigned m_playerSerial = 0;
   std::unique_ptr<CPlaybackSurface> m_surface;
   int m_nScreenModeAtStop = 0;
 };

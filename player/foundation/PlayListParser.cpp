@@ -44,59 +44,18 @@ std::vector<CString> PlsLines(const std::string& bytes) {
 }
 
 // The keys of the first [playlist] section, as the profile functions read
-// them: names without regard to case, the first of a name counts, values
-// trimmed and taken out of their quotes.
+// them: names without regard to case, the first of a name counts.
 std::map<CString, CString> PlaylistSection(const std::vector<CString>& lines) {
+  std::vector<std::u16string> text;
+  text.reserve(lines.size());
+  for (const CString& line : lines) text.emplace_back((const WCHAR*)line, (size_t)line.GetLength());
   std::map<CString, CString> keys;
-  bool inside = false;
-  for (const CString& raw : lines) {
-    CString line = raw;
-    line.Trim(u" \t");
-    if (!line.IsEmpty() && line[0] == u'[') {
-      if (inside) break;
-      const int close = line.Find(u']');
-      CString name = close < 0 ? line.Mid(1) : line.Mid(1, close - 1);
-      name.Trim(u" \t");
-      inside = name.CompareNoCase(u"playlist") == 0;
-      continue;
-    }
-    if (!inside || line.IsEmpty() || line[0] == u';') continue;
-    const int equals = line.Find(u'=');
-    CString key = equals < 0 ? line : line.Left(equals);
-    key.Trim(u" \t");
-    key.MakeLower();
-    CString value = equals < 0 ? CString() : line.Mid(equals + 1);
-    value.Trim(u" \t");
-    const int length = value.GetLength();
-    if (length >= 2 && (value[0] == u'"' || value[0] == u'\'') && value[length - 1] == value[0])
-      value = value.Mid(1, length - 2);
-    keys.emplace(key, value);
+  for (const auto& [key, value] : PelkoProfileSection(text, u"playlist")) {
+    CString name(key.c_str());
+    name.MakeLower();
+    keys.emplace(name, CString(value.c_str()));
   }
   return keys;
-}
-
-// A number as the profile functions read one: a sign, decimal or 0x
-// hexadecimal digits up to the first other character; 0 without any.
-int ProfileNumber(const CString& text) {
-  int at = 0;
-  bool negative = false;
-  if (at < text.GetLength() && (text[at] == u'-' || text[at] == u'+')) negative = text[at++] == u'-';
-  unsigned base = 10;
-  if (at + 1 < text.GetLength() && text[at] == u'0' && (text[at + 1] == u'x' || text[at + 1] == u'X')) {
-    base = 16;
-    at += 2;
-  }
-  unsigned value = 0;
-  for (; at < text.GetLength(); ++at) {
-    const WCHAR c = text[at];
-    unsigned digit;
-    if (c >= u'0' && c <= u'9') digit = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
-    else break;
-    value = value * base + digit;
-  }
-  return (int)(negative ? 0u - value : value);
 }
 
 // The n of a "File<n>", "Title<n>" or "Length<n>" key as the entry loop
@@ -198,7 +157,7 @@ void list_parser::parse_pls(const std::string& bytes) {
     return found == keys.end() ? CString() : found->second;
   };
   const auto countKey = keys.find(u"numberofentries");
-  const int count = countKey == keys.end() ? 0 : ProfileNumber(countKey->second);
+  const int count = countKey == keys.end() ? 0 : (int)PelkoProfileNumber((const WCHAR*)countKey->second);
   // Only numbers the file has a key for become entries, so a count of
   // billions in a short file ends at once.
   std::set<int> numbers;
@@ -208,7 +167,7 @@ void list_parser::parse_pls(const std::string& bytes) {
   }
   for (const int k : numbers) {
     // Streams without a fixed length are written as -1; they get no duration.
-    const int seconds = ProfileNumber(value(u"length", k));
+    const int seconds = (int)PelkoProfileNumber((const WCHAR*)value(u"length", k));
     append(value(u"title", k), value(u"file", k), seconds > 0 ? (__int64)seconds * 1000 : 0);
   }
 }

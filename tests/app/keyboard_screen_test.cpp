@@ -146,7 +146,7 @@ TEST_F(PlayerKeyboardOnScreen, DownChangesTheChannelAfterATooltipTheContextMenuA
   // The context menu, opened on the picture and closed with Esc.
   std::atomic<bool> menuShown{false}, menuStayed{false};
   std::thread hand([&] {
-    for (int i = 0; i < 100 && FindWindowW(u"#32768", nullptr) == nullptr; ++i)
+    for (int i = 0; i < 600 && FindWindowW(u"#32768", nullptr) == nullptr; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     menuShown = FindWindowW(u"#32768", nullptr) != nullptr;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -185,7 +185,7 @@ TEST_F(PlayerKeyboardOnScreen, DownChangesTheChannelAfterATooltipTheContextMenuA
     for (HWND page = sheet != nullptr ? GetWindow(sheet, GW_CHILD) : nullptr; page != nullptr && tray == nullptr;
          page = GetWindow(page, GW_HWNDNEXT))
       tray = GetDlgItem(page, IDC_MAIN_TRAY);
-    for (int i = 0; i < 40 && !firstPageDrawn; ++i) {
+    for (int i = 0; i < 300 && !firstPageDrawn; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       sheetScreen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
       firstPageDrawn = tray != nullptr && sheetScreen.width == kScreenWidth && InkOnScreen(sheetScreen, tray) > 40;

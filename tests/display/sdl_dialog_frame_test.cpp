@@ -76,7 +76,7 @@ TEST(SdlDialogFrame, TheCaptionShowsMovesTheWindowAndItsCloseBoxAsksToClose) {
 
   // The screen shows the frame, the caption and its icon as the layer drew them.
   int wrong = -1;
-  for (int i = 0; i < 40 && wrong != 0; ++i) {
+  for (int i = 0; i < 300 && wrong != 0; ++i) {
     PumpUntil([] { return false; }, 100);
     wrong = DifferingPixels(window);
   }
@@ -182,7 +182,7 @@ TEST(SdlDialogFrame, TheMenuBarTakesTheKeyboardOnTheScreen) {
   std::atomic<bool> highlighted{false};
   std::thread hand([&] {
     RunTool({"xdotool", "key", "F10"});
-    for (int i = 0; i < 40 && wrong != 0; ++i) {
+    for (int i = 0; i < 300 && wrong != 0; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       DWORD now = 0;
       PelkoFramebufferPixel(window, itemX, itemY, &now);

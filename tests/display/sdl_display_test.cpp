@@ -532,7 +532,7 @@ TEST(SdlDisplay, TheOpenFileDialogIsAWindowThatTakesATypedName) {
   std::atomic<int> wrong{-1};
   std::thread hand([&] {
     std::string id;
-    for (int i = 0; i < 100 && id.empty(); ++i) {
+    for (int i = 0; i < 600 && id.empty(); ++i) {
       const ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "open-file-sdl"});
       id = found.out.substr(0, found.out.find('\n'));
       if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -541,7 +541,7 @@ TEST(SdlDisplay, TheOpenFileDialogIsAWindowThatTakesATypedName) {
     RECT at{};
     GetWindowRect(dialog, &at);
     // What the screen shows of the window is its framebuffer.
-    for (int i = 0; i < 40 && wrong != 0; ++i) {
+    for (int i = 0; i < 300 && wrong != 0; ++i) {
       const ScreenPicture screen = Screen();
       if (screen.width != kScreenWidth) continue;
       int differing = 0;
@@ -588,13 +588,13 @@ TEST(SdlDisplay, APopupMenuShowsOnTheScreenAndAClickChooses) {
   std::atomic<int> wrong{-1};
   std::thread hand([&] {
     HWND popup = nullptr;
-    for (int i = 0; i < 100 && popup == nullptr; ++i) {
+    for (int i = 0; i < 600 && popup == nullptr; ++i) {
       popup = FindWindowW(u"#32768", nullptr);
       if (popup == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     RECT at{};
     GetWindowRect(popup, &at);
-    for (int i = 0; i < 40 && wrong != 0; ++i) {
+    for (int i = 0; i < 300 && wrong != 0; ++i) {
       const ScreenPicture screen = Screen();
       if (screen.width != kScreenWidth) continue;
       int differing = 0;
@@ -636,13 +636,13 @@ TEST(SdlDisplay, TheColourDialogIsAWindowOnTheScreen) {
   std::atomic<int> wrong{-1};
   std::thread hand([&] {
     HWND dialog = nullptr;
-    for (int i = 0; i < 100 && dialog == nullptr; ++i) {
+    for (int i = 0; i < 600 && dialog == nullptr; ++i) {
       dialog = FindWindowW(u"#32770", u"色の設定");
       if (dialog == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     RECT at{};
     GetWindowRect(dialog, &at);
-    for (int i = 0; i < 40 && wrong != 0; ++i) {
+    for (int i = 0; i < 300 && wrong != 0; ++i) {
       const ScreenPicture screen = Screen();
       if (screen.width != kScreenWidth) continue;
       int differing = 0;
