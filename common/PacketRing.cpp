@@ -6,12 +6,10 @@
 namespace {
 
 // The storage of the last ring that went away. Each tune builds a new source
-// with a new ring: a fresh 2 MB would cost a page fault for every 4 KB the
-// capture writes until the ring is full once.
+// with a new ring, which takes it instead of 2 MB more.
 struct KeptStorage {
   std::mutex lock;
-  std::unique_ptr<BYTE[]> bytes;
-  int size = 0;
+  PelkoPopulatedMemory bytes;
 };
 
 KeptStorage& Kept() {
@@ -19,36 +17,32 @@ KeptStorage& Kept() {
   return *kept;
 }
 
-void Keep(std::unique_ptr<BYTE[]> bytes, int size) {
-  if (!bytes) return;
+void Keep(PelkoPopulatedMemory bytes) {
+  if (bytes.empty()) return;
   KeptStorage& kept = Kept();
   std::lock_guard<std::mutex> guard(kept.lock);
   kept.bytes = std::move(bytes);
-  kept.size = size;
 }
 
-std::unique_ptr<BYTE[]> TakeKeptOrNew(int size) {
+PelkoPopulatedMemory TakeKeptOrNew(int size) {
   KeptStorage& kept = Kept();
   {
     std::lock_guard<std::mutex> guard(kept.lock);
-    if (kept.bytes && kept.size == size) {
-      kept.size = 0;
-      return std::move(kept.bytes);
-    }
+    if (kept.bytes.size() == size_t(size)) return std::move(kept.bytes);
   }
-  return std::make_unique_for_overwrite<BYTE[]>(size_t(size));
+  return PelkoPopulatedMemory(size_t(size));
 }
 
 }  // namespace
 
-PacketRing::~PacketRing() { Keep(std::move(ring_), size_); }
+PacketRing::~PacketRing() { Keep(std::move(ring_)); }
 
 bool PacketRing::Allocate(int bytes) {
   if (bytes <= 0 || bytes == size_) return false;
   std::lock_guard<std::mutex> guard(lock_);
-  std::unique_ptr<BYTE[]> replaced = std::move(ring_);
+  PelkoPopulatedMemory replaced = std::move(ring_);
   ring_ = TakeKeptOrNew(bytes);
-  Keep(std::move(replaced), size_);
+  Keep(std::move(replaced));
   size_ = bytes;
   base_ = 0;
   write_ = read_ = 0;
@@ -61,10 +55,10 @@ void PacketRing::Write(const BYTE* data, int length) {
   if (size_ == 0 || length <= 0) return;
   length = std::min(length, size_);
   int first = std::min(length, size_ - write_);
-  std::memcpy(ring_.get() + write_, data, size_t(first));
+  std::memcpy(ring_.data() + write_, data, size_t(first));
   write_ += first;
   if (first < length) {
-    std::memcpy(ring_.get(), data + first, size_t(length - first));
+    std::memcpy(ring_.data(), data + first, size_t(length - first));
     write_ = length - first;
     base_ += size_;
   } else if (write_ == size_) {
@@ -84,8 +78,8 @@ bool PacketRing::Read(BYTE* destination, int64_t length) {
   std::lock_guard<std::mutex> guard(lock_);
   if (length < 0 || unread_.load(std::memory_order_relaxed) < length) return false;
   int first = int(std::min<int64_t>(length, size_ - read_));
-  std::memcpy(destination, ring_.get() + read_, size_t(first));
-  if (first < length) std::memcpy(destination + first, ring_.get(), size_t(length - first));
+  std::memcpy(destination, ring_.data() + read_, size_t(first));
+  if (first < length) std::memcpy(destination + first, ring_.data(), size_t(length - first));
   read_ = int((read_ + length) % size_);
   unread_.store(unread_.load(std::memory_order_relaxed) - length, std::memory_order_release);
   return true;

@@ -5,10 +5,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 
 #include "base/wintypes.h"
+#include "kernel/populated_memory.h"
 
 class PacketRing {
  public:
@@ -46,9 +46,8 @@ class PacketRing {
 
  private:
   mutable std::mutex lock_;
-  // Left unfilled: only written bytes are ever read, and a 2 MB ring that
-  // stays cold costs no page until the writer reaches it.
-  std::unique_ptr<BYTE[]> ring_;
+  // Only written bytes are ever read.
+  PelkoPopulatedMemory ring_;
   int size_ = 0;
   int64_t base_ = 0;
   int write_ = 0;

@@ -5,20 +5,23 @@ the same broadcast in the same run. Prints per build, in alternated rounds:
 processor time per second of stream and its ratio to ffmpeg's, wake-ups per
 second of each thread (by name), time and processor time from exec to the
 first picture, and a channel change split into the tuner's lock wait, the
-stream's settle wait, the audio fade and the rest.
+stream's settle wait, the audio fade and the rest. Beside both runs a peer that
+only polls as the player must (two threads each sleeping 10 ms at a time, for
+the capture and the demultiplexer): the player's time beyond that peer's is the
+work beyond the prescribed polls, and is given against ffmpeg too.
 
   live_outside_bench.py [--seconds 60] [--rounds 1] [--load] [--no-change] [--file] BUILD [BUILD ...]
 
 --load runs two busy processes per core beside every round. --file has the
 player play the broadcast's recorded file instead of the tuner (no channel
-change then), beside `ffmpeg -threads 1 -vf format=bgra -f null -` decoding the
-whole file as fast as it can; both are given per second of stream. Each build
+change then), beside the same paced ffmpeg. Each build
 gets a profile of its own in a scratch folder. The probe the player preloads is the
 one beside this script."""
 import argparse, os, re, shutil, signal, statistics, subprocess, sys, tempfile, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROBE = os.path.join(HERE, "pelko_outside_probe.so")
+POLL_PEER = os.path.join(HERE, "pelko_poll_peer")
 TICK = os.sysconf("SC_CLK_TCK")
 
 
@@ -102,11 +105,6 @@ def has_open(pid, path):
     return False
 
 
-def stream_seconds(path):
-    return float(subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path],
-                                capture_output=True, text=True, check=True).stdout)
-
-
 def one_round(build, seconds, scratch, change=True, file_mode=False):
     env, binary = prepare(build, scratch)
     stream = os.path.join(build, "broadcast", "uhf27.ts")
@@ -121,9 +119,9 @@ def one_round(build, seconds, scratch, change=True, file_mode=False):
             os.remove(p)
     os.mkfifo(fifo)
     env = dict(env, LD_PRELOAD=PROBE, PELKO_OUTSIDE_EVENTS=eventsPath, PELKO_OUTSIDE_COMMANDS=fifo)
-    paced = [] if file_mode else ["-re", "-stream_loop", "-1"]
-    ffmpeg = subprocess.Popen(["ffmpeg", "-v", "error"] + paced + ["-threads", "1", "-i", stream,
+    ffmpeg = subprocess.Popen(["ffmpeg", "-v", "error", "-re", "-stream_loop", "-1", "-threads", "1", "-i", stream,
                                "-vf", "format=bgra", "-f", "null", "-"], stdin=subprocess.DEVNULL)
+    polls = subprocess.Popen([POLL_PEER], stdin=subprocess.DEVNULL)
     execAt = time.monotonic_ns()
     player = subprocess.Popen([os.path.join(binary, "Pelko")] + ([recording] if file_mode else []), env=env,
                               stdin=subprocess.DEVNULL,
@@ -139,19 +137,15 @@ def one_round(build, seconds, scratch, change=True, file_mode=False):
             raise RuntimeError("the player's picture is not from the file named to it")
         time.sleep(3)  # past the start's fade-in and first fills
         t0 = time.monotonic()
-        p0, f0, th0 = cpu_seconds(player.pid), cpu_seconds(ffmpeg.pid), threads(player.pid)
+        p0, f0, q0, th0 = cpu_seconds(player.pid), cpu_seconds(ffmpeg.pid), cpu_seconds(polls.pid), threads(player.pid)
         time.sleep(seconds)
         t1 = time.monotonic()
-        p1, f1, th1 = cpu_seconds(player.pid), cpu_seconds(ffmpeg.pid), threads(player.pid)
+        p1, f1, q1, th1 = cpu_seconds(player.pid), cpu_seconds(ffmpeg.pid), cpu_seconds(polls.pid), threads(player.pid)
         span = t1 - t0
-        result["player_ms_per_s"] = (p1 - p0) / span * 1000  # it plays at the stream's own pace
-        if file_mode:
-            # ffmpeg ran through the whole file: its processor time over the file's length.
-            _, status, usage = os.wait4(ffmpeg.pid, 0)
-            ffmpeg.returncode = os.waitstatus_to_exitcode(status)
-            result["ffmpeg_ms_per_s"] = (usage.ru_utime + usage.ru_stime) / stream_seconds(stream) * 1000
-        else:
-            result["ffmpeg_ms_per_s"] = (f1 - f0) / span * 1000
+        # Both play at the stream's own pace.
+        result["player_ms_per_s"] = (p1 - p0) / span * 1000
+        result["ffmpeg_ms_per_s"] = (f1 - f0) / span * 1000
+        result["polls_ms_per_s"] = (q1 - q0) / span * 1000
         result["wakeups"] = sorted(((name, (sw - th0[tid][1]) / span, (cpu - th0[tid][2]) / span * 1000)
                                     for tid, (name, sw, cpu) in th1.items() if tid in th0 and name != "bench probe"),
                                    key=lambda x: -x[1])
@@ -182,9 +176,9 @@ def one_round(build, seconds, scratch, change=True, file_mode=False):
             time.sleep(3)
         result["changes"] = changes
     finally:
-        for process in (player, ffmpeg):
+        for process in (player, ffmpeg, polls):
             process.send_signal(signal.SIGINT)
-        for process in (player, ffmpeg):
+        for process in (player, ffmpeg, polls):
             try:
                 process.wait(timeout=15)
             except subprocess.TimeoutExpired:
@@ -222,10 +216,17 @@ def main():
             med = lambda key: statistics.median(x[key] for x in rounds)
             print(f"  {build}: player {med('player_ms_per_s'):.1f} ms/s, ffmpeg {med('ffmpeg_ms_per_s'):.1f} ms/s, "
                   f"ratio {statistics.median(x['player_ms_per_s'] / x['ffmpeg_ms_per_s'] for x in rounds):.2f}; "
+                  f"the polls alone {med('polls_ms_per_s'):.1f} ms/s, beyond them ratio "
+                  f"{statistics.median(beyond(x) for x in rounds):.2f}; "
                   f"first picture {med('first_picture_s'):.2f} s, cpu by then {med('first_picture_cpu_s') * 1000:.0f} ms")
     finally:
         for b in busy:
             b.kill()
+
+
+def beyond(res):
+    """The player's time beyond the prescribed polls, against ffmpeg's."""
+    return (res["player_ms_per_s"] - res["polls_ms_per_s"]) / res["ffmpeg_ms_per_s"]
 
 
 def print_round(build, r, res):
@@ -233,6 +234,8 @@ def print_round(build, r, res):
     print(f"\n== {build} round {r + 1} (load average {l1:.2f} {l5:.2f} {l15:.2f})")
     print(f"  processor time per second of stream: player {res['player_ms_per_s']:.1f} ms, "
           f"ffmpeg {res['ffmpeg_ms_per_s']:.1f} ms, ratio {res['player_ms_per_s'] / res['ffmpeg_ms_per_s']:.2f}")
+    print(f"  the two 10 ms polls alone: {res['polls_ms_per_s']:.1f} ms; the player beyond them "
+          f"{res['player_ms_per_s'] - res['polls_ms_per_s']:.1f} ms, ratio {beyond(res):.2f}")
     print(f"  exec to first picture: {res['first_picture_s'] * 1000:.0f} ms, "
           f"processor time by then {res['first_picture_cpu_s'] * 1000:.0f} ms")
     print("  per thread, wake-ups per second / processor ms per second: " +

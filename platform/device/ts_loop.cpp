@@ -1,8 +1,12 @@
 #include "device/ts_loop.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -73,33 +77,56 @@ void ShiftPesTimeStamps(BYTE* p, int64_t shift) {
 }  // namespace
 
 bool PelkoTsLoop::Load(const std::string& path, int fallbackBitRate) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  // In one read: the broadcast files are megabytes, and a byte at a time
-  // made the first tune of a station wait for them.
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  std::vector<BYTE> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
+  packets_ = PelkoPopulatedMemory();
+  packetCount_ = 0;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  if (!regular) {
+    close(fd);
+    return false;
+  }
+  // A copy, so that the file may change under the broadcast. The files are
+  // megabytes: their memory has its pages put in at once.
+  packets_ = PelkoPopulatedMemory(size_t(st.st_size));
+  BYTE* bytes = packets_.data();
+  size_t size = 0;
+  while (size < size_t(st.st_size)) {
+    const ssize_t got = read(fd, bytes + size, size_t(st.st_size) - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // it shrank: what was read is the broadcast
+    size += size_t(got);
+  }
+  close(fd);
   // Packets of 188 bytes, or 192 (time code first) or 204 (parity after):
   // the first sync byte that two more follow at the same stride.
   size_t first = 0, stride = 0;
-  for (size_t at = 0; stride == 0 && at + 2 * 204 < bytes.size(); ++at) {
+  for (size_t at = 0; stride == 0 && at + 2 * 204 < size; ++at) {
     if (bytes[at] != 0x47) continue;
-    for (size_t size : {188, 192, 204})
-      if (bytes[at + size] == 0x47 && bytes[at + 2 * size] == 0x47) {
+    for (size_t step : {188, 192, 204})
+      if (bytes[at + step] == 0x47 && bytes[at + 2 * step] == 0x47) {
         first = at;
-        stride = size;
+        stride = step;
         break;
       }
   }
-  packets_.clear();
-  if (stride == 0) return false;
-  packets_.reserve((bytes.size() - first) / stride * kPacket);
-  for (size_t at = first; at + kPacket <= bytes.size(); at += stride)
-    if (bytes[at] == 0x47) packets_.insert(packets_.end(), bytes.begin() + at, bytes.begin() + at + kPacket);
-  if (packets_.empty()) return false;
+  if (stride == 0) {
+    packets_ = PelkoPopulatedMemory();
+    return false;
+  }
+  // In place: a packet only ever moves towards the front, and a plain file
+  // of 188-byte packets is not written at all.
+  for (size_t at = first; at + kPacket <= size; at += stride) {
+    if (bytes[at] != 0x47) continue;
+    BYTE* to = bytes + packetCount_ * kPacket;
+    if (to != bytes + at) std::memmove(to, bytes + at, kPacket);
+    ++packetCount_;
+  }
+  if (packetCount_ == 0) {
+    packets_ = PelkoPopulatedMemory();
+    return false;
+  }
   Time(fallbackBitRate);
   LearnContinuity();
   return true;
@@ -127,25 +154,27 @@ void PelkoTsLoop::Time(int fallbackBitRate) {
     pcrs.clear();
   }
   // Between PCRs the air time runs linearly; outside them at the mean rate.
-  std::vector<double> ticks(count);
+  offsetNs_.resize(count);
+  double firstTicks = 0;
   size_t next = 0;
   for (size_t i = 0; i < count; ++i) {
     while (next < pcrs.size() && pcrs[next].first < i) ++next;
+    double ticks;
     if (pcrs.empty()) {
-      ticks[i] = ticksPerPacket * static_cast<double>(i);
+      ticks = ticksPerPacket * static_cast<double>(i);
     } else if (next == 0) {
-      ticks[i] = static_cast<double>(pcrs[0].second) - ticksPerPacket * static_cast<double>(pcrs[0].first - i);
+      ticks = static_cast<double>(pcrs[0].second) - ticksPerPacket * static_cast<double>(pcrs[0].first - i);
     } else if (next == pcrs.size()) {
-      ticks[i] = static_cast<double>(pcrs.back().second) + ticksPerPacket * static_cast<double>(i - pcrs.back().first);
+      ticks = static_cast<double>(pcrs.back().second) + ticksPerPacket * static_cast<double>(i - pcrs.back().first);
     } else {
       const auto& [i0, t0] = pcrs[next - 1];
       const auto& [i1, t1] = pcrs[next];
-      ticks[i] = static_cast<double>(t0) +
-                 static_cast<double>(t1 - t0) * static_cast<double>(i - i0) / static_cast<double>(i1 - i0);
+      ticks = static_cast<double>(t0) +
+              static_cast<double>(t1 - t0) * static_cast<double>(i - i0) / static_cast<double>(i1 - i0);
     }
+    if (i == 0) firstTicks = ticks;
+    offsetNs_[i] = static_cast<int64_t>((ticks - firstTicks) * 1000.0 / 27.0);
   }
-  offsetNs_.resize(count);
-  for (size_t i = 0; i < count; ++i) offsetNs_[i] = static_cast<int64_t>((ticks[i] - ticks[0]) * 1000.0 / 27.0);
   const double loopTicks = ticksPerPacket * static_cast<double>(count);
   loopPcr_ = static_cast<int64_t>(loopTicks / 300.0 + 0.5) * 300;
   loopNs_ = std::max<int64_t>(loopPcr_ * 1000 / 27, offsetNs_.back() + 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/wintypes.h"
+#include "kernel/populated_memory.h"
 
 class PELKO_API PelkoTsLoop {
  public:
@@ -18,7 +19,7 @@ class PELKO_API PelkoTsLoop {
   // False when the file cannot be read or holds no 188-byte packets.
   bool Load(const std::string& path, int fallbackBitRate);
 
-  size_t PacketCount() const { return packets_.size() / 188; }
+  size_t PacketCount() const { return packetCount_; }
   // Air time of one pass, in nanoseconds.
   int64_t LoopDurationNs() const { return loopNs_; }
   // Index of the endless stream's packet that goes on air at `ns` (≥ 0)
@@ -28,13 +29,15 @@ class PELKO_API PelkoTsLoop {
   // Packet `n` of the endless stream (n counts across passes).
   void Packet(uint64_t n, BYTE out[188]) const;
   // Packet `index` of the file as it is.
-  const BYTE* FilePacket(size_t index) const { return &packets_[index * 188]; }
+  const BYTE* FilePacket(size_t index) const { return packets_.data() + index * 188; }
 
  private:
   void Time(int fallbackBitRate);
   void LearnContinuity();
 
-  std::vector<BYTE> packets_;
+  // The file as it was read, its packets moved to the front at 188 bytes each.
+  PelkoPopulatedMemory packets_;
+  size_t packetCount_ = 0;
   std::vector<int64_t> offsetNs_;  // air time of each file packet within a pass
   int64_t loopNs_ = 0;
   int64_t loopPcr_ = 0;            // 27 MHz ticks per pass, a whole number of 90 kHz ticks

@@ -142,7 +142,7 @@ HDC CreateScreenDC() {
   dc->preparePixels = [screen, shown] {
     std::lock_guard<std::recursive_mutex> hold(gdi::GdiLock());
     if (screen->storage.empty()) {
-      screen->storage.assign(static_cast<size_t>(screen->stride) * screen->height, 0);
+      screen->storage = PelkoPopulatedMemory(static_cast<size_t>(screen->stride) * screen->height);
       screen->bits = screen->storage.data();
     }
     *shown = ShownWindows(*screen);

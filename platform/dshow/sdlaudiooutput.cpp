@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -12,22 +14,70 @@ Uint16 DeviceFrames(DWORD rate) {
   return frames;
 }
 
-std::once_flag g_initOnce;
-bool g_initialised = false;
+// SDL's audio subsystem. With no device to play on it is let go again: its
+// ALSA driver otherwise wakes ten times a second for the rest of the run to
+// watch for new devices. Letting go waits out that watcher, so it is done
+// off the stream's start; the next stream asks SDL again.
+class SdlAudio {
+ public:
+  ~SdlAudio() { Settle(); }
+
+  // Up, or false with SDL's reason.
+  bool Up(std::string& reason) {
+    Settle();
+    if (!m_up) m_up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!m_up) reason = SDL_GetError();
+    return m_up;
+  }
+  void Opened() { ++m_open; }
+  void Closed() {
+    if (--m_open == 0 && m_noDevice) LetGo();
+  }
+  void NoDevice() {
+    m_noDevice = true;
+    if (m_open == 0) LetGo();
+  }
+  std::mutex& Lock() { return m_lock; }
+
+ private:
+  void LetGo() {
+    Settle();
+    m_up = false;
+    m_noDevice = false;
+    m_lettingGo = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
+  }
+  void Settle() {
+    if (m_lettingGo.joinable()) m_lettingGo.join();
+  }
+
+  std::mutex m_lock;
+  bool m_up = false;
+  bool m_noDevice = false;
+  int m_open = 0;
+  std::thread m_lettingGo;
+};
+
+SdlAudio& Audio() {
+  static SdlAudio audio;
+  return audio;
+}
+
 std::once_flag g_warnOnce;
 
-void WarnNoDevice(const char* reason) {
-  std::call_once(g_warnOnce, [reason] {
-    std::fprintf(stderr, "Pelko: no sound device could be opened (%s); playing on in silence.\n", reason);
+void WarnNoDevice(const std::string& reason) {
+  std::call_once(g_warnOnce, [&reason] {
+    std::fprintf(stderr, "Pelko: no sound device could be opened (%s); playing on in silence.\n", reason.c_str());
   });
 }
 
 }  // namespace
 
 std::unique_ptr<CAudioOutput> CSdlAudioOutput::Open(const WAVEFORMATEX& format, const Pull& pull) {
-  std::call_once(g_initOnce, [] { g_initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; });
-  if (!g_initialised) {
-    WarnNoDevice(SDL_GetError());
+  SdlAudio& audio = Audio();
+  std::lock_guard<std::mutex> hold(audio.Lock());
+  std::string reason;
+  if (!audio.Up(reason)) {
+    WarnNoDevice(reason);
     return nullptr;
   }
   std::unique_ptr<CSdlAudioOutput> output(new CSdlAudioOutput(pull));
@@ -43,14 +93,20 @@ std::unique_ptr<CAudioOutput> CSdlAudioOutput::Open(const WAVEFORMATEX& format, 
   output->m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (output->m_device == 0) {
     WarnNoDevice(SDL_GetError());
+    audio.NoDevice();
     return nullptr;
   }
+  audio.Opened();
   output->m_latencyFrames = obtained.samples;
   return output;
 }
 
 CSdlAudioOutput::~CSdlAudioOutput() {
-  if (m_device != 0) SDL_CloseAudioDevice(m_device);
+  if (m_device == 0) return;
+  SdlAudio& audio = Audio();
+  std::lock_guard<std::mutex> hold(audio.Lock());
+  SDL_CloseAudioDevice(m_device);
+  audio.Closed();
 }
 
 void CSdlAudioOutput::Resume() { SDL_PauseAudioDevice(m_device, 0); }

@@ -19,7 +19,7 @@ std::shared_ptr<Bitmap> MakeBitmap(int width, int height, int bitsPerPixel, bool
   bitmap->dib = dib;
   bitmap->topDown = topDown;
   bitmap->stride = dib ? DibStride(width, bitsPerPixel) : DdbStride(width, bitsPerPixel);
-  bitmap->storage.assign(static_cast<size_t>(bitmap->stride) * height, 0);
+  bitmap->storage = PelkoPopulatedMemory(static_cast<size_t>(bitmap->stride) * height);
   bitmap->bits = bitmap->storage.data();
   return bitmap;
 }

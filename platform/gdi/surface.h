@@ -9,6 +9,7 @@
 
 #include "base/bitmapinfo.h"
 #include "gdi/object_table.h"
+#include "kernel/populated_memory.h"
 
 namespace pelko::gdi {
 
@@ -21,7 +22,7 @@ struct Bitmap : Object {
   bool topDown = true;   // row 0 first in memory
   bool dib = false;      // a DIB section: GetObject reports its bits
   uint8_t* bits = nullptr;
-  std::vector<uint8_t> storage;
+  PelkoPopulatedMemory storage;
   RGBQUAD palette[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};  // monochrome colours
   BITMAPINFOHEADER dibHeader{};
 
