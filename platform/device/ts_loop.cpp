@@ -76,74 +76,86 @@ void ShiftPesTimeStamps(BYTE* p, int64_t shift) {
 
 }  // namespace
 
+// What one pass over the packets learns: the PCRs of the first PID that
+// carries them, and each PID's first and last continuity counter.
+struct PelkoTsLoop::Pass {
+  int pcrPid = -1;
+  std::vector<std::pair<size_t, int64_t>> pcrs;  // packet index, PCR
+  std::array<int, 8192> firstCc, lastCc;
+
+  Pass() {
+    firstCc.fill(-1);
+    lastCc.fill(-1);
+  }
+  void Note(size_t index, const BYTE* p) {
+    if (const int64_t pcr = ReadPcr(p); pcr >= 0) {
+      if (pcrPid < 0) pcrPid = Pid(p);
+      if (Pid(p) == pcrPid && (pcrs.empty() || pcr > pcrs.back().second)) pcrs.emplace_back(index, pcr);
+    }
+    if (!HasPayload(p)) return;
+    const int pid = Pid(p);
+    if (firstCc[pid] < 0) firstCc[pid] = p[3] & 0x0F;
+    lastCc[pid] = p[3] & 0x0F;
+  }
+};
+
 bool PelkoTsLoop::Load(const std::string& path, int fallbackBitRate) {
   packets_ = PelkoPopulatedMemory();
   packetCount_ = 0;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
-  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-  if (!regular) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
     close(fd);
     return false;
   }
   // A copy, so that the file may change under the broadcast. The files are
-  // megabytes: their memory has its pages put in at once.
+  // megabytes: their memory has its pages put in at once, and each piece read
+  // is gone over while it is still in the cache.
+  constexpr size_t kPiece = 256 * 1024;
   packets_ = PelkoPopulatedMemory(size_t(st.st_size));
   BYTE* bytes = packets_.data();
   size_t size = 0;
-  while (size < size_t(st.st_size)) {
-    const ssize_t got = read(fd, bytes + size, size_t(st.st_size) - size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // it shrank: what was read is the broadcast
-    size += size_t(got);
-  }
-  close(fd);
   // Packets of 188 bytes, or 192 (time code first) or 204 (parity after):
   // the first sync byte that two more follow at the same stride.
-  size_t first = 0, stride = 0;
-  for (size_t at = 0; stride == 0 && at + 2 * 204 < size; ++at) {
-    if (bytes[at] != 0x47) continue;
-    for (size_t step : {188, 192, 204})
-      if (bytes[at + step] == 0x47 && bytes[at + 2 * step] == 0x47) {
-        first = at;
-        stride = step;
-        break;
-      }
+  size_t stride = 0, syncAt = 0, next = 0;
+  Pass pass;
+  for (;;) {
+    const ssize_t got = read(fd, bytes + size, std::min(kPiece, size_t(st.st_size) - size));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // the end, or it shrank: what was read is the broadcast
+    size += size_t(got);
+    for (; stride == 0 && syncAt + 2 * 204 < size; ++syncAt) {
+      if (bytes[syncAt] != 0x47) continue;
+      for (size_t step : {188, 192, 204})
+        if (bytes[syncAt + step] == 0x47 && bytes[syncAt + 2 * step] == 0x47) {
+          stride = step;
+          next = syncAt;
+          break;
+        }
+    }
+    // In place: a packet only ever moves towards the front, and a plain file
+    // of 188-byte packets is not written at all.
+    for (; stride != 0 && next + kPacket <= size; next += stride) {
+      if (bytes[next] != 0x47) continue;
+      BYTE* to = bytes + packetCount_ * kPacket;
+      if (to != bytes + next) std::memmove(to, bytes + next, kPacket);
+      pass.Note(packetCount_++, to);
+    }
   }
-  if (stride == 0) {
-    packets_ = PelkoPopulatedMemory();
-    return false;
-  }
-  // In place: a packet only ever moves towards the front, and a plain file
-  // of 188-byte packets is not written at all.
-  for (size_t at = first; at + kPacket <= size; at += stride) {
-    if (bytes[at] != 0x47) continue;
-    BYTE* to = bytes + packetCount_ * kPacket;
-    if (to != bytes + at) std::memmove(to, bytes + at, kPacket);
-    ++packetCount_;
-  }
+  close(fd);
   if (packetCount_ == 0) {
     packets_ = PelkoPopulatedMemory();
     return false;
   }
-  Time(fallbackBitRate);
-  LearnContinuity();
+  Time(fallbackBitRate, pass.pcrs);
+  for (int pid = 0; pid < 8192; ++pid)
+    ccStep_[pid] = pass.firstCc[pid] < 0 ? 0 : static_cast<BYTE>((pass.lastCc[pid] + 1 - pass.firstCc[pid]) & 0x0F);
   return true;
 }
 
-void PelkoTsLoop::Time(int fallbackBitRate) {
+void PelkoTsLoop::Time(int fallbackBitRate, std::vector<std::pair<size_t, int64_t>> pcrs) {
   const size_t count = PacketCount();
-  // PCRs of the first PID that carries them.
-  int pcrPid = -1;
-  std::vector<std::pair<size_t, int64_t>> pcrs;
-  for (size_t i = 0; i < count; ++i) {
-    const BYTE* p = FilePacket(i);
-    const int64_t pcr = ReadPcr(p);
-    if (pcr < 0) continue;
-    if (pcrPid < 0) pcrPid = Pid(p);
-    if (Pid(p) == pcrPid && (pcrs.empty() || pcr > pcrs.back().second)) pcrs.emplace_back(i, pcr);
-  }
   double ticksPerPacket;  // 27 MHz
   if (pcrs.size() >= 2) {
     ticksPerPacket = static_cast<double>(pcrs.back().second - pcrs.front().second) /
@@ -178,21 +190,6 @@ void PelkoTsLoop::Time(int fallbackBitRate) {
   const double loopTicks = ticksPerPacket * static_cast<double>(count);
   loopPcr_ = static_cast<int64_t>(loopTicks / 300.0 + 0.5) * 300;
   loopNs_ = std::max<int64_t>(loopPcr_ * 1000 / 27, offsetNs_.back() + 1);
-}
-
-void PelkoTsLoop::LearnContinuity() {
-  std::array<int, 8192> first, last;
-  first.fill(-1);
-  last.fill(-1);
-  for (size_t i = 0; i < PacketCount(); ++i) {
-    const BYTE* p = FilePacket(i);
-    if (!HasPayload(p)) continue;
-    const int pid = Pid(p);
-    if (first[pid] < 0) first[pid] = p[3] & 0x0F;
-    last[pid] = p[3] & 0x0F;
-  }
-  for (int pid = 0; pid < 8192; ++pid)
-    ccStep_[pid] = first[pid] < 0 ? 0 : static_cast<BYTE>((last[pid] + 1 - first[pid]) & 0x0F);
 }
 
 uint64_t PelkoTsLoop::PacketAt(int64_t ns) const {

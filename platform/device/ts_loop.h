@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/wintypes.h"
@@ -32,8 +33,9 @@ class PELKO_API PelkoTsLoop {
   const BYTE* FilePacket(size_t index) const { return packets_.data() + index * 188; }
 
  private:
-  void Time(int fallbackBitRate);
-  void LearnContinuity();
+  struct Pass;
+  // Air times from the PCRs (packet index, PCR) of one PID, in order.
+  void Time(int fallbackBitRate, std::vector<std::pair<size_t, int64_t>> pcrs);
 
   // The file as it was read, its packets moved to the front at 188 bytes each.
   PelkoPopulatedMemory packets_;

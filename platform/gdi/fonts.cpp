@@ -4,8 +4,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "base/errors.h"
 #include "base/unicode.h"
@@ -16,16 +18,48 @@
 
 using namespace pelko::gdi;
 
+namespace {
+
+// Faces open now, by what they were opened from and with: fonts made alike
+// (each dialog and control makes its own) share one, so that a face file is
+// read and its glyphs measured once.
+std::map<std::string, std::weak_ptr<pelko::gdi::SizedFace>>& OpenFaces() {
+  static auto* faces = new std::map<std::string, std::weak_ptr<pelko::gdi::SizedFace>>;
+  return *faces;
+}
+
+std::shared_ptr<pelko::gdi::SizedFace> OpenFace(const LOGFONTW& log) {
+  const pelko::gdi::FaceSource source = ResolveFace(log);
+  std::string key = source.path;
+  key.push_back('\0');
+  key.append(reinterpret_cast<const char*>(&source.index), sizeof source.index);
+  const void* memory = source.memory.get();
+  key.append(reinterpret_cast<const char*>(&memory), sizeof memory);
+  // Every field up to the name, then the name up to its end.
+  key.append(reinterpret_cast<const char*>(&log), offsetof(LOGFONTW, lfFaceName));
+  for (const WCHAR* c = log.lfFaceName; c < log.lfFaceName + LF_FACESIZE && *c != 0; ++c)
+    key.append(reinterpret_cast<const char*>(c), sizeof *c);
+  auto& faces = OpenFaces();
+  if (const auto found = faces.find(key); found != faces.end())
+    if (auto face = found->second.lock()) return face;
+  auto face = std::make_shared<pelko::gdi::SizedFace>(source, log);
+  std::erase_if(faces, [](const auto& entry) { return entry.second.expired(); });
+  faces[key] = face;
+  return face;
+}
+
+}  // namespace
+
 namespace pelko::gdi {
 
 std::shared_ptr<SizedFace> FaceOf(Font& font) {
   if (!font.face) {
-    auto face = std::make_shared<SizedFace>(ResolveFace(font.log), font.log);
+    auto face = OpenFace(font.log);
     if (!face->ok()) {
       // A face file that will not open: the default gothic instead.
       LOGFONTW fallback = font.log;
       fallback.lfFaceName[0] = 0;
-      face = std::make_shared<SizedFace>(ResolveFace(fallback), fallback);
+      face = OpenFace(fallback);
     }
     font.face = face;
   }

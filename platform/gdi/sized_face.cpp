@@ -117,9 +117,12 @@ bool SizedFace::Load(char16_t c, bool render) {
 }
 
 int SizedFace::Advance(char16_t c) {
+  if (const auto known = advances_.find(c); known != advances_.end()) return known->second;
   SizedFace* face = FaceFor(c);
-  if (face == nullptr || !face->Load(c, false)) return 0;
-  return static_cast<int>((face->face_->glyph->advance.x + 32) >> 6);
+  const bool loaded = face != nullptr && face->Load(c, false);
+  const int advance = loaded ? static_cast<int>((face->face_->glyph->advance.x + 32) >> 6) : 0;
+  advances_.emplace(c, advance);
+  return advance;
 }
 
 GlyphCoverage SizedFace::Render(char16_t c) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gdi/fonts.h"
@@ -64,6 +65,8 @@ class SizedFace {
   int underlinePosition_ = 1, underlineThickness_ = 1;
   std::unique_ptr<SizedFace> fallback_;
   bool fallbackTried_ = false;
+  // Loading a glyph to learn its advance is the cost of measuring text.
+  std::unordered_map<char16_t, int> advances_;
 };
 
 // The face a logical font resolves to: memory fonts first, then fontconfig

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <ctime>
@@ -74,7 +75,8 @@ constexpr int kPicturesPerSecond = 15;
 // How late the window may paint or clear a caption: its caption timer's
 // period, and the pump's delays, doubled on the fast clock.
 constexpr int64_t kCaptionLateMs = 800;
-// How far the last picture drawn may lag the stream's clock on a loaded machine.
+// How far the broadcast may be past the picture shown beyond what is measured
+// (how late that picture was drawn and how long it has been held).
 constexpr int64_t kPictureLateMs = 300;
 constexpr int kJudgedCaptionMoments = 3;
 constexpr int kJudgedClearMoments = 1;
@@ -233,10 +235,11 @@ std::u16string HeaderText(const std::string& file) {
 // A moment is timed by the picture then shown (its place in the broadcast's
 // loop), so a slow machine judges the same moments as a fast one, only later.
 // The window shows a due statement on its 500 ms caption timer and clears it
-// its display time later, and the picture that tells the time may lag: a
-// moment near a start or an end is not judged, which leaves no gap between
-// statements to judge (the live captions test checks the clearing), except
-// after a statement that only clears: the strip is empty there.
+// its display time later, and the picture that tells the time may lag: by
+// as long as it was drawn late and has been held since. A moment near a start
+// or an end is not judged, which leaves no gap between statements to judge
+// (the live captions test checks the clearing), except after a statement that
+// only clears: the strip is empty there.
 class CaptionWatch {
  public:
   CaptionWatch(const PictureClock& pictures, const std::string& truthPath) : m_pictures(pictures) {
@@ -249,20 +252,33 @@ class CaptionWatch {
   // statement shown and `judgedClears` after a clear could be judged in all,
   // or patienceMs has passed.
   void Watch(CMenuWnd* window, DrawnFrames& frames, int64_t streamMs, int judged, int judgedClears, int patienceMs) {
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     int64_t passed = 0;
     int last = -1;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
-    while ((passed < streamMs || m_judged < judged || m_judgedClears < judgedClears) &&
-           std::chrono::steady_clock::now() < end) {
+    auto shownSince = Clock::now();
+    // How much longer than asked this thread's pumps took of late: the
+    // window's caption timer runs on it, and fires that much later.
+    std::deque<std::pair<Clock::time_point, int64_t>> overruns;
+    const auto end = Clock::now() + std::chrono::milliseconds(patienceMs);
+    while ((passed < streamMs || m_judged < judged || m_judgedClears < judgedClears) && Clock::now() < end) {
+      const auto pumped = Clock::now();
       PumpFor(40);
+      overruns.emplace_back(Clock::now(), std::max<int64_t>(0, ms(Clock::now() - pumped) - 40));
+      while (overruns.front().first < overruns.back().first - std::chrono::seconds(2)) overruns.pop_front();
+      int64_t overrunMs = 0;
+      for (const auto& [at, overrun] : overruns) overrunMs = std::max(overrunMs, overrun);
       const std::vector<size_t> hashes = frames.Hashes();
       const int picture = hashes.empty() ? -1 : m_pictures.IndexOf(hashes.back());
       const CaptionStripSample strip = LookAtCaptionStrip(window);
       if (picture < 0) continue;  // a picture the broadcast does not have (an on-screen message in it)
       const int ahead = last < 0 ? 0 : m_pictures.Ahead(last, picture);
       if (ahead <= 5 * kPicturesPerSecond) passed += int64_t(ahead) * 1000 / kPicturesPerSecond;
+      const auto now = Clock::now();
+      if (picture != last) shownSince = now;
       last = picture;
-      Judge(int64_t(picture) * 1000 / kPicturesPerSecond, strip);
+      Judge(int64_t(picture) * 1000 / kPicturesPerSecond, strip, kCaptionLateMs + overrunMs,
+            kPictureLateMs + frames.LastLateMs() + ms(now - shownSince));
     }
   }
   int Judged() const { return m_judged; }
@@ -271,7 +287,9 @@ class CaptionWatch {
   int64_t StreamWatched() const { return m_latest - m_watchedFrom; }
 
  private:
-  void Judge(int64_t t, const CaptionStripSample& strip) {
+  // lateMs: how late the window may paint or clear a caption; lagMs: how far
+  // the broadcast may be past the picture that tells t.
+  void Judge(int64_t t, const CaptionStripSample& strip, int64_t lateMs, int64_t lagMs) {
     if (m_watchedFrom < 0) m_watchedFrom = m_latest = t;
     while (m_loopMs > 0 && t + m_loops * m_loopMs < m_latest - m_loopMs / 2) ++m_loops;  // the loop began again
     m_latest = t + m_loops * m_loopMs;
@@ -286,14 +304,14 @@ class CaptionWatch {
         if (statement.clears) {
           // Empty from the clear until the next statement shows.
           const int64_t next = m_statements[(i + 1) % n].fromMs + (i + 1 == n ? m_loopMs : 0);
-          if (at >= from + kCaptionLateMs && at < next - kPictureLateMs) cleared = true;
-          unsure = unsure || (at >= from - kPictureLateMs && at < from + kCaptionLateMs);
+          if (at >= from + lateMs && at < next - lagMs) cleared = true;
+          unsure = unsure || (at >= from - lagMs && at < from + lateMs);
           continue;
         }
         const int64_t to = from + statement.shownMs;
-        if (at >= from + kCaptionLateMs && at < to - kPictureLateMs) showing = &statement;
-        unsure = unsure || (at >= from - kPictureLateMs && at < from + kCaptionLateMs) ||
-                 (at >= to - kPictureLateMs && at < to + kCaptionLateMs);
+        if (at >= from + lateMs && at < to - lagMs) showing = &statement;
+        unsure = unsure || (at >= from - lagMs && at < from + lateMs) ||
+                 (at >= to - lagMs && at < to + lateMs);
         // A statement released before the captions were on stays unshown.
         if (at >= from && at < to && m_latest - (at - from) < m_watchedFrom) unsure = true;
       }

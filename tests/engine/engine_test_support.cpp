@@ -141,6 +141,11 @@ std::vector<size_t> DrawnFrames::Hashes() {
   return m_hashes;
 }
 
+int64_t DrawnFrames::LastLateMs() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_lastLateMs;
+}
+
 namespace {
 
 constexpr int kHashedWidth = 320, kHashedHeight = 180;
@@ -162,6 +167,7 @@ void DrawnFrames::OnFrame(const PelkoDrawnFrame& frame, void* context) {
   const size_t hash = hashed ? HashRgb(frame.pixels, frame.stride, self->m_topRowsLeftOut) : 0;
   std::lock_guard<std::mutex> lock(self->m_lock);
   ++self->m_count;
+  self->m_lastLateMs = frame.dueAt >= 0 && frame.drawnAt > frame.dueAt ? (frame.drawnAt - frame.dueAt) / 10000 : 0;
   if (hashed) self->m_hashes.push_back(hash);
   self->m_changed.notify_all();
 }

@@ -147,6 +147,8 @@ class DrawnFrames {
   bool WaitFor(int count, DWORD msTimeout);
   int Count();
   std::vector<size_t> Hashes();
+  // How late the last picture reached the window after it was due, in ms (0 untimed).
+  int64_t LastLateMs();
 
  private:
   static void OnFrame(const struct PelkoDrawnFrame& frame, void* context);
@@ -154,6 +156,7 @@ class DrawnFrames {
   std::condition_variable m_changed;
   const int m_topRowsLeftOut;
   int m_count = 0;
+  int64_t m_lastLateMs = 0;
   std::vector<size_t> m_hashes;
 };
 
