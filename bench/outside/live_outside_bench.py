@@ -6,8 +6,8 @@ processor time per second of stream and its ratio to ffmpeg's, wake-ups per
 second of each thread (by name), time and processor time from exec to the
 first picture, and a channel change split into the tuner's lock wait, the
 stream's settle wait, the audio fade and the rest. Beside both runs a peer that
-only polls as the player must (two threads each sleeping 10 ms at a time, for
-the capture and the demultiplexer): the player's time beyond that peer's is the
+only polls as the player must (a thread sleeping 10 ms at a time for the
+capture, live only, and one for the demultiplexer): the player's time beyond that peer's is the
 work beyond the prescribed polls, and is given against ffmpeg too.
 
   live_outside_bench.py [--seconds 60] [--rounds 1] [--load] [--no-change] [--file] BUILD [BUILD ...]
@@ -121,7 +121,8 @@ def one_round(build, seconds, scratch, change=True, file_mode=False):
     env = dict(env, LD_PRELOAD=PROBE, PELKO_OUTSIDE_EVENTS=eventsPath, PELKO_OUTSIDE_COMMANDS=fifo)
     ffmpeg = subprocess.Popen(["ffmpeg", "-v", "error", "-re", "-stream_loop", "-1", "-threads", "1", "-i", stream,
                                "-vf", "format=bgra", "-f", "null", "-"], stdin=subprocess.DEVNULL)
-    polls = subprocess.Popen([POLL_PEER], stdin=subprocess.DEVNULL)
+    # A file plays without the capture's poll.
+    polls = subprocess.Popen([POLL_PEER] + (["1"] if file_mode else []), stdin=subprocess.DEVNULL)
     execAt = time.monotonic_ns()
     player = subprocess.Popen([os.path.join(binary, "Pelko")] + ([recording] if file_mode else []), env=env,
                               stdin=subprocess.DEVNULL,
@@ -234,7 +235,7 @@ def print_round(build, r, res):
     print(f"\n== {build} round {r + 1} (load average {l1:.2f} {l5:.2f} {l15:.2f})")
     print(f"  processor time per second of stream: player {res['player_ms_per_s']:.1f} ms, "
           f"ffmpeg {res['ffmpeg_ms_per_s']:.1f} ms, ratio {res['player_ms_per_s'] / res['ffmpeg_ms_per_s']:.2f}")
-    print(f"  the two 10 ms polls alone: {res['polls_ms_per_s']:.1f} ms; the player beyond them "
+    print(f"  the prescribed 10 ms polls alone: {res['polls_ms_per_s']:.1f} ms; the player beyond them "
           f"{res['player_ms_per_s'] - res['polls_ms_per_s']:.1f} ms, ratio {beyond(res):.2f}")
     print(f"  exec to first picture: {res['first_picture_s'] * 1000:.0f} ms, "
           f"processor time by then {res['first_picture_cpu_s'] * 1000:.0f} ms")

@@ -1,12 +1,14 @@
-// The two polls the player must keep, and nothing else: a capture and a
+// The polls the player must keep, and nothing else: a capture and a
 // demultiplexer thread that each sleep 10 ms at a time until SIGINT or
-// SIGTERM. Run beside the player, its processor time is what those polls
+// SIGTERM ("pelko_poll_peer 1": the demultiplexer's alone, as when a file
+// plays). Run beside the player, its processor time is what those polls
 // alone cost on this machine at this moment.
 #include <pthread.h>
 #include <signal.h>
 #include <time.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -29,18 +31,20 @@ void Poll(const char* name) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool capture = argc < 2 || std::strcmp(argv[1], "1") != 0;
   sigset_t stopping;
   sigemptyset(&stopping);
   sigaddset(&stopping, SIGINT);
   sigaddset(&stopping, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopping, nullptr);  // the polls' threads inherit it
-  std::thread capture(Poll, "capture");
+  std::thread capturing;
+  if (capture) capturing = std::thread(Poll, "capture");
   std::thread demux(Poll, "demux");
   int signal = 0;
   sigwait(&stopping, &signal);
   g_stop = true;
-  capture.join();
+  if (capturing.joinable()) capturing.join();
   demux.join();
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "kernel/populated_memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <new>
@@ -8,45 +9,40 @@
 
 namespace {
 
-// Below this the heap's own zeroed memory is cheaper than a mapping of its own.
-constexpr size_t kSmallestMapping = 64 * 1024;
+// Below this a block is too small for its faults to matter.
+constexpr size_t kSmallestPopulated = 64 * 1024;
+
+// Puts in the pages of the block that are not in yet; those the heap hands
+// out again are, and cost only the walk over them. A kernel without the
+// call leaves them to fault one by one.
+void Populate(uint8_t* bytes, size_t size) {
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(bytes) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes) + size) & ~(page - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+}
 
 }  // namespace
 
 PelkoPopulatedMemory::PelkoPopulatedMemory(size_t bytes) : size_(bytes) {
   if (bytes == 0) return;
-  if (bytes < kSmallestMapping) {
-    bytes_ = static_cast<uint8_t*>(std::calloc(bytes, 1));
-  } else {
-    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    mapped_ = mapped != MAP_FAILED;
-    bytes_ = mapped_ ? static_cast<uint8_t*>(mapped) : nullptr;
-  }
+  // The heap's zeroed memory: fresh pages come zero from the kernel, and a
+  // block given back and taken again (a painting's canvas) is not mapped anew.
+  bytes_ = static_cast<uint8_t*>(std::calloc(bytes, 1));
   if (bytes_ == nullptr) throw std::bad_alloc();
+  if (bytes >= kSmallestPopulated) Populate(bytes_, bytes);
 }
 
 PelkoPopulatedMemory::PelkoPopulatedMemory(PelkoPopulatedMemory&& other) noexcept
-    : bytes_(std::exchange(other.bytes_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      mapped_(std::exchange(other.mapped_, false)) {}
+    : bytes_(std::exchange(other.bytes_, nullptr)), size_(std::exchange(other.size_, 0)) {}
 
 PelkoPopulatedMemory& PelkoPopulatedMemory::operator=(PelkoPopulatedMemory&& other) noexcept {
   if (this != &other) {
-    Release();
+    std::free(bytes_);
     bytes_ = std::exchange(other.bytes_, nullptr);
     size_ = std::exchange(other.size_, 0);
-    mapped_ = std::exchange(other.mapped_, false);
   }
   return *this;
 }
 
-PelkoPopulatedMemory::~PelkoPopulatedMemory() { Release(); }
-
-void PelkoPopulatedMemory::Release() {
-  if (bytes_ == nullptr) return;
-  if (mapped_) munmap(bytes_, size_);
-  else std::free(bytes_);
-  bytes_ = nullptr;
-  size_ = 0;
-  mapped_ = false;
-}
+PelkoPopulatedMemory::~PelkoPopulatedMemory() { std::free(bytes_); }

@@ -24,9 +24,6 @@ class PELKO_API PelkoPopulatedMemory {
   bool empty() const { return size_ == 0; }
 
  private:
-  void Release();
-
   uint8_t* bytes_ = nullptr;
   size_t size_ = 0;
-  bool mapped_ = false;
 };

@@ -283,19 +283,28 @@ void CMenuWnd::PaintFrame(CDC* pDC, int barsOnly) {
   const bool file = m_nLayoutKind == kLayoutFile;
 
   // The controls on the bars paint into the same picture, so that copying
-  // the bars does not wipe them out.
+  // the bars does not wipe them out; only those where the copy lands.
+  CRect painted;
+  if (pDC->GetClipBox(&painted) == ERROR) painted = client;
+  auto wanted = [&](CWnd* control) {
+    if (!IsShown(control)) return false;
+    CRect at;
+    control->GetWindowRect(&at);
+    ScreenToClient(&at);
+    return CRect().IntersectRect(&at, &painted) != FALSE;
+  };
   auto paintControls = [&](HDC memory) {
     CDC* mem = CDC::FromHandle(memory);
     auto button = [&](int c) {
-      if (CSkinButton* b = FrameButton(c); IsShown(b)) b->PaintToParentDC(mem);
+      if (CSkinButton* b = FrameButton(c); wanted(b)) b->PaintToParentDC(mem);
     };
     auto slider = [&](CSkinSliderBase* s) {
-      if (IsShown(s)) s->PaintToParentDC(mem);
+      if (wanted(s)) s->PaintToParentDC(mem);
     };
     if (!compact) {
       for (int c : {kSignalButton, kExitButton, kTrayButton, kMaximiseButton, kFullScreenButton}) button(c);
       if (barsOnly) return;
-      if (IsShown(m_pTimeDisplay.get())) m_pTimeDisplay->PaintToParentDC(mem);
+      if (wanted(m_pTimeDisplay.get())) m_pTimeDisplay->PaintToParentDC(mem);
       button(kLiveButton);
       button(kCaptionButton);
       if (file) {
