@@ -851,15 +851,28 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
       std::max<int>(8 * kPicturesPerSecond, static_cast<int>((heldMs + 3000) * kPicturesPerSecond / 1000));
   SendMessageW(hwnd, WM_COMMAND, ID_TIMESHIFT, 0);
   EXPECT_EQ(window->Player()->IsTimeShifting(), 0);
+  // Pictures the broadcast does not have (a damaged one the decoder shows
+  // while it waits for a key frame) are passed over.
   auto jumpedToTheAir = [&] {
     const std::vector<size_t> all = frames.Hashes();
+    int previous = -1;  // the last picture held
+    for (size_t i = beforeLive; i-- > 0 && previous < 0;) previous = pictures.IndexOf(all[i]);
     for (size_t i = beforeLive; i < all.size(); ++i) {
-      const int ahead = pictures.Ahead(pictures.IndexOf(all[i - 1]), pictures.IndexOf(all[i]));
+      const int index = pictures.IndexOf(all[i]);
+      if (index < 0) continue;
+      const int ahead = previous < 0 ? 0 : pictures.Ahead(previous, index);
       if (ahead >= 3 * kPicturesPerSecond && ahead <= mostAhead) return true;
+      previous = index;
     }
     return false;
   };
-  EXPECT_TRUE(PumpUntil(jumpedToTheAir, 10000)) << "live pictures again, held at " << held << " for " << heldMs << " ms";
+  if (!PumpUntil(jumpedToTheAir, 10000)) {
+    std::string shown;
+    const std::vector<size_t> all = frames.Hashes();
+    for (size_t i = beforeLive; i < all.size() && shown.size() < 300; ++i)
+      shown += " " + std::to_string(pictures.IndexOf(all[i]));
+    ADD_FAILURE() << "live pictures again, held at " << held << " for " << heldMs << " ms; then:" << shown;
+  }
 
   // Ctrl+S: a snapshot in the station's folder.
   m_user.Press(hwnd, 'S', {VK_LCONTROL});
