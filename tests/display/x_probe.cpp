@@ -242,7 +242,9 @@ bool WindowManagerRuns(const std::string& displayName) {
 bool StartWindowManager(const std::string& display, const std::string& program) {
   // Its output goes nowhere: a closed pipe would end it at its first line.
   if (StartTool({"sh", "-c", "exec " + program + " >/dev/null 2>&1"}) <= 0) return false;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  // In a new home it first builds its font cache, which on a loaded machine
+  // takes many seconds.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   while (std::chrono::steady_clock::now() < end) {
     if (WindowManagerRuns(display)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
