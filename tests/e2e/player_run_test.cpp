@@ -869,9 +869,10 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   if (!PumpUntil(jumpedToTheAir, 10000)) {
     std::string shown;
     const std::vector<size_t> all = frames.Hashes();
-    for (size_t i = beforeLive; i < all.size() && shown.size() < 300; ++i)
+    for (size_t i = beforeLive >= 3 ? beforeLive - 3 : 0; i < all.size() && shown.size() < 300; ++i)
       shown += " " + std::to_string(pictures.IndexOf(all[i]));
-    ADD_FAILURE() << "live pictures again, held at " << held << " for " << heldMs << " ms; then:" << shown;
+    ADD_FAILURE() << "live pictures again, held at " << held << " for " << heldMs
+                  << " ms; the last three before time-shift went off, and after:" << shown;
   }
 
   // Ctrl+S: a snapshot in the station's folder.
