@@ -148,7 +148,7 @@ bool PelkoTsLoop::Load(const std::string& path, int fallbackBitRate) {
     packets_ = PelkoPopulatedMemory();
     return false;
   }
-  Time(fallbackBitRate, pass.pcrs);
+  Time(fallbackBitRate, std::move(pass.pcrs));
   for (int pid = 0; pid < 8192; ++pid)
     ccStep_[pid] = pass.firstCc[pid] < 0 ? 0 : static_cast<BYTE>((pass.lastCc[pid] + 1 - pass.firstCc[pid]) & 0x0F);
   return true;
