@@ -14,9 +14,8 @@ CString CaptureFilePath(const CString& folder, const CString& safeTitle, int num
   return path;
 }
 
-int TakeCaptureNumber(const CString& folder, const CString& safeTitle, int* next) {
-  for (;;) {
-    const int number = (*next)++;
+int FreeCaptureNumber(const CString& folder, const CString& safeTitle, int from) {
+  for (int number = from;; ++number) {
     FILE* existing = _wfopen(CaptureFilePath(folder, safeTitle, number), u"rb");
     if (existing == nullptr) return number;
     fclose(existing);

@@ -9,6 +9,5 @@
 CString CaptureFolderFor(const CString& captureFolder, const CString& safeTitle);
 // "folder\title_NNN.bmp", three digits at least.
 CString CaptureFilePath(const CString& folder, const CString& safeTitle, int number);
-// The first number from *next on whose file cannot be opened for reading;
-// *next ends one past it.
-int TakeCaptureNumber(const CString& folder, const CString& safeTitle, int* next);
+// The first number from `from` on whose file cannot be opened for reading.
+int FreeCaptureNumber(const CString& folder, const CString& safeTitle, int from);

@@ -24,8 +24,10 @@ void CMenuWndPlayback::CapturePicture() {
   const CString title = MakeFileNameSafe(m_player->IsLive() ? source : GetFileTitleOfPath(source));
   const CString folder = CaptureFolderFor(m_strCaptureFolder, title);
   CreateDirectoryW(folder, nullptr);
-  const int number = TakeCaptureNumber(folder, title, &m_nCaptureNum);
-  RequestSnapshot(kSnapshotNumberedFile, kFormatBmp, folder, title, number, 0, 0);
+  const int number = FreeCaptureNumber(folder, title, m_nCaptureNum);
+  // Only a request the player took spends its number: a refused one writes no
+  // file, and the next request asks for the same number again.
+  if (RequestSnapshot(kSnapshotNumberedFile, kFormatBmp, folder, title, number, 0, 0) != 0) m_nCaptureNum = number + 1;
 }
 
 void CMenuWndPlayback::CopyPicture() { RequestSnapshot(kSnapshotClipboard, 0, nullptr, nullptr, 0, 0, 0); }

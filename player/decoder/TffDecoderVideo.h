@@ -120,6 +120,8 @@ class TffDecoderVideo : public CVideoTransformFilter,
   HRESULT recreateOverlay(DWORD request);
   void recomputeAdjust();
   void refreshMixer();
+  // Runs the filter chain's grab on the picture on show (the caller holds the stream lock).
+  void grabAtOnce();
   // Writes the picture (with the overlay unless it was grabbed) into the output sample.
   HRESULT deliverPicture(IMediaSample* out, BYTE* buffer, size_t bufferLength, Tpicture& picture, bool grabbing);
   void paceOutput(IMediaSample* out);

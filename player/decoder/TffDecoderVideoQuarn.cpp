@@ -217,6 +217,15 @@ STDMETHODIMP TffDecoderVideo::Snapshot(const WCHAR* folder, const WCHAR* prefix,
   std::lock_guard<std::recursive_mutex> guard(m_streamLock);
   TglobalSettingsVideo* g = m_globalSettings;
   if (!g) return S_FALSE;
+  const bool atOnce = grabNow && m_chain;
+  if (atOnce && !m_framePreset) return E_UNEXPECTED;
+  // A request waiting for the next picture keeps its folder and number in the
+  // settings below: a second one would take its place and its file be lost.
+  // A grab at once serves the waiting one first, from the picture on show.
+  if (m_grabRequest) {
+    if (!atOnce) return S_FALSE;
+    grabAtOnce();
+  }
   m_grabRequest = true;
   g->grabEveryPicture = 0;
   g->snapshotMode = mode;
@@ -227,14 +236,16 @@ STDMETHODIMP TffDecoderVideo::Snapshot(const WCHAR* folder, const WCHAR* prefix,
   g->rangeStart = number;
   g->rangeEnd = number + count;
   g->usePreviousPicture = usePrevious;
-  if (grabNow && m_chain) {
-    if (!m_framePreset) return E_UNEXPECTED;
-    m_grabRequest = false;
-    m_framePreset->grabNow = 1;
-    m_chain->run(usePrevious ? m_previousPicture : m_currentPicture, m_framePreset.get(), g);
-    m_framePreset->grabNow = 0;
-  }
+  if (atOnce) grabAtOnce();
   return S_OK;
+}
+
+void TffDecoderVideo::grabAtOnce() {
+  m_grabRequest = false;
+  m_framePreset->grabNow = 1;
+  m_chain->run(m_globalSettings->usePreviousPicture ? m_previousPicture : m_currentPicture, m_framePreset.get(),
+               m_globalSettings);
+  m_framePreset->grabNow = 0;
 }
 
 STDMETHODIMP TffDecoderVideo::SetMarginMode(int mode) {

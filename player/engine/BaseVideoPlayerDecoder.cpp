@@ -64,8 +64,8 @@ int CBaseVideoPlayer::SaveSnapshot(int mode, int format, const WCHAR* folder, co
                                    int count, int usePrevious) {
   if (!m_decoderControl) return 0;
   const BOOL grabNow = m_state == kPlayerStopped || m_state == kPlayerPaused;
-  m_decoderControl->Snapshot(folder, prefix, mode, format, number, count, grabNow, usePrevious);
-  return 1;
+  // The decoder takes one request at a time: one it did not take writes no file.
+  return m_decoderControl->Snapshot(folder, prefix, mode, format, number, count, grabNow, usePrevious) == S_OK ? 1 : 0;
 }
 
 int CBaseVideoPlayer::CreateDecoderOverlay() {

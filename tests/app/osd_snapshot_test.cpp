@@ -168,6 +168,18 @@ TEST_F(Snapshots, NumbersSkipTheFilesThatExist) {
   ASSERT_EQ(window.Current()->snapshots.size(), 2u);
   EXPECT_EQ(window.Current()->snapshots[0].number, 4);
   EXPECT_EQ(window.Current()->snapshots[1].number, 5);
+  // A refused request spends no number: the next one asks for it again.
+  window.Current()->snapshotResult = 0;
+  window.CapturePicture();
+  EXPECT_EQ(std::u16string(window.lastSurface->osd.back()),
+            u" 画面キャプチャ失敗 : ビデオフィルターを捜すことができないです。 ");
+  window.Current()->snapshotResult = 1;
+  window.CapturePicture();
+  window.CapturePicture();
+  ASSERT_EQ(window.Current()->snapshots.size(), 5u);
+  EXPECT_EQ(window.Current()->snapshots[2].number, 6);
+  EXPECT_EQ(window.Current()->snapshots[3].number, 6);
+  EXPECT_EQ(window.Current()->snapshots[4].number, 7);
   EXPECT_EQ(std::u16string(CaptureFilePath(u"D:\\Cap\\StationA", u"StationA", 1234)),
             u"D:\\Cap\\StationA\\StationA_1234.bmp");
 }

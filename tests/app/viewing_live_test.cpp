@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -176,6 +177,64 @@ TEST_F(ViewingLive, TheStationsPictureTakesItsShapeBrightensAndItsSoundFollowsTh
   const double fullDb = MeanVolume(full), quarterDb = MeanVolume(quarter);
   EXPECT_LT(fullDb, 0.0);
   EXPECT_NEAR(fullDb - quarterDb, 25.0, 0.5) << fullDb << " dB and " << quarterDb << " dB";
+}
+
+// Snapshots asked for faster than pictures come, back to back and then 20 ms
+// apart as a hurried hand types them: each request the player takes writes
+// a whole file, the numbers follow on without a gap, and a refused request
+// spends no number.
+TEST_F(ViewingLive, EverySnapshotTakenIsWrittenWholeAndTheNumbersHaveNoGaps) {
+  CMenuWnd* window = StartWindow();
+  ASSERT_NE(window, nullptr);
+  const int index = app_test::StationIndex(kStationKHz);
+  ASSERT_GE(index, 0);
+  DrawnFrames frames;
+  window->OnChannelCommand(ID_CHANNEL_FIRST + index);
+  ASSERT_NE(window->Player(), nullptr) << "the channel started";
+  ASSERT_TRUE(PumpUntil([&] { return frames.Count() >= 8; }, kPatienceMs)) << "pictures";
+  const std::string captures = m_folder.Native("captures");
+  std::filesystem::remove_all(captures);
+  std::filesystem::create_directories(captures);
+  window->m_strCaptureFolder = PelkoFromNativePath(captures).c_str();
+
+  int taken = 0, refused = 0;
+  for (const DWORD gapMs : {0u, 20u}) {
+    for (int i = 0; i < 20; ++i) {
+      const int before = window->m_nCaptureNum;
+      SendMessageW(window->m_hWnd, WM_COMMAND, ID_CAPTURE, 0);
+      const int spent = window->m_nCaptureNum - before;
+      ASSERT_TRUE(spent == 0 || spent == 1) << spent << " numbers for one request";
+      taken += spent;
+      refused += 1 - spent;
+      if (gapMs != 0) PumpUntil([] { return false; }, gapMs);
+    }
+  }
+  std::printf("snapshots: %d taken, %d refused\n", taken, refused);
+  ASSERT_GE(taken, 1);
+
+  // The station's folder holds exactly the files taken, 1 to taken, each whole.
+  std::filesystem::path station;
+  for (const auto& entry : std::filesystem::directory_iterator(captures)) station = entry.path();
+  ASSERT_FALSE(station.empty()) << "no station folder";
+  const std::string title = station.filename().string();
+  constexpr uintmax_t kWhole = 26 + 320 * 180 * 3;
+  auto written = [&] {
+    for (int n = 1; n <= taken; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "_%03d.bmp", n);
+      std::error_code error;
+      if (std::filesystem::file_size(station / (title + name), error) != kWhole || error) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(PumpUntil(written, kPatienceMs)) << "a file taken was not written whole";
+  PumpUntil([] { return false; }, 300);  // nothing more comes
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(station)) {
+    ++files;
+    EXPECT_EQ(entry.file_size(), kWhole) << entry.path();
+  }
+  EXPECT_EQ(files, taken);
 }
 
 bool Registered(const WCHAR* clsidKey) {

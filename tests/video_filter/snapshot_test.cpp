@@ -226,6 +226,30 @@ TEST_F(Snapshots, ClipboardHoldsThePictureAsABitmap) {
   CloseClipboard();
 }
 
+// One request waits for the next picture at a time: a second one is refused
+// and leaves the first its folder and number; a grab at once serves the
+// waiting one first, so that each request taken writes its own file.
+TEST_F(Snapshots, OneRequestWaitsForTheNextPictureAndTheOthersAreRefused) {
+  ASSERT_EQ(graph->quarn->Snapshot(folder.c_str(), u"wait", SNAPSHOT_GIVEN_NUMBER, SNAPSHOT_BMP, 1, 0, FALSE, 0), S_OK);
+  EXPECT_EQ(graph->quarn->Snapshot(folder.c_str(), u"wait", SNAPSHOT_GIVEN_NUMBER, SNAPSHOT_BMP, 2, 0, FALSE, 0),
+            S_FALSE);
+  EXPECT_EQ(graph->quarn->Snapshot(nullptr, nullptr, SNAPSHOT_CLIPBOARD, SNAPSHOT_BMP, 0, 0, FALSE, 0), S_FALSE);
+  ASSERT_EQ(Send(1), S_OK);
+  EXPECT_EQ(PendingMessages(window, WM_SNAPSHOT_SAVED), 1);
+  EXPECT_EQ(LastSnapshotEvent().param1, (SNAPSHOT_GIVEN_NUMBER << 16) | 1);
+  EXPECT_EQ(ReadAll(NativeFile("wait_001.bmp")).size(), 26u + 320 * 180 * 3);
+  EXPECT_FALSE(std::filesystem::exists(NativeFile("wait_002.bmp")));
+  // Taken again once the picture came.
+  ASSERT_EQ(graph->quarn->Snapshot(folder.c_str(), u"wait", SNAPSHOT_GIVEN_NUMBER, SNAPSHOT_BMP, 2, 0, FALSE, 0), S_OK);
+  // A grab at once (the player's while paused) writes the waiting request's file, then its own.
+  ASSERT_EQ(graph->quarn->Snapshot(folder.c_str(), u"now", SNAPSHOT_GIVEN_NUMBER, SNAPSHOT_BMP, 3, 0, TRUE, 0), S_OK);
+  EXPECT_EQ(PendingMessages(window, WM_SNAPSHOT_SAVED), 2);
+  EXPECT_EQ(ReadAll(NativeFile("wait_002.bmp")).size(), 26u + 320 * 180 * 3);
+  EXPECT_EQ(ReadAll(NativeFile("now_003.bmp")).size(), 26u + 320 * 180 * 3);
+  ASSERT_EQ(Send(2), S_OK);
+  EXPECT_EQ(PendingMessages(window, WM_SNAPSHOT_SAVED), 0) << "nothing left waiting";
+}
+
 TEST_F(Snapshots, GrabbedPictureAndItsFrameCarryNoOverlay) {
   OsdStyle style;
   style.fontSize = 24;
