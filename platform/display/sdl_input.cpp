@@ -23,6 +23,15 @@ bool ToButton(Uint8 sdlButton, PelkoMouseButton& button) {
   return false;
 }
 
+// The layer's sided modifier keys, two of each.
+constexpr UINT kModifierKeys[6] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU};
+
+int ModifierIndex(UINT virtualKey) {
+  for (int i = 0; i < 6; ++i)
+    if (kModifierKeys[i] == virtualKey) return i;
+  return -1;
+}
+
 }  // namespace
 
 void SdlInput::Prepare() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
@@ -30,8 +39,16 @@ void SdlInput::Prepare() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
 void SdlInput::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_SYSWMEVENT: {
+      // A key event SDL makes of its own (no X key event just before it) has no report.
+      m_lastKey.reset();
+      if (event.syswm.msg == nullptr) break;
+      X11KeyReport key;
+      if (X11ReadKeyReport(*event.syswm.msg, key)) {
+        m_lastKey = key;
+        break;
+      }
       X11PointerReport report;
-      if (event.syswm.msg == nullptr || !X11ReadPointerReport(*event.syswm.msg, report)) break;
+      if (!X11ReadPointerReport(*event.syswm.msg, report)) break;
       if (report.kind == X11PointerReport::Kind::DropPosition)
         m_dropPoint = report.screen;
       else
@@ -110,11 +127,31 @@ void SdlInput::HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void SdlInput::HandleKey(const SDL_KeyboardEvent& event) {
+  const std::optional<X11KeyReport> behind = std::exchange(m_lastKey, std::nullopt);
   const MappedKey key = MapSdlScancode(event.keysym.scancode, (event.keysym.mod & KMOD_NUM) != 0);
   if (key.virtualKey == 0) return;
+  // Another key comes with the modifiers X had down for it, whatever SDL
+  // made of the keyboard meanwhile.
+  if (behind && ModifierIndex(key.virtualKey) < 0) MatchModifiers(*behind);
+  InjectKey(key.virtualKey, key.extended, event.type == SDL_KEYDOWN);
+}
+
+void SdlInput::MatchModifiers(const X11KeyReport& report) {
+  const bool wanted[3] = {report.shift, report.control, report.alt};
+  for (int pair = 0; pair < 3; ++pair) {
+    const int left = pair * 2, right = left + 1;
+    const bool held = m_modifierDown[left] || m_modifierDown[right];
+    if (wanted[pair] && !held) InjectKey(kModifierKeys[left], false, true);
+    if (wanted[pair] || !held) continue;
+    for (const int side : {left, right})
+      if (m_modifierDown[side]) InjectKey(kModifierKeys[side], side == 3 || side == 5, false);
+  }
+}
+
+void SdlInput::InjectKey(UINT virtualKey, bool extended, bool down) {
+  if (const int modifier = ModifierIndex(virtualKey); modifier >= 0) m_modifierDown[modifier] = down;
   // The characters come with SDL's text input; a repeat is another press.
-  const DWORD flags = PELKO_KEY_TEXT_SEPARATE | (key.extended ? PELKO_KEY_EXTENDED : 0);
-  PelkoInjectKey(key.virtualKey, 0, event.type == SDL_KEYDOWN, flags);
+  PelkoInjectKey(virtualKey, 0, down, PELKO_KEY_TEXT_SEPARATE | (extended ? PELKO_KEY_EXTENDED : 0));
 }
 
 void SdlInput::HandleText(const char* utf8) {

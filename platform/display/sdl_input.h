@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/wintypes.h"
+#include "display/x11_key_reports.h"
 #include "display/x11_pointer_reports.h"
 
 namespace pelko::display {
@@ -36,6 +37,9 @@ class SdlInput {
  private:
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void HandleKey(const SDL_KeyboardEvent& event);
+  // Presses or lets go of the layer's Shift, Ctrl and Alt as X had them.
+  void MatchModifiers(const X11KeyReport& report);
+  void InjectKey(UINT virtualKey, bool extended, bool down);
   void HandleText(const char* utf8);
   POINT MotionPoint(uint32_t sdlWindowId, int x, int y) const;
   POINT ButtonPoint(uint32_t sdlWindowId, int x, int y);
@@ -44,6 +48,8 @@ class SdlInput {
   void FinishDrop();
 
   std::optional<X11PointerReport> m_lastPointer;  // from the X event behind SDL's next pointer event
+  std::optional<X11KeyReport> m_lastKey;  // from the X event behind SDL's next key event, none for SDL's own
+  bool m_modifierDown[6] = {};  // as the layer was told, in the order of kModifierKeys
   std::optional<POINT> m_dropPoint;
   std::vector<std::string> m_dropPaths;
   bool m_focusChanged = false;

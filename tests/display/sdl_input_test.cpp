@@ -14,6 +14,10 @@
 #include "user/drops.h"
 #include "user/input_injection.h"
 #include "x_probe.h"
+// Last: X's names (None among them) would stand in for gtest's.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -193,6 +197,72 @@ TEST(SdlInput, TypedKeysArriveWithTheirCharactersAndJapaneseTextAsUtf16) {
   std::u16string typed;
   for (const Logged& l : LoggedOf({WM_CHAR})) typed += static_cast<char16_t>(l.wParam);
   EXPECT_EQ(typed, u"ワンセグ");
+  DestroyWindow(hwnd);
+}
+
+// SDL looks at the keyboard again when the pointer enters a window (one
+// moved or sized under it) and lets go of the keys it finds up there, while
+// their own events may still wait in its queue: Alt+Enter then comes from
+// SDL as Alt down, Alt up, Enter down. The window still gets Enter with Alt
+// held, as X had it, and not the plain Enter the user never typed.
+TEST(SdlInput, AChordKeepsTheModifierXHadWhenSdlLetsItGoAhead) {
+  NEED_XVFB();
+  HWND hwnd = MakeWindow(100, 450, 200, 100, u"input-chord");
+  const std::string xwindow = XWindowOf("input-chord");
+  ASSERT_FALSE(xwindow.empty());
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", "150", "500"}));
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", xwindow}));
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == hwnd; }));
+  PumpUntil([] { return false; }, 200);
+  ForgetLogged();
+
+  // Each X key event comes first (as SDL passes the X events on), then SDL's
+  // own; the pointer's entry is an X event of another kind, after which SDL
+  // lets Alt go with no X key event behind it.
+  auto x = [](int type, unsigned state) {
+    SDL_SysWMmsg message{};
+    SDL_VERSION(&message.version);
+    message.subsystem = SDL_SYSWM_X11;
+    message.msg.x11.event.type = type;
+    message.msg.x11.event.xkey.state = state;
+    return message;
+  };
+  SDL_SysWMmsg messages[] = {x(KeyPress, 0), x(KeymapNotify, 0), x(KeyPress, Mod1Mask), x(KeyRelease, Mod1Mask)};
+  auto wm = [&](int i) {
+    SDL_Event event{};
+    event.type = SDL_SYSWMEVENT;
+    event.syswm.msg = &messages[i];
+    return event;
+  };
+  auto key = [](Uint32 type, SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    return event;
+  };
+  SDL_Event events[] = {wm(0), key(SDL_KEYDOWN, SDL_SCANCODE_LALT),   wm(1), key(SDL_KEYUP, SDL_SCANCODE_LALT),
+                        wm(2), key(SDL_KEYDOWN, SDL_SCANCODE_RETURN), wm(3), key(SDL_KEYUP, SDL_SCANCODE_RETURN)};
+  // At once, so that nothing from the X server comes in between.
+  ASSERT_EQ(SDL_PeepEvents(events, 8, SDL_ADDEVENT, 0, 0), 8) << SDL_GetError();
+  const std::initializer_list<UINT> kinds = {WM_KEYDOWN, WM_SYSKEYDOWN};
+  auto enter = [&] {
+    for (const Logged& l : LoggedOf(kinds))
+      if (l.wParam == VK_RETURN) return l;
+    return Logged{};
+  };
+  EXPECT_TRUE(PumpUntil([&] { return enter().hwnd != nullptr; }));
+  const Logged down = enter();
+  EXPECT_EQ(down.hwnd, hwnd);
+  EXPECT_EQ(down.message, UINT(WM_SYSKEYDOWN)) << "Enter came without Alt";
+  EXPECT_NE(down.lParam & (1 << 29), 0) << "Enter's context bit says no Alt";
+  // The key the user lets go of last reaches the window as let go.
+  ASSERT_TRUE(Xdotool({"key", "a"}));
+  EXPECT_TRUE(PumpUntil([&] {
+    for (const Logged& l : LoggedOf({WM_KEYDOWN}))
+      if (l.wParam == 'A') return true;
+    return false;
+  })) << "a plain key after the chord still comes with Alt";
   DestroyWindow(hwnd);
 }
 
