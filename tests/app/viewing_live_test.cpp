@@ -5,6 +5,7 @@
 // dropped on the window play, and resume where they were stopped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include "ChannelLookup.h"
 #include "EnginePlayer.h"
+#include "OsdText.h"
 #include "base/unicode.h"
 #include "device/tuner_control.h"
 #include "display/framebuffer.h"
@@ -46,6 +48,27 @@ double MeanLuma(HWND window, const RECT& r) {
       ++count;
     }
   return count != 0 ? sum / count : 0;
+}
+
+// How wide the OSD's yellow text spans in the picture, in pixels.
+int OsdWidth(CMenuWnd* window) {
+  const CRect video = window->VideoRect();
+  RECT at{};
+  GetWindowRect(window->m_hWnd, &at);
+  POINT origin{0, 0};
+  ClientToScreen(window->m_hWnd, &origin);
+  int left = video.right, right = video.left - 1;
+  for (int y = video.top; y < video.bottom; ++y)
+    for (int x = video.left; x < video.right; ++x) {
+      DWORD argb = 0;
+      PelkoFramebufferPixel(window->m_hWnd, x + origin.x - at.left, y + origin.y - at.top, &argb);
+      const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+      if (r > 180 && g > 180 && b < 90) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  return right < left ? 0 : right - left + 1;
 }
 
 // ffmpeg's volumedetect mean volume of a WAV file, in dB.
@@ -197,16 +220,30 @@ TEST_F(ViewingLive, EverySnapshotTakenIsWrittenWholeAndTheNumbersHaveNoGaps) {
   std::filesystem::create_directories(captures);
   window->m_strCaptureFolder = PelkoFromNativePath(captures).c_str();
 
+  // The OSD line empty on the picture to begin with.
+  window->ShowOsdMessage(1, kOsdClear);
+  frames.WaitFor(frames.Count() + 3, kPatienceMs);
+  ASSERT_EQ(OsdWidth(window), 0) << "the OSD line was not cleared";
+
   int taken = 0, refused = 0;
   for (const DWORD gapMs : {0u, 20u}) {
+    int refusedHere = 0;
     for (int i = 0; i < 20; ++i) {
       const int before = window->m_nCaptureNum;
       SendMessageW(window->m_hWnd, WM_COMMAND, ID_CAPTURE, 0);
       const int spent = window->m_nCaptureNum - before;
       ASSERT_TRUE(spent == 0 || spent == 1) << spent << " numbers for one request";
       taken += spent;
-      refused += 1 - spent;
+      refusedHere += 1 - spent;
       if (gapMs != 0) PumpUntil([] { return false; }, gapMs);
+    }
+    refused += refusedHere;
+    // Back to back, the last word is the refusal's long line ("キャプチャ" for a
+    // file saved would come only with the window's messages, not read meanwhile).
+    if (gapMs == 0 && refusedHere > 0) {
+      frames.WaitFor(frames.Count() + 3, kPatienceMs);
+      Keep(window->m_hWnd, "snapshot_refused.png");
+      EXPECT_GT(OsdWidth(window), 150) << "no refusal on the picture";
     }
   }
   std::printf("snapshots: %d taken, %d refused\n", taken, refused);
