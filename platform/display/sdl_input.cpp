@@ -140,16 +140,22 @@ void SdlInput::MatchModifiers(const X11KeyReport& report) {
   const bool wanted[3] = {report.shift, report.control, report.alt};
   for (int pair = 0; pair < 3; ++pair) {
     const int left = pair * 2, right = left + 1;
-    const bool held = m_modifierDown[left] || m_modifierDown[right];
-    if (wanted[pair] && !held) InjectKey(kModifierKeys[left], false, true);
-    if (wanted[pair] || !held) continue;
-    for (const int side : {left, right})
-      if (m_modifierDown[side]) InjectKey(kModifierKeys[side], side == 3 || side == 5, false);
+    if (wanted[pair] && !m_modifierDown[left] && !m_modifierDown[right]) {
+      InjectKey(kModifierKeys[left], false, true);
+      m_modifierPressedHere[left] = true;
+    }
+    // Only a press made here is taken back: X may hold a right Alt as another
+    // modifier (AltGr), and SDL tells its release.
+    if (!wanted[pair] && m_modifierDown[left] && m_modifierPressedHere[left])
+      InjectKey(kModifierKeys[left], false, false);
   }
 }
 
 void SdlInput::InjectKey(UINT virtualKey, bool extended, bool down) {
-  if (const int modifier = ModifierIndex(virtualKey); modifier >= 0) m_modifierDown[modifier] = down;
+  if (const int modifier = ModifierIndex(virtualKey); modifier >= 0) {
+    m_modifierDown[modifier] = down;
+    m_modifierPressedHere[modifier] = false;
+  }
   // The characters come with SDL's text input; a repeat is another press.
   PelkoInjectKey(virtualKey, 0, down, PELKO_KEY_TEXT_SEPARATE | (extended ? PELKO_KEY_EXTENDED : 0));
 }

@@ -50,6 +50,8 @@ class SdlInput {
   std::optional<X11PointerReport> m_lastPointer;  // from the X event behind SDL's next pointer event
   std::optional<X11KeyReport> m_lastKey;  // from the X event behind SDL's next key event, none for SDL's own
   bool m_modifierDown[6] = {};  // as the layer was told, in the order of kModifierKeys
+  // Pressed by MatchModifiers, not by SDL: SDL may not tell its release, having let it go before.
+  bool m_modifierPressedHere[6] = {};
   std::optional<POINT> m_dropPoint;
   std::vector<std::string> m_dropPaths;
   bool m_focusChanged = false;

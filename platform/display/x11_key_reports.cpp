@@ -8,7 +8,7 @@ bool X11ReadKeyReport(const SDL_SysWMmsg& message, X11KeyReport& report) {
   if (message.subsystem != SDL_SYSWM_X11) return false;
   const XEvent& event = message.msg.x11.event;
   if (event.type != KeyPress && event.type != KeyRelease) return false;
-  // The state is the one before the event; Mod1 is Alt on every keymap SDL reads as one.
+  // The state is the one before the event; Alt is Mod1 in the keymaps X servers start with.
   report = {(event.xkey.state & ShiftMask) != 0, (event.xkey.state & ControlMask) != 0,
             (event.xkey.state & Mod1Mask) != 0};
   return true;

@@ -216,7 +216,8 @@ TEST_F(MainWindowOnScreen, BurstsOfFullScreenTogglesEndWithTheMovingPictureFilli
       WritePng(shot, CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
       ADD_FAILURE() << where << ": " << fault << "; player state "
                     << (window->Player() != nullptr ? window->Player()->State() : -1) << ", window "
-                    << (IsWindowVisible(window->m_hWnd) ? "shown" : "hidden") << (IsIconic(window->m_hWnd) ? " iconic" : "")
+                    << (IsWindowVisible(window->m_hWnd) ? "shown" : "hidden")
+                    << (IsIconic(window->m_hWnd) ? " iconic" : "")
                     << "; the screen is in " << shot;
     }
   }
@@ -228,7 +229,8 @@ TEST_F(MainWindowOnScreen, BurstsOfFullScreenTogglesEndWithTheMovingPictureFilli
   shell_test::PumpUntil([&] { return frames.Count() >= now + 3; }, kPatienceMs);
   const ScreenPicture second = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
   WritePng(HomeFile("full_screen_bursts_screen.png"), second);
-  if (const char* keep = std::getenv("PELKO_KEEP_SHOTS")) WritePng(std::string(keep) + "/full_screen_bursts_screen.png", second);
+  if (const char* keep = std::getenv("PELKO_KEEP_SHOTS"))
+    WritePng(std::string(keep) + "/full_screen_bursts_screen.png", second);
   ASSERT_EQ(first.width, kScreenWidth);
   ASSERT_EQ(second.width, kScreenWidth);
   CRect video = window->VideoRect();
