@@ -185,14 +185,14 @@ void ShowHot(HWND combo, int hot) {
 
 // A press on the list's scroll bar goes to the bar, which takes the capture
 // until the release; then the list takes it back.
-bool PressOnBar(HWND popup, UINT message, WPARAM wParam, POINT point) {
+bool PressOnBar(HWND popup, WPARAM wParam, POINT point) {
   HWND bar = Lists().Of(popup).bar.Handle();
   if (!Lists().Of(popup).bar.Shown()) return false;
   RECT place;
   GetWindowRect(bar, &place);
   MapWindowPoints(nullptr, popup, (POINT*)&place, 2);
   if (!PtInRect(&place, point)) return false;
-  SendMessageW(bar, message, wParam, MAKELPARAM(point.x - place.left, point.y - place.top));
+  SendMessageW(bar, WM_LBUTTONDOWN, wParam, MAKELPARAM(point.x - place.left, point.y - place.top));
   return true;
 }
 
@@ -268,7 +268,7 @@ LRESULT CALLBACK ListProc(HWND popup, UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_LBUTTONDOWN: {
       HWND combo = Lists().Of(popup).combo;
-      if (PressOnBar(popup, message, wParam, point)) return 0;
+      if (PressOnBar(popup, wParam, point)) return 0;
       // A press outside the list closes it; inside, the release chooses.
       if (ItemAt(popup, point) < 0) {
         RECT client;
@@ -434,7 +434,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR: Typed(h, (WCHAR)wParam); return 0;
     case WM_MOUSEWHEEL: {
       ComboState& s = States().Of(h);
-      if (s.popup) SetTop(h, Lists().Of(s.popup).bar.TopAfterWheel(wParam, s.top));
+      if (s.popup == nullptr) break;
+      SetTop(h, Lists().Of(s.popup).bar.TopAfterWheel(wParam, s.top));
       return 0;
     }
     case CB_ADDSTRING:

@@ -54,6 +54,14 @@ void CSkinSliderCtrl::ShapeAroundThumb() {
     }
     ::DeleteObject(box);
   }
+  // The hot thumb and moves within a pixel keep the shape: the window is left as it is.
+  HRGN now = ::CreateRectRgn(0, 0, 0, 0);
+  const bool same = m_hWnd != nullptr && ::GetWindowRgn(m_hWnd, now) != ERROR && ::EqualRgn(now, shape);
+  ::DeleteObject(now);
+  if (same) {
+    ::DeleteObject(shape);
+    return;
+  }
   ApplyRegion(shape);
 }
 
