@@ -1,7 +1,9 @@
 // The ComboBox class as a drop-down list (CBS_DROPDOWNLIST): a field showing
 // the chosen item and a list that drops below it, a popup that keeps the
-// mouse capture while open. Items may be sorted without regard to case and
-// owner-drawn (CBS_OWNERDRAWFIXED) with their strings kept (CBS_HASSTRINGS).
+// mouse capture while open. A list with more items than it shows scrolls by
+// the wheel and, with WS_VSCROLL, by a scroll bar of its own. Items may be
+// sorted without regard to case and owner-drawn (CBS_OWNERDRAWFIXED) with
+// their strings kept (CBS_HASSTRINGS).
 #include <algorithm>
 
 #include "gdi/gdi.h"
@@ -10,6 +12,7 @@
 #include "user/control_state.h"
 #include "user/input.h"
 #include "user/list_items.h"
+#include "user/list_scroll_bar.h"
 #include "user/owner_drawn_items.h"
 #include "user/user.h"
 
@@ -126,6 +129,7 @@ void PaintField(HWND h, WPARAM wParam) {
 // The dropped list: a popup window of this class drawing the combo's items.
 struct ListState {
   HWND combo = nullptr;
+  ListScrollBar bar;
 };
 
 ControlStates<ListState>& Lists() {
@@ -138,14 +142,34 @@ int VisibleRows(const ComboState& s) {
   return std::clamp(std::min(s.items.Count(), byHeight), 1, kMaxVisibleItems);
 }
 
+// The popup's client area less its scroll bar.
+RECT RowsArea(HWND popup) {
+  RECT client;
+  GetClientRect(popup, &client);
+  return Lists().Of(popup).bar.RowsArea(client);
+}
+
 int ItemAt(HWND popup, POINT point) {
   HWND combo = Lists().Of(popup).combo;
   const ComboState& s = States().Of(combo);
-  RECT client;
-  GetClientRect(popup, &client);
-  if (!PtInRect(&client, point) || s.itemHeight <= 0) return -1;
+  const RECT rows = RowsArea(popup);
+  if (!PtInRect(&rows, point) || s.itemHeight <= 0) return -1;
   const int index = s.top + point.y / s.itemHeight;
   return s.items.Valid(index) ? index : -1;
+}
+
+// Shows the list from row `top` on, as far as the rows go.
+void SetTop(HWND combo, int top) {
+  ComboState& s = States().Of(combo);
+  const int rows = VisibleRows(s);
+  s.top = std::clamp(top, 0, std::max(0, s.items.Count() - rows));
+  if (s.popup == nullptr) return;
+  if (Style(combo) & WS_VSCROLL) {
+    RECT client;
+    GetClientRect(s.popup, &client);
+    Lists().Of(s.popup).bar.Update(s.popup, client, s.items.Count(), rows, s.top);
+  }
+  InvalidateRect(s.popup, nullptr, TRUE);
 }
 
 void ShowHot(HWND combo, int hot) {
@@ -153,9 +177,23 @@ void ShowHot(HWND combo, int hot) {
   if (!s.items.Valid(hot)) return;
   s.hot = hot;
   const int rows = VisibleRows(s);
-  if (hot < s.top) s.top = hot;
-  if (hot >= s.top + rows) s.top = hot - rows + 1;
-  if (s.popup) InvalidateRect(s.popup, nullptr, TRUE);
+  int top = s.top;
+  if (hot < top) top = hot;
+  if (hot >= top + rows) top = hot - rows + 1;
+  SetTop(combo, top);
+}
+
+// A press on the list's scroll bar goes to the bar, which takes the capture
+// until the release; then the list takes it back.
+bool PressOnBar(HWND popup, WPARAM wParam, POINT point) {
+  HWND bar = Lists().Of(popup).bar.Handle();
+  if (!Lists().Of(popup).bar.Shown()) return false;
+  RECT place;
+  GetWindowRect(bar, &place);
+  MapWindowPoints(nullptr, popup, (POINT*)&place, 2);
+  if (!PtInRect(&place, point)) return false;
+  SendMessageW(bar, WM_LBUTTONDOWN, wParam, MAKELPARAM(point.x - place.left, point.y - place.top));
+  return true;
 }
 
 void CloseUp(HWND combo, bool chosen) {
@@ -187,7 +225,6 @@ void Drop(HWND combo) {
   GetWindowRect(combo, &r);
   const int rows = VisibleRows(s);
   s.hot = s.current;
-  s.top = 0;
   Lists();  // made before the popup's first message asks for it
   HWND popup = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, u"ComboLBox", u"", WS_POPUP | WS_BORDER, r.left,
                                r.bottom, r.right - r.left, rows * s.itemHeight + 2, GetAncestor(combo, GA_ROOT),
@@ -195,6 +232,7 @@ void Drop(HWND combo) {
   if (popup == nullptr) return;
   Lists().Of(popup).combo = combo;
   s.popup = popup;
+  SetTop(combo, 0);
   if (s.hot >= 0) ShowHot(combo, s.hot);
   ShowWindow(popup, SW_SHOWNA);
   SetCapture(popup);
@@ -207,7 +245,7 @@ void PaintList(HWND popup, WPARAM wParam) {
   ControlPaint paint(popup, wParam, s.font);
   HDC dc = paint.dc();
   if (dc == nullptr) return;
-  const RECT r = paint.client();  // inside the border, which is the frame's
+  const RECT r = RowsArea(popup);  // inside the border, which is the frame's
   FillWithSysColor(dc, r, COLOR_WINDOW);
   for (int i = s.top; i < s.items.Count(); ++i) {
     RECT item{r.left, r.top + (i - s.top) * s.itemHeight, r.right, r.top + (i - s.top + 1) * s.itemHeight};
@@ -230,6 +268,7 @@ LRESULT CALLBACK ListProc(HWND popup, UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_LBUTTONDOWN: {
       HWND combo = Lists().Of(popup).combo;
+      if (PressOnBar(popup, wParam, point)) return 0;
       // A press outside the list closes it; inside, the release chooses.
       if (ItemAt(popup, point) < 0) {
         RECT client;
@@ -253,7 +292,19 @@ LRESULT CALLBACK ListProc(HWND popup, UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_CAPTURECHANGED: {
       HWND combo = Lists().Of(popup).combo;
-      if (combo && States().Of(combo).popup == popup && (HWND)lParam != popup) CloseUp(combo, false);
+      const HWND to = (HWND)lParam;
+      if (combo && States().Of(combo).popup == popup && to != popup && to != Lists().Of(popup).bar.Handle())
+        CloseUp(combo, false);
+      return 0;
+    }
+    case WM_VSCROLL: {
+      HWND combo = Lists().Of(popup).combo;
+      const ComboState& s = States().Of(combo);
+      if (LOWORD(wParam) == SB_ENDSCROLL) {
+        if (GetCapture() != popup) SetCapture(popup);
+        return 0;
+      }
+      SetTop(combo, Lists().Of(popup).bar.TopAfterScroll(wParam, s.top, VisibleRows(s), s.items.Count()));
       return 0;
     }
   }
@@ -381,6 +432,12 @@ LRESULT CALLBACK ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_CHAR: Typed(h, (WCHAR)wParam); return 0;
+    case WM_MOUSEWHEEL: {
+      ComboState& s = States().Of(h);
+      if (s.popup == nullptr) break;
+      SetTop(h, Lists().Of(s.popup).bar.TopAfterWheel(wParam, s.top));
+      return 0;
+    }
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
       ComboState& s = States().Of(h);

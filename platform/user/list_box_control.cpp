@@ -14,15 +14,12 @@
 #include "user/input.h"
 #include "user/list_items.h"
 #include "user/owner_drawn_items.h"
-#include "user/scroll_bar_control.h"
+#include "user/list_scroll_bar.h"
 #include "user/user.h"
 
 using namespace pelko::user;
 
 namespace {
-
-constexpr int kBarWidth = 16;
-constexpr int kWheelLines = 3;
 
 struct ListBoxState {
   ListItems items;
@@ -34,8 +31,7 @@ struct ListBoxState {
   bool focused = false;
   bool tracking = false;      // the left button is held in the box
   int selectedAtPress = -1;  // what the press started from
-  int wheelRest = 0;
-  HWND bar = nullptr;
+  ListScrollBar bar;
 };
 
 ControlStates<ListBoxState>& States() {
@@ -57,16 +53,17 @@ void Notify(HWND h, int code) {
 // The sunken edge drawn inside the client area (WS_BORDER is the frame's).
 int BorderWidth(HWND h) { return (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) ? 2 : 0; }
 
-// The client area less the border and, while shown, the scroll bar.
-RECT ItemsArea(HWND h) {
-  ListBoxState& s = States().Of(h);
+// The client area less the border.
+RECT InsideBorder(HWND h) {
   RECT r;
   GetClientRect(h, &r);
   const int border = BorderWidth(h);
   InflateRect(&r, -border, -border);
-  if (s.bar && IsWindowVisible(s.bar)) r.right = std::max(r.left, r.right - kBarWidth);
   return r;
 }
+
+// Less, while shown, the scroll bar.
+RECT ItemsArea(HWND h) { return States().Of(h).bar.RowsArea(InsideBorder(h)); }
 
 int PerPage(HWND h) {
   const RECT r = ItemsArea(h);
@@ -92,26 +89,9 @@ int ItemAt(HWND h, POINT p) {
 
 void Redraw(HWND h) { InvalidateRect(h, nullptr, TRUE); }
 
-// The scroll bar shows when the items do not fit; the window's own scroll
-// values follow the top item either way.
 void UpdateScrollBar(HWND h) {
   ListBoxState& s = States().Of(h);
-  if (!(Style(h) & WS_VSCROLL)) return;
-  if (s.bar == nullptr) {
-    s.bar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | SBS_VERT, 0, 0, 0, 0, h, nullptr, nullptr, nullptr);
-    if (s.bar == nullptr) return;
-  }
-  RECT client;
-  GetClientRect(h, &client);
-  const int border = BorderWidth(h);
-  const bool needed = s.items.Count() * s.itemHeight > client.bottom - 2 * border;
-  SetWindowPos(s.bar, nullptr, client.right - border - kBarWidth, border, kBarWidth,
-               std::max<LONG>(0, client.bottom - 2 * border), SWP_NOZORDER | SWP_NOACTIVATE);
-  ShowWindow(s.bar, needed ? SW_SHOWNA : SW_HIDE);
-  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, s.items.Count() - 1),
-                  (UINT)PerPage(h), s.top, 0};
-  SetScrollInfo(s.bar, SB_CTL, &info, TRUE);
-  SetScrollInfo(h, SB_VERT, &info, FALSE);
+  if (Style(h) & WS_VSCROLL) s.bar.Update(h, InsideBorder(h), s.items.Count(), PerPage(h), s.top);
 }
 
 void SetTop(HWND h, int top) {
@@ -271,25 +251,6 @@ void Typed(HWND h, WCHAR c) {
   if (found >= 0) UserSelect(h, found);
 }
 
-void OnVScroll(HWND h, int code) {
-  ListBoxState& s = States().Of(h);
-  const int page = PerPage(h);
-  switch (code) {
-    case SB_LINEUP: SetTop(h, s.top - 1); break;
-    case SB_LINEDOWN: SetTop(h, s.top + 1); break;
-    case SB_PAGEUP: SetTop(h, s.top - page); break;
-    case SB_PAGEDOWN: SetTop(h, s.top + page); break;
-    case SB_TOP: SetTop(h, 0); break;
-    case SB_BOTTOM: SetTop(h, MaxTop(h)); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO info{sizeof info, SIF_TRACKPOS};
-      if (s.bar && GetScrollInfo(s.bar, SB_CTL, &info)) SetTop(h, info.nTrackPos);
-      break;
-    }
-  }
-}
-
 void Press(HWND h, POINT p, bool doubleClick) {
   ListBoxState& s = States().Of(h);
   if (GetFocus() != h) SetFocus(h);
@@ -369,13 +330,14 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_MOUSEWHEEL: {
       ListBoxState& s = States().Of(h);
-      s.wheelRest += GET_WHEEL_DELTA_WPARAM(wParam);
-      const int notches = s.wheelRest / WHEEL_DELTA;
-      s.wheelRest -= notches * WHEEL_DELTA;
-      if (notches) SetTop(h, s.top - notches * kWheelLines);
+      SetTop(h, s.bar.TopAfterWheel(wParam, s.top));
       return 0;
     }
-    case WM_VSCROLL: OnVScroll(h, LOWORD(wParam)); return 0;
+    case WM_VSCROLL: {
+      ListBoxState& s = States().Of(h);
+      SetTop(h, s.bar.TopAfterScroll(wParam, s.top, PerPage(h), s.items.Count()));
+      return 0;
+    }
 
     case LB_ADDSTRING: return Add(h, lParam, -1, true);
     case LB_INSERTSTRING: return Add(h, lParam, (int)wParam, false);

@@ -66,6 +66,7 @@ void CSkinSliderBase::ApplyRegion(HRGN hRegion) {
 }
 
 void CSkinSliderBase::RepaintWithParent() {
+  ShapeAroundThumb();
   Invalidate(FALSE);
   const HWND parent = ::GetParent(m_hWnd);
   if (parent == nullptr) return;

@@ -29,8 +29,12 @@ class CSkinSliderBase : public CSliderCtrl {
   // Takes the region for the window (kept only while no window took it).
   void ApplyRegion(HRGN hRegion);
   // The thumb stands out of a shaped track, where the parent paints the
-  // slider into its own picture: both paint again when the thumb changes.
+  // slider into its own picture: both paint again when the thumb changes,
+  // after the window took its shape for the thumb's place.
   void RepaintWithParent();
+  // A slider whose thumb can leave its track's shape takes the thumb into
+  // its window's shape here, so that the thumb takes the presses on it.
+  virtual void ShapeAroundThumb() {}
   // The bitmap shown as the thumb now: the hot one while hovered.
   HBITMAP CurrentThumb() const;
   // Copies the thumb to (x, y) of dc, keyed when a transparent colour is set.

@@ -18,6 +18,7 @@ class RecordingMenuWnd : public CMenuWnd {
  public:
   int ImportIepgFile(const CString& path) override;
   void OpenCommandLinePath(const CString& path) override;
+  using CMenuWnd::FrameControlWindow;
 };
 
 class ShellTestApp : public CQuarnApp {

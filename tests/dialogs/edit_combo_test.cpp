@@ -1,6 +1,7 @@
 // Edits and combo boxes under keys and mouse: text, selection and the
 // notifications each sequence gives; a number edit's character filter; the
-// owner-drawn sorted drop-down list; scroll-bar values; and their looks.
+// owner-drawn sorted drop-down list; a long dropped list scrolled by the
+// mouse; scroll-bar values; and their looks.
 #include <afxwin.h>
 
 #include "dialog_test_support.h"
@@ -271,6 +272,96 @@ TEST_F(EditAndCombo, OwnerDrawnSortedDropDownList) {
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
   EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), -1);
+}
+
+// A dropped list of more items than it shows scrolls by the wheel and, when
+// the box asks for one (WS_VSCROLL), by its scroll bar's arrows, track and
+// thumb; the list stays open throughout and a click then chooses the row
+// shown under the pointer.
+TEST_F(EditAndCombo, ALongDroppedListScrollsByTheMouse) {
+  HWND dialog = MakeEdits();
+  struct Row {
+    int line;
+    DWORD style;
+    bool bar;
+  };
+  const Row rows[] = {{__LINE__, CBS_DROPDOWNLIST | WS_VSCROLL, true}, {__LINE__, CBS_DROPDOWNLIST, false}};
+  constexpr int kItems = 40;
+  for (const Row& row : rows) {
+    SCOPED_TRACE("line " + std::to_string(row.line));
+    HWND combo = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | row.style, 4, 80, 90, 100,
+                                 dialog, (HMENU)(INT_PTR)4242, nullptr, nullptr);
+    SendMessageW(combo, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
+    for (int i = 0; i < kItems; ++i) {
+      const std::string text = "row " + std::to_string(i);
+      SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)std::u16string(text.begin(), text.end()).c_str());
+    }
+    Click(combo, 5, 5);
+    Pump(dialog);
+    HWND list = GetCapture();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    const int itemHeight = (int)SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+    RECT client;
+    GetClientRect(list, &client);
+    const int shown = client.bottom / itemHeight;
+    ASSERT_LT(shown, kItems);
+    // The first shown row, as the list's scroll values tell it; without a bar, as a click finds it.
+    auto top = [&] { return GetScrollPos(list, SB_VERT); };
+    auto chooseRow = [&](int row) {  // a click on the shown row
+      Click(list, 10, row * itemHeight + itemHeight / 2);
+      Pump(dialog);
+    };
+
+    RECT at;
+    GetWindowRect(list, &at);
+    PelkoInjectMouseWheel(-2 * WHEEL_DELTA, at.left + 10, at.top + 10);
+    Pump(dialog);
+    if (row.bar) {
+      EXPECT_EQ(top(), 6) << "three rows a notch";
+    }
+    PelkoInjectMouseWheel(-20 * WHEEL_DELTA, at.left + 10, at.top + 10);
+    Pump(dialog);
+    HWND bar = GetWindow(list, GW_CHILD);
+    EXPECT_EQ(bar != nullptr && IsWindowVisible(bar), row.bar);
+    if (row.bar) {
+      EXPECT_EQ(top(), kItems - shown) << "the wheel stops at the last row";
+      RECT track;
+      GetClientRect(bar, &track);
+      const int middle = track.right / 2, arrow = track.right;
+      // The thumb, at the track's end now, dragged up past the arrow: the first row.
+      POINT thumb{middle, track.bottom - arrow - 3}, above{middle, -40};
+      ClientToScreen(bar, &thumb);
+      ClientToScreen(bar, &above);
+      PelkoInjectMouseButton(PELKO_BUTTON_LEFT, TRUE, thumb.x, thumb.y);
+      PelkoInjectMouseMove(thumb.x, (thumb.y + above.y) / 2);
+      PelkoInjectMouseMove(above.x, above.y);
+      Pump(dialog);
+      EXPECT_EQ(top(), 0) << "the thumb moves the rows as it is dragged";
+      PelkoInjectMouseButton(PELKO_BUTTON_LEFT, FALSE, above.x, above.y);
+      Pump(dialog);
+      EXPECT_EQ(top(), 0);
+      ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) << "the list closed on the bar";
+      EXPECT_EQ(GetCapture(), list) << "the list took the mouse back";
+      Click(bar, middle, track.bottom - 2);  // the down arrow
+      Pump(dialog);
+      EXPECT_EQ(top(), 1);
+      Click(bar, middle, track.bottom - arrow - 3);  // the track below the thumb: a page
+      Pump(dialog);
+      EXPECT_EQ(top(), 1 + shown);
+      Click(bar, middle, 2);  // the up arrow
+      Pump(dialog);
+      EXPECT_EQ(top(), shown);
+      ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+      chooseRow(shown - 1);
+      EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2 * shown - 1);
+    } else {
+      chooseRow(shown - 1);
+      EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), kItems - 1) << "the wheel did not reach the last row";
+    }
+    EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    DestroyWindow(combo);
+  }
 }
 
 TEST_F(EditAndCombo, ScrollValuesStayReadableWhileTheBarIsHidden) {

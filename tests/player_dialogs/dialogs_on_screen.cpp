@@ -162,4 +162,93 @@ TEST(DialogsOnScreen, TheScanDialogsRegionListOpensWithAClick) {
   scan.DestroyWindow();
 }
 
+
+// The pointer on the screen at (x, y) of the window's client area, and
+// what it does there.
+void PointerAt(HWND window, int x, int y, const std::vector<std::string>& then) {
+  POINT at{x, y};
+  ClientToScreen(window, &at);
+  std::vector<std::string> args{"xdotool", "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)};
+  args.insert(args.end(), then.begin(), then.end());
+  RunTool(args);
+}
+
+// A mouse user reaches every region of the scan dialog's long list: the
+// wheel brings the last region into view and a click chooses it; dropped
+// again, the list's thumb dragged up and its arrows bring back the first
+// rows, and a click on "全局スキャン" lets Scan be pressed.
+TEST(DialogsOnScreen, TheScanDialogsRegionListScrollsByTheMouse) {
+  NEED_XVFB();
+  dialogs_test::RegisterScanDialogClass();
+  CSearchChannel scan;
+  ASSERT_TRUE(scan.Create(IDD_SEARCH_CHANNEL));
+  scan.ShowWindow(SW_SHOW);
+  HWND region = scan.GetDlgItem(IDC_SCAN_REGION)->m_hWnd;
+  HWND start = scan.GetDlgItem(IDC_SCAN_START)->m_hWnd;
+  SendMessageW(region, CB_SETCURSEL, 2, 0);
+  SendMessageW(scan.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_SCAN_REGION, CBN_SELCHANGE), (LPARAM)region);
+  ASSERT_FALSE(IsWindowEnabled(start));
+  ExpectWindowOnScreen(scan.m_hWnd, "scan_before_scrolling");
+  const int count = (int)SendMessageW(region, CB_GETCOUNT, 0, 0);
+  const int rowHeight = (int)SendMessageW(region, CB_GETITEMHEIGHT, 0, 0);
+  auto drop = [&] {
+    RECT field{};
+    GetClientRect(region, &field);
+    PointerAt(region, 20, field.bottom / 2, {"click", "1"});
+    HWND list = nullptr;
+    EXPECT_TRUE(PumpUntil([&] {
+      list = FindWindowW(u"ComboLBox", nullptr);
+      return list != nullptr && IsWindowVisible(list);
+    }, 5000)) << "the region list did not drop";
+    return list;
+  };
+  auto top = [](HWND list) { return GetScrollPos(list, SB_VERT); };
+
+  HWND list = drop();
+  ASSERT_NE(list, nullptr);
+  RECT rows{};
+  GetClientRect(list, &rows);
+  const int shown = rows.bottom / rowHeight;
+  ASSERT_LT(shown, count);
+  HWND bar = GetWindow(list, GW_CHILD);
+  ASSERT_TRUE(bar != nullptr && IsWindowVisible(bar)) << "no scroll bar beside the rows";
+  // The wheel turned down over the list until it stops at the last region.
+  PointerAt(list, 20, rows.bottom / 2, {"click", "--repeat", std::to_string(count / 3 + 2), "--delay", "20", "5"});
+  EXPECT_TRUE(PumpUntil([&] { return top(list) == count - shown; }, 5000)) << "the wheel left the list at " << top(list);
+  ExpectWindowOnScreen(list, "scan_region_list_end");
+  PointerAt(list, 20, (shown - 1) * rowHeight + rowHeight / 2, {"click", "1"});
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageW(region, CB_GETCURSEL, 0, 0) == count - 1; }, 5000))
+      << "the last region was not chosen";
+  EXPECT_TRUE(PumpUntil([&] { return FindWindowW(u"ComboLBox", nullptr) == nullptr; }, 5000));
+
+  // Dropped again on the last region: the thumb, at the track's end, dragged up to the top.
+  list = drop();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(top(list), count - shown);
+  bar = GetWindow(list, GW_CHILD);
+  ASSERT_NE(bar, nullptr);
+  RECT track{};
+  GetClientRect(bar, &track);
+  const int middle = track.right / 2, arrow = track.right;
+  POINT above{middle, -30};
+  ClientToScreen(bar, &above);
+  PointerAt(bar, middle, track.bottom - arrow - 3,
+            {"mousedown", "1", "mousemove", "--sync", std::to_string(above.x), std::to_string(above.y + 60),
+             "mousemove", "--sync", std::to_string(above.x), std::to_string(above.y), "mouseup", "1"});
+  EXPECT_TRUE(PumpUntil([&] { return top(list) == 0; }, 5000)) << "the thumb left the list at " << top(list);
+  // The down arrow twice, the up arrow once.
+  PointerAt(bar, middle, track.bottom - 3, {"click", "--repeat", "2", "--delay", "100", "1"});
+  EXPECT_TRUE(PumpUntil([&] { return top(list) == 2; }, 5000)) << "the down arrow left the list at " << top(list);
+  PointerAt(bar, middle, 3, {"click", "1"});
+  EXPECT_TRUE(PumpUntil([&] { return top(list) == 1; }, 5000)) << "the up arrow left the list at " << top(list);
+  ASSERT_TRUE(IsWindowVisible(list)) << "the list closed on its scroll bar";
+  PointerAt(bar, middle, 3, {"click", "1"});
+  EXPECT_TRUE(PumpUntil([&] { return top(list) == 0; }, 5000));
+  ExpectWindowOnScreen(list, "scan_region_list_top");
+  PointerAt(list, 20, rowHeight / 2, {"click", "1"});
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageW(region, CB_GETCURSEL, 0, 0) == 0; }, 5000)) << "the row not chosen";
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(start) != FALSE; }, 5000)) << "Scan stays greyed";
+  scan.DestroyWindow();
+}
+
 }  // namespace

@@ -56,16 +56,21 @@ def bottom_piece(width, height, side):
     return c
 
 
+# The plate's rows in the bottom bar: around the station-and-title text,
+# whose 12 rows start at row 31 (H - 31), with room below its descenders.
+PLATE_TOP, PLATE_BOTTOM = 27, 48
+
+
 def inner_piece(width, height, side):
     """The sunken plate of the bottom bar right of the buttons."""
     c = bar(width, height)
-    c.rect(0, 22, width, 42, mix(SHADOW, BAR_BOTTOM, 0.5))
-    c.rect(0, 22, width, 23, SHADOW)
-    c.rect(0, 41, width, 42, EDGE)
+    c.rect(0, PLATE_TOP, width, PLATE_BOTTOM, mix(SHADOW, BAR_BOTTOM, 0.5))
+    c.rect(0, PLATE_TOP, width, PLATE_TOP + 1, SHADOW)
+    c.rect(0, PLATE_BOTTOM - 1, width, PLATE_BOTTOM, EDGE)
     if side < 0:
-        c.rect(0, 22, 1, 42, SHADOW)
+        c.rect(0, PLATE_TOP, 1, PLATE_BOTTOM, SHADOW)
     elif side > 0:
-        c.rect(width - 1, 22, width, 42, EDGE)
+        c.rect(width - 1, PLATE_TOP, width, PLATE_BOTTOM, EDGE)
     return c
 
 
@@ -145,6 +150,9 @@ def icon(c, mark, left, width, height, ink):
     elif mark == 'list':
         for y in (-s, 0, s):
             c.rect(int(cx - 3), int(cy + y), int(cx + 4), int(cy + y) + 2, ink)
+    elif mark.endswith(' off'):  # a lettered switch turned off: its letters struck through in red
+        icon(c, mark[:-len(' off')], left, width, height, ink)
+        c.line(cx - s * 1.5, cy + s, cx + s * 1.5, cy - s, 2 if height >= 12 else 1, RED)
     else:  # letters
         unit = max(1.0, min((width - 8) / (text_width(mark, 1) + 1), (height - 6) / 6.0))
         unit = min(unit, 2.5)
@@ -200,7 +208,7 @@ BUTTON_MARKS = {
     176: 'exit', 395: 'exit',
     352: 'full',
     367: 'LIVE', 392: 'LIVE',
-    467: 'CC', 468: 'CC',
+    467: 'CC', 468: 'CC off',
     365: 'record', 402: 'record', 458: 'record', 459: 'record',
     364: 'CAP',
     363: 'TS', 404: 'TS', 460: 'TS', 461: 'TS',
