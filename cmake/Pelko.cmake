@@ -6,16 +6,20 @@ function(pelko_sources out dir)
   set(${out} ${_src} PARENT_SCOPE)
 endfunction()
 
-# Each test program gets a home of its own: its registry, documents, runtime
-# and temp folders never touch the developer's, nor another test's (programs
-# side by side would otherwise share one time-shift ring file). Windows
-# stay headless unless a test starts a display of its own.
+# Each test program gets a home of its own: its registry, documents and temp
+# folders never touch the developer's, nor another test's (programs side by
+# side would otherwise share one time-shift ring file). Its runtime folder is
+# made under /tmp as it starts (with_runtime_folder.sh): the build tree may
+# be too deep for the sockets made there. Windows stay headless unless a
+# test starts a display of its own.
 function(pelko_test_environment name)
   set(_home ${CMAKE_BINARY_DIR}/test-home/${name})
-  file(MAKE_DIRECTORY ${_home}/config ${_home}/data ${_home}/runtime ${_home}/Documents ${_home}/tmp)
+  file(MAKE_DIRECTORY ${_home}/config ${_home}/data ${_home}/Documents ${_home}/tmp)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "TZ=Asia/Tokyo;HOME=${_home};TMPDIR=${_home}/tmp;XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data;XDG_RUNTIME_DIR=${_home}/runtime;XDG_DOCUMENTS_DIR=${_home}/Documents;PELKO_PROGRAM_DIR=${PELKO_PROGRAM_DIR};PELKO_DISPLAY=headless")
+    "TZ=Asia/Tokyo;HOME=${_home};TMPDIR=${_home}/tmp;XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data;XDG_DOCUMENTS_DIR=${_home}/Documents;PELKO_PROGRAM_DIR=${PELKO_PROGRAM_DIR};PELKO_DISPLAY=headless")
 endfunction()
+
+set(PELKO_WITH_RUNTIME_FOLDER ${CMAKE_CURRENT_LIST_DIR}/with_runtime_folder.sh)
 
 # pelko_test(NAME name SOURCES ... LIBS ...): a GoogleTest program run by CTest.
 # Tests run with the broadcast clock's zone and a private home, so that the
@@ -28,7 +32,7 @@ function(pelko_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  add_test(NAME ${T_NAME} COMMAND ${PELKO_WITH_RUNTIME_FOLDER} $<TARGET_FILE:${T_NAME}>)
   pelko_test_environment(${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
@@ -81,7 +85,7 @@ function(pelko_fuzz)
   # An input that runs a minute fails with its bytes written out, well before the test's own limit.
   # A run ends at its count or after a minute, whichever comes first, so that
   # a target whose inputs are large does not hold a two-core CI for minutes.
-  add_test(NAME ${F_NAME} COMMAND ${F_NAME} -runs=${F_RUNS} -max_total_time=60 -seed=1 -timeout=60 ${_corpus}
+  add_test(NAME ${F_NAME} COMMAND ${PELKO_WITH_RUNTIME_FOLDER} $<TARGET_FILE:${F_NAME}> -runs=${F_RUNS} -max_total_time=60 -seed=1 -timeout=60 ${_corpus}
                                   ${F_SEEDS})
   pelko_test_environment(${F_NAME})
   set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 600)

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -227,13 +226,8 @@ bool PelkoStartMessageListener() {
     if (PelkoRuntimeFolder().empty()) return;
     const std::string path = PelkoProcessSocketPath(getpid());
     sockaddr_un address;
-    if (!SocketAddress(path, address)) {
-      std::fprintf(stderr,
-                   "pelko: the message socket path %s is %zu bytes, longer than the %zu a socket may have; other "
-                   "processes cannot send to this one\n",
-                   path.c_str(), path.size(), sizeof address.sun_path - 1);
-      return;
-    }
+    // The folder was chosen for its socket paths to fit.
+    if (!SocketAddress(path, address)) return;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return;
     unlink(path.c_str());  // a previous process with this id is gone

@@ -1,12 +1,16 @@
 // The user's runtime folder for the layer's cross-process state. Whoever can
 // enter it can take the single-instance names and reach the message socket,
 // so a folder is used only when it is this user's own and closed to others;
-// a folder someone else took first is passed over with a report.
+// a folder someone else took first is passed over with a report, and so is
+// one too deep for the message sockets made in it.
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,12 @@ bool SafeParent(const std::string& path) {
   if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   if (st.st_uid != getuid() && st.st_uid != 0) return false;
   return (st.st_mode & 0022) == 0 || (st.st_mode & S_ISVTX) != 0;
+}
+
+// Whether "<folder>/<pid>.sock" fits a socket address for every process id.
+bool HoldsSocketPaths(const std::string& path) {
+  const size_t longest = path.size() + 1 + std::to_string(INT_MAX).size() + std::strlen(".sock");
+  return longest < sizeof(sockaddr_un::sun_path);
 }
 
 std::string Environment(const char* name) {
@@ -61,11 +71,14 @@ std::string ChooseFolder() {
   std::string passedOver;
   for (const std::string& path : candidates) {
     const std::string parent = path.substr(0, path.rfind('/'));
-    if (path == fallback) {
+    const bool fits = HoldsSocketPaths(path);
+    if (fits && path == fallback) {
       mkdir(cache.c_str(), 0700);
       mkdir(parent.c_str(), 0700);
     }
-    const char* fault = SafeParent(parent) ? PrivateFolderFault(path) : "others may write the folder it is in";
+    const char* fault = !fits                ? "the message sockets' paths in it would be too long"
+                        : SafeParent(parent) ? PrivateFolderFault(path)
+                                             : "others may write the folder it is in";
     if (fault == nullptr) {
       if (!passedOver.empty())
         std::fprintf(stderr, "pelko: %s; using %s as the runtime folder instead\n", passedOver.c_str(), path.c_str());

@@ -23,5 +23,6 @@ std::vector<PelkoPublishedWindow> PelkoReadOtherProcessesWindows();
 bool PelkoFindRemoteWindow(HWND hwnd, PelkoPublishedWindow& out);
 // The folder of sockets, window lists and name locks: $XDG_RUNTIME_DIR/pelko,
 // else ${TMPDIR:-/tmp}/pelko-<uid>, else $XDG_CACHE_HOME/pelko/runtime; the
-// first that is this user's own, 0700. Empty (reported) when none is.
+// first that is this user's own, 0700, and shallow enough for the socket
+// paths made in it. Empty (reported) when none is.
 std::string PelkoRuntimeFolder();

@@ -21,6 +21,7 @@
 #include "MainWindowCommands.h"
 #include "MainWindowMessages.h"
 #include "MenuWndRecording.h"
+#include "PlaylistExpansion.h"
 #include "PlaylistHost.h"
 #include "PictureAdjust.h"
 #include "PlayStateDisplay.h"
@@ -261,8 +262,10 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   void AddPathsToPlaylist(CStringList& paths, int position);
   // The play list replaced (clearFirst) or extended by one path; TRUE.
   BOOL AddPathToPlaylist(const CString& path, BOOL clearFirst);
+  // The current entry plays, or when it cannot the first after it that can;
+  // FALSE when none does.
   BOOL PlayPlaylistCurrent();
-  // The entry with that path becomes current and plays; FALSE for a null path or none.
+  // The same from the entry with that path; FALSE for a null path or none.
   BOOL PlayPlaylistPath(const WCHAR* path);
   // The multi-select open-file dialog; 0 when cancelled.
   int OpenFiles();
@@ -594,6 +597,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   void ShowViewSize(bool doubled);
   void ReplacePlaylist(CStringList& paths);
   void PlayPlaylistAfterOpening(const CString& first);
+  void TellPathsLeftOut(const std::vector<std::pair<CString, LeftOutPath>>& leftOut);
   // The picture at the current zoom in a normal window; the layout again otherwise.
   void FitWindowToPicture();
   void RemoveTrayButtonAgain();

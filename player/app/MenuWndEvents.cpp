@@ -82,7 +82,8 @@ const CMenuWndEvents::Action CMenuWndEvents::kActions[] = {
     {EC_RECORDING_WRITE_FAILED, &CMenuWndEvents::OnWriteFailed},
 };
 
-CMenuWndEvents::CMenuWndEvents() : m_captions(10) {}
+CMenuWndEvents::CMenuWndEvents()
+    : m_captions(10), m_namedOpening(PlayableNamedAtStart() ? NamedOpening::kUnderWay : NamedOpening::kNone) {}
 CMenuWndEvents::~CMenuWndEvents() = default;
 
 BOOL CMenuWndEvents::IsTunerOpen() { return DMB_isOpened(0); }
@@ -279,10 +280,21 @@ void CMenuWndEvents::StartupStep() {
   if (!IsTunerOpen() || m_hMainWnd == nullptr) return;
   if (m_nChannelCount == 0) {
     PostMessageW(m_hMainWnd, WM_ASK_CHANNEL_SCAN, 0, 0);
-  } else if (m_nPlayAtStart != 0 && !PlayableNamedAtStart()) {
-    // What the user named wins over the last channel.
-    PostMessageW(m_hMainWnd, WM_COMMAND, ID_PLAY_LAST_CHANNEL, 0);
+  } else if (m_nPlayAtStart != 0) {
+    // What the user named wins over the last channel when some of it plays.
+    if (m_namedOpening == NamedOpening::kUnderWay)
+      m_bLastChannelAwaitsOpening = true;
+    else if (m_namedOpening != NamedOpening::kPlayed)
+      PostMessageW(m_hMainWnd, WM_COMMAND, ID_PLAY_LAST_CHANNEL, 0);
   }
+}
+
+void CMenuWndEvents::EndOpeningNamedAtStart(bool played) {
+  if (m_namedOpening != NamedOpening::kUnderWay) return;
+  m_namedOpening = played ? NamedOpening::kPlayed : NamedOpening::kNothingPlayed;
+  if (m_bLastChannelAwaitsOpening && !played && m_hMainWnd != nullptr)
+    PostMessageW(m_hMainWnd, WM_COMMAND, ID_PLAY_LAST_CHANNEL, 0);
+  m_bLastChannelAwaitsOpening = false;
 }
 
 void CMenuWndEvents::OnTimer(UINT_PTR id) {

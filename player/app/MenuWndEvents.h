@@ -52,6 +52,10 @@ class CMenuWndEvents : public CMenuWndSettings {
   HCURSOR m_hHideCursor = nullptr;
 
  protected:
+  // The opening of what the command line named has ended, something of it
+  // playing or not; when nothing plays, play-at-start's channel does.
+  void EndOpeningNamedAtStart(bool played);
+
   // Handlers of the main window's other parts.
   virtual void OnPlaybackComplete() {}
   virtual void OnFileClose() {}
@@ -89,4 +93,9 @@ class CMenuWndEvents : public CMenuWndSettings {
   void StartupStep();
   void TickBroadcastClock();
   BOOL m_bCompleted = FALSE;
+  // A file or play list named on the command line: until its opening ends,
+  // the start-up step does not know whether the last channel is to play.
+  enum class NamedOpening { kNone, kUnderWay, kPlayed, kNothingPlayed };
+  NamedOpening m_namedOpening;
+  bool m_bLastChannelAwaitsOpening = false;
 };

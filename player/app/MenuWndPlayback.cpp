@@ -492,22 +492,34 @@ void CMenuWndPlayback::TogglePlayPause() {
   }
 }
 
+void CMenuWndPlayback::OnPlaybackComplete() { PlayOnAfterCurrent(m_playlist.GetCount()); }
+
 // An entry that cannot play is passed over as if it had ended; each entry is
 // tried once at most, so a list of none that play ends.
-void CMenuWndPlayback::OnPlaybackComplete() {
+bool CMenuWndPlayback::PlayOnAfterCurrent(INT_PTR tries) {
   for (INT_PTR tried = 0;;) {
     CString next;
     if (!GetNextItem(next, m_bRepeat != FALSE)) {
       StopAndResetView();
-      return;
+      return false;
     }
     if (PlayFile(next, 0)) {
       SetPreviousFile(next);
-      return;
+      return true;
     }
-    if (++tried >= m_playlist.GetCount()) break;
+    if (++tried >= tries) break;
   }
   ResetPositionDisplay(0);
+  return false;
+}
+
+bool CMenuWndPlayback::PlayEntryOrGoOn(const CString& path) {
+  if (PlayFile(path, 0)) {
+    SetPreviousFile(path);
+    return true;
+  }
+  // The others once each, this one not again.
+  return m_playlist.GetCount() > 1 && PlayOnAfterCurrent(m_playlist.GetCount() - 1);
 }
 
 void CMenuWndPlayback::OnTimer(UINT_PTR id) {

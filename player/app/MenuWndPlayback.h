@@ -42,6 +42,9 @@ class CMenuWndPlayback : public CMenuWndEvents {
   void PlayOrResume();
   void TogglePlayPause() override;
   void OnPlaybackComplete() override;
+  // Plays the current play-list entry; when it cannot play, the list goes
+  // on as if it had ended. Whether something plays.
+  bool PlayEntryOrGoOn(const CString& path);
 
   // The OSD line. Mode 0 untimed (with id 0: clear), 1 timed.
   void ShowOsdMessage(int mode, UINT stringId, ...);
@@ -148,6 +151,8 @@ class CMenuWndPlayback : public CMenuWndEvents {
   void SetPlayerPosition(LONGLONG position) override;
 
  private:
+  // Plays the first entry after the current one that plays, `tries` at most.
+  bool PlayOnAfterCurrent(INT_PTR tries);
   bool StartPlayback(const CString& kind, bool live, const CString& name);
   bool FailStart();
   void CreateStartSurface();

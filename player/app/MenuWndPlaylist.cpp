@@ -21,6 +21,9 @@ constexpr DWORD kOpenFileBufferChars = 8192;
 constexpr DWORD kOpenFileFlags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST |
                                  OFN_HIDEREADONLY;
 static_assert(kOpenFileFlags == 0x81A04);
+// The playback error box's codes for a path left out.
+constexpr HRESULT kNotFound = (HRESULT)0x80040216;           // VFW_E_NOT_FOUND
+constexpr HRESULT kInvalidFileFormat = (HRESULT)0x8004022F;  // VFW_E_INVALID_FILE_FORMAT
 
 }  // namespace
 
@@ -30,8 +33,25 @@ void CMenuWnd::AddPathsToPlaylist(CStringList& paths, int) {
   expansion.Expand(paths, result);
   AddPlaylistPaths(result);
   RefreshChannelFileList();
+  TellPathsLeftOut(expansion.LeftOut());
   const CString unread = expansion.UnreadListsMessage();
   if (!unread.IsEmpty()) AfxMessageBox(unread, MB_OK | MB_ICONWARNING);
+}
+
+// What the user named and will not play is told in the playback error box,
+// one box for each cause naming its paths, as a file that fails to open is.
+void CMenuWnd::TellPathsLeftOut(const std::vector<std::pair<CString, LeftOutPath>>& leftOut) {
+  for (const LeftOutPath cause : {LeftOutPath::kMissing, LeftOutPath::kNotPlayable, LeftOutPath::kTooLong}) {
+    CString named;
+    for (const auto& [path, why] : leftOut)
+      if (why == cause) named += (named.IsEmpty() ? u"" : u"\r\n") + path;
+    if (named.IsEmpty()) continue;
+    m_strOpeningSource = named;
+    const HRESULT code = cause == LeftOutPath::kMissing       ? kNotFound
+                         : cause == LeftOutPath::kNotPlayable ? kInvalidFileFormat
+                                                              : E_FAIL;
+    ShowPlaybackError(code, kErrorFile, GUID_NULL);
+  }
 }
 
 BOOL CMenuWnd::AddPathToPlaylist(const CString& path, BOOL clearFirst) {
@@ -46,17 +66,11 @@ BOOL CMenuWnd::AddPathToPlaylist(const CString& path, BOOL clearFirst) {
 
 BOOL CMenuWnd::PlayPlaylistCurrent() {
   CString path;
-  if (!GetCurrentItem(path) || !PlayFile(path, 0)) return FALSE;
-  SetPreviousFile(path);
-  return TRUE;
+  return GetCurrentItem(path) && PlayEntryOrGoOn(path);
 }
 
 BOOL CMenuWnd::PlayPlaylistPath(const WCHAR* path) {
-  if (path == nullptr || !SelectItemByPath(path)) return FALSE;
-  const CString chosen(path);
-  if (!PlayFile(chosen, 0)) return FALSE;
-  SetPreviousFile(chosen);
-  return TRUE;
+  return path != nullptr && SelectItemByPath(path) && PlayEntryOrGoOn(path);
 }
 
 // The playing file's name and length shown again for the file now current.
@@ -88,7 +102,7 @@ void CMenuWnd::PlayPlaylistAfterOpening(const CString& first) {
   if (LookUpItemByPath(first) == -1)
     PostMessage(WM_PLAY_CURRENT_ITEM);
   else
-    PlayPlaylistPath(first);
+    EndOpeningNamedAtStart(PlayPlaylistPath(first));
 }
 
 LRESULT CMenuWnd::OnDropFiles(WPARAM wParam, LPARAM) {
@@ -117,7 +131,7 @@ LRESULT CMenuWnd::OnOpenPathMessage(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CMenuWnd::OnPlayCurrentItemMessage(WPARAM, LPARAM) {
-  PlayPlaylistCurrent();
+  EndOpeningNamedAtStart(PlayPlaylistCurrent());
   return 1;
 }
 

@@ -96,8 +96,15 @@ void CPlaylistExpansion::Expand(const CStringList& given, CStringList& result) {
     const CString& path = given.GetNext(pos);
     if (path.IsEmpty()) break;
     DWORD attributes = 0;
-    if (!FitsPath(path) || !ReadAttributes(path, attributes)) continue;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) || IsMediaFile(path) || IsPlaylistFile(path)) kept.AddTail(path);
+    if (!FitsPath(path)) {
+      m_leftOut.emplace_back(path, LeftOutPath::kTooLong);
+    } else if (!ReadAttributes(path, attributes)) {
+      m_leftOut.emplace_back(path, LeftOutPath::kMissing);
+    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) || IsMediaFile(path) || IsPlaylistFile(path)) {
+      kept.AddTail(path);
+    } else {
+      m_leftOut.emplace_back(path, LeftOutPath::kNotPlayable);
+    }
   }
   SortPathList(&kept, FALSE);
   for (POSITION pos = kept.GetHeadPosition(); pos != nullptr;) {

@@ -13,6 +13,9 @@
 
 #include "ListFileText.h"
 
+// Why a path the user gave was left out.
+enum class LeftOutPath { kMissing, kNotPlayable, kTooLong };
+
 class CPlaylistExpansion {
  public:
   // The longest path kept, in characters (a Windows path buffer less its end mark).
@@ -24,6 +27,9 @@ class CPlaylistExpansion {
   // naming themselves or each other, through links too, end.
   void Expand(const CStringList& given, CStringList& result);
 
+  // The given paths left out, in the order given: not there, no folder, media
+  // file or play list, or too long to keep.
+  const std::vector<std::pair<CString, LeftOutPath>>& LeftOut() const { return m_leftOut; }
   // The play lists left unread because they are no regular file or too large.
   const std::vector<std::pair<CString, OutsideFileRead>>& UnreadLists() const { return m_unreadLists; }
   // The one message that names them; empty when every list was read.
@@ -44,4 +50,5 @@ class CPlaylistExpansion {
   // The device and inode of each play list already read.
   std::set<std::pair<DWORD, ULONGLONG>> m_readLists;
   std::vector<std::pair<CString, OutsideFileRead>> m_unreadLists;
+  std::vector<std::pair<CString, LeftOutPath>> m_leftOut;
 };

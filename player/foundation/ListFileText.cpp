@@ -63,14 +63,24 @@ std::u16string DecodeUtf16(const std::string& bytes, BOOL& undecodable) {
   return text;
 }
 
-std::u16string DecodeAnsi(const std::string& bytes, BOOL& undecodable) {
-  if (bytes.empty()) return {};
-  const int length = (int)bytes.size();
-  if (MultiByteToWideChar(kAnsiCodePage, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0) <= 0) undecodable = TRUE;
-  const int needed = MultiByteToWideChar(kAnsiCodePage, 0, bytes.data(), length, nullptr, 0);
+// Bytes in a code page; those that are no text in it are damage.
+std::u16string DecodeCodePage(UINT codePage, const char* bytes, size_t size, BOOL& undecodable) {
+  if (size == 0) return {};
+  const int length = (int)size;
+  if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, length, nullptr, 0) <= 0) undecodable = TRUE;
+  const int needed = MultiByteToWideChar(codePage, 0, bytes, length, nullptr, 0);
   std::u16string text(needed > 0 ? (size_t)needed : 0, u'\0');
-  if (needed > 0) MultiByteToWideChar(kAnsiCodePage, 0, bytes.data(), length, text.data(), needed);
+  if (needed > 0) MultiByteToWideChar(codePage, 0, bytes, length, text.data(), needed);
   return text;
+}
+
+// The text the bytes hold: a byte-order mark names its encoding (and is no
+// part of the text), bytes without one are in the ANSI code page.
+std::u16string DecodeText(const std::string& bytes, BOOL& undecodable) {
+  if (bytes.size() >= 2 && (BYTE)bytes[0] == 0xFF && (BYTE)bytes[1] == 0xFE) return DecodeUtf16(bytes, undecodable);
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    return DecodeCodePage(CP_UTF8, bytes.data() + 3, bytes.size() - 3, undecodable);
+  return DecodeCodePage(kAnsiCodePage, bytes.data(), bytes.size(), undecodable);
 }
 
 bool WriteAll(HANDLE file, const void* data, size_t size) {
@@ -107,8 +117,7 @@ BOOL ReadListFileBytes(LPCTSTR path, size_t maxBytes, std::string& bytes) {
 ListFileLines DecodeListFileBytes(const std::string& bytes) {
   ListFileLines result;
   result.read = OutsideFileRead::kRead;
-  const bool utf16 = bytes.size() >= 2 && (BYTE)bytes[0] == 0xFF && (BYTE)bytes[1] == 0xFE;
-  const std::u16string text = utf16 ? DecodeUtf16(bytes, result.undecodable) : DecodeAnsi(bytes, result.undecodable);
+  const std::u16string text = DecodeText(bytes, result.undecodable);
   size_t begin = 0;
   while (begin < text.size()) {
     size_t end = text.find(u'\n', begin);

@@ -23,8 +23,9 @@ struct ListFileLines {
   std::vector<CString> lines;
 };
 
-// Bytes starting with FF FE are UTF-16LE after the mark, any others text in
-// code page 932. Lines end at LF; a CR before it is dropped.
+// Bytes starting with FF FE are UTF-16LE after the mark, bytes starting with
+// EF BB BF UTF-8 after it, any others text in code page 932. Lines end at LF;
+// a CR before it is dropped.
 ListFileLines DecodeListFileBytes(const std::string& bytes);
 // The same of a file of at most maxBytes.
 ListFileLines ReadListFileLines(LPCTSTR path, size_t maxBytes);

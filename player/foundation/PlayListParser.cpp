@@ -21,28 +21,6 @@ bool HasExtension(const CString& ext, std::initializer_list<const WCHAR*> choice
   return false;
 }
 
-// The pls reader's text: a UTF-8 file has its mark, any other is read as the other lists are.
-std::vector<CString> PlsLines(const std::string& bytes) {
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) return DecodeListFileBytes(bytes).lines;
-  const int length = (int)bytes.size() - 3;
-  const int needed = MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, length, nullptr, 0);
-  CString text;
-  if (needed > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, length, text.GetBuffer(needed), needed);
-    text.ReleaseBuffer(needed);
-  }
-  std::vector<CString> lines;
-  for (int begin = 0; begin < text.GetLength();) {
-    int end = text.Find(u'\n', begin);
-    if (end < 0) end = text.GetLength();
-    CString line = text.Mid(begin, end - begin);
-    if (!line.IsEmpty() && line[line.GetLength() - 1] == u'\r') line.Truncate(line.GetLength() - 1);
-    lines.push_back(line);
-    begin = end + 1;
-  }
-  return lines;
-}
-
 // The keys of the first [playlist] section, as the profile functions read
 // them: names without regard to case, the first of a name counts.
 std::map<CString, CString> PlaylistSection(const std::vector<CString>& lines) {
@@ -101,13 +79,10 @@ void list_parser::load(const WCHAR* path) {
   std::string bytes;
   read = ReadOutsideFile(path, kLargestList, bytes);
   if (read != OutsideFileRead::kRead) return;
-  if (pls) {
-    parse_pls(bytes);
-  } else {
-    const std::vector<CString> lines = DecodeListFileBytes(bytes).lines;
-    if (m3u) parse_m3u(lines);
-    else parse_asx(lines);
-  }
+  const std::vector<CString> lines = DecodeListFileBytes(bytes).lines;
+  if (pls) parse_pls(lines);
+  else if (m3u) parse_m3u(lines);
+  else parse_asx(lines);
 }
 
 CString list_parser::resolve(const CString& text) const {
@@ -148,8 +123,8 @@ void list_parser::parse_m3u(const std::vector<CString>& lines) {
   }
 }
 
-void list_parser::parse_pls(const std::string& bytes) {
-  const std::map<CString, CString> keys = PlaylistSection(PlsLines(bytes));
+void list_parser::parse_pls(const std::vector<CString>& lines) {
+  const std::map<CString, CString> keys = PlaylistSection(lines);
   auto value = [&](const WCHAR* prefix, int number) {
     CString key;
     key.Format(u"%s%d", prefix, number);

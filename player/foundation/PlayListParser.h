@@ -43,7 +43,7 @@ class list_parser {
 
  private:
   void parse_m3u(const std::vector<CString>& lines);
-  void parse_pls(const std::string& bytes);
+  void parse_pls(const std::vector<CString>& lines);
   void parse_asx(const std::vector<CString>& lines);
   // The full path of an entry: relative texts are taken from the list's folder.
   CString resolve(const CString& text) const;

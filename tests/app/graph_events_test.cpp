@@ -107,6 +107,8 @@ class FakeMainWindow : public CMenuWndEvents {
   }
   ~FakeMainWindow() override { DestroyWindow(m_hMainWnd); }
 
+  using CMenuWndEvents::EndOpeningNamedAtStart;
+
   FakePlayer player;
   FakeSurface surface;
   std::vector<std::string> calls;
@@ -417,6 +419,49 @@ TEST(Timers, StartupStepAndCaptionClear) {
   w.OnTimer(kTimerCaptionClear);
   EXPECT_EQ(w.player.decoderCaptionClears, 2);
   EXPECT_EQ(w.surface.clears, 1) << "each layer only when it exists";
+}
+
+// A file named on the command line wins over "play at start" only when some
+// of it plays: the start-up step leaves the last channel to the opening's end
+// when it is still under way, and plays it when the opening played nothing.
+TEST(Timers, TheStartupStepWaitsForWhatTheCommandLineNamed) {
+  enum Opening { kEndedPlaying, kEndedWithNothing, kUnderWay };
+  struct Row {
+    int line;
+    const WCHAR* commandLine;
+    int playAtStart;
+    Opening opening;  // when the start-up step comes
+    bool playedAtEnd;  // how an opening under way then ends
+    bool atStep, atEnd;  // the last channel asked for then
+  };
+  const Row rows[] = {
+      {__LINE__, u"C:\\clip.ksv", 1, kEndedPlaying, false, false, false},
+      {__LINE__, u"C:\\clip.ksv", 1, kEndedWithNothing, false, true, false},
+      {__LINE__, u"C:\\clip.ksv", 1, kUnderWay, false, false, true},
+      {__LINE__, u"C:\\clip.ksv", 1, kUnderWay, true, false, false},
+      {__LINE__, u"C:\\clip.ksv", 0, kUnderWay, false, false, false},
+      {__LINE__, u"/iEPG C:\\programme.tvpid", 1, kUnderWay, false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line);
+    App().m_lpCmdLine = const_cast<LPTSTR>(row.commandLine);
+    FakeMainWindow w;
+    App().m_lpCmdLine = nullptr;
+    w.tunerOpen = TRUE;
+    w.m_nChannelCount = 3;
+    w.m_nPlayAtStart = row.playAtStart;
+    if (row.opening != kUnderWay) w.EndOpeningNamedAtStart(row.opening == kEndedPlaying);
+    w.OnTimer(kTimerStartup);
+    auto askedForTheLastChannel = [&] {
+      const std::vector<MSG> posted = w.Posted();
+      return posted.size() == 1 && posted[0].message == WM_COMMAND && posted[0].wParam == ID_PLAY_LAST_CHANNEL;
+    };
+    EXPECT_EQ(askedForTheLastChannel(), row.atStep) << "at the start-up step";
+    w.EndOpeningNamedAtStart(row.playedAtEnd);
+    EXPECT_EQ(askedForTheLastChannel(), row.atEnd) << "at the opening's end";
+    w.EndOpeningNamedAtStart(false);
+    EXPECT_TRUE(w.Posted().empty()) << "an opening ends once";
+  }
 }
 
 }  // namespace

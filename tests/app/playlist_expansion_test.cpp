@@ -88,6 +88,7 @@ TEST_F(Expansion, GivenPathsLeftOut) {
   File("a.ksv");
   File("b.mp2");
   File("c.txt");
+  File("clip.ts");
   fs::create_symlink(m_folder.Native("gone.ksv"), m_folder.Native("dangling.ksv"));
   // 200 + 60 characters under the tree: the file exists but its path is too long to keep.
   const std::string longName = std::string(200, 'f') + "/" + std::string(60, 'n') + ".ksv";
@@ -95,23 +96,43 @@ TEST_F(Expansion, GivenPathsLeftOut) {
   ASSERT_GT(Win(longName).GetLength(), CPlaylistExpansion::kMaxPathLength);
   File("short/" + std::string(20, 'n') + ".ksv");
 
+  using LeftOut = std::vector<std::pair<std::string, LeftOutPath>>;
   struct Row {
     int line;
     Names given;
     Names expected;
+    LeftOut leftOut;  // and why
   };
 #define ROW(...) Row{__LINE__, __VA_ARGS__}
   const std::vector<Row> rows = {
-      ROW({"b.mp2", "a.ksv"}, {"a.ksv", "b.mp2"}),
-      ROW({"c.txt", "missing.ksv", "dangling.ksv", "a.ksv"}, {"a.ksv"}),
-      ROW({longName, "a.ksv"}, {"a.ksv"}),
-      ROW({std::string(200, 'f'), "short"}, {"short/" + std::string(20, 'n') + ".ksv"}),
+      ROW({"b.mp2", "a.ksv"}, {"a.ksv", "b.mp2"}, {}),
+      ROW({"c.txt", "missing.ksv", "dangling.ksv", "a.ksv", "clip.ts"}, {"a.ksv"},
+          {{"c.txt", LeftOutPath::kNotPlayable},
+           {"missing.ksv", LeftOutPath::kMissing},
+           {"dangling.ksv", LeftOutPath::kMissing},
+           {"clip.ts", LeftOutPath::kNotPlayable}}),
+      ROW({longName, "a.ksv"}, {"a.ksv"}, {{longName, LeftOutPath::kTooLong}}),
+      ROW({std::string(200, 'f'), "short"}, {"short/" + std::string(20, 'n') + ".ksv"}, {}),
       // The given list ends at its first empty path.
-      ROW({"b.mp2", "", "a.ksv"}, {"b.mp2"}),
-      ROW({}, {}),
+      ROW({"b.mp2", "", "a.ksv"}, {"b.mp2"}, {}),
+      ROW({}, {}, {}),
   };
 #undef ROW
-  for (const Row& row : rows) EXPECT_EQ(Expand(row.given), row.expected) << "row at line " << row.line;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    CStringList paths, result;
+    for (const std::string& name : row.given) paths.AddTail(name.empty() ? CString() : Win(name));
+    CPlaylistExpansion expansion;
+    expansion.Expand(paths, result);
+    EXPECT_EQ(Relative(result), row.expected);
+    LeftOut leftOut;
+    for (const auto& [path, why] : expansion.LeftOut()) {
+      CStringList one;
+      one.AddTail(path);
+      leftOut.emplace_back(Relative(one)[0], why);
+    }
+    EXPECT_EQ(leftOut, row.leftOut);
+  }
 }
 
 // Lists naming themselves or each other in a loop, across the three formats,

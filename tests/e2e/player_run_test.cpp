@@ -12,8 +12,9 @@
 // then one the user makes in the reservation dialogs.
 // Shorter runs meet faults from outside: a close while the playback error box
 // is up, a recording file that cannot be made, a full disk while recording, a
-// play list named at start, a play list with an entry that cannot play; and
-// an on-screen message is seen over the moving picture.
+// play list named at start, a play list with an entry that cannot play, the
+// first one included, or with a byte-order mark, a file named at start that
+// cannot play; and an on-screen message is seen over the moving picture.
 // Keys pass the program's own pump: injected on the headless display, typed
 // by xdotool on the SDL display (the "_screen" build), where every step's
 // screen is also held against the window's framebuffer.
@@ -418,6 +419,57 @@ struct BoxWatch {
   }
 };
 #endif
+
+// The playback error boxes that come, by their text, each answered with OK.
+// Where no person sees the screen the box is a message box its policy
+// answers; on the screen it is the dialog, read, kept as a picture and
+// answered with Return from inside its modal loop.
+struct ErrorBoxes {
+  static inline std::vector<std::u16string> texts;
+  static void Watch(const std::string& picture) {
+    texts.clear();
+#ifdef E2E_ON_SCREEN
+    s_picture = picture;
+    s_answered = nullptr;
+    s_timer = SetTimer(nullptr, 0, 200, &ErrorBoxes::Step);
+#else
+    (void)picture;
+    PelkoSetMessageBoxPolicy([](const PelkoMessageBoxRecord& box) {
+      if (box.caption == u"再生エラー") texts.push_back(box.text);
+      return box.text == kScanQuestionText ? IDNO : IDOK;
+    });
+#endif
+  }
+  static void Stop() {
+#ifdef E2E_ON_SCREEN
+    KillTimer(nullptr, s_timer);
+#endif
+  }
+#ifdef E2E_ON_SCREEN
+  static inline std::string s_picture;
+  static inline HWND s_answered = nullptr;
+  static inline UINT_PTR s_timer = 0;
+  static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
+    HWND box = FindWindowW(u"#32770", u"再生エラー");
+    if (box == nullptr || !IsWindowVisible(box)) {
+      s_answered = nullptr;
+      return;
+    }
+    if (box != s_answered) {
+      WCHAR text[2048] = {};
+      GetDlgItemTextW(box, IDC_ERROR_TEXT, text, 2048);
+      texts.push_back(text);
+      const std::string name = s_picture + "_" + std::to_string(texts.size()) + ".png";
+      const ScreenPicture screen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+      WritePng(Home() + "/" + name, screen);
+      if (const char* keep = std::getenv("PELKO_KEEP_SHOTS")) WritePng(std::string(keep) + "/" + name, screen);
+      s_answered = box;
+    }
+    FocusOnScreen(box);
+    RunTool({"xdotool", "key", "Return"});
+  }
+#endif
+};
 
 // Drives the scan dialog from inside its own message loop, as a user would:
 // Scan, then, once the scan has found its stations, OK.
@@ -1232,6 +1284,100 @@ TEST_F(PlayerRun, ThePlayListGoesOnPastAnUnplayableEntryAndASeekPastTheEnd) {
   window->m_nCustomSeek = 600;
   SendMessageW(window->m_hWnd, WM_COMMAND, ID_SEEK_FORWARD_CUSTOM, 0);
   EXPECT_TRUE(PumpUntil([&] { return playing("three.ksv"); }, 30000)) << "past the seek beyond two's end";
+}
+
+// A play list named at start plays its first entry that can: one that cannot
+// is told and passed over, the first included; a list whose text starts with
+// the UTF-8 byte-order mark is read as UTF-8, its Japanese names whole.
+TEST_F(PlayerRun, AListNamedAtStartPlaysItsFirstEntryThatCan) {
+#ifdef E2E_ON_SCREEN
+  NEED_XVFB();
+#endif
+  WriteSettings(PelkoFromNativePath(Home()));
+  WriteClip(Home() + "/good.ksv", 1000);
+  WriteClip(Home() + "/録画・テスト.ksv", 1000);
+  std::ofstream(Home() + "/empty.ksv", std::ios::trunc).close();
+  struct Row {
+    int line;
+    const char* list;
+    std::string bytes;
+    const char* plays;
+    const char* told;  // the entry an error box names, if any
+  };
+  const Row rows[] = {
+      {__LINE__, "first_fails.m3u", "empty.ksv\ngood.ksv\n", "good.ksv", "empty.ksv"},
+      {__LINE__, "gone_first.m3u", "gone.ksv\nempty.ksv\ngood.ksv\n", "good.ksv", "gone.ksv"},
+      {__LINE__, "marked.m3u", "\xEF\xBB\xBF録画・テスト.ksv\r\n", "録画・テスト.ksv", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line << ": " << row.list);
+    std::ofstream(Home() + "/" + row.list, std::ios::binary | std::ios::trunc) << row.bytes;
+    ErrorBoxes::Watch(std::string("e2e_first_entry_box_") + std::to_string(row.line));
+    const std::u16string list = PelkoFromNativePath(Home() + "/" + row.list);
+    CMenuWnd* window = app_test::StartMainWindow(theApp, list.c_str());
+    ASSERT_NE(window, nullptr);
+    m_running = true;
+    const std::u16string plays = PelkoFromNativePath(Home() + "/" + row.plays);
+    EXPECT_TRUE(PumpUntil([&] {
+      return window->Player() != nullptr && std::u16string(window->Player()->SourceName()) == plays;
+    }, 20000));
+    EXPECT_TRUE(PumpUntil([&] {
+      WCHAR title[256] = {};
+      GetWindowTextW(window->m_hWnd, title, 256);
+      return std::u16string(title) == PelkoUtf8ToUtf16(row.plays) + u" - Pelko";
+    }, 10000)) << "its name in the title";
+    ErrorBoxes::Stop();
+    if (row.told != nullptr) {
+      ASSERT_FALSE(ErrorBoxes::texts.empty());
+      EXPECT_NE(ErrorBoxes::texts[0].find(PelkoFromNativePath(Home() + "/" + row.told)), std::u16string::npos);
+    } else {
+      EXPECT_TRUE(ErrorBoxes::texts.empty());
+    }
+    Stop();
+    PelkoSetMessageBoxPolicy(nullptr);
+  }
+}
+
+// A file named on the command line that cannot play is told in one box that
+// names it and why, and the last channel plays as "play at start" asks:
+// nothing the user named plays instead. A name that is no UTF-8 comes to the
+// player as the layer reads the command line, its bytes replaced.
+TEST_F(PlayerRun, AFileNamedAtStartThatCannotPlayIsToldAndTheLastChannelPlays) {
+#ifdef E2E_ON_SCREEN
+  NEED_XVFB();
+#endif
+  const std::u16string notFound = u"- 該当の経路にファイルが存在しないです。";
+  const std::u16string notPlayable = u"- このファイルはわからないメディアタイプです。";
+  WriteClip(Home() + "/clip.ts", 1000);
+  WriteClip(Home() + "/\x83\x65\x83\x58\x83\x67.ksv", 1000);  // "テスト" in code page 932
+  struct Row {
+    int line;
+    std::string name;
+    std::u16string cause;
+  };
+  const Row rows[] = {
+      {__LINE__, "missing.ksv", notFound},
+      {__LINE__, "clip.ts", notPlayable},
+      {__LINE__, "\x83\x65\x83\x58\x83\x67.ksv", notFound},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line);
+    WriteSettings(PelkoFromNativePath(Home()), 1);
+    ErrorBoxes::Watch(std::string("e2e_named_box_") + std::to_string(row.line));
+    const std::u16string named = PelkoFromNativePath(Home() + "/" + row.name);
+    CMenuWnd* window = app_test::StartMainWindow(theApp, named.c_str());
+    ASSERT_NE(window, nullptr);
+    m_running = true;
+    EXPECT_TRUE(PumpUntil([&] { return window->Player() != nullptr && window->Player()->IsLive(); }, 20000))
+        << "the last channel plays";
+    ErrorBoxes::Stop();
+    ASSERT_EQ(ErrorBoxes::texts.size(), 1u) << "one box";
+    const std::u16string& text = ErrorBoxes::texts[0];
+    EXPECT_NE(text.find(named), std::u16string::npos) << PelkoUtf16ToUtf8(text);
+    EXPECT_NE(text.find(row.cause), std::u16string::npos) << PelkoUtf16ToUtf8(text);
+    Stop();
+    PelkoSetMessageBoxPolicy(nullptr);
+  }
 }
 
 // A full disk while recording (a file-size limit on this process) ends the

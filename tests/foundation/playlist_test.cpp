@@ -203,6 +203,38 @@ TEST(PlayListAsx, FieldReaders) {
   EXPECT_EQ(list_parser::parse_duration(u""), 0);
 }
 
+// A byte-order mark names the encoding in every form: the mark is no part of
+// the first entry, and a list with no mark is ANSI.
+TEST(PlayList, AByteOrderMarkNamesTheEncoding) {
+  ScratchFolder folder;
+  const CString base = WinPathOf(folder.Native() + "/");
+  const std::u16string entry = u"録画・テスト.ksv";
+  struct Row {
+    int line;
+    const char* ext;
+    std::u16string text;
+  };
+  const std::vector<Row> rows = {
+      Row{__LINE__, ".m3u", entry + u"\r\n"},
+      Row{__LINE__, ".pls", u"[playlist]\r\nNumberOfEntries=1\r\nFile1=" + entry + u"\r\n"},
+      Row{__LINE__, ".asx", u"<asx version=\"3.0\">\r\n<entry>\r\n<ref href=\"" + entry + u"\"/>\r\n</entry>\r\n</asx>\r\n"},
+  };
+  for (const Row& row : rows) {
+    const std::string utf8 = PelkoUtf16ToUtf8(row.text);
+    const std::pair<const char*, std::string> encodings[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8},
+        {"UTF-16LE with its mark", Utf16Bytes(row.text)},
+        {"ANSI", AnsiBytes(row.text)},
+    };
+    for (const auto& [encoding, bytes] : encodings) {
+      SCOPED_TRACE(testing::Message() << "line " << row.line << ": " << encoding);
+      const std::string name = std::string("marked") + row.ext;
+      WriteBytes(folder.Native(name.c_str()), bytes);
+      ExpectItems(list_parser(WinPathOf(folder.Native(name))), {{u"録画・テスト", base + CString(entry.c_str()), 0}});
+    }
+  }
+}
+
 TEST(PlayList, OtherExtensionsAndMissingFiles) {
   ScratchFolder folder;
   WriteBytes(folder.Native("list.txt"), "a.mp2\n");
@@ -221,6 +253,7 @@ TEST(PlayList, MalformedFilesEndQuietly) {
       std::string("\xFF\xFE", 2),                        // a mark and nothing else
       std::string("\xFF\xFE" "A", 3),                    // half a UTF-16 unit
       std::string("\xFF\xFE\x00\xD8\x0A\x00", 6),        // a lone surrogate
+      std::string("\xEF\xBB\xBF\xE3\x81\n\xFF", 7),      // a UTF-8 mark, then bytes that are no UTF-8
       std::string("\x81\n\x82", 3),                      // truncated Shift_JIS
       std::string("#EXTINF:", 8),
       std::string("#EXTINF:,", 9),

@@ -1,5 +1,5 @@
 // The runtime folder shared by the user's processes: a folder someone else
-// took first, a socket path too long, damaged window lists and the leftovers
+// took first, a folder too deep for its sockets, damaged window lists and the leftovers
 // of a killed process. Each case runs real second processes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -81,14 +81,58 @@ TEST(RuntimeFolder, ASharedFolderTakenByAnotherStillGivesOneInstance) {
   }
 }
 
-TEST(RuntimeFolder, ASocketPathTooLongIsReported) {
-  ScratchFolder scratch("pelko-runtime-test");
-  const std::string runtime = scratch.Native() + "/" + std::string(100, 'r');
-  ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-  const auto environment = EnvironmentWith(CurrentEnvironment(), "XDG_RUNTIME_DIR", runtime.c_str());
-  FirstInstance first({}, environment, scratch.Native() + "/errors.txt");
-  EXPECT_TRUE(WaitForFile(scratch.Native() + "/errors.txt", "longer than the 107 a socket may have"))
-      << ReadWholeFile(scratch.Native() + "/errors.txt");
+// A candidate folder is passed over when "<folder>/<pid>.sock" would not fit
+// the 107 characters of a socket address for some process id (ten digits),
+// so a deep home or build folder still gives a folder others can reach.
+TEST(RuntimeFolder, AFolderTooDeepForItsSocketsIsPassedOver) {
+  constexpr size_t kDeepest = 107 - std::string("/2147483647.sock").size();
+  enum Chosen { kRuntime, kTemp, kCache, kNone };
+  struct Row {
+    int line;
+    size_t runtime, temp, cache;  // each candidate's length
+    Chosen chosen;
+  };
+  for (const Row& row : {Row{__LINE__, kDeepest, 60, 60, kRuntime}, Row{__LINE__, kDeepest + 1, 60, 60, kTemp},
+                         Row{__LINE__, kDeepest + 1, kDeepest + 1, kDeepest, kCache},
+                         Row{__LINE__, kDeepest + 1, kDeepest + 1, kDeepest + 1, kNone}}) {
+    SCOPED_TRACE(row.line);
+    ScratchFolder scratch("pelko-runtime-test");
+    // A folder under the scratch one whose candidate, `tail` added, is `length` long.
+    auto base = [&](const char* name, const std::string& tail, size_t length) {
+      std::string folder = scratch.Native() + "/" + name;
+      folder += std::string(length - folder.size() - tail.size(), 'd');
+      fs::create_directories(folder);
+      return folder;
+    };
+    const std::string uid = std::to_string(getuid());
+    const std::string runtime = base("r", "/pelko", row.runtime);
+    const std::string temp = base("t", "/pelko-" + uid, row.temp);
+    const std::string cache = base("c", "/pelko/runtime", row.cache);
+    const std::string candidates[] = {runtime + "/pelko", temp + "/pelko-" + uid, cache + "/pelko/runtime"};
+    ASSERT_EQ(candidates[0].size(), row.runtime);
+    ASSERT_EQ(candidates[1].size(), row.temp);
+    ASSERT_EQ(candidates[2].size(), row.cache);
+    auto environment = EnvironmentWith(CurrentEnvironment(), "XDG_RUNTIME_DIR", runtime.c_str());
+    environment = EnvironmentWith(environment, "TMPDIR", temp.c_str());
+    environment = EnvironmentWith(environment, "XDG_CACHE_HOME", cache.c_str());
+
+    const std::string errors = scratch.Native() + "/errors.txt";
+    FirstInstance first({}, environment, errors);
+    if (row.chosen == kNone) {
+      EXPECT_TRUE(WaitForFile(errors, "cannot be reached")) << ReadWholeFile(errors);
+    } else {
+      const std::string chosen = candidates[row.chosen];
+      EXPECT_TRUE(WaitForFile(chosen + "/" + std::to_string(first.Pid()) + ".sock")) << ReadWholeFile(errors);
+    }
+    const std::string report = ReadWholeFile(errors);
+    for (int k = 0; k < (row.chosen == kNone ? 3 : row.chosen); ++k)
+      EXPECT_NE(report.find(candidates[k] + " cannot be used (the message sockets' paths in it would be too long)"),
+                std::string::npos)
+          << report;
+    if (row.chosen != kNone && row.chosen != kRuntime)
+      EXPECT_NE(report.find("using " + candidates[row.chosen]), std::string::npos) << report;
+    if (row.chosen == kRuntime) EXPECT_EQ(report.find("cannot be used"), std::string::npos) << report;
+  }
 }
 
 TEST(WindowDirectory, DamagedListsAreSkippedAndAKilledProcessLeavesNothing) {
