@@ -28,7 +28,7 @@ void BM_PresentFramebuffer640x480(benchmark::State& state) {
   {
     display::TopLevelState look;
     look.rect = RECT{0, 0, kWidth, kHeight};
-    std::unique_ptr<display::PresentedWindow> ours = display::PresentedWindow::Create(look);
+    std::unique_ptr<display::PresentedWindow> ours = display::PresentedWindow::Create(look, nullptr);
     SDL_Window* peerWindow = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_BORDERLESS);
     SDL_Renderer* peer = SDL_CreateRenderer(peerWindow, -1, 0);
     SDL_Texture* texture =

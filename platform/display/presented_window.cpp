@@ -9,6 +9,10 @@ namespace pelko::display {
 
 namespace {
 
+// How long a window manager may take to map a window before the display
+// thread goes on without waiting for it; the window shows when it is mapped.
+constexpr int kMapPatienceMs = 10000;
+
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -27,7 +31,7 @@ bool TopLevelState::operator==(const TopLevelState& other) const {
          taskbarTab == other.taskbarTab && title == other.title && SameShape(shape, other.shape);
 }
 
-std::unique_ptr<PresentedWindow> PresentedWindow::Create(const TopLevelState& state) {
+std::unique_ptr<PresentedWindow> PresentedWindow::Create(const TopLevelState& state, const PresentedWindow* owner) {
   std::unique_ptr<PresentedWindow> made(new PresentedWindow);
   const int width = std::max<int>(1, state.rect.right - state.rect.left);
   const int height = std::max<int>(1, state.rect.bottom - state.rect.top);
@@ -41,7 +45,10 @@ std::unique_ptr<PresentedWindow> PresentedWindow::Create(const TopLevelState& st
   made->m_applied = state;
   made->ApplyShape(state.shape);
   if (!state.takesKeyboard) X11RefuseKeyboard(made->m_window);
-  SDL_ShowWindow(made->m_window);
+  made->SetOwner(owner);  // before the map: a manager places and stacks it by its owner
+  // Mapped first with a bounded wait: SDL's show then finds it mapped and
+  // does not wait itself.
+  if (X11MapWithin(made->m_window, kMapPatienceMs)) SDL_ShowWindow(made->m_window);
   if (state.maximized) SDL_MaximizeWindow(made->m_window);
   if (state.minimized) SDL_MinimizeWindow(made->m_window);
   return made;
@@ -71,7 +78,9 @@ void PresentedWindow::Apply(const TopLevelState& state) {
     if (state.minimized) {
       SDL_MinimizeWindow(m_window);
     } else {
-      if (m_applied.minimized || !state.maximized) SDL_RestoreWindow(m_window);
+      // A window the manager minimised is unmapped; SDL's restore maps it.
+      const bool mapped = !m_applied.minimized || X11MapWithin(m_window, kMapPatienceMs);
+      if (mapped && (m_applied.minimized || !state.maximized)) SDL_RestoreWindow(m_window);
       if (state.maximized) SDL_MaximizeWindow(m_window);
     }
   }
@@ -92,6 +101,13 @@ void PresentedWindow::Apply(const TopLevelState& state) {
     m_applied.minimized = desktop.minimized;
     m_applied.maximized = desktop.maximized;
   }
+}
+
+void PresentedWindow::SetOwner(const PresentedWindow* owner) {
+  SDL_Window* window = owner != nullptr ? owner->m_window : nullptr;
+  if (window == m_owner) return;
+  m_owner = window;
+  X11SetOwner(m_window, window);
 }
 
 void PresentedWindow::ApplyShape(const std::optional<std::vector<RECT>>& shape) { X11SetShape(m_window, shape); }

@@ -29,7 +29,8 @@ struct TopLevelState {
 
 class PresentedWindow {
  public:
-  static std::unique_ptr<PresentedWindow> Create(const TopLevelState& state);
+  // `owner`: the shown window the layer's window belongs to, or null.
+  static std::unique_ptr<PresentedWindow> Create(const TopLevelState& state, const PresentedWindow* owner);
   ~PresentedWindow();
   PresentedWindow(const PresentedWindow&) = delete;
   PresentedWindow& operator=(const PresentedWindow&) = delete;
@@ -37,6 +38,9 @@ class PresentedWindow {
   uint32_t Id() const { return SDL_GetWindowID(m_window); }
   // Brings the desktop window to the layer's state.
   void Apply(const TopLevelState& state);
+  // The shown window it belongs to (null: none), told to the desktop.
+  void SetOwner(const PresentedWindow* owner);
+  bool Owned() const { return m_owner != nullptr; }
   // The desktop minimised, maximised or restored the window itself. While
   // the layer's window keeps the size state it had then (it has not taken the
   // system command yet), that state is not pushed back: it would undo the
@@ -65,6 +69,7 @@ class PresentedWindow {
   int m_textureWidth = 0, m_textureHeight = 0;
   bool m_uploaded = false;
   TopLevelState m_applied;
+  SDL_Window* m_owner = nullptr;
   struct SizeState {
     bool minimized, maximized;
   };

@@ -29,6 +29,7 @@ RECT ToRect(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
 struct Collected {
   HWND hwnd;
   TopLevelState state;
+  HWND owner;  // the top-level window it belongs to, or null
 };
 
 // The top-level window a window belongs to; lock held.
@@ -52,7 +53,7 @@ std::vector<Collected> CollectTopLevels(HWND& foreground, HWND& capture) {
       const PelkoWindow* w = PelkoFindWindowLocked(hwnd);
       if (w == nullptr || (w->style & WS_CHILD) || !(w->style & WS_VISIBLE) || w->destroying || w->parent != nullptr)
         continue;
-      Collected c{hwnd, {}};
+      Collected c{hwnd, {}, w->owner != nullptr ? TopLevelLocked(w->owner) : nullptr};
       c.state.rect = w->rect;
       c.state.minimized = (w->style & WS_MINIMIZE) != 0;
       c.state.maximized = (w->style & WS_MAXIMIZE) != 0;
@@ -242,8 +243,11 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
     // The desktop's own minimise, maximise and restore reach the window as
     // its system commands; a restore from minimised may maximise it again.
     // Compared with the state the desktop last had, not the window's: the
-    // window may not have taken the previous command yet.
+    // window may not have taken the previous command yet. A window that
+    // belongs to another is hidden and brought back with its owner, as on
+    // Windows, and is never minimised itself.
     case SDL_WINDOWEVENT_MINIMIZED:
+      if (m_windows[hwnd]->Owned()) break;
       if (!m_windows[hwnd]->Minimized()) {
         NoteDesktopSizeState(hwnd, true, m_windows[hwnd]->Maximized());
         PostMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -256,6 +260,7 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
       }
       break;
     case SDL_WINDOWEVENT_RESTORED:
+      if (m_windows[hwnd]->Owned() && !m_windows[hwnd]->Maximized()) break;
       if (m_windows[hwnd]->Minimized() || m_windows[hwnd]->Maximized()) {
         NoteDesktopSizeState(hwnd, false, m_windows[hwnd]->Minimized() && m_windows[hwnd]->Maximized());
         PostMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -280,13 +285,25 @@ void SdlDisplay::Reconcile() {
       kept[c->hwnd] = std::move(found->second);
       continue;
     }
-    if (auto made = PresentedWindow::Create(c->state)) {
+    const auto owner = [&] {
+      auto ownerKept = kept.find(c->owner);
+      if (ownerKept != kept.end()) return ownerKept->second.get();
+      auto ownerShown = m_windows.find(c->owner);
+      return ownerShown != m_windows.end() ? ownerShown->second.get() : nullptr;
+    };
+    if (auto made = PresentedWindow::Create(c->state, c->owner != nullptr ? owner() : nullptr)) {
       kept[c->hwnd] = std::move(made);
       std::lock_guard<std::mutex> hold(m_mutex);
       m_damaged.insert(c->hwnd);
     }
   }
   m_windows = std::move(kept);  // hidden and destroyed windows go away here
+  for (const Collected& c : wanted) {
+    auto shown = m_windows.find(c.hwnd);
+    if (shown == m_windows.end()) continue;
+    auto owner = m_windows.find(c.owner);
+    shown->second->SetOwner(owner != m_windows.end() ? owner->second.get() : nullptr);
+  }
   std::vector<HWND> order;
   for (const Collected& c : wanted)
     if (m_windows.count(c.hwnd)) order.push_back(c.hwnd);
@@ -337,6 +354,12 @@ void SdlDisplay::KeepKeyboardWithForeground() {
   const HWND has = focused != nullptr ? WindowOf(SDL_GetWindowID(focused)) : nullptr;
   const auto foreground = m_windows.find(m_layerForeground);
   if (foreground == m_windows.end() || has == m_layerForeground) return;
+  // A minimised window has no keyboard on the desktop, and a window manager
+  // asked for it would bring the window back; asked afresh once restored.
+  if (foreground->second->Minimized()) {
+    m_keyboardAsked = {};
+    return;
+  }
   const std::pair<HWND, HWND> now{m_layerForeground, has};
   if (now == m_keyboardAsked) return;
   m_keyboardAsked = now;

@@ -7,8 +7,10 @@
 #include <X11/extensions/scrnsaver.h>
 #include <X11/extensions/shape.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace pelko::display {
 
@@ -118,20 +120,32 @@ bool X11SetSkipTaskbar(SDL_Window* window, bool skip) {
 
 namespace {
 
-// Whether a window manager runs that takes restacking requests; false when
-// none runs (the server then restacks the windows as asked).
-bool AskManagerRestacks(Display* display, bool& managerRuns) {
-  const Window root = DefaultRootWindow(display);
+// The window a window manager names as its own on the root
+// (_NET_SUPPORTING_WM_CHECK); None when none runs.
+Window ManagerCheckWindow(Display* display) {
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  managerRuns = XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
-                                   False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                data != nullptr && count == 1;
+  Window check = None;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False),
+                         0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr && count == 1)
+    check = *reinterpret_cast<const Window*>(data);
   if (data != nullptr) XFree(data);
+  return check;
+}
+
+// Whether a window manager runs that takes restacking requests; false when
+// none runs (the server then restacks the windows as asked).
+bool AskManagerRestacks(Display* display, bool& managerRuns) {
+  const Window root = DefaultRootWindow(display);
+  managerRuns = ManagerCheckWindow(display) != None;
   if (!managerRuns) return false;
-  data = nullptr;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
   bool restacks = false;
   const Atom wanted = XInternAtom(display, "_NET_RESTACK_WINDOW", False);
   if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 1024, False, XA_ATOM,
@@ -215,6 +229,33 @@ void X11RefuseKeyboard(SDL_Window* window) {
   XFlush(display);
 }
 
+void X11SetOwner(SDL_Window* window, SDL_Window* owner) {
+  Display* display = nullptr;
+  Window xwindow = 0, xowner = None;
+  if (!X11Of(window, display, xwindow)) return;
+  Display* sameDisplay = nullptr;
+  if (owner != nullptr && !X11Of(owner, sameDisplay, xowner)) return;
+  if (xowner != None)
+    XSetTransientForHint(display, xwindow, xowner);
+  else
+    XDeleteProperty(display, xwindow, XA_WM_TRANSIENT_FOR);
+  XFlush(display);
+}
+
+bool X11MapWithin(SDL_Window* window, int patienceMs) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, display, xwindow)) return true;
+  XMapRaised(display, xwindow);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+  for (;;) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state != IsUnmapped) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 void X11TakeKeyboard(SDL_Window* window) {
   Display* display = nullptr;
   Window xwindow = 0;
@@ -237,6 +278,9 @@ bool X11KeyboardElsewhere(SDL_Window* any, const std::vector<SDL_Window*>& ours)
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);
   if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display)) return false;
+  // A window manager with no window to focus puts the focus on its own
+  // check window (openbox does), which is no other program's.
+  if (focus == ManagerCheckWindow(display)) return false;
   for (SDL_Window* window : ours) {
     Display* same = nullptr;
     Window mine = 0;

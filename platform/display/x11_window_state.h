@@ -26,6 +26,15 @@ void X11ResumeScreenSaver(SDL_Window* window);
 // Marks a window not yet shown as one that never takes the keyboard: a
 // window manager then leaves the focus where it is when it maps it.
 void X11RefuseKeyboard(SDL_Window* window);
+// Tells the window manager whom the window belongs to (WM_TRANSIENT_FOR), so
+// that it keeps the window above its owner, hides it with it and gives it
+// the keyboard with it; none when `owner` is null.
+void X11SetOwner(SDL_Window* window, SDL_Window* owner);
+// Maps a window and waits until it is mapped, at most `patienceMs`: a window
+// manager maps it when it takes it on, and one that never does would hold the
+// display thread in SDL's own wait, which has no end. True once it is mapped,
+// and for a window that is not an X11 one.
+bool X11MapWithin(SDL_Window* window, int patienceMs);
 // Gives the window the keyboard: a window manager is asked
 // (_NET_ACTIVE_WINDOW, as a pager asks); without one the server moves the focus.
 void X11TakeKeyboard(SDL_Window* window);

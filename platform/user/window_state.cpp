@@ -162,6 +162,7 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
     }
   }
   // SW_SHOW and SW_SHOWNA show the window in the size state it already has.
+  bool restored = false;  // from minimised
   if (show && command != SW_SHOW && command != SW_SHOWNA) {
     DWORD sizeState = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE ||
                               command == SW_FORCEMINIMIZE
@@ -177,6 +178,7 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
     });
     if (sizeState != sizeStateBefore && !PlaceForSizeState(hwnd, sizeStateBefore, sizeState))
       ReportSizeState(hwnd, sizeState);
+    restored = (sizeStateBefore & WS_MINIMIZE) && !(sizeState & WS_MINIMIZE);
   }
   // Showing a top-level window of this thread brings it to the front, unless asked not to.
   const bool activates = command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED || command == SW_SHOW ||
@@ -184,6 +186,10 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
   bool ownTopLevel = false;
   ReadWindow(hwnd, [&](PelkoWindow& w) { ownTopLevel = !(w.style & WS_CHILD) && w.threadId == GetCurrentThreadId(); });
   if (show && activates && ownTopLevel) PelkoActivate(hwnd, WA_ACTIVE);
+  // Restored from minimised, the window takes the focus itself, also when it
+  // stayed active, as on Windows: a control clicked to minimise it (its
+  // minimise button) does not keep the keys.
+  if (restored && activates && ownTopLevel) SetFocus(hwnd);
   return wasVisible;
 }
 

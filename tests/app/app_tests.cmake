@@ -8,10 +8,11 @@
 #  LIVE      the real engine, the registered filter servers and the simulated
 #            tuner playing the sample broadcast, and what its output is held
 #            against (broadcast_checks);
-#  SCREEN    the SDL display on the test's own Xvfb and its screenshots.
+#  SCREEN    the SDL display on the test's own Xvfb and its screenshots;
+#  MANAGED   with SCREEN: a window manager (openbox) runs on that Xvfb.
 set(PELKO_APP_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(pelko_app_test)
-  cmake_parse_arguments(A "LIVE;SHELL;RECORDED;SCREEN" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "LIVE;SHELL;RECORDED;SCREEN;MANAGED" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   set(_app ${PELKO_APP_TESTS_DIR})
   set(_sources ${A_SOURCES} ${_app}/first_start_support.cpp)
   set(_libs player_app player_resources platform Darv_1Seg test_support ${A_LIBS})
@@ -40,11 +41,21 @@ function(pelko_app_test)
     list(APPEND _libs PkgConfig::APP_TEST_X test_pictures)
     list(APPEND _includes ${CMAKE_SOURCE_DIR}/tests/display)
   endif()
+  if(A_MANAGED)
+    if(NOT TARGET PkgConfig::APP_TEST_X_PROBE)
+      pkg_check_modules(APP_TEST_X_PROBE REQUIRED IMPORTED_TARGET x11 xscrnsaver xfixes)
+    endif()
+    list(APPEND _sources ${CMAKE_SOURCE_DIR}/tests/display/x_probe.cpp)
+    list(APPEND _libs PkgConfig::APP_TEST_X_PROBE)
+  endif()
   set(_timeout)
   if(A_TIMEOUT)
     set(_timeout TIMEOUT ${A_TIMEOUT})
   endif()
   pelko_test(NAME ${A_NAME} ${_timeout} SOURCES ${_sources} LIBS ${_libs})
+  if(A_MANAGED)
+    target_compile_definitions(${A_NAME} PRIVATE TEST_WINDOW_MANAGER="openbox")
+  endif()
   # The player keeps its play list beside its program: a folder of each
   # program's own, so that programs run in parallel do not share one.
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/app/${A_NAME})

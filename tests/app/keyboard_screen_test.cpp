@@ -1,7 +1,9 @@
-// The player on a real X screen without a window manager, used with xdotool
-// as a new user would: after a tooltip, the context menu closed with Esc and
-// the option sheet opened and closed, Down still goes to the next channel;
-// the signal meter lights as many bars as the reception is good.
+// The player on a real X screen, used with xdotool as a new user would: after
+// a tooltip, the context menu closed with Esc and the option sheet opened and
+// closed, Down still goes to the next channel; the signal meter lights as
+// many bars as the reception is good. Built twice: without a window manager,
+// and with one (test_app_keyboard_screen_managed), where the keys also stay
+// through full screen and a minimise, and a dialog opens above its owner.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -12,16 +14,21 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ChannelLookup.h"
 #include "FrameLayout.h"
 #include "OptionsResource.h"
+#include "MainWindowCommands.h"
 #include "SkinButton.h"
 #include "display/framebuffer.h"
 #include "engine_test_support.h"
 #include "screen_capture.h"
 #include "sdl_test_support.h"
 #include "shell_test_support.h"
+#ifdef TEST_WINDOW_MANAGER
+#include "x_probe.h"
+#endif
 
 namespace {
 
@@ -89,11 +96,47 @@ int InkOnScreen(const ScreenPicture& screen, HWND control) {
   return ink;
 }
 
+std::string Utf8Title(HWND window) {
+  WCHAR title[256] = {};
+  GetWindowTextW(window, title, 256);
+  char utf8[1024] = {};
+  WideCharToMultiByte(CP_UTF8, 0, title, -1, utf8, sizeof utf8, nullptr, nullptr);
+  return utf8;
+}
+
+// Whether the window's pixels are on the screen as its framebuffer holds them
+// (a window in front would hide them), allowing for the clock's digits.
+bool OnScreen(HWND window, const ScreenPicture& screen) {
+  RECT at{};
+  GetWindowRect(window, &at);
+  if (screen.width != kScreenWidth || at.right <= at.left) return false;
+  int wrong = 0;
+  for (int y = std::max<int>(at.top, 0); y < std::min<int>(at.bottom, kScreenHeight); ++y)
+    for (int x = std::max<int>(at.left, 0); x < std::min<int>(at.right, kScreenWidth); ++x) {
+      DWORD argb = 0;
+      PelkoFramebufferPixel(window, x - at.left, y - at.top, &argb);
+      wrong += screen.At(x, y) != (argb & 0xFFFFFF);
+    }
+  return wrong <= 60;
+}
+
+// A window of the player other than the main window that has come to the front.
+HWND OtherForeground(HWND main) {
+  HWND active = GetForegroundWindow();
+  return active != nullptr && active != main && IsWindowVisible(active) ? active : nullptr;
+}
+
 class PlayerKeyboardOnScreen : public testing::Test {
  protected:
   static void SetUpTestSuite() { LiveEnvironment::Register(); }
   static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
-  void SetUp() override { LiveEnvironment::PlaySampleBroadcast(); }
+  void SetUp() override {
+#ifdef TEST_WINDOW_MANAGER
+    if (!TestXvfb().Display().empty())
+      ASSERT_TRUE(TestWindowManagerReady()) << TEST_WINDOW_MANAGER << " does not run (its package?)";
+#endif
+    LiveEnvironment::PlaySampleBroadcast();
+  }
   void TearDown() override {
     if (shell_test::App().GetMainWndHandle() != nullptr) shell_test::ClosePlayer();
   }
@@ -208,6 +251,128 @@ TEST_F(PlayerKeyboardOnScreen, DownChangesTheChannelAfterATooltipTheContextMenuA
   EXPECT_TRUE(firstPageDrawn) << "the option sheet's first page is blank";
   DownChangesTheChannel(window, "after_options");
 }
+
+#ifdef TEST_WINDOW_MANAGER
+TEST_F(PlayerKeyboardOnScreen, DownChangesTheChannelAfterFullScreenTheOptionsAndAMinimise) {
+  NEED_XVFB();
+  CMenuWnd* window = StartOnAStation();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  DownChangesTheChannel(window, "managed_at_start");
+  // Alt+Enter: full screen, once there is a picture to show.
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return window->HasVideo() != FALSE; }, kPatienceMs)) << "no picture";
+  Xdotool({"key", "alt+Return"});
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return window->m_nScreenMode >= 2; }, kPatienceMs)) << "no full screen";
+  // F2 opens the options, and their OK closes them.
+  std::atomic<bool> sheetShown{false}, sheetStayed{false};
+  std::thread user([&] {
+    HWND sheet = nullptr;
+    for (int i = 0; i < 200 && sheet == nullptr; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      sheet = OtherForeground(main);
+    }
+    sheetShown = sheet != nullptr;
+    if (sheet == nullptr) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    PointAt(GetDlgItem(sheet, IDOK));
+    Xdotool({"click", "1"});
+    for (int i = 0; i < 50 && IsWindowVisible(sheet); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (IsWindowVisible(sheet)) {
+      sheetStayed = true;
+      PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+    }
+  });
+  Xdotool({"key", "F2"});
+  shell_test::PumpUntil([&] { return sheetShown && GetForegroundWindow() == main; }, kPatienceMs);
+  user.join();
+  ASSERT_TRUE(sheetShown) << "F2 brought no options";
+  EXPECT_FALSE(sheetStayed) << "OK did not close the options";
+  // Esc leaves full screen.
+  Xdotool({"key", "Escape"});
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return window->m_nScreenMode == 0; }, kPatienceMs)) << "Esc kept full screen";
+  const std::string title = Utf8Title(main);
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return ManagedWindowShown(TestXvfb().Display(), title) == 1; }, kPatienceMs));
+  // The title bar's minimise button: the window manager hides the window.
+  PointAt(window->FrameButton(kTrayButton)->m_hWnd);
+  Xdotool({"click", "1"});
+  EXPECT_TRUE(shell_test::PumpUntil([&] {
+    return IsIconic(main) && ManagedWindowShown(TestXvfb().Display(), title) == 0;
+  }, kPatienceMs)) << "the window did not minimise";
+  WritePng(HomeFile("keyboard_minimised_screen.png"), CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
+  // Its tab on a task bar brings it back.
+  ASSERT_TRUE(ActivateAsTaskBar(TestXvfb().Display(), title));
+  ASSERT_TRUE(shell_test::PumpUntil([&] {
+    return !IsIconic(main) && ManagedWindowShown(TestXvfb().Display(), title) == 1;
+  }, kPatienceMs)) << "the window did not come back";
+  DownChangesTheChannel(window, "after_minimise");
+}
+
+TEST_F(PlayerKeyboardOnScreen, TheScanDialogStaysAboveTheMainWindow) {
+  NEED_XVFB();
+  CMenuWnd* window = StartOnAStation();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }, kPatienceMs));
+  const std::string mainTitle = Utf8Title(main);
+  std::atomic<bool> dialogShown{false}, dialogStayed{false};
+  bool onTop[2] = {false, false};  // as it opened, and after a click on the main window
+  std::string owner, stacking[2];
+  ScreenPicture screen[2];
+  std::thread user([&] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 200 && dialog == nullptr; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      dialog = OtherForeground(main);
+    }
+    dialogShown = dialog != nullptr;
+    if (dialog == nullptr) return;
+    const std::string dialogTitle = Utf8Title(dialog);
+    // The window manager stacks the dialog above the main window, and the
+    // whole dialog is on the screen.
+    auto dialogInFront = [&](int step) {
+      for (int i = 0; i < 100 && !onTop[step]; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::vector<std::string> titles = ManagedStacking(TestXvfb().Display());
+        stacking[step].clear();
+        for (const std::string& title : titles) stacking[step] += "[" + title + "] ";
+        const auto above = std::find(titles.begin(), titles.end(), dialogTitle);
+        const auto below = std::find(titles.begin(), titles.end(), mainTitle);
+        screen[step] = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+        onTop[step] = above != titles.end() && below != titles.end() && above < below && OnScreen(dialog, screen[step]);
+      }
+    };
+    dialogInFront(0);
+    owner = OwnerTitle(TestXvfb().Display(), dialogTitle);
+    // A click on the main window's strip above the dialog, which the manager
+    // takes as a wish to raise the main window.
+    RECT mainAt{}, dialogAt{};
+    GetWindowRect(main, &mainAt);
+    GetWindowRect(dialog, &dialogAt);
+    if (mainAt.top + 4 < dialogAt.top) {
+      Xdotool({"mousemove", "--sync", std::to_string(mainAt.left + 40), std::to_string(mainAt.top + 4), "click", "1"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    dialogInFront(1);
+    Xdotool({"key", "Escape"});
+    for (int i = 0; i < 50 && IsWindowVisible(dialog); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (IsWindowVisible(dialog)) {
+      dialogStayed = true;
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+  });
+  window->PostMessage(WM_COMMAND, ID_CHANNEL_SCAN);
+  shell_test::PumpUntil([&] { return dialogShown && GetForegroundWindow() == main; }, kPatienceMs);
+  user.join();
+  ASSERT_TRUE(dialogShown) << "no scan dialog";
+  WritePng(HomeFile("keyboard_scan_dialog_screen.png"), screen[0]);
+  WritePng(HomeFile("keyboard_scan_dialog_after_click_screen.png"), screen[1]);
+  EXPECT_TRUE(onTop[0]) << "the scan dialog opened behind the main window: " << stacking[0];
+  EXPECT_EQ(owner, mainTitle) << "the scan dialog does not say whose it is";
+  EXPECT_TRUE(onTop[1]) << "a click on the main window put it in front of the scan dialog: " << stacking[1];
+  EXPECT_FALSE(dialogStayed) << "Esc did not close the scan dialog";
+  DownChangesTheChannel(window, "after_scan_dialog");
+}
+#endif
 
 // Lit bars of the signal button on the screen.
 int LitBars(const ScreenPicture& screen, HWND button) {

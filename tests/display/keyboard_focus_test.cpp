@@ -102,7 +102,7 @@ class KeyboardFocus : public testing::Test {
   void SetUp() override {
     if (TestXvfb().Display().empty() || !PelkoDisplayIsInteractive()) return;
 #ifdef TEST_WINDOW_MANAGER
-    ASSERT_TRUE(WindowManagerRuns(TestXvfb().Display())) << TEST_WINDOW_MANAGER << " does not run (its package?)";
+    ASSERT_TRUE(TestWindowManagerReady()) << TEST_WINDOW_MANAGER << " does not run (its package?)";
 #endif
     InitCommonControls();
     m_main = MakeWindow(u"focus-main", 100, 100, 300, 200, nullptr);
@@ -194,6 +194,9 @@ TEST_F(KeyboardFocus, AWindowThatHadTheKeyboardGivesItBackToItsOwnerAsItCloses) 
   HWND owned = MakeWindow(u"focus-owned", 300, 250, 200, 120, m_main);
   SetForegroundWindow(owned);
   ASSERT_TRUE(PumpUntil([&] { return OnScreen(owned); }, 15000));
+#ifdef TEST_WINDOW_MANAGER
+  EXPECT_EQ(OwnerTitle(TestXvfb().Display(), "focus-owned"), "focus-main") << "it does not say whose it is";
+#endif
   {
     std::lock_guard<std::mutex> hold(g_keysLock);
     g_keys.clear();

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
+bool g_managerReady = false;
 
 class XvfbEnvironment : public testing::Environment {
  public:
@@ -22,7 +23,7 @@ class XvfbEnvironment : public testing::Environment {
     setenv("PELKO_DISPLAY", "sdl", 1);
 #ifdef TEST_WINDOW_MANAGER
     // Before SDL starts: it asks once whether a manager runs. The test checks it does.
-    StartWindowManager(TestXvfb().Display(), TEST_WINDOW_MANAGER);
+    g_managerReady = StartWindowManager(TestXvfb().Display(), TEST_WINDOW_MANAGER);
 #endif
   }
 };
@@ -36,6 +37,8 @@ XvfbSession& TestXvfb() {
   static XvfbSession* session = new XvfbSession;
   return *session;
 }
+
+bool TestWindowManagerReady() { return g_managerReady; }
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -13,6 +13,10 @@
 // The test's X server; empty Display() when it did not start.
 XvfbSession& TestXvfb();
 
+// Whether the window manager the test program is built with
+// (TEST_WINDOW_MANAGER) manages windows on the test's X server.
+bool TestWindowManagerReady();
+
 #define NEED_XVFB()                                                                          \
   do {                                                                                       \
     if (TestXvfb().Display().empty())                                                        \

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/scrnsaver.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "xvfb_session.h"
@@ -171,6 +173,45 @@ PointerPicture PointerNow(const std::string& displayName) {
   return picture;
 }
 
+namespace {
+
+// The window's title (_NET_WM_NAME, else WM_NAME); empty when it has none.
+std::string TitleOf(Display* display, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
+                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr && format == 8)
+    title.assign(reinterpret_cast<const char*>(data), count);
+  if (data != nullptr) XFree(data);
+  char* name = nullptr;
+  if (title.empty() && XFetchName(display, window, &name) && name != nullptr) {
+    title = name;
+    XFree(name);
+  }
+  return title;
+}
+
+// The title of a top-level window: its own, or under a window manager the
+// one of the program's window inside its frame.
+std::string TopLevelTitle(Display* display, Window window) {
+  std::string title = TitleOf(display, window);
+  if (!title.empty()) return title;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return title;
+  for (unsigned int i = 0; i < count && title.empty(); ++i) title = TopLevelTitle(display, children[i]);
+  if (children != nullptr) XFree(children);
+  return title;
+}
+
+}  // namespace
+
 std::vector<std::string> StackedTitles(const std::string& displayName, const std::string& prefix) {
   std::vector<std::string> titles;
   Display* display = XOpenDisplay(displayName.c_str());
@@ -181,15 +222,97 @@ std::vector<std::string> StackedTitles(const std::string& displayName, const std
   if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
     for (unsigned int i = count; i-- > 0;) {  // the server lists them bottom first
       XWindowAttributes attributes{};
-      char* name = nullptr;
       if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-      if (XFetchName(display, children[i], &name) && name != nullptr) {
-        if (std::string(name).rfind(prefix, 0) == 0) titles.emplace_back(name);
-        XFree(name);
-      }
+      const std::string title = TopLevelTitle(display, children[i]);
+      if (!title.empty() && title.rfind(prefix, 0) == 0) titles.push_back(title);
     }
     if (children != nullptr) XFree(children);
   }
+  XCloseDisplay(display);
+  return titles;
+}
+
+namespace {
+
+// The managed window (_NET_CLIENT_LIST) with this title; 0 when none.
+Window ManagedWindow(Display* display, const std::string& title) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window found = 0;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
+                         1024, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    const Window* clients = reinterpret_cast<const Window*>(data);
+    for (unsigned long i = 0; i < count && found == 0; ++i)
+      if (TitleOf(display, clients[i]) == title) found = clients[i];
+  }
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+}  // namespace
+
+int ManagedWindowShown(const std::string& displayName, const std::string& title) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return -1;
+  int shown = -1;
+  if (const Window window = ManagedWindow(display, title)) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes)) shown = attributes.map_state == IsViewable ? 1 : 0;
+  }
+  XCloseDisplay(display);
+  return shown;
+}
+
+bool ActivateAsTaskBar(const std::string& displayName, const std::string& title) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return false;
+  const Window window = ManagedWindow(display, title);
+  if (window != 0) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager or task bar
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+  return window != 0;
+}
+
+std::string OwnerTitle(const std::string& displayName, const std::string& title) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return "";
+  std::string owner;
+  Window ownerWindow = None;
+  if (const Window window = ManagedWindow(display, title); window != 0 && XGetTransientForHint(display, window, &ownerWindow))
+    owner = TitleOf(display, ownerWindow);
+  XCloseDisplay(display);
+  return owner;
+}
+
+std::vector<std::string> ManagedStacking(const std::string& displayName) {
+  std::vector<std::string> titles;
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return titles;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, DefaultRootWindow(display),
+                         XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False), 0, 1024, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    const Window* clients = reinterpret_cast<const Window*>(data);
+    for (unsigned long i = count; i-- > 0;) titles.push_back(TitleOf(display, clients[i]));  // bottom first
+  }
+  if (data != nullptr) XFree(data);
   XCloseDisplay(display);
   return titles;
 }
@@ -223,6 +346,9 @@ bool DropInputFocus(const std::string& displayName) {
   return true;
 }
 
+namespace {
+
+// Whether a manager says it runs (_NET_SUPPORTING_WM_CHECK on the root).
 bool WindowManagerRuns(const std::string& displayName) {
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return false;
@@ -239,15 +365,50 @@ bool WindowManagerRuns(const std::string& displayName) {
   return runs;
 }
 
-bool StartWindowManager(const std::string& display, const std::string& program) {
+// Whether the manager took the window on: it gives a window it manages
+// WM_STATE.
+bool Managed(Display* display, Window window) {
+  const Atom wmState = XInternAtom(display, "WM_STATE", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool managed = XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count,
+                                          &after, &data) == Success &&
+                       data != nullptr && count >= 1;
+  if (data != nullptr) XFree(data);
+  return managed;
+}
+
+}  // namespace
+
+bool StartWindowManager(const std::string& displayName, const std::string& program) {
   // Its output goes nowhere: a closed pipe would end it at its first line.
   if (StartTool({"sh", "-c", "exec " + program + " >/dev/null 2>&1"}) <= 0) return false;
   // In a new home it first builds its font cache, which on a loaded machine
   // takes many seconds.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  while (std::chrono::steady_clock::now() < end) {
-    if (WindowManagerRuns(display)) return true;
+  while (!WindowManagerRuns(displayName)) {
+    if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return false;
+  // The manager says it runs before it takes windows on: a map request it
+  // gets meanwhile is lost, and that window never shows. It is ready once it
+  // has managed a probe window; the probe is mapped again while it is not.
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return false;
+  const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XStoreName(display, probe, "window-manager-probe");
+  bool managed = false;
+  while (!managed && std::chrono::steady_clock::now() < end) {
+    XMapWindow(display, probe);
+    XSync(display, False);
+    for (int i = 0; i < 20 && !managed; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      managed = Managed(display, probe);
+    }
+  }
+  XDestroyWindow(display, probe);
+  XCloseDisplay(display);
+  return managed;
 }

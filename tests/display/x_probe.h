@@ -25,8 +25,22 @@ struct PointerPicture {
 PointerPicture PointerNow(const std::string& display);
 
 // The titles of the mapped top-level windows whose title starts with
-// `prefix`, front to back as the X server stacks them.
+// `prefix`, front to back as the X server stacks them (under a window
+// manager: its frames, each with the title of the window it holds).
 std::vector<std::string> StackedTitles(const std::string& display, const std::string& prefix);
+// The titles of the windows a window manager manages, front to back as it
+// stacks them (_NET_CLIENT_LIST_STACKING).
+std::vector<std::string> ManagedStacking(const std::string& display);
+// The title of the window that the managed window with this title says it
+// belongs to (WM_TRANSIENT_FOR); empty when it names none.
+std::string OwnerTitle(const std::string& display, const std::string& title);
+// Whether the managed window with this title is mapped (1), or unmapped as
+// when minimised (0); -1 when no managed window has the title.
+int ManagedWindowShown(const std::string& display, const std::string& title);
+// Asks the window manager to bring the managed window with this title to the
+// front with the keyboard, as a task bar does when its tab is clicked (a
+// minimised one comes back). False when no managed window has the title.
+bool ActivateAsTaskBar(const std::string& display, const std::string& title);
 // Plays the window manager on a window found by title: sets its
 // _NET_WM_STATE (maximised both ways, hidden as when minimised) as a manager
 // does, and gives it the rectangle the manager would.
@@ -36,6 +50,5 @@ bool SetManagedState(const std::string& display, const char* title, bool maximiz
 // went or another program took and dropped it.
 bool DropInputFocus(const std::string& display);
 // Starts a window manager on the server that DISPLAY names (it goes with the
-// server) and waits until it says it runs (_NET_SUPPORTING_WM_CHECK on the root).
+// server) and waits until it manages windows; false when it did not come.
 bool StartWindowManager(const std::string& display, const std::string& program);
-bool WindowManagerRuns(const std::string& display);
