@@ -222,8 +222,9 @@ TEST_F(ControlBarOnScreen, TheStationNameIsDrawnWholeInsideItsBox) {
   ASSERT_NE(window, nullptr);
   CSkinScrollStatic* label = window->StationTitleLabel();
   ASSERT_NE(label, nullptr);
-  // The text lies right of the bar's buttons: the window made wide enough for it.
-  window->SetWindowPos(nullptr, 0, 0, 600, 400, SWP_NOMOVE | SWP_NOZORDER);
+  // The text lies right of the bar's buttons: the window made wide enough for
+  // it, and placed where all of it is on the screen wherever it first opened.
+  window->SetWindowPos(nullptr, 40, 40, 600, 400, SWP_NOZORDER);
   ASSERT_TRUE(shell_test::PumpUntil([&] { return window->StationTitleShown(); }, 5000)) << "no station name shown";
   window->SetStationTitleTexts(u"", u"");
   const ScreenPicture ground = ScreenOf(window, "station_name_none");
