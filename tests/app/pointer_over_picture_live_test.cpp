@@ -233,6 +233,10 @@ TEST_F(PointerOverPicture, StopTimeShiftFileCloseAndARecordingsEndCome) {
   End("time-shift off", [&] { window->SendMessage(WM_COMMAND, ID_TIMESHIFT); },
       [&] { return window->Player() != nullptr && window->Player()->IsTimeShifting() == 0; });
 
+  // Into a folder of the test's home: another test leaves the setting pointing at a file.
+  const std::string folder = std::string(getenv("HOME")) + "/recordings";
+  std::filesystem::create_directories(folder);
+  AfxGetApp()->WriteProfileString(u"Settings\\general", u"rec_folder", PelkoFromNativePath(folder).c_str());
   window->SendMessage(WM_COMMAND, ID_RECORD);
   const CString recording = window->m_strRecordingPath;
   ASSERT_FALSE(recording.IsEmpty());
