@@ -1,21 +1,21 @@
-// Waits for another thread's end, as far as they serve the messages sent to
-// the waiting thread meanwhile.
+// Waits for another thread's end that serve no messages meanwhile. A thread
+// that waits without time-out for another's end answers nothing sent to it,
+// unless it waits inside a PelkoServingWaitScope (the user area's wait that
+// serves what is sent to the thread). The user area looks here before a send
+// waits for its answer: a send to a thread that waits so for the sender would
+// never be answered.
 #pragma once
 
 #include "base/wintypes.h"
 
-// A thread that waits without time-out for another thread's end serves no
-// messages meanwhile, unless it waits inside a PelkoServingWaitScope (the
-// user area's wait that serves the messages sent to the thread). The user
-// area asks this before a send waits for its answer: a send to a thread that
-// waits so for the sender would never be answered.
-// The thread `waiter` now waits for so (0: none), and the waiter's name.
 struct PelkoNonServingWait {
-  DWORD awaited = 0;
+  DWORD awaited = 0;  // 0: the thread waits so for none
   char waiterName[16] = {};
 };
+// What the thread `waiter` waits for without serving messages.
 PELKO_API PelkoNonServingWait PelkoFindNonServingWait(DWORD waiter);
 
+// The calling thread's waits serve the messages sent to it while one lives.
 class PELKO_API PelkoServingWaitScope {
  public:
   PelkoServingWaitScope();

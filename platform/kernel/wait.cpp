@@ -19,7 +19,7 @@ namespace {
 
 thread_local int t_servingWaits = 0;
 
-// Waits for a thread's end that serve no messages, by waiting thread (dispatcher lock).
+// The waits for a thread's end that serve no messages, by waiting thread (dispatcher lock).
 std::unordered_map<DWORD, PelkoNonServingWait>& NonServingWaits() {
   static auto& waits = *new std::unordered_map<DWORD, PelkoNonServingWait>();
   return waits;

@@ -223,7 +223,7 @@ std::vector<HWND> LocalTopLevelWindows() {
 // serving sent messages is never answered: both threads would wait for good.
 // It ends the program with both threads named, so that such a wait shows in
 // the tests rather than as a frozen player.
-void RefuseSendToNonServingWaiter(DWORD target, UINT message) {
+void CatchSendToNonServingWaiter(DWORD target, UINT message) {
   const PelkoNonServingWait wait = PelkoFindNonServingWait(target);
   if (wait.awaited != GetCurrentThreadId()) return;
   char sender[16] = {};
@@ -276,7 +276,7 @@ bool SendLocal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags
     if (!(flags & SMTO_BLOCK)) HandleIncomingSent();
     // Looked at again on every wake: a thread that begins such a wait wakes
     // the thread it waits for.
-    if (timeout == INFINITE) RefuseSendToNonServingWaiter(target, message);
+    if (timeout == INFINITE) CatchSendToNonServingWaiter(target, message);
     {
       std::lock_guard<std::mutex> g(PelkoUserLock());
       if (sent->done) {
