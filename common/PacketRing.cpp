@@ -77,6 +77,7 @@ void PacketRing::Write(const BYTE* data, int length) {
 bool PacketRing::Read(BYTE* destination, int64_t length) {
   std::lock_guard<std::mutex> guard(lock_);
   if (length < 0 || unread_.load(std::memory_order_relaxed) < length) return false;
+  if (length == 0) return true;  // a reader asking for nothing may pass no buffer
   int first = int(std::min<int64_t>(length, size_ - read_));
   std::memcpy(destination, ring_.data() + read_, size_t(first));
   if (first < length) std::memcpy(destination + first, ring_.data(), size_t(length - first));

@@ -4,6 +4,7 @@
 
 #include "display/paint.h"
 #include "kernel/kernel.h"
+#include "user/serving_wait.h"
 
 namespace {
 
@@ -12,18 +13,35 @@ constexpr UINT kCloseWindow = WM_APP + 1;
 constexpr UINT kKeyFirst = 0x0100;  // WM_KEYDOWN
 constexpr UINT kKeyLast = 0x0109;
 
+struct ThreadStart {
+  CVideoWindow* window;
+  HANDLE created;
+};
+
 }  // namespace
 
 CVideoWindow::CVideoWindow(std::function<void(HWND, HDC)> paint) : m_paint(std::move(paint)) {
-  HANDLE created = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  m_thread = std::thread(&CVideoWindow::Serve, this, created);
-  WaitForSingleObject(created, INFINITE);
-  CloseHandle(created);
+  ThreadStart start{this, CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  m_thread = CreateThread(nullptr, 0, &CVideoWindow::ThreadEntry, &start, 0, &m_threadId);
+  if (m_thread != nullptr) WaitForSingleObject(start.created, INFINITE);
+  CloseHandle(start.created);
 }
 
+// Told through its thread: the window may be gone already, destroyed with
+// the parent it was given. Until the thread ends it may send to the parent
+// (the pointer over the picture asks it for the cursor), so this thread
+// serves what is sent to it while it waits.
 CVideoWindow::~CVideoWindow() {
-  if (m_window != nullptr) PostMessageW(m_window, kCloseWindow, 0, 0);
-  m_thread.join();
+  if (m_thread == nullptr) return;
+  PostThreadMessageW(m_threadId, kCloseWindow, 0, 0);
+  PelkoWaitServingSentMessages(1, &m_thread, INFINITE);
+  CloseHandle(m_thread);
+}
+
+DWORD WINAPI CVideoWindow::ThreadEntry(LPVOID start) {
+  const ThreadStart& s = *static_cast<ThreadStart*>(start);
+  s.window->Serve(s.created);
+  return 0;
 }
 
 void CVideoWindow::Serve(HANDLE created) {
@@ -41,7 +59,10 @@ void CVideoWindow::Serve(HANDLE created) {
   SetEvent(created);
   if (m_window == nullptr) return;
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  while (GetMessageW(&message, nullptr, 0, 0) > 0 && !(message.hwnd == nullptr && message.message == kCloseWindow))
+    DispatchMessageW(&message);
+  // The window never outlives this object, whose address it keeps.
+  if (IsWindow(m_window)) DestroyWindow(m_window);
 }
 
 LRESULT CALLBACK CVideoWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -69,10 +90,6 @@ LRESULT CALLBACK CVideoWindow::WindowProc(HWND window, UINT message, WPARAM wPar
     }
     case WM_CLOSE:
       ShowWindow(window, SW_HIDE);  // the renderer's window goes only with the renderer
-      return 0;
-    case kCloseWindow:
-      DestroyWindow(window);
-      PostQuitMessage(0);
       return 0;
     default:
       return DefWindowProcW(window, message, wParam, lParam);

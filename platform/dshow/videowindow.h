@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <functional>
-#include <thread>
 
 #include "base/base.h"
 #include "user/user.h"
@@ -24,10 +23,12 @@ class CVideoWindow {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static DWORD WINAPI ThreadEntry(LPVOID start);
   void Serve(HANDLE created);
 
   std::function<void(HWND, HDC)> m_paint;
   std::atomic<HWND> m_drain{nullptr};
   HWND m_window = nullptr;
-  std::thread m_thread;
+  HANDLE m_thread = nullptr;
+  DWORD m_threadId = 0;
 };

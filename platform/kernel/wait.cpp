@@ -1,5 +1,7 @@
 #include "kernel/wait.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -11,8 +13,26 @@
 #include "kernel/object.h"
 #include "kernel/sync.h"
 #include "kernel/thread_object.h"
+#include "kernel/thread_waits.h"
 
 namespace {
+
+thread_local int t_servingWaits = 0;
+
+// The waits for a thread's end that serve no messages, by waiting thread (dispatcher lock).
+std::unordered_map<DWORD, PelkoNonServingWait>& NonServingWaits() {
+  static auto& waits = *new std::unordered_map<DWORD, PelkoNonServingWait>();
+  return waits;
+}
+
+// The thread among the objects whose end a wait without time-out and without
+// serving messages waits for; 0 when none.
+DWORD AwaitedThread(std::span<const std::shared_ptr<PelkoWaitable>> objects, DWORD milliseconds) {
+  if (milliseconds != INFINITE || t_servingWaits > 0) return 0;
+  for (auto& object : objects)
+    if (object->Kind() == PelkoObjectKind::Thread) return static_cast<PelkoThreadObject&>(*object).id;
+  return 0;
+}
 
 void Unregister(std::span<const std::shared_ptr<PelkoWaitable>> objects, PelkoWaitBlock* block) {
   for (auto& object : objects) {
@@ -59,6 +79,7 @@ DWORD WaitForObjects(std::span<const std::shared_ptr<PelkoWaitable>> objects, bo
   block.pulsedBy = nullptr;
   block.waitAll = waitAll;
   bool registered = false;
+  bool notedNonServing = false;
   bool timedOut = false;
   DWORD result = WAIT_TIMEOUT;
   for (;;) {
@@ -78,6 +99,17 @@ DWORD WaitForObjects(std::span<const std::shared_ptr<PelkoWaitable>> objects, bo
       for (auto& object : objects) object->waiters.push_back(&block);
       registered = true;
       if (milliseconds != INFINITE) deadline = PelkoNow() + milliseconds;
+      if (const DWORD awaited = AwaitedThread(objects, milliseconds); awaited != 0) {
+        PelkoNonServingWait& noted = NonServingWaits()[threadId];
+        noted.awaited = awaited;
+        pthread_getname_np(pthread_self(), noted.waiterName, sizeof noted.waiterName);
+        notedNonServing = true;
+        // A send from that thread already waiting for its answer looks again.
+        lock.unlock();
+        PelkoWakeThread(awaited);
+        lock.lock();
+        continue;
+      }
     }
     if (milliseconds == INFINITE) {
       block.wake.wait(lock);
@@ -86,6 +118,7 @@ DWORD WaitForObjects(std::span<const std::shared_ptr<PelkoWaitable>> objects, bo
     }
   }
   if (registered) Unregister(objects, &block);
+  if (notedNonServing) NonServingWaits().erase(threadId);
   return result;
 }
 
@@ -160,6 +193,17 @@ extern "C" DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE* handle
       }
   return WaitForObjects(std::span(objects.data(), count), waitAll != FALSE, milliseconds);
 }
+
+PelkoNonServingWait PelkoFindNonServingWait(DWORD waiter) {
+  std::lock_guard<std::mutex> lock(PelkoDispatcherLock());
+  auto& waits = NonServingWaits();
+  const auto it = waits.find(waiter);
+  return it != waits.end() ? it->second : PelkoNonServingWait{};
+}
+
+PelkoServingWaitScope::PelkoServingWaitScope() { ++t_servingWaits; }
+
+PelkoServingWaitScope::~PelkoServingWaitScope() { --t_servingWaits; }
 
 HANDLE PelkoThreadWakeEvent() {
   PelkoThreadState& state = PelkoCurrentThread();

@@ -1,15 +1,21 @@
 // Per-thread message queues: posting, sending across threads, and the
 // retrieval order of GetMessage/PeekMessage (sent messages are handled first,
 // then posted messages, WM_QUIT, WM_PAINT and due timers).
+#include <pthread.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "base/errors.h"
 #include "kernel/clock.h"
 #include "kernel/sync.h"
+#include "kernel/thread_waits.h"
 #include "kernel/threads.h"
 #include "kernel/wait.h"
 #include "user/input_queue.h"
 #include "user/remote_messages.h"
+#include "user/serving_wait.h"
 #include "user/non_client.h"
 #include "user/user_state.h"
 #include "user/usererrors.h"
@@ -213,6 +219,23 @@ std::vector<HWND> LocalTopLevelWindows() {
   return out;
 }
 
+// A send without time-out to a thread that waits for the sender's end without
+// serving sent messages is never answered: both threads would wait for good.
+// It ends the program with both threads named, so that such a wait shows in
+// the tests rather than as a frozen player.
+void CatchSendToNonServingWaiter(DWORD target, UINT message) {
+  const PelkoNonServingWait wait = PelkoFindNonServingWait(target);
+  if (wait.awaited != GetCurrentThreadId()) return;
+  char sender[16] = {};
+  pthread_getname_np(pthread_self(), sender, sizeof sender);
+  fprintf(stderr,
+          "pelko: thread %u \"%s\" sends message 0x%04X to thread %u \"%s\", which waits for the sender's end "
+          "without serving the messages sent to it; neither would ever go on\n",
+          (unsigned)GetCurrentThreadId(), sender, message, (unsigned)target, wait.waiterName);
+  fflush(stderr);
+  abort();
+}
+
 // Sends to a window of this process; false on time-out or a vanished window.
 bool SendLocal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout, LRESULT& result,
                std::function<void(LRESULT)> onReply = nullptr) {
@@ -251,6 +274,9 @@ bool SendLocal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags
     // While it waits, the sender answers what others send to it, so that two
     // threads sending to each other do not lock up.
     if (!(flags & SMTO_BLOCK)) HandleIncomingSent();
+    // Looked at again on every wake: a thread that begins such a wait wakes
+    // the thread it waits for.
+    if (timeout == INFINITE) CatchSendToNonServingWaiter(target, message);
     {
       std::lock_guard<std::mutex> g(PelkoUserLock());
       if (sent->done) {
@@ -491,6 +517,23 @@ extern "C" DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* han
     if (r == WAIT_FAILED) return WAIT_FAILED;
     if (r < WAIT_OBJECT_0 + count || (r >= WAIT_ABANDONED_0 && r < WAIT_ABANDONED_0 + count)) return r;
     if (r == WAIT_TIMEOUT && Remaining(deadline) == 0) return WAIT_TIMEOUT;
+  }
+}
+
+DWORD PelkoWaitServingSentMessages(DWORD count, const HANDLE* handles, DWORD milliseconds) {
+  if (count == 0 || count >= MAXIMUM_WAIT_OBJECTS || handles == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  const uint64_t deadline = milliseconds == INFINITE ? UINT64_MAX : PelkoNow() + milliseconds;
+  std::vector<HANDLE> all(handles, handles + count);
+  all.push_back(PelkoThreadWakeEvent());
+  PelkoServingWaitScope serving;
+  for (;;) {
+    HandleIncomingSent();
+    // The wake event also rings for posted messages and input, which wait.
+    const DWORD r = WaitForMultipleObjects(count + 1, all.data(), FALSE, Remaining(deadline));
+    if (r != WAIT_OBJECT_0 + count) return r;
   }
 }
 

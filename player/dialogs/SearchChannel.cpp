@@ -5,6 +5,7 @@
 #include "RegionTables.h"
 #include "ScanStatus.h"
 #include "dialogs_scan_ids.h"
+#include "user/serving_wait.h"
 
 namespace {
 
@@ -235,14 +236,10 @@ void CSearchChannel::StopScanAndWait() {
   m_bStopping = FALSE;
 }
 
-// The scan thread waits in SendMessage for this thread: while waiting, handle
-// what it sends and nothing else.
+// The scan thread may be waiting in SendMessage for this thread.
 void CSearchChannel::JoinScanThread() {
   if (!m_scanThread) return;
   HANDLE thread = m_scanThread.Get();
-  while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
-    MSG msg;
-    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-  }
+  PelkoWaitServingSentMessages(1, &thread, INFINITE);
   m_scanThread.Reset();
 }

@@ -24,6 +24,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -591,6 +592,48 @@ int LabelInk(HWND window, CWnd* label) {
   return ink;
 }
 
+// The user's pointer moving over the middle of the window, where the picture
+// lies, while the object lives: injected on the headless display, xdotool's
+// on the screen. The video window's thread then asks the main window for the
+// cursor on every move, also while playback ends. The pointer goes back where
+// it was, off the window.
+class MovingPointer {
+ public:
+  explicit MovingPointer(HWND window) {
+    GetCursorPos(&m_was);
+    m_thread = std::thread([this, window] { Move(window); });
+  }
+  ~MovingPointer() {
+    m_stop = true;
+    m_thread.join();
+#ifdef E2E_ON_SCREEN
+    RunTool({"xdotool", "mousemove", std::to_string(m_was.x), std::to_string(m_was.y)});
+#else
+    PelkoInjectMouseMove(m_was.x, m_was.y);
+#endif
+  }
+
+ private:
+  void Move(HWND window) {
+    for (int i = 0; !m_stop; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      RECT at{};
+      if (!GetWindowRect(window, &at) || at.right - at.left < 8 || at.bottom - at.top < 8) continue;
+      const int x = at.left + (at.right - at.left) / 4 + (i * 7) % ((at.right - at.left) / 2);
+      const int y = at.top + (at.bottom - at.top) / 4 + (i * 5) % ((at.bottom - at.top) / 2);
+#ifdef E2E_ON_SCREEN
+      RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+#else
+      PelkoInjectMouseMove(x, y);
+#endif
+    }
+  }
+
+  POINT m_was{};
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
 // The user's hands and eyes: keys injected on the headless display or typed
 // by xdotool into the SDL window; each step's window picture kept, and on the
 // screen the X screen held against the window's framebuffer.
@@ -760,8 +803,12 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
 
   // The station's key: its picture in the window and its name in the title.
   DrawnFrames frames(kMessageRows);
-  m_user.Press(hwnd, '1' + index, {VK_LCONTROL});
-  ASSERT_TRUE(PumpUntil([&] { return window->Player() != nullptr && frames.Count() >= 30; })) << "two seconds of pictures";
+  {
+    const MovingPointer pointer(hwnd);
+    m_user.Press(hwnd, '1' + index, {VK_LCONTROL});
+    ASSERT_TRUE(PumpUntil([&] { return window->Player() != nullptr && frames.Count() >= 30; }))
+        << "two seconds of pictures";
+  }
   WCHAR title[128] = {};
   GetWindowTextW(hwnd, title, 128);
   EXPECT_EQ(std::u16string(title), std::u16string(station) + u" - Pelko");
@@ -940,8 +987,11 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
 
   // F4 closes the channel; Ctrl+O opens the recording in the file dialog and
   // it plays to its end, where the view stops.
-  m_user.Press(hwnd, VK_F4);
-  EXPECT_TRUE(PumpUntil([&] { return window->Player() == nullptr; }, 10000));
+  {
+    const MovingPointer pointer(hwnd);
+    m_user.Press(hwnd, VK_F4);
+    EXPECT_TRUE(PumpUntil([&] { return window->Player() == nullptr; }, 10000));
+  }
   m_user.Step(window, "closed");
   std::vector<PelkoOpenFileRecord> asked;
   PelkoSetOpenFilePolicy([&](const PelkoOpenFileRecord& dialog) {
@@ -997,8 +1047,11 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   PumpFor(100);
   RECT frame{};
   GetWindowRect(hwnd, &frame);
-  m_user.Press(hwnd, 'X', {VK_LMENU});
-  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }, 10000));
+  {
+    const MovingPointer pointer(hwnd);
+    m_user.Press(hwnd, 'X', {VK_LMENU});
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }, 10000));
+  }
   Stop();
 
   // The record manager leaves a reservation due in a few seconds on the

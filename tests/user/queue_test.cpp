@@ -1,10 +1,13 @@
 // Thread queues: posting, sending across threads, retrieval order and waits.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <thread>
 
 #include "kernel/clock.h"
+#include "kernel/thread_waits.h"
 #include "test_window.h"
 
 namespace {
@@ -163,6 +166,45 @@ TEST(Queue, MsgWaitForMultipleObjects) {
   std::thread([&] { SetEvent(event); }).join();
   EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
   CloseHandle(event);
+}
+
+// A thread that waits for another's end without serving sent messages, while
+// that thread sends to it, would freeze both for good: the layer names both
+// threads and ends the program, whichever of the send and the wait comes first.
+TEST(QueueDeathTest, ASendToAThreadWaitingWithoutServingForTheSenderIsReported) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Row {
+    int line;
+    bool sendFirst;
+  };
+  const Row rows[] = {{__LINE__, true}, {__LINE__, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_DEATH(
+        {
+          static HWND window;
+          static DWORD waiter;
+          static bool sendFirst;
+          window = MakeTestWindow();
+          waiter = GetCurrentThreadId();
+          sendFirst = row.sendFirst;
+          const HANDLE sender = CreateThread(
+              nullptr, 0,
+              [](LPVOID) -> DWORD {
+                pthread_setname_np(pthread_self(), "sender");
+                if (!sendFirst)
+                  while (PelkoFindNonServingWait(waiter).awaited != GetCurrentThreadId()) Sleep(1);
+                SendMessageW(window, WM_USER + 1, 1, 2);
+                return 0;
+              },
+              nullptr, 0, nullptr);
+          if (sendFirst)
+            while (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) == 0) Sleep(1);
+          WaitForSingleObject(sender, INFINITE);
+        },
+        "thread [0-9]+ \"sender\" sends message 0x0401 to thread [0-9]+ \".*\", which waits for the "
+        "sender's end without serving the messages sent to it");
+  }
 }
 
 }  // namespace
