@@ -185,9 +185,10 @@ class PictureClock {
 // Time-shifted playback held against the broadcast's own picture counter,
 // from the picture held at the pause on. Each picture is the one after the
 // picture before, or that one again; pictures between are missing unless
-// the renderer may have dropped them as late: it drops a picture that comes
-// more than 100 ms after its time, and the one drawn next came after them
-// (their times follow the time of the picture before them).
+// the renderer may have dropped them as late (a loaded machine): it drops a
+// picture that comes more than 100 ms after its time, and they came before
+// the picture after them was drawn. After a paused picture they can only
+// have been due once the pause was over.
 // The air moves on one picture every 1/15 s, so a picture due u pictures
 // after the held one is as far behind the air as its due time less u / 15 s,
 // give or take the constant of the broadcast's start.
@@ -206,7 +207,7 @@ ShiftedPlayback FollowShiftedPlayback(const PictureClock& pictures, const std::v
   ShiftedPlayback playback;
   if (heldAt >= drawn.size()) return playback;
   int last = pictures.IndexOf(drawn[heldAt].hash);
-  int64_t lastDueNs = -1;  // of the last picture drawn
+  int64_t lastDueNs = -1, lastDrawnNs = drawn[heldAt].drawnNs;  // of the last picture drawn
   for (size_t k = heldAt + 1; k < drawn.size(); ++k) {
     const DrawnFrames::Picture& picture = drawn[k];
     const int index = pictures.IndexOf(picture.hash);
@@ -216,12 +217,15 @@ ShiftedPlayback FollowShiftedPlayback(const PictureClock& pictures, const std::v
       continue;
     }
     const int ahead = pictures.Ahead(last, index);
-    const bool mayHaveDropped = lastDueNs >= 0 && picture.drawnNs >= lastDueNs + kPictureNs + kDropLateNs;
+    const int64_t firstMissingDueNs = picture.dueNs - int64_t(ahead - 1) * kPictureNs;
+    const bool mayHaveDropped = picture.dueNs >= 0 && picture.drawnNs >= picture.dueNs - kPictureNs + kDropLateNs &&
+                                (lastDueNs >= 0 || firstMissingDueNs >= lastDrawnNs);
     if (ahead > 1 && !mayHaveDropped && playback.wrong.size() < 300)
       playback.wrong += " [" + std::to_string(last) + " then " + std::to_string(index) + "]";
     playback.played += ahead;
     last = index;
     lastDueNs = picture.dueNs;
+    lastDrawnNs = picture.drawnNs;
     if (picture.dueNs < 0) continue;
     const int64_t delay = picture.dueNs - int64_t(playback.played) * kPictureNs;
     if (playback.timed++ == 0) playback.firstDelayNs = playback.leastDelayNs = playback.mostDelayNs = delay;

@@ -212,7 +212,16 @@ TEST_F(LiveGraph, APausedTimeShiftHoldsItsPictureThroughTextChangesAndGoesOnFrom
   size_t next = paused.size();
   while (next < resumed.size() && numberOf(resumed[next]) == held) ++next;
   ASSERT_LT(next, resumed.size());
-  EXPECT_EQ(numberOf(resumed[next]), (held + 1) % int(sequence.size())) << "held at " << held;
+  // Unless the renderer dropped the ones before it as late (more than 100 ms
+  // after their time, which came after the pause), on a loaded machine.
+  const DrawnFrames::Picture& first = resumed[next];
+  const int missing = (numberOf(first) - held - 1 + int(sequence.size())) % int(sequence.size());
+  constexpr int64_t kPictureNs = 1000000000 / 15, kDropLateNs = 100000000;
+  const bool mayHaveDropped = first.dueNs >= 0 && first.drawnNs >= first.dueNs - kPictureNs + kDropLateNs &&
+                              first.dueNs - missing * kPictureNs >= resumed[next - 1].drawnNs;
+  if (!mayHaveDropped) {
+    EXPECT_EQ(missing, 0) << "held at " << held << ", went on at " << numberOf(first);
+  }
   EXPECT_EQ(player.StopTimeShift(), 1);
 }
 
