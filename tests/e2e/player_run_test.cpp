@@ -4,7 +4,8 @@
 // Ctrl+M shows its captions when the broadcast says, and its tone sounds;
 // Ctrl+R, ten seconds and Ctrl+E leave a recording ffprobe reads, its header
 // naming station and programme; time-shift holds the picture and Space goes
-// on from it; Ctrl+S a snapshot; F4 closes the channel and Ctrl+O plays the
+// on from it, a minute of the broadcast picture by picture at its pace;
+// Ctrl+S a snapshot; F4 closes the channel and Ctrl+O plays the
 // recording to its end, its name on the control bar; Alt+X closes the
 // player; a second start comes back with the channels, the last channel, the
 // volume, the captions, the channel pane, the play list and the window's
