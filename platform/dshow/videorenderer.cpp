@@ -238,6 +238,9 @@ HRESULT CVideoRenderer::Schedule(std::unique_lock<std::mutex>& lock) {
     if (m_stepRemaining > 0) {
       if (m_waitingDrawn) break;  // shown before the step: let the next one come
       DrawWaiting(lock);
+      // A run, pause or cancel while the frame was drawn ended the step; the
+      // count taken down past it would step through every later frame.
+      if (m_stepRemaining == 0) continue;
       if (--m_stepRemaining > 0) break;
       m_cued = true;
       REFERENCE_TIME at = m_waiting.start;

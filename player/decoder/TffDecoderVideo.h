@@ -122,9 +122,12 @@ class TffDecoderVideo : public CVideoTransformFilter,
   void refreshMixer();
   // Runs the filter chain's grab on the picture on show (the caller holds the stream lock).
   void grabAtOnce();
+  // Transform's work; a repaint shows the last picture delivered instead of decoding `in`.
+  HRESULT transformSample(IMediaSample* in, IMediaSample* out, bool repaint);
+  // Delivers a repaint ahead of `sample`; S_OK also when there was nothing to show again.
+  HRESULT deliverRepaint(IMediaSample* sample);
   // Writes the picture (with the overlay unless it was grabbed) into the output sample.
   HRESULT deliverPicture(IMediaSample* out, BYTE* buffer, size_t bufferLength, Tpicture& picture, bool grabbing);
-  void paceOutput(IMediaSample* out);
 
   std::unique_ptr<TglobalSettingsVideo> m_settingsOwned;
   std::unique_ptr<TpresetsVideo> m_presetsOwned;
@@ -159,8 +162,11 @@ class TffDecoderVideo : public CVideoTransformFilter,
   int m_osdAliasing = 1;
   Tpicture m_currentPicture;
   Tpicture m_previousPicture;
-  // The decoded picture behind the last output of the segment: what a repaint shows again.
+  // The decoded picture behind the last output of the segment, and its
+  // sample's times: what a repaint shows again.
   Tpicture m_deliveredPicture;
+  REFERENCE_TIME m_deliveredStart = 0;
+  REFERENCE_TIME m_deliveredStop = 0;
   PictureAdjustCoeffs m_adjust = PictureAdjustCoeffs::neutral();
   CCaptionParser m_captionParser;
   std::array<std::unique_ptr<CCritSec>, QUARN_LOCK_COUNT> m_locks;

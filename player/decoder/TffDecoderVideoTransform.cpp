@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kPacedLead = 10000000;  // one second
 constexpr REFERENCE_TIME kTransformFrameTime = 667334;
 
 // Bytes of a picture of the colour space at that stride and height.
@@ -76,6 +75,15 @@ HRESULT TffDecoderVideo::Receive(IMediaSample* sample) {
     if (SUCCEEDED(hr)) hr = StartStreaming();
     if (FAILED(hr)) return hr;
   }
+  // A repaint shows the last picture delivered again, with the text as it is
+  // now, in an output sample of its own ahead of this one, which is decoded
+  // and delivered after it as ever: a paused picture stays the one held, and
+  // none is lost to the repaint. (The output has one buffer: the repaint's
+  // goes back before this sample's is taken.)
+  while (m_repaintLast.exchange(false)) {
+    const HRESULT repainted = deliverRepaint(sample);
+    if (FAILED(repainted)) return repainted;
+  }
   IMediaSample* out = nullptr;
   HRESULT hr = InitializeOutputSample(sample, &out);
   if (FAILED(hr)) return hr;
@@ -92,8 +100,11 @@ HRESULT TffDecoderVideo::Receive(IMediaSample* sample) {
     }
   }
   hr = Transform(sample, out);
+  // A picture keeps its own time. Moved earlier by a share of how far ahead
+  // of it it was decoded, pictures decoded well ahead (a file, time-shift
+  // played back) ran before their sound, and faster than the broadcast
+  // until the share settled.
   if (hr == S_OK) {
-    paceOutput(out);
     hr = m_pOutput->Deliver(out);
     m_bSampleSkipped = FALSE;
   } else if (hr == S_FALSE) {
@@ -108,18 +119,14 @@ HRESULT TffDecoderVideo::Receive(IMediaSample* sample) {
   return hr;
 }
 
-// A picture due within the next second goes out at three quarters of its
-// lead earlier, with a stop just after its start.
-void TffDecoderVideo::paceOutput(IMediaSample* out) {
-  CRefTime now;
-  if (StreamTime(now) != S_OK) return;
-  REFERENCE_TIME start = 0, stop = 0;
-  if (FAILED(out->GetTime(&start, &stop))) return;
-  const REFERENCE_TIME lead = start - REFERENCE_TIME(now);
-  if (lead < 0 || lead >= kPacedLead) return;
-  start = REFERENCE_TIME(double(start) - 0.75 * double(lead));
-  stop = start + 1;
-  out->SetTime(&start, &stop);
+HRESULT TffDecoderVideo::deliverRepaint(IMediaSample* sample) {
+  IMediaSample* out = nullptr;
+  HRESULT hr = InitializeOutputSample(sample, &out);
+  if (FAILED(hr)) return hr;
+  hr = transformSample(sample, out, true);
+  hr = hr == S_OK ? m_pOutput->Deliver(out) : S_OK;
+  out->Release();
+  return hr;
 }
 
 HRESULT TffDecoderVideo::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
@@ -134,8 +141,12 @@ HRESULT TffDecoderVideo::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, d
   return CVideoTransformFilter::NewSegment(start, stop, rate);
 }
 
-HRESULT TffDecoderVideo::Transform(IMediaSample* in, IMediaSample* out) {
+HRESULT TffDecoderVideo::Transform(IMediaSample* in, IMediaSample* out) { return transformSample(in, out, false); }
+
+HRESULT TffDecoderVideo::transformSample(IMediaSample* in, IMediaSample* out, bool repaint) {
   std::lock_guard<std::recursive_mutex> guard(m_streamLock);
+  // Nothing delivered in this segment: nothing to show again.
+  if (repaint && !m_deliveredPicture.data[0]) return S_FALSE;
   if (m_firstTransform) {
     m_firstTransform = false;
     m_framePreset = std::make_unique<TvideoPreset>();
@@ -150,8 +161,9 @@ HRESULT TffDecoderVideo::Transform(IMediaSample* in, IMediaSample* out) {
   }
   if (m_outputSizeUnsupported) return S_FALSE;
 
-  REFERENCE_TIME start = 0, stop = 0;
-  const HRESULT timeResult = in->GetTime(&start, &stop);
+  REFERENCE_TIME start = m_deliveredStart, stop = m_deliveredStop;
+  // A repaint carries the times of the picture it shows again.
+  const HRESULT timeResult = repaint ? S_OK : in->GetTime(&start, &stop);
   m_avgFrameTime = kTransformFrameTime;
   if (SUCCEEDED(timeResult)) out->SetTime(&start, &stop);
   m_sampleStart = start;
@@ -167,21 +179,18 @@ HRESULT TffDecoderVideo::Transform(IMediaSample* in, IMediaSample* out) {
     if (!m_source) return E_FAIL;
   }
   bool gotPicture = false;
-  // A repaint shows the last picture delivered again, with the text as it is
-  // now. The sample is decoded all the same: the pictures after it refer to it.
-  const bool repaint = m_repaintLast.exchange(false) && m_deliveredPicture.data[0];
-  int used = 0;
-  const Tpicture* last =
-      m_source->decode(m_current, data, length, &used, &gotPicture, in) == 0 ? m_source->lastPicture() : nullptr;
-  if (last && last->stride[0] >= 1 && last->stride[0] <= 3 * ptrdiff_t(last->rectFull.dx) * last->bytesPerPixel &&
-      used == length) {
+  if (!repaint) {
+    int used = 0;
+    const Tpicture* last =
+        m_source->decode(m_current, data, length, &used, &gotPicture, in) == 0 ? m_source->lastPicture() : nullptr;
+    if (!last || last->stride[0] < 1 || last->stride[0] > 3 * ptrdiff_t(last->rectFull.dx) * last->bytesPerPixel ||
+        used != length)
+      return S_FALSE;
     m_currentPicture = *last;
     if (gotPicture) {
       if (m_interlaceFlags) m_currentPicture.fieldType = m_interlaceFlags;
       ++m_decodedCount;
     }
-  } else if (!repaint) {
-    return S_FALSE;
   }
   const Tpicture shown = repaint ? m_deliveredPicture : m_currentPicture;
   Tpicture picture = shown;
@@ -198,7 +207,7 @@ HRESULT TffDecoderVideo::Transform(IMediaSample* in, IMediaSample* out) {
                                                                      m_outputHeight))));
     return S_OK;
   };
-  if (length == 0) return deliverBlack();
+  if (length == 0 && !repaint) return deliverBlack();
   if (!gotPicture && !picture.data[0]) {
     if (m_noPicture) {
       m_noPicture = false;
@@ -244,7 +253,11 @@ HRESULT TffDecoderVideo::Transform(IMediaSample* in, IMediaSample* out) {
                m_globalSettings);
   if (grabbing) m_grabRequest = false;
   const HRESULT delivered = deliverPicture(out, buffer, bufferLength, picture, m_framePreset->grabNow != 0);
-  if (delivered == S_OK) m_deliveredPicture = shown;
+  if (delivered == S_OK && !repaint) {
+    m_deliveredPicture = shown;
+    m_deliveredStart = start;
+    m_deliveredStop = stop;
+  }
   return delivered;
 }
 

@@ -4,7 +4,8 @@
 // Ctrl+M shows its captions when the broadcast says, and its tone sounds;
 // Ctrl+R, ten seconds and Ctrl+E leave a recording ffprobe reads, its header
 // naming station and programme; time-shift holds the picture and Space goes
-// on from it; Ctrl+S a snapshot; F4 closes the channel and Ctrl+O plays the
+// on from it, a minute of the broadcast picture by picture at its pace;
+// Ctrl+S a snapshot; F4 closes the channel and Ctrl+O plays the
 // recording to its end, its name on the control bar; Alt+X closes the
 // player; a second start comes back with the channels, the last channel, the
 // volume, the captions, the channel pane, the play list and the window's
@@ -183,6 +184,59 @@ class PictureClock {
   int m_count;
   std::unordered_map<size_t, int> m_index;
 };
+
+// Time-shifted playback held against the broadcast's own picture counter,
+// from the picture held at the pause on. Each picture is the one after the
+// picture before, or that one again; pictures between are missing unless
+// the renderer may have dropped them as late (a loaded machine): it drops a
+// picture that comes more than 100 ms after its time, and they came before
+// the picture after them was drawn. After a paused picture they can only
+// have been due once the pause was over.
+// The air moves on one picture every 1/15 s, so a picture due u pictures
+// after the held one is as far behind the air as its due time less u / 15 s,
+// give or take the constant of the broadcast's start.
+struct ShiftedPlayback {
+  int played = 0;             // pictures from the held one to the last drawn
+  int timed = 0;              // pictures with a due time after the pause
+  int64_t firstDelayNs = 0;   // behind the air, the first picture due after the pause
+  int64_t leastDelayNs = 0, mostDelayNs = 0;
+  std::string wrong;          // pictures out of the broadcast's order
+};
+
+ShiftedPlayback FollowShiftedPlayback(const PictureClock& pictures, const std::vector<DrawnFrames::Picture>& drawn,
+                                      size_t heldAt) {
+  constexpr int64_t kPictureNs = 1000000000LL / kPicturesPerSecond;
+  constexpr int64_t kDropLateNs = 100000000;
+  ShiftedPlayback playback;
+  if (heldAt >= drawn.size()) return playback;
+  int last = pictures.IndexOf(drawn[heldAt].hash);
+  int64_t lastDueNs = -1, lastDrawnNs = drawn[heldAt].drawnNs;  // of the last picture drawn
+  for (size_t k = heldAt + 1; k < drawn.size(); ++k) {
+    const DrawnFrames::Picture& picture = drawn[k];
+    const int index = pictures.IndexOf(picture.hash);
+    if (index < 0 || last < 0) {
+      if (playback.wrong.size() < 300) playback.wrong += " [a picture the broadcast does not have]";
+      last = index < 0 ? last : index;
+      continue;
+    }
+    const int ahead = pictures.Ahead(last, index);
+    const int64_t firstMissingDueNs = picture.dueNs - int64_t(ahead - 1) * kPictureNs;
+    const bool mayHaveDropped = picture.dueNs >= 0 && picture.drawnNs >= picture.dueNs - kPictureNs + kDropLateNs &&
+                                (lastDueNs >= 0 || firstMissingDueNs >= lastDrawnNs);
+    if (ahead > 1 && !mayHaveDropped && playback.wrong.size() < 300)
+      playback.wrong += " [" + std::to_string(last) + " then " + std::to_string(index) + "]";
+    playback.played += ahead;
+    last = index;
+    lastDueNs = picture.dueNs;
+    lastDrawnNs = picture.drawnNs;
+    if (picture.dueNs < 0) continue;
+    const int64_t delay = picture.dueNs - int64_t(playback.played) * kPictureNs;
+    if (playback.timed++ == 0) playback.firstDelayNs = playback.leastDelayNs = playback.mostDelayNs = delay;
+    playback.leastDelayNs = std::min(playback.leastDelayNs, delay);
+    playback.mostDelayNs = std::max(playback.mostDelayNs, delay);
+  }
+  return playback;
+}
 
 // The title of the programme on air now. The simulated tuner repeats the
 // programmes the broadcast's EIT carries (its present and following ones)
@@ -919,30 +973,50 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
       << "the station's tone";
 
   // Time-shift holds the picture; five seconds later Space goes on from the
-  // held picture, not from the air; time-shift off is the air again.
+  // held picture, not from the air, and a minute of the broadcast plays at
+  // its pace, every picture in turn, as far behind the air as the pause
+  // left it; time-shift off is the air again.
   SendMessageW(hwnd, WM_COMMAND, ID_TIMESHIFT, 0);
   ASSERT_TRUE(PumpUntil([&] { return window->Player()->IsTimeShifting() == 1; }, 10000)) << "time-shift";
   const uint64_t pausedAt = PelkoNow();
   EXPECT_EQ(window->Player()->State(), kPlayerPaused);
   PumpFor(300);
-  const size_t heldCount = frames.Hashes().size();
-  const int held = pictures.IndexOf(frames.Hashes().back());
+  const size_t heldAt = frames.Pictures().size() - 1;
+  const int held = pictures.IndexOf(frames.Pictures()[heldAt].hash);
   ASSERT_GE(held, 0);
   {
     FastClock fast(2.0);
     PumpFor(2500);
   }
   m_user.Step(window, "timeshift_paused");
-  for (size_t i = heldCount; i < frames.Hashes().size(); ++i)
-    EXPECT_LE(pictures.Ahead(held, pictures.IndexOf(frames.Hashes()[i])), 1) << "the picture held while paused";
-  const size_t beforeResume = frames.Hashes().size();
+  const std::vector<DrawnFrames::Picture> whilePaused = frames.Pictures();
+  for (size_t i = heldAt + 1; i < whilePaused.size(); ++i)
+    EXPECT_EQ(pictures.IndexOf(whilePaused[i].hash), held) << "the picture held while paused";
   // Five seconds, and on a loaded machine the step's screenshot on top.
   const uint64_t heldMs = PelkoNow() - pausedAt;
-  m_user.Press(hwnd, VK_SPACE);
-  ASSERT_TRUE(PumpUntil([&] { return frames.Hashes().size() >= beforeResume + 10; })) << "pictures after Space";
-  const int resumed = pictures.IndexOf(frames.Hashes()[beforeResume]);
-  EXPECT_LE(pictures.Ahead(held, resumed), kPicturesPerSecond) << "held at " << held << ", resumed at " << resumed;
+  constexpr int kShiftedPictures = 60 * kPicturesPerSecond;
+  ShiftedPlayback shifted;
+  {
+    // Faster before Space: a wait begun on the slower clock would end late.
+    FastClock fast(4.0);
+    m_user.Press(hwnd, VK_SPACE);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          shifted = FollowShiftedPlayback(pictures, frames.Pictures(), heldAt);
+          return shifted.played >= kShiftedPictures;
+        },
+        120000))
+        << "a minute of the broadcast after Space: " << shifted.played << " pictures";
+  }
   EXPECT_EQ(window->Player()->State(), kPlayerRunning);
+  EXPECT_TRUE(shifted.wrong.empty()) << "held at " << held << ", pictures missing or out of order:" << shifted.wrong;
+  EXPECT_GT(shifted.timed, kShiftedPictures / 2) << "pictures due at a time";
+  constexpr int64_t kTwoPicturesNs = 2 * 1000000000LL / kPicturesPerSecond;
+  EXPECT_LE(shifted.mostDelayNs - shifted.firstDelayNs, kTwoPicturesNs)
+      << "fell behind the air by " << (shifted.mostDelayNs - shifted.firstDelayNs) / 1000000 << " ms";
+  EXPECT_LE(shifted.firstDelayNs - shifted.leastDelayNs, kTwoPicturesNs)
+      << "caught up with the air by " << (shifted.firstDelayNs - shifted.leastDelayNs) / 1000000 << " ms in "
+      << shifted.played << " pictures";
   m_user.Step(window, "timeshift_resumed");
   // Off: the pictures jump ahead by the time held, to the air.
   const size_t beforeLive = frames.Hashes().size();

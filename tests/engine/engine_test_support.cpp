@@ -9,6 +9,7 @@
 #include "Darv_1Seg.h"
 #include "device/tuner_control.h"
 #include "dshow/renderhooks.h"
+#include "kernel/clock.h"
 
 CFakeGraph::CFakeGraph(IGraphBuilder* real) : m_real(real) {}
 
@@ -141,6 +142,11 @@ std::vector<size_t> DrawnFrames::Hashes() {
   return m_hashes;
 }
 
+std::vector<DrawnFrames::Picture> DrawnFrames::Pictures() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_pictures;
+}
+
 int64_t DrawnFrames::LastLateMs() {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_lastLateMs;
@@ -165,10 +171,17 @@ void DrawnFrames::OnFrame(const PelkoDrawnFrame& frame, void* context) {
   auto* self = static_cast<DrawnFrames*>(context);
   const bool hashed = frame.width == kHashedWidth && frame.height == kHashedHeight;
   const size_t hash = hashed ? HashRgb(frame.pixels, frame.stride, self->m_topRowsLeftOut) : 0;
+  // The reference clock stands apart from the layer's by an offset that a
+  // held clock moves: the due time is carried over by how late the drawing was.
+  const int64_t nowNs = PelkoNowNs();
+  const int64_t dueNs = frame.dueAt >= 0 ? nowNs - (frame.drawnAt - frame.dueAt) * 100 : -1;
   std::lock_guard<std::mutex> lock(self->m_lock);
   ++self->m_count;
   self->m_lastLateMs = frame.dueAt >= 0 && frame.drawnAt > frame.dueAt ? (frame.drawnAt - frame.dueAt) / 10000 : 0;
-  if (hashed) self->m_hashes.push_back(hash);
+  if (hashed) {
+    self->m_hashes.push_back(hash);
+    self->m_pictures.push_back({hash, nowNs, dueNs});
+  }
   self->m_changed.notify_all();
 }
 

@@ -142,11 +142,19 @@ constexpr double kStationToneHz = 440;  // the tone the generator gives its soun
 // an on-screen message drawn into the picture would tell pictures apart).
 class DrawnFrames {
  public:
+  // A hashed picture and, on the layer clock, when it reached the window and
+  // when it was due there (-1 when shown paused or untimed).
+  struct Picture {
+    size_t hash;
+    int64_t drawnNs;
+    int64_t dueNs;
+  };
   explicit DrawnFrames(int topRowsLeftOut = 0);
   ~DrawnFrames();
   bool WaitFor(int count, DWORD msTimeout);
   int Count();
   std::vector<size_t> Hashes();
+  std::vector<Picture> Pictures();
   // How late the last picture reached the window after it was due, in ms (0 untimed).
   int64_t LastLateMs();
 
@@ -158,6 +166,7 @@ class DrawnFrames {
   int m_count = 0;
   int64_t m_lastLateMs = 0;
   std::vector<size_t> m_hashes;
+  std::vector<Picture> m_pictures;
 };
 
 // The same hash of the converter's RGB32 of every picture ffmpeg decodes

@@ -3,6 +3,7 @@
 // the stop that lets the tuner go first, and the builds that fail.
 #include <functional>
 #include <new>
+#include <unordered_map>
 
 #include "CQzAmpFilter.h"
 #include "Darv_1Seg.h"
@@ -164,6 +165,64 @@ TEST_F(LiveGraph, AChannelPlaysThroughTheVideoRenderer) {
   EXPECT_EQ(player.IsRecording(), 0);
   EXPECT_EQ(player.StartTimeShift(u"x", 1), 0);
   EXPECT_EQ(player.m_state, kPlayerStopped) << "no pause without a source";
+}
+
+// A paused time-shift holds its picture while the text the decoder draws
+// into it changes (the time-shift sign blinks once a second, each change
+// repainted through a step), and running again goes on from the picture
+// after the held one: the repaints show the held picture again and take
+// none of the ring's.
+TEST_F(LiveGraph, APausedTimeShiftHoldsItsPictureThroughTextChangesAndGoesOnFromIt) {
+  constexpr int kTextRows = 32;  // where the decoder draws the text
+  const std::vector<size_t> sequence =
+      ConverterPictureSequence(std::string(SAMPLE_BROADCAST) + "/uhf27.ts", kTextRows);
+  ASSERT_FALSE(sequence.empty());
+  std::unordered_map<size_t, int> number;
+  for (size_t i = 0; i < sequence.size(); ++i) number.emplace(sequence[i], int(i));
+  auto numberOf = [&](const DrawnFrames::Picture& picture) {
+    const auto found = number.find(picture.hash);
+    return found == number.end() ? -1 : found->second;
+  };
+  TestDMBPlayer player;
+  ASSERT_EQ(BuildLive(player, 0), S_OK);
+  DrawnFrames frames(kTextRows);
+  ASSERT_EQ(player.Run(), 1);
+  ASSERT_TRUE(frames.WaitFor(15, kPatienceMs)) << "a second of live pictures";
+
+  const std::u16string ring = ScratchPath("Pelko.tmp");
+  ASSERT_EQ(player.StartTimeShift(ring.c_str(), 1), 1);
+  // The first text after the pause shows the picture the pause holds.
+  player.SetImageOSD(u"タイムシフト");
+  Sleep(300);
+  const size_t heldAt = frames.Pictures().size() - 1;
+  const int held = numberOf(frames.Pictures()[heldAt]);
+  ASSERT_GE(held, 0);
+  for (const char16_t* text : {u"", u"タイムシフト", u"", u"タイムシフト"}) {
+    Sleep(1000);
+    player.SetImageOSD(text);
+  }
+  Sleep(300);
+  const std::vector<DrawnFrames::Picture> paused = frames.Pictures();
+  EXPECT_GE(paused.size(), heldAt + 4) << "the text changes were drawn";
+  for (size_t i = heldAt + 1; i < paused.size(); ++i) EXPECT_EQ(numberOf(paused[i]), held) << "drawn while paused";
+
+  ASSERT_EQ(player.Run(), 1);
+  ASSERT_TRUE(frames.WaitFor(int(paused.size()) + 15, kPatienceMs)) << "running again from the ring";
+  const std::vector<DrawnFrames::Picture> resumed = frames.Pictures();
+  size_t next = paused.size();
+  while (next < resumed.size() && numberOf(resumed[next]) == held) ++next;
+  ASSERT_LT(next, resumed.size());
+  // Unless the renderer dropped the ones before it as late (more than 100 ms
+  // after their time, which came after the pause), on a loaded machine.
+  const DrawnFrames::Picture& first = resumed[next];
+  const int missing = (numberOf(first) - held - 1 + int(sequence.size())) % int(sequence.size());
+  constexpr int64_t kPictureNs = 1000000000 / 15, kDropLateNs = 100000000;
+  const bool mayHaveDropped = first.dueNs >= 0 && first.drawnNs >= first.dueNs - kPictureNs + kDropLateNs &&
+                              first.dueNs - missing * kPictureNs >= resumed[next - 1].drawnNs;
+  if (!mayHaveDropped) {
+    EXPECT_EQ(missing, 0) << "held at " << held << ", went on at " << numberOf(first);
+  }
+  EXPECT_EQ(player.StopTimeShift(), 1);
 }
 
 TEST_F(LiveGraph, BuildsThatFailTakeTheirFiltersOutUnlessSomethingCanStillPlay) {

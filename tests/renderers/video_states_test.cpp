@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "com/comptr.h"
@@ -202,6 +203,61 @@ TEST(VideoRendererStates, RunAfterStepGoesOnFromTheSteppedFrame) {
   // Run returned, and is not drawn before; how soon after is the load.
   EXPECT_LT(all[11].dueAt - runAt, 3 * kFrameTime);
   EXPECT_GE(all[11].drawnAt, all[11].dueAt);
+}
+
+namespace {
+
+// Records every frame drawn; while the frame `runAt` is being drawn, the
+// graph is run from another thread (as a user's Space runs it while a
+// repaint's step is still drawing), and the drawing goes on once it has.
+struct RunWhileDrawing {
+  static inline TestGraph* graph = nullptr;
+  static inline int runAt = -1;
+  static inline std::mutex lock;
+  static inline std::vector<DrawnRecord> frames;
+  static void Hook(const PelkoDrawnFrame& frame, void*) {
+    if (frame.pixels[0] == runAt) std::thread([] { graph->control->Run(); }).join();
+    std::lock_guard<std::mutex> guard(lock);
+    frames.push_back({frame.pixels[0], frame.sampleStart, frame.drawnAt, frame.dueAt});
+  }
+  static std::vector<DrawnRecord> All() {
+    std::lock_guard<std::mutex> guard(lock);
+    return frames;
+  }
+};
+
+}  // namespace
+
+// A run that comes while a stepped frame is drawn ends the step: the frames
+// after it are drawn at their times, not stepped through as fast as they come.
+TEST(VideoRendererStates, ARunWhileASteppedFrameIsDrawnEndsTheStep) {
+  VideoChain chain(12);
+  RunWhileDrawing::graph = &chain.g;
+  RunWhileDrawing::runAt = 1;
+  RunWhileDrawing::frames.clear();
+  PelkoSetDrawnFrameHook(&RunWhileDrawing::Hook, nullptr);
+  ASSERT_TRUE(SUCCEEDED(chain.g.control->Pause()));
+  HRESULT result = S_OK;
+  chain.State(5000, &result);
+  ASSERT_EQ(result, S_OK);
+  ASSERT_EQ(chain.step->Step(1, nullptr), S_OK);
+  // Until the last frame is drawn (a loaded machine's renderer may drop a late one).
+  const uint64_t deadline = PelkoNow() + 10000;
+  auto lastDrawn = [] {
+    const std::vector<DrawnRecord> all = RunWhileDrawing::All();
+    return !all.empty() && all.back().number == 11;
+  };
+  while (!lastDrawn() && PelkoNow() < deadline) Sleep(5);
+  PelkoSetDrawnFrameHook(nullptr, nullptr);
+  const std::vector<DrawnRecord> all = RunWhileDrawing::All();
+  ASSERT_TRUE(lastDrawn());
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_EQ(all[1].number, 1);
+  for (size_t i = 2; i < all.size(); ++i) {
+    EXPECT_GT(all[i].number, all[i - 1].number);
+    EXPECT_GE(all[i].dueAt, 0) << "frame " << all[i].number << " drawn at its time";
+    EXPECT_GE(all[i].drawnAt, all[i].dueAt) << "frame " << all[i].number;
+  }
 }
 
 namespace {

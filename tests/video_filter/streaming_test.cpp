@@ -1,5 +1,5 @@
 // The decoder while streaming: pictures into the output's colour space,
-// pacing, preroll, flushes for seeks, type changes on samples, damaged
+// their times, repaints, preroll, flushes for seeks, type changes on samples, damaged
 // samples, output sizes it cannot serve and samples with nothing to show.
 #include <gtest/gtest.h>
 
@@ -111,17 +111,19 @@ TEST(Streaming, EveryPictureInEveryOutputColourSpace) {
   }
 }
 
-TEST(Streaming, PicturesDueSoonGoOutEarlier) {
+// A picture goes out at its own time however far ahead of it it was
+// decoded: moved earlier by a share of that lead, pictures decoded ahead (a
+// file, time-shift) ran ahead of the sound and of the broadcast's pace.
+TEST(Streaming, PicturesGoOutAtTheirOwnTimes) {
   struct Case {
     int line;
     double leadSeconds;
-    bool paced;
   };
   const Case cases[] = {
-      {ROW, 0.4, true},
-      {ROW, 0.9, true},
-      {ROW, 1.2, false},
-      {ROW, -0.2, false},
+      {ROW, 0.4},
+      {ROW, 0.9},
+      {ROW, 1.2},
+      {ROW, -0.2},
   };
   Streaming s(Rgb32Type());
   ASSERT_EQ(s.Run(), S_OK);
@@ -129,25 +131,36 @@ TEST(Streaming, PicturesDueSoonGoOutEarlier) {
   for (const Case& c : cases) {
     CRefTime now;
     ASSERT_EQ(s.decoder->StreamTime(now), S_OK);
-    const REFERENCE_TIME lead = REFERENCE_TIME(c.leadSeconds * kSecond);
-    const REFERENCE_TIME start = REFERENCE_TIME(now) + lead;
+    const REFERENCE_TIME start = REFERENCE_TIME(now) + REFERENCE_TIME(c.leadSeconds * kSecond);
     s.sink->ClearRecord();
     ASSERT_EQ(s.SendUnit(unit++, start), S_OK);
-    CRefTime after;
-    ASSERT_EQ(s.decoder->StreamTime(after), S_OK);
-    const REFERENCE_TIME took = REFERENCE_TIME(after) - REFERENCE_TIME(now);
     const std::vector<RecordedSample> got = s.sink->Samples();
     ASSERT_EQ(got.size(), 1u) << "line " << c.line;
-    if (c.paced) {
-      // A quarter of the lead is left, plus at most three quarters of the time the sample took to get there.
-      const REFERENCE_TIME expected = REFERENCE_TIME(now) + lead / 4;
-      EXPECT_GE(got[0].start, expected) << "line " << c.line;
-      EXPECT_LE(got[0].start, expected + took * 3 / 4 + 1) << "line " << c.line;
-      EXPECT_EQ(got[0].stop, got[0].start + 1) << "line " << c.line;
-    } else {
-      EXPECT_EQ(got[0].start, start) << "line " << c.line;
-      EXPECT_EQ(got[0].stop, start + kFrame) << "line " << c.line;
-    }
+    EXPECT_EQ(got[0].start, start) << "line " << c.line;
+    EXPECT_EQ(got[0].stop, start + kFrame) << "line " << c.line;
+  }
+}
+
+// A repaint (the on-screen text changed while paused) shows the last picture
+// again, at its time, in a sample of its own ahead of the next one, which is
+// decoded and delivered as ever: each repaint asked for comes, and no
+// picture is lost to them.
+TEST(Streaming, ARepaintShowsTheLastPictureAgainAndLosesNone) {
+  Streaming s(Rgb32Type());
+  ASSERT_EQ(s.Run(), S_OK);
+  for (size_t i = 0; i < 2; ++i) ASSERT_EQ(s.SendUnit(i, REFERENCE_TIME(i) * kFrame), S_OK);
+  ASSERT_EQ(s.quarn->SetOsdText(u"", TRUE), S_OK);
+  ASSERT_EQ(s.SendUnit(2, 2 * kFrame), S_OK);
+  ASSERT_EQ(s.quarn->SetOsdText(u"", TRUE), S_OK);
+  ASSERT_EQ(s.quarn->SetOsdText(u"", TRUE), S_OK);  // asked twice before a picture came: one repaint
+  ASSERT_EQ(s.SendUnit(3, 3 * kFrame), S_OK);
+  const std::vector<RecordedSample> got = s.sink->Samples();
+  const std::vector<std::pair<size_t, REFERENCE_TIME>> expected = {
+      {0, 0}, {1, kFrame}, {1, kFrame}, {2, 2 * kFrame}, {2, 2 * kFrame}, {3, 3 * kFrame}};
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].bytes, ExpectedRgb32(Streaming::Pictures()[expected[i].first])) << "sample " << i;
+    EXPECT_EQ(got[i].start, expected[i].second) << "sample " << i;
   }
 }
 
