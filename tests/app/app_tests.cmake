@@ -38,6 +38,9 @@ function(pelko_app_test)
     list(APPEND _sources ${CMAKE_SOURCE_DIR}/tests/display/sdl_test_support.cpp
                          ${CMAKE_SOURCE_DIR}/tests/display/xvfb_session.cpp
                          ${CMAKE_SOURCE_DIR}/tests/display/screen_capture.cpp)
+    if(A_SHELL)
+      list(APPEND _sources ${_app}/screen_test_support.cpp)
+    endif()
     list(APPEND _libs PkgConfig::APP_TEST_X test_pictures)
     list(APPEND _includes ${CMAKE_SOURCE_DIR}/tests/display)
   endif()

@@ -16,57 +16,23 @@
 #include "SkinScrollStatic.h"
 #include "display/framebuffer.h"
 #include "screen_capture.h"
+#include "screen_test_support.h"
 #include "sdl_test_support.h"
 #include "shell_test_support.h"
 
 namespace {
 
-constexpr int kScreenWidth = 800, kScreenHeight = 600;  // the size sdl_test_support starts Xvfb with
+using screen_test::kScreenHeight;
+using screen_test::kScreenWidth;
+using screen_test::Xdotool;
+
 // The station name's colour and the programme title's (0x00RRGGBB).
 constexpr uint32_t kStationInk = 0xB7B7B7, kTitleInk = 0x9DCE51;
-
-std::string HomeFile(const std::string& name) { return std::string(std::getenv("HOME")) + "/" + name; }
-
-void Xdotool(const std::vector<std::string>& args) {
-  std::vector<std::string> command{"xdotool"};
-  command.insert(command.end(), args.begin(), args.end());
-  RunTool(command);
-}
 
 RECT ScreenRect(HWND window) {
   RECT at{};
   GetWindowRect(window, &at);
   return at;
-}
-
-// The screen once the main window's framebuffer is on it (but for the moving
-// picture), kept as <name>_screen.png.
-ScreenPicture ScreenOf(CMenuWnd* window, const std::string& name) {
-  const HWND hwnd = window->m_hWnd;
-  const RECT at = ScreenRect(hwnd), picture = window->VideoRect();
-  HRGN shape = CreateRectRgn(0, 0, 0, 0);
-  const bool shaped = GetWindowRgn(hwnd, shape) != ERROR;
-  ScreenPicture screen;
-  int wrong = 0;
-  const bool matched = shell_test::PumpUntil([&] {
-    ScreenPicture now = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
-    if (now.width != kScreenWidth) return false;
-    screen = std::move(now);
-    wrong = 0;
-    for (int y = 0; y < at.bottom - at.top; ++y)
-      for (int x = 0; x < at.right - at.left; ++x) {
-        const POINT p{x, y};
-        if ((shaped && !PtInRegion(shape, x, y)) || PtInRect(&picture, p)) continue;
-        DWORD argb = 0;
-        PelkoFramebufferPixel(hwnd, x, y, &argb);
-        wrong += screen.At(at.left + x, at.top + y) != (argb & 0xFFFFFF);
-      }
-    return wrong <= 60;  // the clock's digits may turn between the two reads
-  }, 8000);
-  DeleteObject(shape);
-  WritePng(HomeFile(name + "_screen.png"), screen);
-  EXPECT_TRUE(matched) << name << ": " << wrong << " pixels differ from the framebuffer";
-  return screen;
 }
 
 class ControlBarOnScreen : public testing::Test {
@@ -75,14 +41,7 @@ class ControlBarOnScreen : public testing::Test {
     if (shell_test::App().GetMainWndHandle() != nullptr) shell_test::ClosePlayer();
   }
   shell_test::RecordingMenuWnd* Start() {
-    // A region's channels are there from the start: no scan question waits
-    // on the screen. Before the first start the value goes to the registry itself.
-    HKEY general = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE, nullptr,
-                    &general, nullptr);
-    const DWORD region = 31;
-    RegSetValueExW(general, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&region), sizeof region);
-    RegCloseKey(general);
+    screen_test::GiveTheFirstStartARegion(31);
     auto* window = static_cast<shell_test::RecordingMenuWnd*>(shell_test::StartPlayer());
     if (window != nullptr) shell_test::KeepPlaylistInHome(window);
     return window;
@@ -111,7 +70,7 @@ bool KnobOnScreen(const ScreenPicture& screen, HWND slider, POINT& middle) {
 // screen; where the knob was taken.
 POINT DragKnob(CMenuWnd* window, HWND slider, int toX, const std::string& name) {
   POINT knob{};
-  EXPECT_TRUE(KnobOnScreen(ScreenOf(window, name), slider, knob)) << name << ": no knob on the screen";
+  EXPECT_TRUE(KnobOnScreen(screen_test::FrameOnScreen(window, name), slider, knob)) << name << ": no knob on the screen";
   const int y = knob.y;
   Xdotool({"mousemove", "--sync", std::to_string(knob.x), std::to_string(y), "mousedown", "1", "mousemove", "--sync",
            std::to_string((knob.x + toX) / 2), std::to_string(y), "mousemove", "--sync", std::to_string(toX),
@@ -139,7 +98,7 @@ TEST_F(ControlBarOnScreen, TheVolumeKnobIsDraggedUpFromZero) {
   const RECT after = ScreenRect(hwnd);
   EXPECT_TRUE(EqualRect(&frame, &after)) << "the press moved the window";
   POINT knob{};
-  EXPECT_TRUE(KnobOnScreen(ScreenOf(window, "volume_raised"), slider, knob));
+  EXPECT_TRUE(KnobOnScreen(screen_test::FrameOnScreen(window, "volume_raised"), slider, knob));
   EXPECT_GE(knob.x, atZero.x + 20) << "the knob is not drawn at the right";
 }
 
@@ -176,7 +135,7 @@ TEST_F(ControlBarOnScreen, TheCaptionButtonTellsOnFromOff) {
     Xdotool({"mousemove", "--sync", std::to_string((at.left + at.right) / 2), std::to_string((at.top + at.bottom) / 2),
              "click", "1"});
     ASSERT_TRUE(shell_test::PumpUntil([&] { return window->m_bShowCaption != before; }, 5000)) << "press " << press;
-    ScreenOf(window, window->m_bShowCaption ? "caption_button_on" : "caption_button_off");
+    screen_test::FrameOnScreen(window, window->m_bShowCaption ? "caption_button_on" : "caption_button_off");
     looks[window->m_bShowCaption ? 1 : 0] = ButtonPixels(hwnd, button);
   }
   ASSERT_EQ(looks[0].size(), looks[1].size());
@@ -227,7 +186,7 @@ TEST_F(ControlBarOnScreen, TheStationNameIsDrawnWholeInsideItsBox) {
   window->SetWindowPos(nullptr, 40, 40, 600, 400, SWP_NOZORDER);
   ASSERT_TRUE(shell_test::PumpUntil([&] { return window->StationTitleShown(); }, 5000)) << "no station name shown";
   window->SetStationTitleTexts(u"", u"");
-  const ScreenPicture ground = ScreenOf(window, "station_name_none");
+  const ScreenPicture ground = screen_test::FrameOnScreen(window, "station_name_none");
   const RECT box = ScreenRect(label->m_hWnd);
   ASSERT_TRUE(box.left >= 0 && box.top >= 8 && box.right <= kScreenWidth && box.bottom + 8 <= kScreenHeight);
   // The plate: the colour most of the box's ground has.
@@ -252,7 +211,7 @@ TEST_F(ControlBarOnScreen, TheStationNameIsDrawnWholeInsideItsBox) {
   for (const Row& row : rows) {
     SCOPED_TRACE("line " + std::to_string(row.line));
     window->SetStationTitleTexts(row.station, row.title);
-    const ScreenPicture screen = ScreenOf(window, "station_name_" + std::to_string(&row - rows));
+    const ScreenPicture screen = screen_test::FrameOnScreen(window, "station_name_" + std::to_string(&row - rows));
     for (const auto& [text, face, colour] : {std::tuple{row.station, font, kStationInk}, std::tuple{row.title, bold, kTitleInk}}) {
       int inside = 0, nearby = 0;
       for (int y = box.top - 8; y < box.bottom + 8; ++y)

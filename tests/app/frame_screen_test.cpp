@@ -17,15 +17,16 @@
 #include "display/framebuffer.h"
 #include "engine_test_support.h"
 #include "screen_capture.h"
+#include "screen_test_support.h"
 #include "sdl_test_support.h"
 #include "shell_test_support.h"
 
 namespace {
 
-constexpr int kScreenWidth = 800, kScreenHeight = 600;  // the size sdl_test_support starts Xvfb with
+using screen_test::HomeFile;
+using screen_test::kScreenHeight;
+using screen_test::kScreenWidth;
 constexpr int kPatienceMs = 20000;
-
-std::string HomeFile(const char* name) { return std::string(std::getenv("HOME")) + "/" + name; }
 
 class MainWindowOnScreen : public testing::Test {
  protected:
@@ -40,17 +41,7 @@ class MainWindowOnScreen : public testing::Test {
 
   // The player started on the sample station, its pictures coming; NULL when it did not start.
   CMenuWnd* StartOnTheStation(DrawnFrames& frames) {
-    // The region's channels are there from the start: no scan question on the
-    // screen waits for a person. The application has no profile key before it
-    // starts, so the value goes straight into the registry.
-    HKEY general = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
-                              nullptr, &general, nullptr),
-              ERROR_SUCCESS);
-    const DWORD region = 31;
-    EXPECT_EQ(RegSetValueExW(general, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&region), sizeof region),
-              ERROR_SUCCESS);
-    RegCloseKey(general);
+    screen_test::GiveTheFirstStartARegion(31);
     CMenuWnd* window = shell_test::StartPlayer();
     if (window == nullptr) return nullptr;
     shell_test::KeepPlaylistInHome(window);
@@ -149,7 +140,7 @@ std::string PictureFault(CMenuWnd* window, const VideoArea& before, const VideoA
   PelkoGetWindowRectInParent(renderer, &placed);
   char text[160];
   if (!EqualRect(&placed, &video)) {
-    std::snprintf(text, sizeof text, "the renderer's window is at %ld,%ld-%ld,%ld, the video area %ld,%ld-%ld,%ld",
+    std::snprintf(text, sizeof text, "the renderer's window is at %d,%d-%d,%d, the video area %d,%d-%d,%d",
                   placed.left, placed.top, placed.right, placed.bottom, video.left, video.top, video.right,
                   video.bottom);
     return text;

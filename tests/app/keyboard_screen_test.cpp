@@ -24,6 +24,7 @@
 #include "display/framebuffer.h"
 #include "engine_test_support.h"
 #include "screen_capture.h"
+#include "screen_test_support.h"
 #include "sdl_test_support.h"
 #include "shell_test_support.h"
 #ifdef TEST_WINDOW_MANAGER
@@ -32,55 +33,18 @@
 
 namespace {
 
-constexpr int kScreenWidth = 800, kScreenHeight = 600;  // the size sdl_test_support starts Xvfb with
+using screen_test::FrameOnScreen;
+using screen_test::HomeFile;
+using screen_test::kScreenHeight;
+using screen_test::kScreenWidth;
+using screen_test::Xdotool;
 constexpr int kPatienceMs = 20000;
 constexpr uint32_t kLitBar = 0x58D888;  // the skin's green
-
-std::string HomeFile(const std::string& name) { return std::string(std::getenv("HOME")) + "/" + name; }
-
-void Xdotool(const std::vector<std::string>& args) {
-  std::vector<std::string> command{"xdotool"};
-  command.insert(command.end(), args.begin(), args.end());
-  RunTool(command);
-}
 
 void PointAt(HWND control) {
   RECT at{};
   GetWindowRect(control, &at);
   Xdotool({"mousemove", "--sync", std::to_string((at.left + at.right) / 2), std::to_string((at.top + at.bottom) / 2)});
-}
-
-// The screen the user sees once the frame (outside the moving picture) shows
-// what the window's framebuffer holds; kept as <name>_screen.png.
-ScreenPicture FrameOnScreen(CMenuWnd* window, const std::string& name) {
-  const HWND hwnd = window->m_hWnd;
-  RECT at{};
-  GetWindowRect(hwnd, &at);
-  HRGN shape = CreateRectRgn(0, 0, 0, 0);
-  const bool shaped = GetWindowRgn(hwnd, shape) != ERROR;
-  const RECT picture = window->VideoRect();
-  ScreenPicture screen;
-  int wrong = 0;
-  const bool matched = shell_test::PumpUntil([&] {
-    ScreenPicture now = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
-    if (now.width != kScreenWidth) return false;
-    screen = std::move(now);
-    wrong = 0;
-    for (int y = 0; y < at.bottom - at.top; ++y)
-      for (int x = 0; x < at.right - at.left; ++x) {
-        const POINT p{x, y};
-        if ((shaped && !PtInRegion(shape, x, y)) || PtInRect(&picture, p)) continue;
-        DWORD argb = 0;
-        PelkoFramebufferPixel(hwnd, x, y, &argb);
-        // The clock's digits may turn between the two reads.
-        wrong += screen.At(at.left + x, at.top + y) != (argb & 0xFFFFFF);
-      }
-    return wrong <= 60;
-  }, 8000);
-  DeleteObject(shape);
-  WritePng(HomeFile(name + "_screen.png"), screen);
-  EXPECT_TRUE(matched) << name << ": " << wrong << " frame pixels differ from the framebuffer";
-  return screen;
 }
 
 // Dark pixels (text) on the screen within a control.
@@ -96,6 +60,7 @@ int InkOnScreen(const ScreenPicture& screen, HWND control) {
   return ink;
 }
 
+#ifdef TEST_WINDOW_MANAGER
 std::string Utf8Title(HWND window) {
   WCHAR title[256] = {};
   GetWindowTextW(window, title, 256);
@@ -125,6 +90,7 @@ HWND OtherForeground(HWND main) {
   HWND active = GetForegroundWindow();
   return active != nullptr && active != main && IsWindowVisible(active) ? active : nullptr;
 }
+#endif
 
 class PlayerKeyboardOnScreen : public testing::Test {
  protected:
@@ -132,8 +98,9 @@ class PlayerKeyboardOnScreen : public testing::Test {
   static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
   void SetUp() override {
 #ifdef TEST_WINDOW_MANAGER
-    if (!TestXvfb().Display().empty())
+    if (!TestXvfb().Display().empty()) {
       ASSERT_TRUE(TestWindowManagerReady()) << TEST_WINDOW_MANAGER << " does not run (its package?)";
+    }
 #endif
     LiveEnvironment::PlaySampleBroadcast();
   }
@@ -142,13 +109,7 @@ class PlayerKeyboardOnScreen : public testing::Test {
   }
 
   CMenuWnd* StartOnAStation() {
-    // The region's channels are there from the start: no scan question waits.
-    HKEY general = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE, nullptr,
-                    &general, nullptr);
-    const DWORD region = 31;
-    RegSetValueExW(general, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&region), sizeof region);
-    RegCloseKey(general);
+    screen_test::GiveTheFirstStartARegion(31);
     CMenuWnd* window = shell_test::StartPlayer();
     if (window == nullptr) return nullptr;
     shell_test::KeepPlaylistInHome(window);

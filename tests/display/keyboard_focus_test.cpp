@@ -35,7 +35,7 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     g_keys.push_back(wParam);
   }
   if (message == WM_MOUSEMOVE && g_tip != nullptr) {
-    MSG relayed{hwnd, message, wParam, lParam, GetMessageTime(), {}};
+    MSG relayed{hwnd, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
     GetCursorPos(&relayed.pt);
     SendMessageW(g_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
   }

@@ -190,7 +190,9 @@ TEST(VideoRendererTiming, DrawsEveryFrameAtItsTime) {
   ASSERT_LE(frames.size(), 25u);
   EXPECT_EQ(frames.front().number, 0);
   for (size_t i = 0; i < frames.size(); ++i) {
-    if (i > 0) EXPECT_GT(frames[i].number, frames[i - 1].number) << "frame " << i;
+    if (i > 0) {
+      EXPECT_GT(frames[i].number, frames[i - 1].number) << "frame " << i;
+    }
     // Never before its time (the first may be shown as the graph cues).
     if (frames[i].dueAt >= 0) {
       EXPECT_GE(frames[i].drawnAt, frames[i].dueAt) << "frame " << i;

@@ -129,9 +129,12 @@ TEST(RuntimeFolder, AFolderTooDeepForItsSocketsIsPassedOver) {
       EXPECT_NE(report.find(candidates[k] + " cannot be used (the message sockets' paths in it would be too long)"),
                 std::string::npos)
           << report;
-    if (row.chosen != kNone && row.chosen != kRuntime)
+    if (row.chosen != kNone && row.chosen != kRuntime) {
       EXPECT_NE(report.find("using " + candidates[row.chosen]), std::string::npos) << report;
-    if (row.chosen == kRuntime) EXPECT_EQ(report.find("cannot be used"), std::string::npos) << report;
+    }
+    if (row.chosen == kRuntime) {
+      EXPECT_EQ(report.find("cannot be used"), std::string::npos) << report;
+    }
   }
 }
 

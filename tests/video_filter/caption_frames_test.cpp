@@ -67,7 +67,9 @@ CaptionFrame DecodedWithCaptions(const std::vector<Sent>& statements) {
   for (const Sent& sent : statements) {
     EXPECT_EQ(graph.quarn->SetCaptionData(sent.units.data(), static_cast<int>(sent.units.size())), sent.answer);
     // Lines with nothing in them are never rendered, nor blended.
-    if (sent.draws) EXPECT_TRUE(WaitForCaption(graph));
+    if (sent.draws) {
+      EXPECT_TRUE(WaitForCaption(graph));
+    }
   }
   {
     CAutoLock guard(&graph.decoder->overlay()->lock());

@@ -1,0 +1,62 @@
+#include "screen_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "MenuWnd.h"
+#include "display/framebuffer.h"
+#include "sdl_test_support.h"
+#include "shell_test_support.h"
+
+namespace screen_test {
+
+std::string HomeFile(const std::string& name) { return std::string(std::getenv("HOME")) + "/" + name; }
+
+void Xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> command{"xdotool"};
+  command.insert(command.end(), args.begin(), args.end());
+  RunTool(command);
+}
+
+void GiveTheFirstStartARegion(DWORD region) {
+  HKEY general = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
+                            nullptr, &general, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(general, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&region), sizeof region),
+            ERROR_SUCCESS);
+  RegCloseKey(general);
+}
+
+ScreenPicture FrameOnScreen(CMenuWnd* window, const std::string& name) {
+  const HWND hwnd = window->m_hWnd;
+  RECT at{};
+  GetWindowRect(hwnd, &at);
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  const bool shaped = GetWindowRgn(hwnd, shape) != ERROR;
+  const RECT picture = window->VideoRect();
+  ScreenPicture screen;
+  int wrong = 0;
+  const bool matched = shell_test::PumpUntil([&] {
+    ScreenPicture now = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+    if (now.width != kScreenWidth) return false;
+    screen = std::move(now);
+    wrong = 0;
+    for (int y = 0; y < at.bottom - at.top; ++y)
+      for (int x = 0; x < at.right - at.left; ++x) {
+        const POINT p{x, y};
+        if ((shaped && !PtInRegion(shape, x, y)) || PtInRect(&picture, p)) continue;
+        DWORD argb = 0;
+        PelkoFramebufferPixel(hwnd, x, y, &argb);
+        wrong += screen.At(at.left + x, at.top + y) != (argb & 0xFFFFFF);
+      }
+    return wrong <= 60;  // the clock's digits may turn between the two reads
+  }, 8000);
+  DeleteObject(shape);
+  WritePng(HomeFile(name + "_screen.png"), screen);
+  EXPECT_TRUE(matched) << name << ": " << wrong << " frame pixels differ from the framebuffer";
+  return screen;
+}
+
+}  // namespace screen_test

@@ -1,0 +1,34 @@
+// What the main window's tests on a real X screen share: the screen's size,
+// xdotool for the pointer and keys, the region a first start finds, and the
+// screen held against the window's framebuffer.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "screen_capture.h"
+
+class CMenuWnd;
+
+namespace screen_test {
+
+constexpr int kScreenWidth = 800, kScreenHeight = 600;  // the size sdl_test_support starts Xvfb with
+
+// A file in the test's home, where screenshots are kept.
+std::string HomeFile(const std::string& name);
+
+void Xdotool(const std::vector<std::string>& args);
+
+// The region's channels there from the start, so that no scan question waits
+// on the screen for a person. The application has no profile key before it
+// starts, so the value goes straight into the registry.
+void GiveTheFirstStartARegion(DWORD region);
+
+// The screen once the frame (outside the moving picture) shows what the
+// window's framebuffer holds; kept as <name>_screen.png. A mismatch is
+// reported as a test failure.
+ScreenPicture FrameOnScreen(CMenuWnd* window, const std::string& name);
+
+}  // namespace screen_test
