@@ -194,7 +194,9 @@ class PictureClock {
 // have been due once the pause was over.
 // The air moves on one picture every 1/15 s, so a picture due u pictures
 // after the held one is as far behind the air as its due time less u / 15 s,
-// give or take the constant of the broadcast's start.
+// give or take the constant of the broadcast's start. That due time is the
+// graph's reference clock's: a machine too loaded to keep the sound fed holds
+// that clock, which delays the whole stream alike and is no fault of pace.
 struct ShiftedPlayback {
   int played = 0;             // pictures from the held one to the last drawn
   int timed = 0;              // pictures with a due time after the pause
@@ -230,7 +232,7 @@ ShiftedPlayback FollowShiftedPlayback(const PictureClock& pictures, const std::v
     lastDueNs = picture.dueNs;
     lastDrawnNs = picture.drawnNs;
     if (picture.dueNs < 0) continue;
-    const int64_t delay = picture.dueNs - int64_t(playback.played) * kPictureNs;
+    const int64_t delay = picture.clockDueNs - int64_t(playback.played) * kPictureNs;
     if (playback.timed++ == 0) playback.firstDelayNs = playback.leastDelayNs = playback.mostDelayNs = delay;
     playback.leastDelayNs = std::min(playback.leastDelayNs, delay);
     playback.mostDelayNs = std::max(playback.mostDelayNs, delay);

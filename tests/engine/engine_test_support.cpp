@@ -180,7 +180,7 @@ void DrawnFrames::OnFrame(const PelkoDrawnFrame& frame, void* context) {
   self->m_lastLateMs = frame.dueAt >= 0 && frame.drawnAt > frame.dueAt ? (frame.drawnAt - frame.dueAt) / 10000 : 0;
   if (hashed) {
     self->m_hashes.push_back(hash);
-    self->m_pictures.push_back({hash, nowNs, dueNs});
+    self->m_pictures.push_back({hash, nowNs, dueNs, frame.dueAt >= 0 ? frame.dueAt * 100 : -1});
   }
   self->m_changed.notify_all();
 }

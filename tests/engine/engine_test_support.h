@@ -143,11 +143,14 @@ constexpr double kStationToneHz = 440;  // the tone the generator gives its soun
 class DrawnFrames {
  public:
   // A hashed picture and, on the layer clock, when it reached the window and
-  // when it was due there (-1 when shown paused or untimed).
+  // when it was due there (-1 when shown paused or untimed); and when it was
+  // due on the graph's reference clock, which a clock held for the sound
+  // leaves behind the layer's.
   struct Picture {
     size_t hash;
     int64_t drawnNs;
     int64_t dueNs;
+    int64_t clockDueNs;
   };
   explicit DrawnFrames(int topRowsLeftOut = 0);
   ~DrawnFrames();
