@@ -274,6 +274,16 @@ TEST_F(PointerOverPicture, TheTunerPulledOutClosesThePlayer) {
   App().ExitInstance();
 }
 
+// Destroyed directly, as a session's end may do, the window takes its
+// control panel and the panel's controls with it (clean under LeakSanitizer).
+TEST_F(PointerOverPicture, DestroyWindowWhilePlayingEnds) {
+  CMenuWnd* window = StartWatching();
+  ASSERT_NE(window, nullptr);
+  const HWND hwnd = window->m_hWnd;
+  End("DestroyWindow", [&] { window->DestroyWindow(); }, [&] { return !IsWindow(hwnd); });
+  App().ExitInstance();
+}
+
 TEST_F(PointerOverPicture, WmCloseQuits) {
   CMenuWnd* window = StartWatching();
   ASSERT_NE(window, nullptr);
