@@ -39,9 +39,6 @@ PelkoWindow* Need(HWND hwnd) {
 
 // The windows to take down with `hwnd`, parents before children, owned popups first.
 void CollectForDestroy(HWND hwnd, std::vector<HWND>& order) {
-  for (auto& [h, w] : PelkoWindowsLocked())
-    if (w->owner == hwnd && !w->destroying && std::find(order.begin(), order.end(), h) == order.end())
-      CollectForDestroy(h, order);
   order.push_back(hwnd);
   if (PelkoWindow* w = PelkoFindWindowLocked(hwnd))
     for (HWND child : w->children) CollectForDestroy(child, order);
@@ -166,6 +163,30 @@ extern "C" BOOL WINAPI DestroyWindow(HWND hwnd) {
       return FALSE;
     }
     if (w->destroying) return TRUE;
+  }
+  // Owned windows go first, each whole, while their owner is still whole;
+  // another thread's are only let go, as that thread alone destroys them.
+  for (;;) {
+    HWND owned = nullptr;
+    {
+      std::lock_guard<std::mutex> g(PelkoUserLock());
+      for (auto& [h, o] : PelkoWindowsLocked()) {
+        if (o->owner != hwnd || o->destroying) continue;
+        if (o->threadId != GetCurrentThreadId()) {
+          o->owner = nullptr;
+          continue;
+        }
+        owned = h;
+        break;
+      }
+    }
+    if (owned == nullptr) break;
+    DestroyWindow(owned);
+  }
+  {
+    std::lock_guard<std::mutex> g(PelkoUserLock());
+    PelkoWindow* w = PelkoFindWindowLocked(hwnd);
+    if (w == nullptr || w->destroying) return TRUE;  // an owned window's WM_DESTROY took it
     topLevel = IsTopLevel(*w);
     CollectForDestroy(hwnd, order);
     for (HWND h : order)

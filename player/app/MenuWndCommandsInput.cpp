@@ -84,7 +84,12 @@ LRESULT CMenuWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CMenuWnd::OnMouseLeave(WPARAM, LPARAM) {
-  m_bFileNamePending = TRUE;
+  // The picture is a window of its own over this one, handing its moves on:
+  // there the leave comes with each move, though the pointer never left.
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  const HWND under = ::WindowFromPoint(cursor);
+  if (under != m_hWnd && !::IsChild(m_hWnd, under)) m_bFileNamePending = TRUE;
   m_bTrackingMouse = FALSE;
   m_bResizing = FALSE;
   ::ReleaseCapture();

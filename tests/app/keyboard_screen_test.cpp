@@ -1,5 +1,5 @@
 // The player on a real X screen, used with xdotool as a new user would: after
-// a tooltip, the context menu closed with Esc and the option sheet opened and
+// a click on the picture, a tooltip, the context menu closed with Esc and the option sheet opened and
 // closed, Down still goes to the next channel; the signal meter lights as
 // many bars as the reception is good. Built twice: without a window manager,
 // and with one (test_app_keyboard_screen_managed), where the keys also stay
@@ -135,6 +135,22 @@ TEST_F(PlayerKeyboardOnScreen, DownChangesTheChannelAfterATooltipTheContextMenuA
   ASSERT_NE(window, nullptr);
   DownChangesTheChannel(window, "at_start");
 
+  // A left click on the picture gives the keys to the volume slider, which
+  // hands them on: Down and Up change the channel, not the volume.
+  const RECT picture = window->VideoRect();
+  POINT middle{(picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2};
+  ClientToScreen(window->m_hWnd, &middle);
+  const int volume = window->m_nVolume;
+  for (const char* key : {"Down", "Up"}) {
+    Xdotool({"mousemove", "--sync", std::to_string(middle.x), std::to_string(middle.y), "click", "1"});
+    const int before = window->m_nLastChannel;
+    Xdotool({"key", key});
+    EXPECT_TRUE(shell_test::PumpUntil([&] { return window->m_nLastChannel != before; }, 5000))
+        << key << " after a click on the picture did not reach the player";
+  }
+  EXPECT_EQ(window->m_nVolume, volume) << "the keys after a click on the picture moved the volume";
+  FrameOnScreen(window, "keyboard_after_click_on_picture");
+
   // Hovering a button until its tip shows.
   PointAt(window->FrameButton(kOptionsButton)->m_hWnd);
   Xdotool({"mousemove_relative", "--sync", "1", "1"});
@@ -163,9 +179,6 @@ TEST_F(PlayerKeyboardOnScreen, DownChangesTheChannelAfterATooltipTheContextMenuA
       PostMessageW(still, WM_KEYDOWN, VK_ESCAPE, 0);
     }
   });
-  const RECT picture = window->VideoRect();
-  POINT middle{(picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2};
-  ClientToScreen(window->m_hWnd, &middle);
   Xdotool({"mousemove", "--sync", std::to_string(middle.x), std::to_string(middle.y), "click", "3"});
   const bool closed = shell_test::PumpUntil([&] { return menuShown && FindWindowW(u"#32768", nullptr) == nullptr; }, 8000);
   hand.join();

@@ -3,6 +3,7 @@
 // move (a send to the main thread), and the main thread waits for that
 // thread's end as playback stops. Each ending must come; one that freezes
 // fails with every thread's stack rather than at CTest's time-out.
+// Over a paused time-shift, moving the pointer does not repaint the picture each time.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -103,6 +104,12 @@ class MovingPointer {
     m_stop = true;
     m_thread.join();
   }
+  int Moves() const { return m_moves; }
+  // Held still, as a hand is for a click: no move comes after this returns.
+  void Hold(bool held) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_held = held;
+  }
 
  private:
   void Move(HWND window) {
@@ -113,11 +120,17 @@ class MovingPointer {
       const int width = at.right - at.left, height = at.bottom - at.top;
       if (width < 8 || height < 8) continue;
       const int x = at.left + width / 4 + (i * 7) % (width / 2), y = at.top + height / 4 + (i * 5) % (height / 2);
+      std::lock_guard<std::mutex> lock(m_lock);
+      if (m_held) continue;
       PelkoInjectMouseMove(x, y);
+      ++m_moves;
     }
   }
 
   std::atomic<bool> m_stop{false};
+  std::atomic<int> m_moves{0};
+  std::mutex m_lock;
+  bool m_held = false;
   std::thread m_thread;
 };
 
@@ -150,23 +163,7 @@ class PointerOverPicture : public LiveMainWindow {
            PtInRect(&picture, middle);
   }
 
-
-  // Pumps as the program does, looking after each message whether the
-  // ending came: a paused picture takes its time over each move.
-  static bool PumpUntilEnded(const std::function<bool()>& ended) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndingMs);
-    while (!ended()) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      MSG msg;
-      if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      } else if (msg.message != WM_QUIT && !AfxGetApp()->PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-    return true;
-  }
+  static bool PumpUntilEnded(const std::function<bool()>& ended) { return app_test::PumpUntil(ended, kEndingMs); }
 
   // Starts an ending and pumps until it came; the watchdog ends a frozen one.
   void End(const std::string& step, const std::function<void()>& start, const std::function<bool()>& ended) {
@@ -185,14 +182,18 @@ class PointerOverPicture : public LiveMainWindow {
   }
 
 
-  // A left click in the middle of a frame button.
-  static void Click(CSkinButton* button) {
+  // A left click in the middle of a frame button, the pointer still from
+  // press to release; it moves on once the button has the release.
+  void Click(CSkinButton* button) {
     RECT at{};
     button->GetWindowRect(&at);
     const int x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
+    m_pointer->Hold(true);
     PelkoInjectMouseMove(x, y);
     PelkoInjectMouseButton(PELKO_BUTTON_LEFT, TRUE, x, y);
     PelkoInjectMouseButton(PELKO_BUTTON_LEFT, FALSE, x, y);
+    app_test::PumpFor(0);
+    m_pointer->Hold(false);
   }
 
   void TearDown() override {
@@ -222,6 +223,31 @@ TEST_F(PointerOverPicture, ChannelChangesByKeyAndClickCome) {
   EXPECT_EQ(window->m_nLastChannel, first + 1);
   ChangeChannel(window, "click", [&] { Click(nextButton); });
   EXPECT_EQ(window->m_nLastChannel, first + 2);
+}
+
+// Over a paused time-shift each OSD line costs a repaint of the held picture
+// (a wait and a step of the paused graph on the window's thread): the file
+// name shows as the pointer comes, not again with each move, so the queue
+// empties between the moves and the picture is not stepped again and again.
+TEST_F(PointerOverPicture, MovesOverAPausedTimeShiftRepaintThePictureNoMore) {
+  CMenuWnd* window = StartWatching();
+  ASSERT_NE(window, nullptr);
+  End("the station's graph built", [] {}, [&] { return window->Player()->State() != kPlayerBuilding; });
+  End("time-shift on", [&] { window->SendMessage(WM_COMMAND, ID_TIMESHIFT); },
+      [&] { return window->Player() != nullptr && window->Player()->IsTimeShifting() != 0; });
+  End("pause", [&] { window->PostMessage(WM_COMMAND, ID_PAUSE); },
+      [&] { return window->Player() != nullptr && window->Player()->State() == kPlayerPaused; });
+  const auto moved = [this](int count) {
+    const int from = m_pointer->Moves();
+    return [this, from, count] { return m_pointer->Moves() - from >= count; };
+  };
+  End("the pointer comes over the paused picture", [] {}, moved(200));
+  DrawnFrames frames;
+  End("moves over the paused picture", [] {}, moved(500));
+  // The pause's own OSD lines (its message, the file name, their clears) may
+  // still land as a few stepped pictures; a repaint per move makes dozens.
+  EXPECT_LE(frames.Count(), 5) << "the pointer moving over the paused picture repainted it";
+  EXPECT_EQ(window->Player()->State(), kPlayerPaused);
 }
 
 TEST_F(PointerOverPicture, StopTimeShiftFileCloseAndARecordingsEndCome) {
@@ -258,6 +284,16 @@ TEST_F(PointerOverPicture, TheTunerPulledOutClosesThePlayer) {
   ASSERT_NE(window, nullptr);
   const HWND hwnd = window->m_hWnd;
   End("the tuner pulled out", [] { PelkoTunerSetPresence(false, true); }, [&] { return !IsWindow(hwnd); });
+  App().ExitInstance();
+}
+
+// Destroyed directly, as a session's end may do, the window takes its
+// control panel and the panel's controls with it (clean under LeakSanitizer).
+TEST_F(PointerOverPicture, DestroyWindowWhilePlayingEnds) {
+  CMenuWnd* window = StartWatching();
+  ASSERT_NE(window, nullptr);
+  const HWND hwnd = window->m_hWnd;
+  End("DestroyWindow", [&] { window->DestroyWindow(); }, [&] { return !IsWindow(hwnd); });
   App().ExitInstance();
 }
 

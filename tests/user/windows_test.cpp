@@ -1,6 +1,7 @@
 // Classes and windows: creation and destruction order, data, hierarchy, state.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "test_window.h"
@@ -83,6 +84,50 @@ TEST(Windows, CreationAndDestructionOrder) {
   EXPECT_FALSE(IsWindow(child));
   EXPECT_FALSE(DestroyWindow(parent));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+}
+
+// Owned windows go whole, their children with them, before their owner
+// hears WM_DESTROY, so that what they hold is gone while the owner still is.
+TEST(Windows, OwnedWindowsAreDestroyedBeforeTheirOwner) {
+  HWND owner = MakeTestWindow(nullptr, WS_POPUP, 0, u"Owner");
+  HWND child = MakeTestWindow(owner, WS_CHILD, 1);
+  HWND panel = MakeTestWindow(owner, WS_POPUP, 0, u"Panel");
+  HWND slider = MakeTestWindow(panel, WS_CHILD, 2);
+  HWND tip = MakeTestWindow(owner, WS_POPUP, 0, u"Tip");
+  HWND tipOfPanel = MakeTestWindow(panel, WS_POPUP, 0, u"Tip of the panel");
+  ASSERT_TRUE(owner && child && panel && slider && tip && tipOfPanel);
+  TestLog().Take();
+  ASSERT_TRUE(DestroyWindow(owner));
+  std::vector<std::pair<HWND, UINT>> order;
+  for (auto& m : TestLog().Take())
+    if (m.message == WM_DESTROY || m.message == WM_NCDESTROY) order.push_back({m.hwnd, m.message});
+  EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{
+                       {tipOfPanel, WM_DESTROY}, {tipOfPanel, WM_NCDESTROY},
+                       {panel, WM_DESTROY}, {slider, WM_DESTROY}, {slider, WM_NCDESTROY}, {panel, WM_NCDESTROY},
+                       {tip, WM_DESTROY}, {tip, WM_NCDESTROY},
+                       {owner, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {owner, WM_NCDESTROY}}));
+  for (HWND h : {owner, child, panel, slider, tip, tipOfPanel}) EXPECT_FALSE(IsWindow(h));
+}
+
+// Another thread's owned window stays: only its own thread destroys it.
+TEST(Windows, AnotherThreadsOwnedWindowIsLetGo) {
+  HWND owner = MakeTestWindow(nullptr, WS_POPUP, 0, u"Owner");
+  std::atomic<HWND> owned{nullptr};
+  std::atomic<bool> made{false}, checked{false};
+  std::thread other([&] {
+    owned = MakeTestWindow(owner, WS_POPUP, 0, u"Owned elsewhere");
+    made = true;
+    while (!checked) std::this_thread::yield();
+    DestroyWindow(owned);
+  });
+  while (!made) std::this_thread::yield();
+  EXPECT_NE(owned.load(), nullptr);
+  EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
+  ASSERT_TRUE(DestroyWindow(owner));
+  EXPECT_TRUE(IsWindow(owned));
+  EXPECT_EQ(GetWindow(owned, GW_OWNER), nullptr);
+  checked = true;
+  other.join();
 }
 
 LRESULT CALLBACK RefusingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
