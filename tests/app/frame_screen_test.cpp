@@ -41,14 +41,8 @@ class MainWindowOnScreen : public testing::Test {
 
   // The player started on the sample station, its pictures coming; NULL when it did not start.
   CMenuWnd* StartOnTheStation(DrawnFrames& frames) {
-    screen_test::GiveTheFirstStartARegion(31);
-    CMenuWnd* window = shell_test::StartPlayer();
-    if (window == nullptr) return nullptr;
-    shell_test::KeepPlaylistInHome(window);
-    const int index = app_test::StationIndex(kStationKHz);
-    if (index < 0) return nullptr;
-    window->OnChannelCommand(ID_CHANNEL_FIRST + index);
-    if (window->Player() == nullptr) return nullptr;
+    CMenuWnd* window = screen_test::StartOnAStation(kStationKHz);
+    if (window == nullptr || window->Player() == nullptr) return nullptr;
     if (!shell_test::PumpUntil([&] { return frames.Count() >= 8; }, kPatienceMs)) return nullptr;
     return window;
   }

@@ -108,16 +108,7 @@ class PlayerKeyboardOnScreen : public testing::Test {
     if (shell_test::App().GetMainWndHandle() != nullptr) shell_test::ClosePlayer();
   }
 
-  CMenuWnd* StartOnAStation() {
-    screen_test::GiveTheFirstStartARegion(31);
-    CMenuWnd* window = shell_test::StartPlayer();
-    if (window == nullptr) return nullptr;
-    shell_test::KeepPlaylistInHome(window);
-    const int index = app_test::StationIndex(kStationKHz);
-    if (index < 0) return nullptr;
-    window->OnChannelCommand(ID_CHANNEL_FIRST + index);
-    return window;
-  }
+  CMenuWnd* StartOnAStation() { return screen_test::StartOnAStation(kStationKHz); }
 
   // Down typed on the desktop tunes the next channel; the screen shows the frame.
   void DownChangesTheChannel(CMenuWnd* window, const std::string& after) {

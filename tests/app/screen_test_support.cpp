@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
+#include "MainWindowCommands.h"
 #include "MenuWnd.h"
+#include "first_start_support.h"
 #include "display/framebuffer.h"
 #include "sdl_test_support.h"
 #include "shell_test_support.h"
@@ -27,6 +29,17 @@ void GiveTheFirstStartARegion(DWORD region) {
   EXPECT_EQ(RegSetValueExW(general, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&region), sizeof region),
             ERROR_SUCCESS);
   RegCloseKey(general);
+}
+
+CMenuWnd* StartOnAStation(int khz) {
+  GiveTheFirstStartARegion(31);
+  CMenuWnd* window = shell_test::StartPlayer();
+  if (window == nullptr) return nullptr;
+  shell_test::KeepPlaylistInHome(window);
+  const int index = app_test::StationIndex(khz);
+  if (index < 0) return nullptr;
+  window->OnChannelCommand(ID_CHANNEL_FIRST + index);
+  return window;
 }
 
 ScreenPicture FrameOnScreen(CMenuWnd* window, const std::string& name) {

@@ -26,6 +26,10 @@ void Xdotool(const std::vector<std::string>& args);
 // starts, so the value goes straight into the registry.
 void GiveTheFirstStartARegion(DWORD region);
 
+// The player started with region 31's channels and tuned to the one at
+// `khz`; null when it did not start.
+CMenuWnd* StartOnAStation(int khz);
+
 // The screen once the frame (outside the moving picture) shows what the
 // window's framebuffer holds; kept as <name>_screen.png. A mismatch is
 // reported as a test failure.
