@@ -133,6 +133,8 @@ TEST_F(Processes, OpeningAProcessByIdKeepsOneWatchThatEndsWithItsLastHandle) {
   // The first opening may start the one thread that watches every process.
   const size_t before = Entries("/proc/self/fd");
   CloseHandle(OpenProcess(SYNCHRONIZE, FALSE, other));
+  // Threads at most as many as now: a thread an earlier test started may
+  // still be ending on a loaded machine, but an opening must add none.
   const size_t threads = Entries("/proc/self/task"), fds = SettledDescriptors(before + 1);
 
   for (int i = 0; i < 500; ++i) {
@@ -140,11 +142,11 @@ TEST_F(Processes, OpeningAProcessByIdKeepsOneWatchThatEndsWithItsLastHandle) {
     ASSERT_NE(h, nullptr);
     CloseHandle(h);
   }
-  EXPECT_EQ(Entries("/proc/self/task"), threads);
+  EXPECT_LE(Entries("/proc/self/task"), threads);
   EXPECT_EQ(SettledDescriptors(fds), fds);
   std::vector<HANDLE> open;
   for (int i = 0; i < 500; ++i) open.push_back(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, other));
-  EXPECT_EQ(Entries("/proc/self/task"), threads);
+  EXPECT_LE(Entries("/proc/self/task"), threads);
   EXPECT_LE(SettledDescriptors(fds + 2), fds + 2);  // one pidfd and the watch's copy of it
 
   // Every handle sees the end.
@@ -156,7 +158,7 @@ TEST_F(Processes, OpeningAProcessByIdKeepsOneWatchThatEndsWithItsLastHandle) {
   for (HANDLE h : open) CloseHandle(h);
   waitpid(other, nullptr, 0);
   EXPECT_EQ(SettledDescriptors(fds), fds);
-  EXPECT_EQ(Entries("/proc/self/task"), threads);
+  EXPECT_LE(Entries("/proc/self/task"), threads);
 }
 
 TEST_F(Processes, TerminateNeverHitsALaterProcessGivenTheSamePid) {
