@@ -330,7 +330,7 @@ BOOL SetRangeLock(HANDLE file, short type, bool wait, DWORD bytesLow, DWORD byte
   auto f = LookupFile(file);
   if (!f) return FALSE;
   const uint64_t length = (static_cast<uint64_t>(bytesHigh) << 32) | bytesLow;
-  // To Windows a length of 0 is a range of no bytes; to fcntl it reaches past any end.
+  // A range of no bytes is refused: fcntl would take a length of 0 as one past any end.
   if (overlapped == nullptr || length == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

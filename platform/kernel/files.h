@@ -150,7 +150,7 @@ PELKO_API BOOL WINAPI FlushFileBuffers(HANDLE file);
 // or another, until unlocked or the last handle and stream of this open
 // close. They keep out other lockers only, not plain reads and writes.
 // A range held elsewhere: ERROR_LOCK_VIOLATION with LOCKFILE_FAIL_IMMEDIATELY,
-// else the call waits for it.
+// else the call waits for it. A range of no bytes: ERROR_INVALID_PARAMETER.
 PELKO_API BOOL WINAPI LockFileEx(HANDLE file, DWORD flags, DWORD reserved, DWORD bytesLow, DWORD bytesHigh,
                                  LPOVERLAPPED overlapped);
 PELKO_API BOOL WINAPI UnlockFileEx(HANDLE file, DWORD reserved, DWORD bytesLow, DWORD bytesHigh,

@@ -207,7 +207,7 @@ TEST_F(SourceFilterTest, AHeldRingIsLeftAloneAndADeadPlayersRingIsRemoved) {
   constexpr int64_t kMovedIn = 4 * 564000;  // the segment the memory ring's bytes moved into
   for (const std::string& held : {holder.ring, ownRing}) {
     SCOPED_TRACE(held);
-    // Written on past that segment: it stays as it is for the ring's minute.
+    // Written on past that segment, which then stays as it is until the ring comes round.
     const uint64_t deadline = PelkoNow() + 30000;
     std::error_code error;
     while (std::filesystem::file_size(held, error) < uint64_t(kMovedIn + 564000) && PelkoNow() < deadline) Sleep(50);
