@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TimeShiftFile.h"
 #include "crt/wstdio.h"
 
 namespace {
@@ -84,8 +85,14 @@ bool CaptureFiles::OpenTimeShift(LPCWSTR path) {
   }
   if (path == nullptr) return false;
   timeShiftPath_ = path;
-  timeShift_ = _wfopen(path, u"w+b");
-  return timeShift_ != nullptr;
+  timeShift_ = TakeTimeShiftFile(timeShiftPath_);
+  if (timeShift_ == nullptr) {
+    // Another's ring is not this filter's to delete at the stop.
+    timeShiftPath_.clear();
+    return false;
+  }
+  RemoveAbandonedRings(timeShiftPath_);
+  return true;
 }
 
 void CaptureFiles::CloseTimeShift() {

@@ -31,7 +31,9 @@ class CaptureFiles {
   // graph once. The file stays open until CloseRecording.
   bool AppendRecording(const BYTE* data, size_t length);
 
-  // Closes the open time-shift file, remembers `path` and creates it ("w+b").
+  // Closes the open time-shift file, then takes `path` as this filter's ring
+  // (TakeTimeShiftFile) and remembers it; false, with the file untouched,
+  // while another holds it. Rings that players which died left beside it go.
   bool OpenTimeShift(LPCWSTR path);
   void CloseTimeShift();
   bool IsTimeShifting() const;

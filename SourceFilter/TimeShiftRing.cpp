@@ -99,14 +99,37 @@ bool TimeShiftRing::Read(FILE* file, BYTE* destination, int64_t length) {
     int64_t advance = 0;
     const int64_t got = ReadSegment(file, reader_ * kSegmentBytes + readOffset_, destination + delivered, wanted,
                                     length, advance);
-    // Records that do not read back: the file is not what was written.
-    if (got == 0) return giveUp();
+    // Records that do not read back: the file is not what was written. The
+    // reader goes on from the next whole record it can trust, so later reads
+    // do not meet the same place again.
+    if (got == 0) {
+      SkipDamage(savedReader, savedConsumed);
+      return false;
+    }
     delivered += got;
     readOffset_ += advance;
     readerConsumed_ += got;
   }
   unread_ -= length;
   return true;
+}
+
+void TimeShiftRing::SkipDamage(int fromSegment, int64_t fromConsumed) {
+  int64_t dropped = -fromConsumed;
+  for (int segment = fromSegment;; segment = (segment + 1) % count_) {
+    dropped += data_[size_t(segment)];
+    if (segment == reader_) break;
+  }
+  if (reader_ == writer_) {
+    // The segment being written: the next record the writer adds.
+    readOffset_ = fill_[size_t(reader_)];
+    readerConsumed_ = data_[size_t(reader_)];
+  } else {
+    reader_ = (reader_ + 1) % count_;
+    readOffset_ = 0;
+    readerConsumed_ = 0;
+  }
+  unread_ -= dropped;
 }
 
 int64_t TimeShiftRing::ReadSegment(FILE* file, int64_t position, BYTE* destination, int64_t wanted, int64_t whole,

@@ -29,8 +29,10 @@ class TimeShiftRing {
   // reader for the first time since Start: the caller sends EC_TIMESHIFT_FULL.
   bool Write(FILE* file, const BYTE* data, int length, bool live, int second);
 
-  // Delivers exactly `length` stream bytes; false (and nothing consumed) when
-  // fewer are unread or the file does not hold them.
+  // Delivers exactly `length` stream bytes; false when fewer are unread (and
+  // nothing is consumed) or when the file does not hold what was written
+  // there: then what this call began to read is dropped up to the end of the
+  // segment where the file went wrong, and reading goes on after it.
   bool Read(FILE* file, BYTE* destination, int64_t length);
 
   // Stream bytes written and not yet read.
@@ -43,6 +45,9 @@ class TimeShiftRing {
 
  private:
   void NewWriterSegment(FILE* file);
+  // Drops the stream from `fromSegment`, less the `fromConsumed` bytes of it
+  // already delivered, to the end of the reader's segment.
+  void SkipDamage(int fromSegment, int64_t fromConsumed);
   // Reads records from `position` until about `wanted` bytes (records with
   // their length fields) are used; a record read only in part is rewritten
   // in place as the rest. Sets `advance` to how far the read offset moves.

@@ -323,6 +323,45 @@ extern "C" BOOL WINAPI SetEndOfFile(HANDLE file) {
   return TRUE;
 }
 
+namespace {
+
+// A byte-range lock of an open file description; false with the error set.
+BOOL SetRangeLock(HANDLE file, short type, bool wait, DWORD bytesLow, DWORD bytesHigh, LPOVERLAPPED overlapped) {
+  auto f = LookupFile(file);
+  if (!f) return FALSE;
+  const uint64_t length = (static_cast<uint64_t>(bytesHigh) << 32) | bytesLow;
+  // A range of no bytes is refused: fcntl would take a length of 0 as one past any end.
+  if (overlapped == nullptr || length == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = OverlappedOffset(overlapped);
+  // A range past the largest offset is one that reaches past any end.
+  const uint64_t room = uint64_t(INT64_MAX) - uint64_t(range.l_start);
+  range.l_len = length > room ? 0 : static_cast<off_t>(length);
+  int result;
+  while ((result = fcntl(f->fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range)) != 0 && errno == EINTR) {
+  }
+  if (result == 0) return TRUE;
+  SetLastError(errno == EAGAIN || errno == EACCES ? ERROR_LOCK_VIOLATION : PelkoErrorFromErrno(errno));
+  return FALSE;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI LockFileEx(HANDLE file, DWORD flags, DWORD, DWORD bytesLow, DWORD bytesHigh,
+                                  LPOVERLAPPED overlapped) {
+  const short type = (flags & LOCKFILE_EXCLUSIVE_LOCK) ? F_WRLCK : F_RDLCK;
+  return SetRangeLock(file, type, !(flags & LOCKFILE_FAIL_IMMEDIATELY), bytesLow, bytesHigh, overlapped);
+}
+
+extern "C" BOOL WINAPI UnlockFileEx(HANDLE file, DWORD, DWORD bytesLow, DWORD bytesHigh, LPOVERLAPPED overlapped) {
+  return SetRangeLock(file, F_UNLCK, false, bytesLow, bytesHigh, overlapped);
+}
+
 extern "C" BOOL WINAPI FlushFileBuffers(HANDLE file) {
   auto f = LookupFile(file);
   if (!f) return FALSE;

@@ -41,6 +41,9 @@
 #define INVALID_SET_FILE_POINTER ((DWORD)-1)
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
 
+#define LOCKFILE_FAIL_IMMEDIATELY 0x00000001
+#define LOCKFILE_EXCLUSIVE_LOCK 0x00000002
+
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_COPY_ALLOWED 0x00000002
 #define MOVEFILE_WRITE_THROUGH 0x00000008
@@ -142,6 +145,16 @@ PELKO_API DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
 PELKO_API BOOL WINAPI GetFileSizeEx(HANDLE file, PLARGE_INTEGER fileSize);
 PELKO_API BOOL WINAPI SetEndOfFile(HANDLE file);
 PELKO_API BOOL WINAPI FlushFileBuffers(HANDLE file);
+// Byte ranges from the OVERLAPPED's offset, locked as Linux locks an open
+// file description: against every other open of the file, in this process
+// or another, until unlocked or the last handle and stream of this open
+// close. They keep out other lockers only, not plain reads and writes.
+// A range held elsewhere: ERROR_LOCK_VIOLATION with LOCKFILE_FAIL_IMMEDIATELY,
+// else the call waits for it. A range of no bytes: ERROR_INVALID_PARAMETER.
+PELKO_API BOOL WINAPI LockFileEx(HANDLE file, DWORD flags, DWORD reserved, DWORD bytesLow, DWORD bytesHigh,
+                                 LPOVERLAPPED overlapped);
+PELKO_API BOOL WINAPI UnlockFileEx(HANDLE file, DWORD reserved, DWORD bytesLow, DWORD bytesHigh,
+                                   LPOVERLAPPED overlapped);
 PELKO_API DWORD WINAPI GetFileType(HANDLE file);
 // The volume serial number and file index name the file: its device and inode.
 PELKO_API BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);

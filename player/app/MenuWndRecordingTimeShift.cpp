@@ -14,10 +14,12 @@ constexpr int kPlayButtonExplicit = 1;
 
 // The layer's temporary folder is the user's own (made 0700, refused when it
 // is another's or a link), so no other user can name or link the ring first.
+// Every player of the user shares it, whatever its runtime folder: each names
+// its ring by its process, and the source filter keeps it locked while open.
 CString CMenuWndRecording::TimeShiftPath() {
   WCHAR* temp = GetTempFolder(u"C:\\");
   CString path;
-  path.Format(u"%sPelko.tmp", temp != nullptr ? temp : u"C:\\");
+  path.Format(u"%sPelko-%u.tmp", temp != nullptr ? temp : u"C:\\", GetCurrentProcessId());
   delete[] temp;
   return path;
 }

@@ -307,7 +307,7 @@ TEST_F(RecordingLive, TimeShiftPausesResumesWhenFullAndGoesBackLive) {
   CPlaybackPlayer* player = window.Player();
   ASSERT_EQ(player->IsTimeShifting(), 1);
   EXPECT_EQ(player->State(), kPlayerPaused);
-  const std::string ring = PelkoPrivateTempFolder() + "/Pelko.tmp";
+  const std::string ring = PelkoPrivateTempFolder() + "/Pelko-" + std::to_string(getpid()) + ".tmp";
   EXPECT_TRUE(std::filesystem::exists(ring)) << ring;
   window.Command(ID_RECORD);
   EXPECT_EQ(player->IsRecording(), 0) << "no recording during time-shift";

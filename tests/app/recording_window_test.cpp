@@ -387,7 +387,9 @@ TEST_F(Recording, TimeShiftTogglesThroughAFolderOfTheUsersOwn) {
     window.m_nTimeshiftDuration = minutes;
     window.calls.clear();
     window.ToggleTimeShift();
-    EXPECT_TRUE(window.Called("player.StartTimeShift " + Utf8(PelkoFromNativePath(own + "/Pelko.tmp").c_str()) + " " +
+    // A ring of this player's own, beside those of its other players.
+    const std::string ring = own + "/Pelko-" + std::to_string(getpid()) + ".tmp";
+    EXPECT_TRUE(window.Called("player.StartTimeShift " + Utf8(PelkoFromNativePath(ring).c_str()) + " " +
                               std::to_string(minutes)));
     struct stat info{};
     EXPECT_EQ(lstat(own.c_str(), &info), 0);

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "paths/pathmap.h"
 #include "scratch_folder.h"
@@ -135,6 +137,66 @@ TEST_F(Files, ShareModesAreHonouredWithinTheProcess) {
   HANDLE shared = Open(Win("a.ts"), GENERIC_READ, OPEN_EXISTING, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   EXPECT_TRUE(DeleteFileW(Win("a.ts").c_str()));
   CloseHandle(shared);
+}
+
+// Locked ranges hold between any two opens of the file, the same process's
+// too, and go with the last handle of their open; a waiting lock goes on
+// once the range is free.
+TEST_F(Files, LockedRangesHoldAgainstEveryOtherOpen) {
+  Write("ring.tmp", "x");
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  constexpr DWORD kExclusive = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+  constexpr DWORD kShared = LOCKFILE_FAIL_IMMEDIATELY;
+  const struct {
+    DWORD firstFlags, firstOffset, firstBytes;
+    DWORD secondFlags, secondOffset, secondBytes;
+    bool secondLocks;
+    int line;
+  } rows[] = {
+      {kExclusive, 0, 0xFFFFFFFF, kExclusive, 0, 1, false, __LINE__},
+      {kExclusive, 0, 0xFFFFFFFF, kShared, 1000, 1, false, __LINE__},
+      {kExclusive, 0, 10, kExclusive, 10, 10, true, __LINE__},
+      {kShared, 0, 10, kShared, 5, 10, true, __LINE__},
+      {kShared, 0, 10, kExclusive, 5, 10, false, __LINE__},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE("row at line " + std::to_string(row.line));
+    HANDLE first = Open(Win("ring.tmp"), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, kShareAll);
+    HANDLE second = Open(Win("ring.tmp"), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, kShareAll);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    OVERLAPPED at{};
+    at.Offset = row.firstOffset;
+    ASSERT_TRUE(LockFileEx(first, row.firstFlags, 0, row.firstBytes, row.firstBytes == 0xFFFFFFFF ? 0xFFFFFFFF : 0,
+                           &at));
+    at.Offset = row.secondOffset;
+    EXPECT_EQ(LockFileEx(second, row.secondFlags, 0, row.secondBytes, 0, &at) != FALSE, row.secondLocks);
+    if (!row.secondLocks) {
+      EXPECT_EQ(GetLastError(), (DWORD)ERROR_LOCK_VIOLATION);
+      // Free again once the holder's handle is closed.
+      CloseHandle(first);
+      first = nullptr;
+      EXPECT_TRUE(LockFileEx(second, row.secondFlags, 0, row.secondBytes, 0, &at));
+    }
+    if (first != nullptr) CloseHandle(first);
+    CloseHandle(second);
+  }
+
+  HANDLE holder = Open(Win("ring.tmp"), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, kShareAll);
+  HANDLE waiter = Open(Win("ring.tmp"), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, kShareAll);
+  OVERLAPPED start{};
+  ASSERT_TRUE(LockFileEx(holder, kExclusive, 0, 1, 0, &start));
+  std::atomic<bool> locked{false};
+  std::thread waiting([&] {
+    OVERLAPPED from{};
+    locked = LockFileEx(waiter, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &from) != FALSE;
+  });
+  EXPECT_FALSE(locked);
+  EXPECT_TRUE(UnlockFileEx(holder, 0, 1, 0, &start));
+  waiting.join();
+  EXPECT_TRUE(locked);
+  CloseHandle(holder);
+  CloseHandle(waiter);
 }
 
 // A fifo with nobody at its other end opens at once (reading it then ends at

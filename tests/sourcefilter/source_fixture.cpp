@@ -96,7 +96,9 @@ bool SourceGraph::WaitForEvent(long code, DWORD msTimeout, LONG_PTR* param1, LON
   return false;
 }
 
-Broadcast::Broadcast() { loop_.Load(std::string(SAMPLE_BROADCAST) + "/uhf27.ts", 0); }
+Broadcast::Broadcast(const std::string& file) { loop_.Load(std::string(SAMPLE_BROADCAST) + "/" + file, 0); }
+
+int64_t Broadcast::BehindTheAirNs(int64_t index) const { return PelkoNowNs() - loop_.AirTimeNs(uint64_t(index)); }
 
 int64_t Broadcast::Locate(const std::vector<BYTE>& packets) const {
   const size_t count = packets.size() / kPacket;

@@ -71,16 +71,19 @@ class SourceGraph {
   LONGLONG position_ = 0;
 };
 
-// Where the packets read line up with the broadcast of UHF 27.
+// Where the packets read line up with the broadcast of a channel (UHF 27
+// unless another file of the sample broadcast is named).
 class Broadcast {
  public:
-  Broadcast();
+  explicit Broadcast(const std::string& file = "uhf27.ts");
   // The index in the endless broadcast of `packets[0]`, or -1 when the
   // first packets match nowhere near the air time.
   int64_t Locate(const std::vector<BYTE>& packets) const;
   // How many packets from `first` on equal the broadcast from `index` on
   // (tables that tell the time compared by their headers only).
   size_t Matching(const std::vector<BYTE>& packets, size_t first, int64_t index) const;
+  // How long before now packet `index` went on air.
+  int64_t BehindTheAirNs(int64_t index) const;
 
  private:
   PelkoTsLoop loop_;

@@ -2,6 +2,8 @@
 // that cut records, the full warning and the writer pushing the reader on.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -170,6 +172,62 @@ TEST_F(TimeShiftRingTest, LengthsOutsideOneToOneHundredTwentyMinutesStayInTheTab
     ring_.Start(c.minutes);
     EXPECT_EQ(ring_.SegmentCount(), c.segments) << c.minutes;
     EXPECT_FALSE(Write(1, 0));
+  }
+}
+
+// What another opener of the file leaves: a record that does not read back
+// is passed over to the next whole one, and reading goes on as the writer
+// adds more, rather than meeting the same place at every later read.
+TEST_F(TimeShiftRingTest, ARecordThatDoesNotReadBackIsPassedOver) {
+  constexpr int64_t kSecondRecord = 5 * kSeg + 190;  // packet 2's length field
+  constexpr int64_t kFourthRecord = 6 * kSeg + 190;  // packet 4's, in the writer's segment
+  struct Row {
+    const char* damage;
+    int64_t at;                // where the bytes go, or -1: the file is emptied
+    std::vector<BYTE> bytes;
+    int fifthSecond;           // the second packet 5 is written in, after the first failure
+    std::vector<int> read;     // the packets read after packet 1
+    int line;
+  };
+#define ROW(damage, at, bytes, fifthSecond, ...) Row{damage, at, bytes, fifthSecond, __VA_ARGS__, __LINE__}
+  const Row rows[] = {
+      ROW("a length longer than any record", kSecondRecord, (std::vector<BYTE>{0xFF, 0x7F}), 12, {3, 4, 5}),
+      ROW("a zero length", kSecondRecord, (std::vector<BYTE>{0, 0}), 12, {3, 4, 5}),
+      ROW("a zero length in the segment being written", kFourthRecord, (std::vector<BYTE>{0, 0}), 11, {2, 3, 5}),
+      ROW("the file emptied and written again further on", -1, {}, 12, {5}),
+  };
+#undef ROW
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.damage) + ", row at line " + std::to_string(row.line));
+    fclose(file_);
+    file_ = tmpfile();
+    ring_.Start(1);
+    Write(1, 10);
+    Write(2, 10);
+    Write(3, 11);
+    Write(4, 11);
+    std::vector<BYTE> out(188);
+    ASSERT_TRUE(ring_.Read(file_, out.data(), 188));
+    if (row.at < 0) {
+      // Under the stream, as another process would: what it had buffered goes.
+      ASSERT_EQ(ftruncate(fileno(file_), 0), 0);
+      fflush(file_);
+    } else {
+      _fseeki64(file_, row.at, SEEK_SET);
+      fwrite(row.bytes.data(), 1, row.bytes.size(), file_);
+    }
+    std::vector<int> read;
+    int failures = 0;
+    while (ring_.Unread() > 0 && failures == 0) {
+      if (ring_.Read(file_, out.data(), 188)) read.push_back(out[0]);
+      else ++failures;
+    }
+    EXPECT_EQ(failures, 1);
+    Write(5, row.fifthSecond);
+    for (int attempt = 0; attempt < 3 && ring_.Unread() > 0; ++attempt)
+      if (ring_.Read(file_, out.data(), 188)) read.push_back(out[0]);
+    EXPECT_EQ(read, row.read);
+    EXPECT_EQ(ring_.Unread(), 0) << "read on to the end";
   }
 }
 
