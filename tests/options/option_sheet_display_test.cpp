@@ -1,16 +1,18 @@
 // The option sheet on the interactive display (SDL2 on an X server of the
-// test's own): what the screen shows of it is the sheet's picture, and a
-// screenshot is left in the test's home for a look.
+// test's own): what the screen shows of it is the sheet's picture, also as a
+// person changes each control of each page, and screenshots are left in the
+// test's home for a look.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "OptionsResource.h"
 #include "base/unicode.h"
 #include "display/framebuffer.h"
-#include "options_fixture.h"
 #include "commdlg/choose_color.h"
+#include "options_fixture.h"
 #include "screen_capture.h"
 #include "sdl_test_support.h"
 #include "shell/browsefolder.h"
@@ -149,8 +151,7 @@ int DifferingFromSheet(HWND sheet, const ScreenPicture& screen, const std::vecto
 
 // Once the screen shows what the sheet painted, the page painted afresh,
 // with every control on it, must be what the screen showed: a control that
-// lost its pixels comes back in the fresh picture.
-// The screen is returned for a look.
+// lost its pixels comes back in the fresh picture. Returns the screen.
 ScreenPicture ExpectPageWhole(HWND sheet, HWND page, const std::vector<RECT>& skip, const std::string& what) {
   ScreenPicture screen;
   int behind = 0;
