@@ -243,8 +243,8 @@ LRESULT TabControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_NCHITTEST: {
-      // Only the tabs are the control's: the pages of a sheet lie under its
-      // display area and take the pointer there.
+      // Only the tabs are the control's: the pointer in its display area is
+      // for what lies there, a sheet's page.
       POINT at = PointOf(lParam);
       ScreenToClient(m_hWnd, &at);
       return HitTest(at) >= 0 ? HTCLIENT : HTTRANSPARENT;

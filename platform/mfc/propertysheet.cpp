@@ -135,6 +135,7 @@ BOOL CPropertySheet::CreateSheet(HWND hWndOwner, DWORD dwStyle, DWORD dwExStyle)
   const std::vector<uint8_t> bytes =
       SheetTemplate().Build(cs.style, cs.dwExStyle, className, std::u16string((LPCTSTR)m_strCaption), &font);
   m_bInitFailed = false;
+  m_bActivated = false;
   m_nActive = -1;
   m_changed.clear();
   PelkoSetNextCreateHook(&CWnd::AttachOnCreate, this);
@@ -191,9 +192,13 @@ BOOL CPropertySheet::BuildSheet() {
     right -= buttonWidth + gap.left;
   }
   // The buttons were made right to left; the tab order runs left to right.
-  ::SetWindowPos(::GetDlgItem(m_hWnd, IDOK), tab, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // The tabs lie under everything: the pages go over their display area, and
+  // the tabs (clipped by their siblings) never paint over a page. The tab
+  // order still runs tabs, page, buttons, round.
+  ::SetWindowPos(::GetDlgItem(m_hWnd, IDOK), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ::SetWindowPos(::GetDlgItem(m_hWnd, IDCANCEL), ::GetDlgItem(m_hWnd, IDOK), 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ::SetWindowPos(tab, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ::SendMessageW(m_hWnd, DM_SETDEFID, IDOK, 0);
 
   RECT window, client;
@@ -226,8 +231,8 @@ BOOL CPropertySheet::ShowPage(int nPage) {
     const BOOL made = page->CreatePage(m_hWnd);
     m_bMakingPage = false;
     if (!made) return FALSE;
-    // Between the tabs and the buttons in the tab order.
-    ::SetWindowPos(page->m_hWnd, m_tabCtrl.m_hWnd, m_pageRect.left, m_pageRect.top,
+    // Above the tabs, and before the buttons in the tab order.
+    ::SetWindowPos(page->m_hWnd, HWND_TOP, m_pageRect.left, m_pageRect.top,
                    m_pageRect.right - m_pageRect.left, m_pageRect.bottom - m_pageRect.top, SWP_NOACTIVATE);
   }
   if (NotifyPage(page, PSN_SETACTIVE) == -1) return FALSE;
@@ -332,6 +337,15 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       CPropertyPage* page = GetPage(m_nActive);
       return (LRESULT)(page ? page->m_hWnd : nullptr);
     }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !m_bActivated) {
+        // The keys start on the tabs, though the page comes first in Tab's round.
+        m_bActivated = true;
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, (WPARAM)m_tabCtrl.m_hWnd, TRUE);
+        return result;
+      }
+      break;
     case WM_DESTROY:
       m_tabCtrl.Detach();  // the tab control goes with the sheet
       break;

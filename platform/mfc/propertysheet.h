@@ -77,6 +77,7 @@ class PELKO_API CPropertySheet : public CWnd {
   bool m_bMakingPage = false;
   bool m_bEnded = false;
   bool m_bModeless = false;
+  bool m_bActivated = false;
   int m_nResult = -1;
 };
 

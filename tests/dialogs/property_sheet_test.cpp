@@ -1,16 +1,19 @@
 // CPropertySheet with four pages: pages are made when first shown, a change
 // enables Apply, OK and Apply reach only the pages shown, Cancel saves
-// nothing, Ctrl+Tab and the tabs move between pages, and a page whose data
-// do not validate keeps the sheet where it is.
+// nothing, Ctrl+Tab and the tabs move between pages, a page whose data do
+// not validate keeps the sheet where it is, and the tabs painting again
+// never wipe the page off their display area.
 #include <afxcmn.h>
 #include <afxdlgs.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "dialog_test_support.h"
 #include "dialogs_test_ids.h"
+#include "display/framebuffer.h"
 
 namespace {
 
@@ -275,6 +278,56 @@ TEST_F(PropertySheet, APageThatDoesNotValidateKeepsTheSheetWhereItIs) {
   };
   EXPECT_EQ(sheet.DoModal(), IDOK);
   EXPECT_EQ(sheet.m_log, (Log{"set 1", "kill 1", "kill 1", "kill 1", "kill 1", "apply 1"}));
+}
+
+// The sheet's pixels over a window, row by row, but those of `skip`.
+std::vector<DWORD> PixelsOver(HWND sheet, HWND window, HWND skip) {
+  RECT frame{}, area{}, left{};
+  GetWindowRect(sheet, &frame);
+  GetWindowRect(window, &area);
+  GetWindowRect(skip, &left);
+  std::vector<DWORD> pixels;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      DWORD argb = 0;
+      if (!PtInRect(&left, POINT{x, y})) PelkoFramebufferPixel(sheet, x - frame.left, y - frame.top, &argb);
+      pixels.push_back(argb);
+    }
+  return pixels;
+}
+
+// The page lies over the tabs' display area. The tabs paint themselves
+// again whole as the focus leaves them for the page, or when invalidated;
+// the page and its controls stay on the screen all the same. The keys
+// start on the tabs, and Tab goes round from them through the page to the
+// buttons.
+TEST_F(PropertySheet, TheTabsPaintingAgainLeaveThePageWhole) {
+  CTestSheet sheet;
+  sheet.m_act = [](CTestSheet& s) {
+    HWND page = s.m_page1.m_hWnd, tabs = s.GetTabControl()->m_hWnd;
+    HWND check = ::GetDlgItem(page, IDC_PAGE_CHECK);
+    EXPECT_EQ(GetFocus(), tabs);
+    const std::vector<HWND> round = {::GetDlgItem(page, IDC_PAGE_VALUE), check, ::GetDlgItem(s.m_hWnd, IDOK),
+                                     ::GetDlgItem(s.m_hWnd, IDCANCEL), tabs};  // Apply is off
+    for (HWND next : round) {
+      s.Keys(VK_TAB, {});
+      EXPECT_EQ(GetFocus(), next);
+    }
+    Pump(s.m_hWnd);
+    const std::vector<DWORD> whole = PixelsOver(s.m_hWnd, page, check);
+    // The page's text, edit and box are there to be lost.
+    EXPECT_GT(std::count_if(whole.begin(), whole.end(), [](DWORD p) { return (p & 0xFFFFFF) < 0x404040; }), 40);
+
+    Click(check, 4, 4);
+    Pump(s.m_hWnd);
+    EXPECT_EQ(GetFocus(), check);
+    EXPECT_TRUE(PixelsOver(s.m_hWnd, page, check) == whole) << "the focus left the tabs";
+    InvalidateRect(tabs, nullptr, TRUE);
+    Pump(s.m_hWnd);
+    EXPECT_TRUE(PixelsOver(s.m_hWnd, page, check) == whole) << "the tabs were invalidated";
+    Tap(VK_ESCAPE);
+  };
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
 }  // namespace
