@@ -3,8 +3,9 @@
 // send from a thread it waits for would never be answered, and neither thread
 // would go on. The user area looks here before a send waits for its answer.
 // The user area's own waits (message loops, MsgWaitForMultipleObjects, the
-// wait that serves sent messages) also wait for the thread's wake event, which
-// a send rings, so none of them is kept here.
+// wait that serves sent messages) wait for the thread's wake event beside
+// their handles, or in short turns, so none of them is kept: the messages they
+// wake for end them, and those that wake for sent messages serve them.
 #pragma once
 
 #include "base/wintypes.h"
