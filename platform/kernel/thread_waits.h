@@ -1,25 +1,19 @@
-// Waits for another thread's end that serve no messages meanwhile. A thread
-// that waits without time-out for another's end answers nothing sent to it,
-// unless it waits inside a PelkoServingWaitScope (the user area's wait that
-// serves what is sent to the thread). The user area looks here before a send
-// waits for its answer: a send to a thread that waits so for the sender would
-// never be answered.
+// Waits for other threads' ends that nothing else can end and that serve no
+// messages meanwhile. A thread that waits so answers nothing sent to it: a
+// send from a thread it waits for would never be answered, and neither thread
+// would go on. The user area looks here before a send waits for its answer.
+// The user area's own waits (message loops, MsgWaitForMultipleObjects, the
+// wait that serves sent messages) wait for the thread's wake event beside
+// their handles, or in short turns, so none of them is kept: the messages they
+// wake for end them, and those that wake for sent messages serve them.
 #pragma once
 
 #include "base/wintypes.h"
 
 struct PelkoNonServingWait {
-  DWORD awaited = 0;  // 0: the thread waits so for none
+  bool found = false;
   char waiterName[16] = {};
 };
-// What the thread `waiter` waits for without serving messages.
-PELKO_API PelkoNonServingWait PelkoFindNonServingWait(DWORD waiter);
-
-// The calling thread's waits serve the messages sent to it while one lives.
-class PELKO_API PelkoServingWaitScope {
- public:
-  PelkoServingWaitScope();
-  ~PelkoServingWaitScope();
-  PelkoServingWaitScope(const PelkoServingWaitScope&) = delete;
-  PelkoServingWaitScope& operator=(const PelkoServingWaitScope&) = delete;
-};
+// Whether the thread `waiter` now waits so in a wait that cannot end before the
+// thread `awaited` has ended, with the waiter's name.
+PELKO_API PelkoNonServingWait PelkoFindNonServingWait(DWORD waiter, DWORD awaited);

@@ -6,6 +6,7 @@
 #include <array>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "base/errors.h"
 #include "kernel/handles.h"
@@ -17,21 +18,34 @@
 
 namespace {
 
-thread_local int t_servingWaits = 0;
+struct NonServingWait {
+  std::vector<DWORD> awaited;  // the threads whose ends the wait needs
+  char waiterName[16] = {};
+};
 
-// The waits for a thread's end that serve no messages, by waiting thread (dispatcher lock).
-std::unordered_map<DWORD, PelkoNonServingWait>& NonServingWaits() {
-  static auto& waits = *new std::unordered_map<DWORD, PelkoNonServingWait>();
+// The waits for threads' ends that serve no messages, by waiting thread (dispatcher lock).
+std::unordered_map<DWORD, NonServingWait>& NonServingWaits() {
+  static auto& waits = *new std::unordered_map<DWORD, NonServingWait>();
   return waits;
 }
 
-// The thread among the objects whose end a wait without time-out and without
-// serving messages waits for; 0 when none.
-DWORD AwaitedThread(std::span<const std::shared_ptr<PelkoWaitable>> objects, DWORD milliseconds) {
-  if (milliseconds != INFINITE || t_servingWaits > 0) return 0;
-  for (auto& object : objects)
-    if (object->Kind() == PelkoObjectKind::Thread) return static_cast<PelkoThreadObject&>(*object).id;
-  return 0;
+// The threads without whose ends a wait without time-out can never end. A
+// wait for all its objects needs every thread among them. A wait for any one
+// is ended by whichever object comes first: an event, a mutex or a second
+// thread among them may end it while one thread waits for an answer, so it
+// counts only when all its objects are one thread.
+std::vector<DWORD> AwaitedThreads(std::span<const std::shared_ptr<PelkoWaitable>> objects, bool waitAll) {
+  std::vector<DWORD> threads;
+  for (auto& object : objects) {
+    if (object->Kind() == PelkoObjectKind::Thread) {
+      const DWORD id = static_cast<PelkoThreadObject&>(*object).id;
+      if (std::find(threads.begin(), threads.end(), id) == threads.end()) threads.push_back(id);
+    } else if (!waitAll) {
+      return {};
+    }
+  }
+  if (!waitAll && threads.size() > 1) return {};
+  return threads;
 }
 
 void Unregister(std::span<const std::shared_ptr<PelkoWaitable>> objects, PelkoWaitBlock* block) {
@@ -99,16 +113,18 @@ DWORD WaitForObjects(std::span<const std::shared_ptr<PelkoWaitable>> objects, bo
       for (auto& object : objects) object->waiters.push_back(&block);
       registered = true;
       if (milliseconds != INFINITE) deadline = PelkoNow() + milliseconds;
-      if (const DWORD awaited = AwaitedThread(objects, milliseconds); awaited != 0) {
-        PelkoNonServingWait& noted = NonServingWaits()[threadId];
-        noted.awaited = awaited;
-        pthread_getname_np(pthread_self(), noted.waiterName, sizeof noted.waiterName);
-        notedNonServing = true;
-        // A send from that thread already waiting for its answer looks again.
-        lock.unlock();
-        PelkoWakeThread(awaited);
-        lock.lock();
-        continue;
+      if (milliseconds == INFINITE) {
+        if (const std::vector<DWORD> awaited = AwaitedThreads(objects, waitAll); !awaited.empty()) {
+          NonServingWait& noted = NonServingWaits()[threadId];
+          noted.awaited = awaited;
+          pthread_getname_np(pthread_self(), noted.waiterName, sizeof noted.waiterName);
+          notedNonServing = true;
+          // A send from one of those threads already waiting for its answer looks again.
+          lock.unlock();
+          for (const DWORD thread : awaited) PelkoWakeThread(thread);
+          lock.lock();
+          continue;
+        }
       }
     }
     if (milliseconds == INFINITE) {
@@ -194,16 +210,18 @@ extern "C" DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE* handle
   return WaitForObjects(std::span(objects.data(), count), waitAll != FALSE, milliseconds);
 }
 
-PelkoNonServingWait PelkoFindNonServingWait(DWORD waiter) {
+PelkoNonServingWait PelkoFindNonServingWait(DWORD waiter, DWORD awaited) {
   std::lock_guard<std::mutex> lock(PelkoDispatcherLock());
   auto& waits = NonServingWaits();
   const auto it = waits.find(waiter);
-  return it != waits.end() ? it->second : PelkoNonServingWait{};
+  PelkoNonServingWait found;
+  if (it == waits.end() || std::find(it->second.awaited.begin(), it->second.awaited.end(), awaited) ==
+                               it->second.awaited.end())
+    return found;
+  found.found = true;
+  std::copy(std::begin(it->second.waiterName), std::end(it->second.waiterName), found.waiterName);
+  return found;
 }
-
-PelkoServingWaitScope::PelkoServingWaitScope() { ++t_servingWaits; }
-
-PelkoServingWaitScope::~PelkoServingWaitScope() { --t_servingWaits; }
 
 HANDLE PelkoThreadWakeEvent() {
   PelkoThreadState& state = PelkoCurrentThread();

@@ -220,18 +220,25 @@ std::vector<HWND> LocalTopLevelWindows() {
 }
 
 // A send without time-out to a thread that waits for the sender's end without
-// serving sent messages is never answered: both threads would wait for good.
-// It ends the program with both threads named, so that such a wait shows in
-// the tests rather than as a frozen player.
-void CatchSendToNonServingWaiter(DWORD target, UINT message) {
-  const PelkoNonServingWait wait = PelkoFindNonServingWait(target);
-  if (wait.awaited != GetCurrentThreadId()) return;
+// serving sent messages, in a wait nothing else can end, is never answered:
+// both threads would wait for good. It ends the program with both threads
+// named, so that such a wait shows in the tests rather than as a frozen player.
+// A send already answered is not judged: a handler may answer, or return, and
+// then wait for the sender's end.
+void CatchSendToNonServingWaiter(DWORD target, const PelkoSentMessage& sent) {
+  const PelkoNonServingWait wait = PelkoFindNonServingWait(target, GetCurrentThreadId());
+  if (!wait.found) return;
+  {
+    // Looked at after the wait is found: an answer given before the wait began shows here.
+    std::lock_guard<std::mutex> g(PelkoUserLock());
+    if (sent.done) return;
+  }
   char sender[16] = {};
   pthread_getname_np(pthread_self(), sender, sizeof sender);
   fprintf(stderr,
           "pelko: thread %u \"%s\" sends message 0x%04X to thread %u \"%s\", which waits for the sender's end "
           "without serving the messages sent to it; neither would ever go on\n",
-          (unsigned)GetCurrentThreadId(), sender, message, (unsigned)target, wait.waiterName);
+          (unsigned)GetCurrentThreadId(), sender, sent.msg.message, (unsigned)target, wait.waiterName);
   fflush(stderr);
   abort();
 }
@@ -274,9 +281,6 @@ bool SendLocal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags
     // While it waits, the sender answers what others send to it, so that two
     // threads sending to each other do not lock up.
     if (!(flags & SMTO_BLOCK)) HandleIncomingSent();
-    // Looked at again on every wake: a thread that begins such a wait wakes
-    // the thread it waits for.
-    if (timeout == INFINITE) CatchSendToNonServingWaiter(target, message);
     {
       std::lock_guard<std::mutex> g(PelkoUserLock());
       if (sent->done) {
@@ -290,6 +294,9 @@ bool SendLocal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags
         return false;
       }
     }
+    // Looked at again on every wake while the answer is awaited: a thread
+    // that begins such a wait wakes the threads it waits for.
+    if (timeout == INFINITE) CatchSendToNonServingWaiter(target, *sent);
     WaitForSingleObject(wake, Remaining(deadline));
   }
 }
@@ -528,7 +535,6 @@ DWORD PelkoWaitServingSentMessages(DWORD count, const HANDLE* handles, DWORD mil
   const uint64_t deadline = milliseconds == INFINITE ? UINT64_MAX : PelkoNow() + milliseconds;
   std::vector<HANDLE> all(handles, handles + count);
   all.push_back(PelkoThreadWakeEvent());
-  PelkoServingWaitScope serving;
   for (;;) {
     HandleIncomingSent();
     // The wake event also rings for posted messages and input, which wait.

@@ -8,6 +8,7 @@
 
 #include "kernel/clock.h"
 #include "kernel/thread_waits.h"
+#include "user/serving_wait.h"
 #include "test_window.h"
 
 namespace {
@@ -168,42 +169,152 @@ TEST(Queue, MsgWaitForMultipleObjects) {
   CloseHandle(event);
 }
 
-// A thread that waits for another's end without serving sent messages, while
-// that thread sends to it, would freeze both for good: the layer names both
-// threads and ends the program, whichever of the send and the wait comes first.
+// A thread that owns a window waits for a thread that sends to the window. In
+// each row the two can go on: the wait serves the send, or something else ends
+// it, or the send was answered before it began. The layer lets each finish.
+TEST(Queue, WaitsForASendingThreadThatCanGoOnAreLetBe) {
+  struct Row {
+    int line;
+    bool handlerAnswersThenWaits;  // with ReplyMessage, then waits for the sender's end
+    void (*wait)(HANDLE sender);   // what the window's thread does meanwhile
+  };
+  static std::atomic<bool> sending;
+  static HANDLE senderHandle;
+  static bool handlerAnswersThenWaits;
+  static WNDPROC base;
+  const auto answerThenWait = [](HANDLE sender) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_SENDMESSAGE);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // runs the handler, which answers
+    EXPECT_EQ(WaitForSingleObject(sender, INFINITE), WAIT_OBJECT_0);
+  };
+  const Row rows[] = {
+      // A wait that wakes for sent messages, with a loop that serves them.
+      {__LINE__, false,
+       [](HANDLE sender) {
+         MSG msg;
+         while (MsgWaitForMultipleObjects(1, &sender, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0)
+           PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+       }},
+      // A wait for the sender or an event, which a third thread sets while the send waits.
+      {__LINE__, false,
+       [](HANDLE sender) {
+         const HANDLE set = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+         std::thread third([&] {
+           while (!sending) Sleep(1);
+           SetEvent(set);
+         });
+         const HANDLE handles[] = {sender, set};
+         EXPECT_EQ(WaitForMultipleObjects(2, handles, FALSE, INFINITE), WAIT_OBJECT_0 + 1);
+         third.join();
+         EXPECT_EQ(PelkoWaitServingSentMessages(1, &sender, INFINITE), WAIT_OBJECT_0);
+         CloseHandle(set);
+       }},
+      // The handler answers, then waits for the sender's end.
+      {__LINE__, true, answerThenWait},
+      // The handler returns; at once the window's thread waits for the sender's end.
+      {__LINE__, false, answerThenWait},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    // Rounds, since the send and the wait meet in a different order each time.
+    for (int round = 0; round < 10; ++round) {
+      const HWND window = MakeTestWindow();
+      base = (WNDPROC)GetWindowLongPtrW(window, GWLP_WNDPROC);
+      handlerAnswersThenWaits = row.handlerAnswersThenWaits;
+      SetWindowLongPtrW(window, GWLP_WNDPROC,
+                        (LONG_PTR)(WNDPROC)[](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                          if (message != WM_USER + 1 || !handlerAnswersThenWaits)
+                            return CallWindowProcW(base, hwnd, message, wParam, lParam);
+                          ReplyMessage((LRESULT)(wParam + lParam));
+                          EXPECT_EQ(WaitForSingleObject(senderHandle, INFINITE), WAIT_OBJECT_0);
+                          return 0;
+                        });
+      sending = false;
+      const HANDLE sender = senderHandle = CreateThread(
+          nullptr, 0,
+          [](LPVOID window) -> DWORD {
+            sending = true;
+            return (DWORD)SendMessageW((HWND)window, WM_USER + 1, 1, 2);
+          },
+          window, 0, nullptr);
+      row.wait(sender);
+      DWORD answer = 0;
+      EXPECT_TRUE(GetExitCodeThread(sender, &answer));
+      EXPECT_EQ(answer, 3u);
+      CloseHandle(sender);
+      DestroyWindow(window);
+    }
+  }
+}
+
+enum class Wait { ForItsEnd, ForItsEndAndAnEvent, InTheHandlerOfItsSend };
+
+// A thread named "sender" sends to a window of the calling thread, which waits
+// for the sender's end as `wait` says; the send comes first or the wait does.
+void SendToAWaiter(bool sendFirst, Wait wait) {
+  static HWND window;
+  static DWORD waiter;
+  static bool sendAtOnce;
+  static HANDLE sender;
+  window = MakeTestWindow();
+  waiter = GetCurrentThreadId();
+  sendAtOnce = sendFirst;
+  if (wait == Wait::InTheHandlerOfItsSend)
+    SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+      WaitForSingleObject(sender, INFINITE);  // without answering
+      return 0;
+    });
+  sender = CreateThread(
+      nullptr, 0,
+      [](LPVOID) -> DWORD {
+        pthread_setname_np(pthread_self(), "sender");
+        if (!sendAtOnce)
+          while (!PelkoFindNonServingWait(waiter, GetCurrentThreadId()).found) Sleep(1);
+        SendMessageW(window, WM_USER + 1, 1, 2);
+        return 0;
+      },
+      nullptr, 0, nullptr);
+  if (sendFirst)
+    while (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) == 0) Sleep(1);
+  switch (wait) {
+    case Wait::ForItsEnd:
+      WaitForSingleObject(sender, INFINITE);
+      break;
+    case Wait::ForItsEndAndAnEvent: {
+      // A wait for all cannot end before the sender's end, however the event stands.
+      const HANDLE handles[] = {CreateEventW(nullptr, TRUE, TRUE, nullptr), sender};
+      WaitForMultipleObjects(2, handles, TRUE, INFINITE);
+      break;
+    }
+    case Wait::InTheHandlerOfItsSend: {
+      MSG msg;
+      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      break;
+    }
+  }
+}
+
+// A thread that waits for another's end without serving sent messages, in a
+// wait nothing else can end, while that thread sends to it, would freeze both
+// for good: the layer names both threads and ends the program, whichever of
+// the send and the wait comes first.
 TEST(QueueDeathTest, ASendToAThreadWaitingWithoutServingForTheSenderIsReported) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Row {
     int line;
     bool sendFirst;
+    Wait wait;
   };
-  const Row rows[] = {{__LINE__, true}, {__LINE__, false}};
+  const Row rows[] = {{__LINE__, true, Wait::ForItsEnd},
+                      {__LINE__, false, Wait::ForItsEnd},
+                      {__LINE__, false, Wait::ForItsEndAndAnEvent},
+                      {__LINE__, true, Wait::InTheHandlerOfItsSend}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
-    EXPECT_DEATH(
-        {
-          static HWND window;
-          static DWORD waiter;
-          static bool sendFirst;
-          window = MakeTestWindow();
-          waiter = GetCurrentThreadId();
-          sendFirst = row.sendFirst;
-          const HANDLE sender = CreateThread(
-              nullptr, 0,
-              [](LPVOID) -> DWORD {
-                pthread_setname_np(pthread_self(), "sender");
-                if (!sendFirst)
-                  while (PelkoFindNonServingWait(waiter).awaited != GetCurrentThreadId()) Sleep(1);
-                SendMessageW(window, WM_USER + 1, 1, 2);
-                return 0;
-              },
-              nullptr, 0, nullptr);
-          if (sendFirst)
-            while (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) == 0) Sleep(1);
-          WaitForSingleObject(sender, INFINITE);
-        },
-        "thread [0-9]+ \"sender\" sends message 0x0401 to thread [0-9]+ \".*\", which waits for the "
-        "sender's end without serving the messages sent to it");
+    EXPECT_DEATH(SendToAWaiter(row.sendFirst, row.wait),
+                 "thread [0-9]+ \"sender\" sends message 0x0401 to thread [0-9]+ \".*\", which waits for the "
+                 "sender's end without serving the messages sent to it");
   }
 }
 
