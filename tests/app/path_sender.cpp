@@ -2,7 +2,8 @@
 // as any program of the user may: for each line "<delay ms> <path>" on
 // standard input it waits that long, sends the path (UTF-8 there, in the
 // layer's form) as WM_COPYDATA with dwData 0, and writes "sent" once the
-// player answered, "no window" or "failed <error>" otherwise.
+// player answered, "no window" or "failed <error>" otherwise. The window is
+// looked for once, so that a send follows its line at once.
 #include <windows.h>
 
 #include <chrono>
@@ -28,13 +29,14 @@ void Say(const std::string& line) {
 
 int main() {
   std::string line;
+  HWND player = nullptr;
   while (std::getline(std::cin, line)) {
     std::istringstream fields(line);
     int delayMs = 0;
     std::string path;
     fields >> delayMs;
     std::getline(fields >> std::ws, path);
-    const HWND player = FindWindowW(u"Pelko_1Seg", nullptr);
+    if (player == nullptr) player = FindWindowW(u"Pelko_1Seg", nullptr);
     if (player == nullptr) {
       Say("no window");
       continue;

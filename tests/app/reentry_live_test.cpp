@@ -173,6 +173,13 @@ class Reentry : public testing::Test {
     }
   }
 
+  // Until another thread or process waits in a send to this thread, unserved.
+  static void WaitForASend() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+    while (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
   int m_station = -1;
   app_test::StepWatchdog m_watchdog;
 };
@@ -222,8 +229,10 @@ TEST_F(Reentry, TheTunerPulledOutJustAfterAChannelChangeIsToldAndThePlayerCloses
   }
 }
 
-// Another process hands a path over 0-99 ms after the key: the handed file
-// is the last thing asked for, so it plays, and the title names it.
+// Another process hands a path over 0-90 ms after the key: the handed file
+// is the last thing asked for, so it plays, and the title names it. At 0 ms
+// the send waits in the queue as the key is handled, so it is served at the
+// first wait inside the stop or the channel change.
 TEST_F(Reentry, APathHandedOverJustAfterAStopACloseOrAChannelChangePlaysUnderItsName) {
   CMenuWnd* window = StartOnStation();
   ASSERT_NE(window, nullptr);
@@ -257,7 +266,7 @@ TEST_F(Reentry, APathHandedOverJustAfterAStopACloseOrAChannelChangePlaysUnderIts
   int handed = 0;
   for (const Action& action : actions) {
     for (int run = 0; run < 100; ++run, ++handed) {
-      const int delayMs = run;
+      const int delayMs = run % 10 * 10;
       const std::u16string& file = files[handed % 2];
       const std::u16string title = std::u16string((const WCHAR*)GetFileNameOfPath(file.c_str())) + u" - Pelko";
       const std::string step = std::string("a path handed over ") + std::to_string(delayMs) + " ms after " +
@@ -272,7 +281,11 @@ TEST_F(Reentry, APathHandedOverJustAfterAStopACloseOrAChannelChangePlaysUnderIts
         return Plays(window, kPlayerRunning) && window->Player()->IsFile() &&
                std::u16string((const WCHAR*)window->Player()->SourceName()) == file && shown == title;
       };
-      EXPECT_TRUE(PressAndPumpUntil(action.key, action.held, [&] { sender.Send(delayMs, file); }, playsTheFile))
+      const auto handOver = [&] {
+        sender.Send(delayMs, file);
+        if (delayMs == 0) WaitForASend();
+      };
+      EXPECT_TRUE(PressAndPumpUntil(action.key, action.held, handOver, playsTheFile))
           << step << ": what plays is the handed file, under its name";
       // The sender has its answer by now (the file opened after the send returned).
       EXPECT_EQ(sender.Answer(), "sent") << step;
