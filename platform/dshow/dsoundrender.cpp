@@ -155,6 +155,7 @@ STDMETHODIMP CDSoundRender::Stop() {
     std::lock_guard<std::mutex> guard(m_lock);
     ReleaseClockLocked();
     m_accepting = false;
+    m_stopped = true;
     m_running = false;
     m_queue.Clear();
     m_shiftFrames = 0;
@@ -180,6 +181,7 @@ STDMETHODIMP CDSoundRender::Pause() {
     std::lock_guard<std::mutex> guard(m_lock);
     m_output = std::move(output);
     m_accepting = true;
+    m_stopped = false;
     m_cued = false;
     m_endOfStream = false;
     m_completeSent = false;
@@ -310,7 +312,7 @@ void CDSoundRender::OnBeginFlush() {
 
 void CDSoundRender::OnEndFlush() {
   std::lock_guard<std::mutex> guard(m_lock);
-  m_accepting = m_State != State_Stopped;
+  m_accepting = !m_stopped;
 }
 
 void CDSoundRender::Pull(BYTE* out, size_t bytes) {

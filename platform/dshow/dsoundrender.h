@@ -87,6 +87,9 @@ class CDSoundRender : public CBaseFilter, public IBasicAudio {
   // Shared with a receive that has it take the due sound outside m_lock.
   std::shared_ptr<CAudioOutput> m_output;
   bool m_accepting = false;  // paused or running, not flushing
+  // Set as Stop begins, before the filter's state says so: a flush that ends
+  // during the stop does not take samples again.
+  bool m_stopped = true;
   bool m_running = false;
   bool m_cued = false;
   bool m_endOfStream = false;

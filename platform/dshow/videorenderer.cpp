@@ -104,6 +104,7 @@ STDMETHODIMP CVideoRenderer::Stop() {
     std::unique_lock<std::mutex> guard(m_lock);
     m_changed.wait(guard, [this] { return !m_drawing; });
     m_accepting = false;
+    m_stopped = true;
     m_haveWaiting = false;
     m_cued = false;
     m_endOfStream = false;
@@ -124,6 +125,7 @@ STDMETHODIMP CVideoRenderer::Pause() {
     m_stepRemaining = 0;  // a pause ends a step
     if (before == State_Stopped) {
       m_accepting = true;
+      m_stopped = false;
       m_cued = false;
       m_endOfStream = false;
       m_completeSent = false;
@@ -443,7 +445,7 @@ void CVideoRenderer::OnBeginFlush() {
 
 void CVideoRenderer::OnEndFlush() {
   std::lock_guard<std::mutex> guard(m_lock);
-  m_accepting = m_State != State_Stopped;
+  m_accepting = !m_stopped;
   m_drewAny = false;
 }
 

@@ -172,6 +172,9 @@ class CVideoRenderer : public CBaseFilter, public IBasicVideo, public IVideoWind
   bool m_waitingDrawn = false;   // it is on screen already (cued or stepped)
   bool m_drawing = false;        // a frame is going to the window right now
   bool m_accepting = false;      // paused or running, not flushing
+  // Set as Stop begins, before the filter's state says so: a flush that ends
+  // during the stop does not take samples again.
+  bool m_stopped = true;
   bool m_cued = false;
   bool m_endOfStream = false;
   bool m_completeSent = false;

@@ -8,4 +8,11 @@
 // nothing else: posted messages, input, painting and timers stay queued, so
 // the wait lets in no more than a send would. A thread that owns windows waits
 // so for another thread that may send to them, its end above all.
+//
+// What is sent meanwhile is handled at once, in the middle of the waiter's
+// own work, as it is while the thread itself sends to another thread. So a
+// handler may run inside another handler of the same thread that is halfway
+// through a change: one that would change the same thing (a player's
+// playback being built or torn down) leaves its work until the change is
+// over, posting it, rather than doing it inside.
 PELKO_API DWORD PelkoWaitServingSentMessages(DWORD count, const HANDLE* handles, DWORD milliseconds);

@@ -70,6 +70,7 @@ ON_MESSAGE(WM_REDRAW_BACKGROUND, OnRedrawBackground)
 ON_MESSAGE(WM_TUNER_SYNC_LOST, OnTunerSyncLost)
 ON_MESSAGE(WM_CHANNEL_PAGE_CHANGED, OnChannelPageMessage)
 // Playback.
+ON_MESSAGE(WM_AFTER_PLAYBACK_CHANGE, OnAfterPlaybackChange)
 // Recording.
 ON_COMMAND(ID_RECORD, OnRecordCommand)
 ON_COMMAND(ID_RECORD_STOP, OnRecordStopCommand)
@@ -445,18 +446,20 @@ void CMenuWnd::AbortOpening() {
   if (player != nullptr && player->State() == kPlayerBuilding) player->AbortOpen();
 }
 
+// Sent by the presence thread, this may come inside a start or stop of
+// playback: a build's opening is aborted at once, a live start gives up
+// where it next looks, and the rest waits until the change is over.
 void CMenuWnd::OnTunerGone(bool tell) {
   CancelRunningScan();
-  CPlaybackPlayer* player = Player();
-  // A live start still building gives up when it sees the flag.
-  if (player != nullptr && player->State() == kPlayerBuilding) {
+  if (PlaybackChanging()) {
     AbortOpening();
     m_bTunerLostWhileOpening = TRUE;
-    if (tell) PostMessage(WM_TUNER_REMOVED);
+    RunAfterPlaybackChange([this, tell] { OnTunerGone(tell); });
     return;
   }
   DMB_CloseDevice(reinterpret_cast<HWND>(1), kTunerSlot);
   // A file plays on until the user has been told.
+  CPlaybackPlayer* player = Player();
   if (player == nullptr || !player->IsFile()) StopPlayback(0);
   if (tell) PostMessage(WM_TUNER_REMOVED);
 }
@@ -468,6 +471,11 @@ LRESULT CMenuWnd::OnTunerRemoved(WPARAM, LPARAM) {
 }
 
 LRESULT CMenuWnd::OnPingInstance(WPARAM, LPARAM) { return 1; }
+
+LRESULT CMenuWnd::OnAfterPlaybackChange(WPARAM, LPARAM) {
+  RunWorkAfterPlaybackChange();
+  return 1;
+}
 
 BOOL CMenuWnd::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) {
   // Another process's bytes: only an even, bounded length holding a NUL is a path.
@@ -482,7 +490,10 @@ BOOL CMenuWnd::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) {
   CQuarnApp* app = GetQuarnApp();
   const DWORD now = GetTickCount();
   if (pCopyDataStruct->dwData == 0) {
-    if (now - app->m_dwLastOpenTick > kOpenRequestGuardMs) OpenCommandLinePath(path);
+    // Opened from the message loop: the send may have come inside a start or
+    // stop of playback, and the sender waits meanwhile.
+    if (now - app->m_dwLastOpenTick > kOpenRequestGuardMs)
+      RunAfterPlaybackChange([this, path] { OpenCommandLinePath(path); });
   } else if (app->m_bMainWndReady) {
     QueueIepgImport(path);
   }

@@ -362,6 +362,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   afx_msg BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData);
   afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
   afx_msg LRESULT OnPingInstance(WPARAM, LPARAM);
+  afx_msg LRESULT OnAfterPlaybackChange(WPARAM, LPARAM);
   afx_msg LRESULT OnTunerRemoved(WPARAM, LPARAM);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg LRESULT OnGraphNotifyMessage(WPARAM wParam, LPARAM lParam);
@@ -584,6 +585,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   // The data folder "<documents>\Pelko\" (the program folder without documents), created.
   void SetDataFolder();
   // The tuner is gone: cancel a scan and end live playback; the user is told by WM_TUNER_REMOVED when `tell`.
+  // Inside a change of playback the change ends first.
   void OnTunerGone(bool tell);
   // While a build is still opening, asks its source to give up.
   void AbortOpening();

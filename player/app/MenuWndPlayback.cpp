@@ -115,6 +115,38 @@ void CMenuWndPlayback::OnChannelCommand(UINT id) {
   PlayChannel(kKindVideo, index, 0);
 }
 
+CMenuWndPlayback::PlaybackChange::PlaybackChange(CMenuWndPlayback& window) : m_window(window) {
+  ++m_window.m_playbackChanges;
+}
+
+CMenuWndPlayback::PlaybackChange::~PlaybackChange() {
+  if (--m_window.m_playbackChanges == 0 && !m_window.m_afterPlaybackChange.empty() &&
+      m_window.m_hMainWnd != nullptr)
+    PostMessageW(m_window.m_hMainWnd, WM_AFTER_PLAYBACK_CHANGE, 0, 0);
+}
+
+void CMenuWndPlayback::RunAfterPlaybackChange(std::function<void()> work) {
+  m_afterPlaybackChange.push_back(std::move(work));
+  if (!PlaybackChanging() && m_hMainWnd != nullptr) PostMessageW(m_hMainWnd, WM_AFTER_PLAYBACK_CHANGE, 0, 0);
+}
+
+// One piece at a time, each finding the window as the one before left it. A
+// box of one piece may let the message in again: the next pieces wait for it.
+void CMenuWndPlayback::RunWorkAfterPlaybackChange() {
+  if (m_runningWorkAfterChange) return;
+  m_runningWorkAfterChange = true;
+  while (!PlaybackChanging() && !m_afterPlaybackChange.empty()) {
+    const std::function<void()> work = std::move(m_afterPlaybackChange.front());
+    m_afterPlaybackChange.pop_front();
+    work();
+  }
+  m_runningWorkAfterChange = false;
+}
+
+bool CMenuWndPlayback::StartGoesOn(unsigned serial) const {
+  return m_player != nullptr && m_playerSerial == serial && m_surface != nullptr;
+}
+
 bool CMenuWndPlayback::FailStart() {
   ShowWaitCursor(false);
   StopPlayback(0);
@@ -186,6 +218,7 @@ bool CMenuWndPlayback::AnswerBuildResult(HRESULT hr, BuildSource source, int err
 
 bool CMenuWndPlayback::PlayChannel(const CString& kindIn, int channelIndex, int reserved) {
   try {
+    const PlaybackChange change(*this);
     const CString kind = kindIn.IsEmpty() ? CString(kKindVideo) : kindIn;
     OnChannelPageChanged(kPageTvChannels, 1);
     ShowChannelRow(channelIndex);
@@ -199,6 +232,8 @@ bool CMenuWndPlayback::PlayChannel(const CString& kindIn, int channelIndex, int 
     m_strOpeningSource.Empty();
     ShowWaitCursor(true);
     StopPlayback(0);
+    // The tuner went while the old playback ended: nothing is tuned, and the box tells why.
+    if (m_bTunerLostWhileOpening) return FailStart();
     ChannelTuning tuning;
     tuning.index = channelIndex;
     CString broadcaster, station;
@@ -208,6 +243,7 @@ bool CMenuWndPlayback::PlayChannel(const CString& kindIn, int channelIndex, int 
     }
     CreateStartSurface();
     if (!CreateStartPlayer(NewLivePlayer(), kErrorBroadcast)) return false;
+    const unsigned serial = m_playerSerial;
     m_player->SetSourceName(station);
     m_player->SetTopMost(m_bAlwaysTop);
     m_player->SetSourceKind(1);
@@ -215,11 +251,15 @@ bool CMenuWndPlayback::PlayChannel(const CString& kindIn, int channelIndex, int 
     // The tuner was pulled out and the opening aborted: no box, the user saw why.
     if (m_bTunerLostWhileOpening) return FailStart();
     if (!AnswerBuildResult(hr, BuildSource::kChannel, kErrorBroadcast)) {
-      StopPlayback(0);
-      Repaint();
+      // Unless another action started playback in the box's loop.
+      if (m_player == nullptr) {
+        StopPlayback(0);
+        Repaint();
+      }
       return false;
     }
-    if (!StartPlayback(kind, true, station)) return false;
+    if (m_bTunerLostWhileOpening && StartGoesOn(serial)) return FailStart();
+    if (!StartPlayback(serial, kind, true, station)) return false;
 
     m_strLastChannelType = kind;
     CWinApp* app = AfxGetApp();
@@ -239,6 +279,7 @@ bool CMenuWndPlayback::PlayChannel(const CString& kindIn, int channelIndex, int 
 
 bool CMenuWndPlayback::PlayFile(const CString& path, int reserved) {
   try {
+    const PlaybackChange change(*this);
     if (m_player != nullptr && m_player->State() == 0) return false;
     m_strOpeningSource = path;
     ShowWaitCursor(true);
@@ -255,12 +296,13 @@ bool CMenuWndPlayback::PlayFile(const CString& path, int reserved) {
     const int mode = url ? kErrorUrl : kErrorFile;
     CreateStartSurface();
     if (!CreateStartPlayer(NewFilePlayer(), mode)) return false;
+    const unsigned serial = m_playerSerial;
     m_player->SetSourceName(path);
     m_player->SetSourceKind(2);
     m_player->SetTopMost(m_bAlwaysTop);
     const HRESULT hr = BuildStartGraph(reserved, ChannelTuning{}, url);
     if (!AnswerBuildResult(hr, BuildSource::kFile, mode)) return false;
-    if (!StartPlayback(CString(), false, GetFileNameOfPath(path))) return false;
+    if (!StartPlayback(serial, CString(), false, GetFileNameOfPath(path))) return false;
     EnableRecordButtons(1);
     if (m_hMainWnd != nullptr) BringWindowToTop(m_hMainWnd);
     return true;
@@ -275,8 +317,14 @@ GUID CMenuWndPlayback::BoxSubtype(const BuildOutcome& outcome) {
   return outcome.missingSubtype || unconnected == GUID_NULL ? m_player->MissingSubtype() : unconnected;
 }
 
-// The common start after a build that plays on; false when the first Stop fails.
-bool CMenuWndPlayback::StartPlayback(const CString& kind, bool live, const CString& name) {
+// The common start after a build that plays on; false when the first Stop
+// fails, or when the start's player is gone (another action ended it in the
+// error box's loop): that action's playback is left as it is.
+bool CMenuWndPlayback::StartPlayback(unsigned serial, const CString& kind, bool live, const CString& name) {
+  if (!StartGoesOn(serial)) {
+    ShowWaitCursor(false);
+    return false;
+  }
   ApplyCaptionState();
   SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
   m_surface->SetPlayer(m_player.get());
@@ -316,6 +364,8 @@ bool CMenuWndPlayback::StartPlayback(const CString& kind, bool live, const CStri
   if (m_bVerticalFlipOut) m_player->SetFlip(1, 0);
   RecomputeVideoLayout(1);
   ShowWaitCursor(false);
+  // The layout sends to the renderer's window and serves what is sent meanwhile.
+  if (!StartGoesOn(serial)) return false;
   const LONGLONG duration = m_player->GetDuration();
   if (!live) SetMediaLength(duration);
   if (duration != 0)
@@ -387,6 +437,7 @@ void CMenuWndPlayback::SetPlaybackTitle(const CString& name) {
 }
 
 void CMenuWndPlayback::StopPlayback(int rearmReservations) {
+  const PlaybackChange change(*this);
   m_dPlayRate = 1.0;
   EndRecording(rearmReservations == 0 ? 1 : 0, 0);
   ForgetMouseDrag();

@@ -10,6 +10,8 @@
 #include <afx.h>
 
 #include <cstdarg>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +24,8 @@
 #define ID_CHANNEL_FIRST 40700
 #define ID_CHANNEL_LAST 40749
 #define ID_AUDIO_CHANNEL_FIRST 40750
+// Posted when work waits for a change of playback to end.
+#define WM_AFTER_PLAYBACK_CHANGE (WM_USER + 4110)
 
 enum PlaybackTimer : UINT_PTR {
   kTimerOsdHide = 3012,
@@ -70,8 +74,20 @@ class CMenuWndPlayback : public CMenuWndEvents {
   LONGLONG GetPlayerLength() const { return m_player != nullptr ? m_player->GetLength() : 0; }
   CPlaybackSurface* Surface() const { return m_surface.get(); }
 
+  // Whether a start or stop of playback is under way. The handlers of what
+  // other threads and processes send may run inside one, in its waits for
+  // the player's threads or while it sends to the renderer's window: those
+  // that would change playback leave their work to RunAfterPlaybackChange.
+  bool PlaybackChanging() const { return m_playbackChanges > 0; }
+  // The work runs from the message loop once no change is under way, after
+  // the work queued before it.
+  void RunAfterPlaybackChange(std::function<void()> work);
+  // WM_AFTER_PLAYBACK_CHANGE: the queued work, unless a change is under way,
+  // whose end posts the message again.
+  void RunWorkAfterPlaybackChange();
+
   BOOL m_bOsdReady = FALSE;
-  // Set when the tuner goes while a live build runs; the start then gives up.
+  // Set when the tuner goes while playback changes; a live start then gives up.
   BOOL m_bTunerLostWhileOpening = FALSE;
   int m_nLastAudioChannel = 0;
   int m_nUseOverlayMixer = 0;
@@ -150,10 +166,25 @@ class CMenuWndPlayback : public CMenuWndEvents {
   BOOL GetPlayerMedia(CString& source, LONGLONG& position) override;
   void SetPlayerPosition(LONGLONG position) override;
 
+  // Held while playback is built, torn down or switched to another source.
+  class PlaybackChange {
+   public:
+    explicit PlaybackChange(CMenuWndPlayback& window);
+    ~PlaybackChange();
+    PlaybackChange(const PlaybackChange&) = delete;
+    PlaybackChange& operator=(const PlaybackChange&) = delete;
+
+   private:
+    CMenuWndPlayback& m_window;
+  };
+
  private:
   // Plays the first entry after the current one that plays, `tries` at most.
   bool PlayOnAfterCurrent(INT_PTR tries);
-  bool StartPlayback(const CString& kind, bool live, const CString& name);
+  bool StartPlayback(unsigned serial, const CString& kind, bool live, const CString& name);
+  // Whether the player this start made, numbered serial, is still there with
+  // its surface: a box's loop during the start may have let another action end it.
+  bool StartGoesOn(unsigned serial) const;
   bool FailStart();
   void CreateStartSurface();
   bool CreateStartPlayer(std::unique_ptr<CPlaybackPlayer> player, int errorMode);
@@ -172,4 +203,7 @@ class CMenuWndPlayback : public CMenuWndEvents {
   unsigned m_playerSerial = 0;
   std::unique_ptr<CPlaybackSurface> m_surface;
   int m_nScreenModeAtStop = 0;
+  int m_playbackChanges = 0;
+  std::deque<std::function<void()>> m_afterPlaybackChange;
+  bool m_runningWorkAfterChange = false;
 };

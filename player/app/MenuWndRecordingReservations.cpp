@@ -70,6 +70,8 @@ void CMenuWndRecording::DropEndedUnrecorded(__time64_t now) {
 }
 
 void CMenuWndRecording::ReservationTick() {
+  // Due in a box's loop inside a start or stop of playback: a later tick tunes.
+  if (PlaybackChanging()) return;
   const __time64_t now = ReservationClockNow();
   DropEndedUnrecorded(now);
   const POSITION watched = WatchedReservation();

@@ -27,6 +27,8 @@ CString CMenuWndRecording::TimeShiftPath() {
 void CMenuWndRecording::ToggleTimeShift() {
   CPlaybackPlayer* player = Player();
   if (player == nullptr || !player->IsLive() || player->IsRecording() != 0) return;
+  // The player's source changes: a handler served meanwhile must not end the player.
+  const PlaybackChange change(*this);
   if (player->IsTimeShifting() == 0) {
     const CString path = TimeShiftPath();
     if (!path.IsEmpty() && player->StartTimeShift(path, m_nTimeshiftDuration) != 0) {

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +27,7 @@
 #include "base/unicode.h"
 #include "device/tuner_control.h"
 #include "live_main_window.h"
+#include "step_watchdog.h"
 #include "user/close_on_signal.h"
 #include "user/input_injection.h"
 #include "user/messagebox.h"
@@ -41,59 +41,8 @@ namespace {
 // other thread starts.
 const bool kTermSignalsClose = (PelkoCloseWindowOnTermSignals(), true);
 
-constexpr auto kFrozenAfter = std::chrono::seconds(20);
 constexpr int kEndingMs = 15000;
 constexpr int kRecordMs = 2000;
-
-// Ends the program with every thread's stack when an armed step has not
-// ended after 20 s of real time.
-class Watchdog {
- public:
-  Watchdog() : m_thread([this] { Run(); }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lock(m_lock);
-      m_quit = true;
-    }
-    m_changed.notify_all();
-    m_thread.join();
-  }
-  void Arm(const std::string& step) {
-    {
-      std::lock_guard<std::mutex> lock(m_lock);
-      m_step = step;
-      m_deadline = std::chrono::steady_clock::now() + kFrozenAfter;
-    }
-    m_changed.notify_all();
-  }
-  void Disarm() { Arm(""); }
-
- private:
-  void Run() {
-    std::unique_lock<std::mutex> lock(m_lock);
-    while (!m_quit) {
-      if (m_step.empty()) {
-        m_changed.wait(lock);
-        continue;
-      }
-      m_changed.wait_until(lock, m_deadline);
-      if (m_quit || m_step.empty() || std::chrono::steady_clock::now() < m_deadline) continue;
-      fprintf(stderr, "watchdog: \"%s\" did not end within %lld s; every thread's stack:\n", m_step.c_str(),
-              static_cast<long long>(kFrozenAfter.count()));
-      fflush(stderr);
-      const std::string gdb = "gdb -p " + std::to_string(getpid()) + " -batch -nx -ex 'thread apply all bt' 1>&2";
-      if (std::system(gdb.c_str()) != 0) fprintf(stderr, "watchdog: gdb could not show the stacks\n");
-      _exit(1);
-    }
-  }
-
-  std::mutex m_lock;
-  std::condition_variable m_changed;
-  std::string m_step;
-  std::chrono::steady_clock::time_point m_deadline;
-  bool m_quit = false;
-  std::thread m_thread;
-};
 
 // The pointer moving over the middle of the window, where the picture lies,
 // every few milliseconds.
@@ -204,7 +153,7 @@ class PointerOverPicture : public LiveMainWindow {
   }
 
   int m_stations[3] = {-1, -1, -1};
-  Watchdog m_watchdog;
+  app_test::StepWatchdog m_watchdog;
   std::unique_ptr<MovingPointer> m_pointer;
 };
 

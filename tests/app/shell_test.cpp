@@ -414,9 +414,11 @@ TEST_F(MainWindow, OpensAPathHandedOverOnlyTwoSecondsAfterTheLast) {
   COPYDATASTRUCT data{0, sizeof path, const_cast<WCHAR*>(path)};
   App().m_dwLastOpenTick = GetTickCount();
   window->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-  EXPECT_TRUE(App().opens.empty());
   App().m_dwLastOpenTick = GetTickCount() - 2001;
   window->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  // Opened after the request has returned (it may come inside a stop), once.
+  EXPECT_TRUE(App().opens.empty());
+  PumpUntil([] { return !App().opens.empty(); }, 2000);
   EXPECT_EQ(App().opens, std::vector<CString>{path});
 }
 
