@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ClosingLater.h"
 #include "Darv_1Seg.h"
 #include "DebugTrace.h"
 #include "GradientMenu.h"
@@ -74,6 +75,7 @@ BEGIN_MESSAGE_MAP(CHideMainFrame, CWnd)
   ON_WM_DESTROY()
   ON_WM_TIMER()
   ON_MESSAGE(WM_TRAY_NOTIFY, OnTrayNotify)
+  ON_MESSAGE(WM_CANCELMODE, OnCancelMode)
   ON_COMMAND(ID_START_PLAYER, OnStartPlayer)
   ON_COMMAND(ID_EXIT_MANAGER, OnExitManager)
 END_MESSAGE_MAP()
@@ -103,6 +105,10 @@ int CHideMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   SetTimer(kPollTimerId, kPendingPollMs);
   DebugTrace(u"Start the Pelko Record Manager");
   return 0;
+}
+
+LRESULT CHideMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  return HandleClosingLater(m_hWnd, message, wParam, [&] { return CWnd::WindowProc(message, wParam, lParam); });
 }
 
 void CHideMainFrame::OnClose() {
@@ -249,9 +255,9 @@ LRESULT CHideMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
   m_bExit = FALSE;
   menu.EnableMenuItem(ID_START_PLAYER, MF_BYCOMMAND | MF_ENABLED);
   menu.EnableMenuItem(ID_EXIT_MANAGER, MF_BYCOMMAND | MF_ENABLED);
-  m_bInMenu = TRUE;
+  m_pTrayMenu = &menu;
   menu.TrackPopup(cursor.x, cursor.y, this, nullptr);
-  m_bInMenu = FALSE;
+  m_pTrayMenu = nullptr;
   menu.Detach();
   if (m_bExit) SendMessage(WM_CLOSE);
   return 1;
@@ -262,5 +268,12 @@ void CHideMainFrame::OnStartPlayer() { StartPlayer(); }
 void CHideMainFrame::OnExitManager() {
   m_bExit = TRUE;
   // The choice may come after the menu's loop has ended: close from here then.
-  if (!m_bInMenu) PostMessage(WM_CLOSE);
+  if (m_pTrayMenu == nullptr) PostMessage(WM_CLOSE);
+}
+
+// The tray menu is the manager's own window, not a system menu: it ends here
+// as a system menu ends in DefWindowProc.
+LRESULT CHideMainFrame::OnCancelMode(WPARAM, LPARAM) {
+  if (m_pTrayMenu != nullptr) m_pTrayMenu->CloseChain();
+  return Default();
 }

@@ -10,6 +10,8 @@
 #include "ChannelItem.h"
 #include "kernel/unique_handle.h"
 
+class CGradientMenu;
+
 // Sent by other programs to show the manager's menu (lParam the mouse message).
 #define WM_TRAY_NOTIFY (WM_USER + 100)
 
@@ -35,11 +37,14 @@ class CHideMainFrame : public CWnd {
   BOOL WriteReservationList(const CList<CChannelItem>& list);
 
  protected:
+  // A close while the tray menu or a box is up ends it first (ClosingLater.h).
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnClose();
   afx_msg void OnDestroy();
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnCancelMode(WPARAM wParam, LPARAM lParam);
   afx_msg void OnStartPlayer();
   afx_msg void OnExitManager();
   DECLARE_MESSAGE_MAP()
@@ -56,6 +61,6 @@ class CHideMainFrame : public CWnd {
   __time64_t m_tPendingEnd = 0;
   UINT m_nPollPeriod;
   BOOL m_bExit = FALSE;
-  BOOL m_bInMenu = FALSE;  // the tray menu is open
+  CGradientMenu* m_pTrayMenu = nullptr;  // while the tray menu is open
   UniqueHandle m_player;
 };

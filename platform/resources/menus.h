@@ -131,6 +131,8 @@ PELKO_API UINT WINAPI GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags
 // the answer is TRUE.
 PELKO_API BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
                                      const RECT* rect);
+// Ends the menu this thread tracks, without a choice.
+PELKO_API BOOL WINAPI EndMenu();
 }
 
 // The headless display has no user to pick from a popup: the next popup

@@ -183,9 +183,16 @@ POINT Place(POINT at, SIZE size, const RECT* avoid) {
   return at;
 }
 
+class PopupMenuRun;
+
+// The menus tracked on this thread, the innermost last.
+thread_local std::vector<PopupMenuRun*> t_runs;
+
 class PopupMenuRun {
  public:
-  PopupMenuRun(HWND owner, bool notify, UINT flags) : m_owner(owner), m_notify(notify), m_flags(flags) {}
+  PopupMenuRun(HWND owner, bool notify, UINT flags) : m_owner(owner), m_notify(notify), m_flags(flags) {
+    t_runs.push_back(this);
+  }
   // A menu of a menu bar: `barItems` on the screen, this menu's at `barItem`.
   PopupMenuRun(HWND owner, const std::vector<RECT>& barItems, int barItem)
       : m_owner(owner),
@@ -193,10 +200,20 @@ class PopupMenuRun {
         m_flags(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON),
         m_fromBar(true),
         m_barItems(barItems),
-        m_barItem(barItem) {}
+        m_barItem(barItem) {
+    t_runs.push_back(this);
+  }
   ~PopupMenuRun() {
     while (!m_levels.empty()) CloseDeepest();
+    t_runs.erase(std::find(t_runs.begin(), t_runs.end(), this));
   }
+  PopupMenuRun(const PopupMenuRun&) = delete;
+  PopupMenuRun& operator=(const PopupMenuRun&) = delete;
+
+  HWND Owner() const { return m_owner; }
+  // Closes the menu without a choice, as Esc on its top level would; the
+  // loop sees it after the message it is handling.
+  void End() { m_done = true; }
 
   // Runs the menu; `selectFirst` when the keyboard opened it.
   UINT Run(HMENU menu, POINT at, bool selectFirst = false) {
@@ -459,6 +476,18 @@ PelkoBarPopupEnd PelkoRunMenuBarPopup(HMENU menu, int x, int y, HWND owner, cons
   }
   return end;
 }
+
+BOOL PelkoEndMenuOf(HWND owner) {
+  bool ended = false;
+  for (PopupMenuRun* run : t_runs)
+    if (owner == nullptr || run->Owner() == owner) {
+      run->End();
+      ended = true;
+    }
+  return ended;
+}
+
+extern "C" BOOL WINAPI EndMenu() { return PelkoEndMenuOf(nullptr); }
 
 UINT PelkoRunPopupMenu(HMENU menu, int x, int y, HWND owner, BOOL notify, UINT flags) {
   PopupMenuRun run(owner, notify != FALSE, flags);

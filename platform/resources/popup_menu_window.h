@@ -31,6 +31,11 @@ struct PelkoBarPopupEnd {
 PelkoBarPopupEnd PelkoRunMenuBarPopup(HMENU menu, int x, int y, HWND owner, const std::vector<RECT>& barItems,
                                       int barItem, bool selectFirst);
 
+// Ends the menus this thread tracks for `owner` (any owner when null)
+// without a choice, as WM_CANCELMODE does for a window's menu; FALSE when
+// there was none.
+PELKO_API BOOL PelkoEndMenuOf(HWND owner);
+
 // Whether the next popup tracked will close with a command a test chose
 // (PelkoChooseMenuItem).
 bool PelkoMenuChoiceScripted();

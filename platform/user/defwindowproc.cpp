@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "display/paint.h"
+#include "resources/popup_menu_window.h"
 #include "user/control_messages.h"
 #include "user/focus.h"
 #include "user/hit_test.h"
@@ -146,6 +147,12 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam,
       return (LRESULT)TitleOf(hwnd).size();
     case WM_CLOSE:
       DestroyWindow(hwnd);
+      return 0;
+    case WM_CANCELMODE:
+      // The window's menu ends without a choice, and a move or size loop ends
+      // with the mouse capture it holds.
+      PelkoEndMenuOf(hwnd);
+      if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
     case WM_PAINT:
       ValidateRect(hwnd, nullptr);

@@ -1,6 +1,7 @@
 // Modal dialogs: the owner disabled while the dialog runs its own message
 // loop, EndDialog's result, and the owner a parentless dialog gets.
 #include <limits>
+#include <vector>
 
 #include "user/dialog_state.h"
 #include "user/dialogs.h"
@@ -9,6 +10,9 @@
 #include "user/user_state.h"
 
 namespace {
+
+// The dialogs whose modal loops run on this thread, the outermost first.
+thread_local std::vector<HWND> t_modalDialogs;
 
 bool Ended(HWND dialog, INT_PTR* result) {
   bool ended = true;
@@ -27,6 +31,7 @@ INT_PTR PelkoRunModalDialog(HWND dialog, HWND owner, PelkoModalFilter filter, vo
   const bool disableOwner = owner && IsWindowEnabled(owner);
   INT_PTR result = 0;
   if (!Ended(dialog, &result)) {
+    t_modalDialogs.push_back(dialog);
     if (disableOwner) EnableWindow(owner, FALSE);
     ShowWindow(dialog, SW_SHOWNORMAL);
     UpdateWindow(dialog);
@@ -42,6 +47,7 @@ INT_PTR PelkoRunModalDialog(HWND dialog, HWND owner, PelkoModalFilter filter, vo
         DispatchMessageW(&msg);
       }
     }
+    t_modalDialogs.pop_back();
     Ended(dialog, &result);
   }
   // The owner comes back before the dialog goes, so that it takes the activation.
@@ -78,13 +84,24 @@ extern "C" BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
   return TRUE;
 }
 
+BOOL PelkoEnumModalDialogs(BOOL(CALLBACK* proc)(HWND, LPARAM), LPARAM param) {
+  // A copy: the callback may end a dialog, whose loop then leaves the list.
+  const std::vector<HWND> running = t_modalDialogs;
+  for (auto it = running.rbegin(); it != running.rend(); ++it)
+    if (IsWindow(*it) && !proc(*it, param)) return FALSE;
+  return TRUE;
+}
+
 extern "C" HWND WINAPI GetLastActivePopup(HWND window) {
   if (!IsWindow(window)) return nullptr;
   std::lock_guard<std::mutex> g(PelkoUserLock());
-  // Front to back, the first visible enabled window owned (at any depth) by `window`.
+  // Front to back, the first visible enabled window owned (at any depth) by
+  // `window` that can be active: a tooltip or a menu in front never is.
   for (HWND h : PelkoTopLevelOrderLocked()) {
     PelkoWindow* w = PelkoFindWindowLocked(h);
-    if (w == nullptr || h == window || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED)) continue;
+    if (w == nullptr || h == window || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) ||
+        (w->exStyle & WS_EX_NOACTIVATE))
+      continue;
     for (PelkoWindow* o = w; o && o->owner; o = PelkoFindWindowLocked(o->owner))
       if (o->owner == window) return h;
   }

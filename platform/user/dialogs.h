@@ -135,3 +135,7 @@ PELKO_API INT_PTR PelkoDialogBoxFromTemplate(HINSTANCE instance, const void* dia
 // answers true when it dealt with it. Destroys the dialog; returns the result.
 typedef bool (*PelkoModalFilter)(MSG* msg, void* context);
 PELKO_API INT_PTR PelkoRunModalDialog(HWND dialog, HWND owner, PelkoModalFilter filter, void* context);
+// Calls `proc` for each modal dialog whose loop runs on this thread, the
+// innermost first, until it answers FALSE (boxes, dialogs and sheets all run
+// such a loop; a modeless dialog does not).
+PELKO_API BOOL PelkoEnumModalDialogs(BOOL(CALLBACK* proc)(HWND, LPARAM), LPARAM param);

@@ -70,9 +70,9 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   // ---- Shell: creation, destruction, the tuner, other instances (MenuWnd.cpp) ----
   BOOL DestroyWindow() override;
   // A close that comes while a box is up over the window, or while one of its
-  // handlers runs, ends the box and waits until every handler has returned
-  // (MenuWndClosing.cpp): the code after a modal loop finds its window alive.
-  // Every message of the window passes here.
+  // handlers runs, ends the menu, move, boxes and dialogs that hold it and
+  // waits until every handler has returned (ClosingLater.h): the code after
+  // a modal loop finds its window alive. Every message of the window passes here.
   LRESULT HandleClosingLater(UINT message, WPARAM wParam, LPARAM lParam);
   // Loads the tuner library by name, registers for its device changes and
   // opens the tuner; FALSE (told to the user when the tuner does not open)

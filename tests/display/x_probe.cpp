@@ -21,7 +21,10 @@ static_assert(SaverOn == ScreenSaverOn);
 bool AskToClose(const std::string& displayName, const char* title) {
   const ToolResult found = RunTool({"xdotool", "search", "--name", title});
   if (found.exitCode != 0) return false;
-  const Window window = std::strtoul(found.out.c_str(), nullptr, 10);
+  return AskToCloseWindow(displayName, std::strtoul(found.out.c_str(), nullptr, 10));
+}
+
+bool AskToCloseWindow(const std::string& displayName, unsigned long window) {
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return false;
   XEvent event{};

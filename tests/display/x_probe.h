@@ -8,6 +8,8 @@
 // Sends the window manager's close request (WM_DELETE_WINDOW) to the window
 // with this title.
 bool AskToClose(const std::string& display, const char* title);
+// The same to the X window of that id (as xdotool prints it).
+bool AskToCloseWindow(const std::string& display, unsigned long window);
 // The screen saver's state by the X screen-saver extension: SaverOn or not.
 constexpr int SaverOn = 1;
 int SaverState(const std::string& display);

@@ -1,7 +1,7 @@
 // The popup menu as the layer's own windows, as a person uses it on the real
 // display, driven headless by injected input: hover opens a submenu, a click
 // chooses, keys and mnemonics move and choose, Esc and a click elsewhere
-// close; the owner is told as submenus open.
+// close; the owner is told as submenus open; WM_CANCELMODE and EndMenu end it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -179,6 +179,32 @@ TEST_F(PopupMenuWindow, KeysMoveOpenAndChoose) {
     EXPECT_EQ(Run(steps), c.chosen) << "line " << c.line;
     EXPECT_TRUE(MenuWindows().empty()) << "line " << c.line;
   }
+}
+
+// WM_CANCELMODE to the owner (what a close sends) ends the menu without a
+// choice, its open submenu too; sent to another window it leaves the menu
+// open. EndMenu ends the thread's menu.
+TEST_F(PopupMenuWindow, CancelModeToTheOwnerAndEndMenuCloseItWithoutAChoice) {
+  const HWND other = CreateWindowExW(0, u"PelkoPopupMenuOwner", u"other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     nullptr, nullptr);
+  size_t openAfterOther = 0;
+  const UINT chosen = Run({
+      [&] { PelkoInjectMouseMove(At(0, 42).x, At(0, 42).y); },  // opens "Sub"
+      [&] { SendMessageW(other, WM_CANCELMODE, 0, 0); },
+      [&] {
+        openAfterOther = MenuWindows().size();
+        SendMessageW(owner, WM_CANCELMODE, 0, 0);
+      },
+  });
+  EXPECT_EQ(openAfterOther, 2u);
+  EXPECT_EQ(chosen, 0u);
+  EXPECT_TRUE(MenuWindows().empty());
+
+  BOOL ended = FALSE;
+  EXPECT_EQ(Run({[&] { ended = EndMenu(); }}), 0u);
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(EndMenu()) << "no menu is left to end";
+  DestroyWindow(other);
 }
 
 TEST_F(PopupMenuWindow, AMenuNearTheScreenEdgeMovesOntoIt) {

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "crt/time64.h"
+#include "device/tuner_control.h"
 #include "kernel/clock.h"
 #include "paths/pathmap.h"
 #include "screen_capture.h"
@@ -22,6 +28,26 @@ bool WaitFor(const std::function<bool()>& ready, int realMs) {
     Sleep(50);
   }
   return ready();
+}
+
+// The same on the wall clock, which a faster layer clock does not shorten.
+bool WaitForReal(const std::function<bool()>& ready, int realMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// The layer clock's local time `seconds` from now, as the reservation list writes it.
+std::string LocalFileTime(int seconds) {
+  const __time64_t moment = _time64(nullptr) + seconds;
+  struct tm parts {};
+  _localtime64_s(&parts, &moment);
+  return std::to_string(parts.tm_year + 1900) + "/" + std::to_string(parts.tm_mon + 1) + "/" +
+         std::to_string(parts.tm_mday) + " " + std::to_string(parts.tm_hour) + ":" + std::to_string(parts.tm_min) +
+         ":" + std::to_string(parts.tm_sec);
 }
 
 int Geometry(const std::string& shell, const std::string& key) {
@@ -87,4 +113,69 @@ TEST(ManagerMenuOnXDisplay, OpensForAnotherProcessAndItsExitEndsTheManager) {
   if (!ended()) TerminateProcess(info.hProcess, 9);
   WaitForSingleObject(info.hProcess, INFINITE);
   CloseHandle(info.hProcess);
+}
+
+// A close from outside (WM_CLOSE, as another program or a logout sends it)
+// ends the manager while its tray menu, or its box about a tuner that does
+// not open, is up: the menu closes without a choice and the box as No, so
+// the due reservation stays.
+TEST(ManagerMenuOnXDisplay, ACloseEndsTheManagerWhileItsMenuOrBoxIsUp) {
+  XvfbSession x;
+  if (!x.Start(kScreenWidth, kScreenHeight)) GTEST_SKIP() << x.Failure();
+  setenv("DISPLAY", x.Display().c_str(), 1);
+  // The box comes at the first poll, ten seconds in: on a clock ten times as fast.
+  PelkoSetClockSpeed(10);
+  const std::string list = std::string(std::getenv("XDG_DOCUMENTS_DIR")) + "/Pelko/Pelko.ksr";
+  std::filesystem::create_directories(std::filesystem::path(list).parent_path());
+  struct Case {
+    const char* hold;
+    bool tunerThere;
+    int line;
+  } cases[] = {{"tray menu", true, __LINE__}, {"tuner box", false, __LINE__}};
+  std::ostringstream times;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.hold);
+    PelkoTunerSetPresence(c.tunerThere, false);
+    const std::string due = "Version=1.1\nEntries=1\nSName0=NHK\nCH0=0\nStart0=" + LocalFileTime(-60) +
+                            "\nEnd0=" + LocalFileTime(600) + "\n";
+    if (c.tunerThere)
+      std::filesystem::remove(list);
+    else
+      std::ofstream(list, std::ios::binary | std::ios::trunc) << due;
+    setenv("PELKO_DISPLAY", "sdl", 1);
+    STARTUPINFOW startup{sizeof startup};
+    PROCESS_INFORMATION info{};
+    const std::u16string program = PelkoFromNativePath(RECORD_MANAGER);
+    ASSERT_TRUE(CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    setenv("PELKO_DISPLAY", "headless", 1);
+    CloseHandle(info.hThread);
+    auto ended = [&] { return WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0; };
+    HWND manager = nullptr;
+    EXPECT_TRUE(WaitForReal([&] { return (manager = FindWindowW(u"Pelko-manager", nullptr)) != nullptr; }, 20000));
+    if (c.tunerThere) {
+      PostMessageW(manager, WM_USER + 100, 0, WM_RBUTTONUP);
+      EXPECT_TRUE(WaitForReal(
+          [&] { return RunTool({"xdotool", "search", "--onlyvisible", "--name", "Pelko-menu"}).exitCode == 0; },
+          20000));
+    } else {
+      EXPECT_TRUE(WaitForReal([&] { return FindWindowW(u"#32770", u"Pelko - 予約録画") != nullptr; }, 20000));
+    }
+    const auto closed = std::chrono::steady_clock::now();
+    PostMessageW(manager, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitForReal(ended, 20000)) << "still running after the close";
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closed).count();
+    times << "  " << c.hold << ": ended " << ms << " ms after the close\n";
+    if (!ended()) TerminateProcess(info.hProcess, 9);
+    WaitForSingleObject(info.hProcess, INFINITE);
+    CloseHandle(info.hProcess);
+    if (!c.tunerThere) {
+      std::ifstream in(list, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), due) << "the due reservation stays";
+    }
+  }
+  std::cout << times.str();
+  std::filesystem::remove(list);
+  PelkoTunerSetPresence(true, false);
+  PelkoSetClockSpeed(1);
 }

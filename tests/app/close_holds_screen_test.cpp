@@ -1,0 +1,288 @@
+// The real player program on the simulated tuner's station, shown on an X
+// server of the test's own, closed from outside while something of its own
+// holds its main window: the context menu, a drag by the picture, the
+// options opened by their button, the reservation list opened by its button.
+// SIGTERM (what a logout sends), the window manager's close request and
+// Alt+X each end it as the close button would, with its settings saved.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine_test_support.h"
+#include "device/tuner_control.h"
+#include "first_start_support.h"
+#include "player_process.h"
+#include "screen_capture.h"
+#include "user/window.h"
+#include "user/window_directory.h"
+#include "x_probe.h"
+#include "xvfb_session.h"
+
+namespace {
+
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+// A loaded machine starts programs slowly; the waits end as soon as things happen.
+constexpr int kStartMs = 60000;
+constexpr int kShowMs = 20000;
+constexpr int kEndMs = 30000;
+constexpr DWORD kVolumeAtStart = 18;
+constexpr int kVolumeSteps = 3;  // Left lowers the volume one step
+
+enum class Hold { ContextMenu, DragByPicture, OptionsByButton, ReservationsByButton };
+enum class Close { TermSignal, WindowManager, AltX };
+
+const char* NameOf(Hold hold) {
+  switch (hold) {
+    case Hold::ContextMenu: return "context menu";
+    case Hold::DragByPicture: return "drag by the picture";
+    case Hold::OptionsByButton: return "options by OPT";
+    case Hold::ReservationsByButton: return "reservations by RES";
+  }
+  return "";
+}
+
+const char* NameOf(Close close) {
+  switch (close) {
+    case Close::TermSignal: return "SIGTERM";
+    case Close::WindowManager: return "WM_DELETE_WINDOW";
+    case Close::AltX: return "Alt+X";
+  }
+  return "";
+}
+
+// Where the pointer goes in the main window as the player lays it out for a
+// station with the channel window docked, from its top-left corner and from
+// its bottom-right one.
+constexpr POINT kPictureFromTopLeft{160, 100};
+constexpr POINT kOptionsButtonFromBottomRight{282, 24};
+constexpr POINT kReservationsButtonFromBottomRight{125, 77};
+
+struct XPlace {
+  unsigned long id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  POINT FromTopLeft(POINT offset) const { return POINT{x + offset.x, y + offset.y}; }
+  POINT FromBottomRight(POINT offset) const { return POINT{x + width - offset.x, y + height - offset.y}; }
+};
+
+int ShellValue(const std::string& shell, const std::string& key) {
+  std::istringstream lines(shell);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(key + "=", 0) == 0) return std::atoi(line.c_str() + key.size() + 1);
+  return -1;
+}
+
+void Xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> command{"xdotool"};
+  command.insert(command.end(), args.begin(), args.end());
+  RunTool(command);
+}
+
+void PointerTo(POINT at) { Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)}); }
+
+bool WaitFor(const std::function<bool()>& ready, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// Whether the process shows a top-level window of that class.
+bool ShowsWindowOfClass(pid_t pid, const char16_t* className) {
+  for (const PelkoPublishedWindow& w : PelkoReadOtherProcessesWindows())
+    if (w.pid == pid && w.className == className) return true;
+  return false;
+}
+
+// The top-level X windows shown; only the player's windows are on this server.
+std::vector<XPlace> ShownXWindows() {
+  std::vector<XPlace> shown;
+  std::istringstream ids(RunTool({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", ""}).out);
+  for (std::string id; std::getline(ids, id);) {
+    const std::string shell = RunTool({"xdotool", "getwindowgeometry", "--shell", id}).out;
+    shown.push_back({std::strtoul(id.c_str(), nullptr, 10), ShellValue(shell, "X"), ShellValue(shell, "Y"),
+                     ShellValue(shell, "WIDTH"), ShellValue(shell, "HEIGHT")});
+  }
+  return shown;
+}
+
+// The main window on the screen: the largest window shown that does not
+// cover the screen (as the display's own window for the desktop does).
+XPlace MainWindowOnScreen() {
+  XPlace main;
+  for (const XPlace& r : ShownXWindows())
+    if (r.width < kScreenWidth && r.width * r.height > main.width * main.height) main = r;
+  return main;
+}
+
+DWORD SavedVolume() {
+  HKEY audio = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\audio", 0, KEY_READ, &audio) != ERROR_SUCCESS)
+    return (DWORD)-1;
+  DWORD volume = (DWORD)-1, size = sizeof volume;
+  RegQueryValueExW(audio, u"volume", nullptr, nullptr, reinterpret_cast<BYTE*>(&volume), &size);
+  RegCloseKey(audio);
+  return volume;
+}
+
+// A user of the region's channels who plays the last one at start, each
+// start from the same profile (an earlier drag moved the window).
+void WriteStartSettings() {
+  RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings");
+  HKEY general = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
+                            nullptr, &general, nullptr),
+            ERROR_SUCCESS);
+  const DWORD region = 31, playAtStart = 1;
+  RegSetValueExW(general, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&region), sizeof region);
+  RegSetValueExW(general, u"play_at_start", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&playAtStart),
+                 sizeof playAtStart);
+  RegCloseKey(general);
+  HKEY audio = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\audio", 0, nullptr, 0, KEY_WRITE, nullptr,
+                            &audio, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(audio, u"volume", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kVolumeAtStart), sizeof kVolumeAtStart);
+  RegCloseKey(audio);
+}
+
+class CloseWhileHeld : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_x = new XvfbSession;
+    if (!s_x->Start(kScreenWidth, kScreenHeight)) return;
+    // For xdotool; this process stays headless (PELKO_DISPLAY).
+    setenv("DISPLAY", s_x->Display().c_str(), 1);
+    LiveEnvironment::Register();
+    app_test::WriteInstalledDirectXVersion();
+  }
+  static void TearDownTestSuite() {
+    delete s_x;
+    s_x = nullptr;
+  }
+  void SetUp() override {
+    if (s_x->Display().empty()) GTEST_SKIP() << "no X server for the test: " << s_x->Failure();
+    PelkoTunerSetPresence(true, false);
+  }
+
+  std::unique_ptr<PlayerProcess> StartPlayer() {
+    WriteStartSettings();
+    app_test::ShowChannelWindowAtStart(true);
+    return std::make_unique<PlayerProcess>(
+        PLAYER_PROGRAM, std::vector<std::string>{},
+        std::vector<std::string>{"DISPLAY=" + s_x->Display(), "PELKO_DISPLAY=sdl", "PELKO_AUDIO=null",
+                                 std::string("PELKO_TUNER_DIR=") + SAMPLE_BROADCAST});
+  }
+
+  static void Screenshot(const std::string& name) {
+    WritePng(std::string(std::getenv("HOME")) + "/" + name + ".png",
+             CaptureScreen(s_x->Display(), kScreenWidth, kScreenHeight));
+  }
+
+  // Rests the pointer on a button until its tooltip shows (a person's click
+  // comes so), then clicks it.
+  static void ClickButtonUnderItsTooltip(POINT button) {
+    const size_t before = ShownXWindows().size();
+    PointerTo(button);
+    WaitFor([&] { return ShownXWindows().size() > before; }, 5000);
+    Xdotool({"click", "1"});
+  }
+
+  // Brings the hold about; false when it did not come.
+  static bool HoldWith(Hold hold, pid_t pid, const XPlace& main) {
+    switch (hold) {
+      case Hold::ContextMenu:
+        PointerTo(main.FromTopLeft(kPictureFromTopLeft));
+        Xdotool({"click", "3"});
+        return WaitFor([&] { return ShowsWindowOfClass(pid, u"#32768"); }, kShowMs);
+      case Hold::DragByPicture: {
+        const POINT from = main.FromTopLeft(kPictureFromTopLeft);
+        PointerTo(from);
+        Xdotool({"mousedown", "1"});
+        PointerTo(POINT{from.x + 20, from.y + 10});
+        PointerTo(POINT{from.x + 60, from.y + 40});
+        return WaitFor([&] { return MainWindowOnScreen().x != main.x; }, kShowMs);
+      }
+      case Hold::OptionsByButton:
+        ClickButtonUnderItsTooltip(main.FromBottomRight(kOptionsButtonFromBottomRight));
+        return WaitFor([&] { return ShowsWindowOfClass(pid, u"#32770"); }, kShowMs);
+      case Hold::ReservationsByButton:
+        ClickButtonUnderItsTooltip(main.FromBottomRight(kReservationsButtonFromBottomRight));
+        return WaitFor([&] { return ShowsWindowOfClass(pid, u"#32770"); }, kShowMs);
+    }
+    return false;
+  }
+
+  static void CloseWith(Close close, PlayerProcess& player, const XPlace& main) {
+    switch (close) {
+      case Close::TermSignal: player.Signal(SIGTERM); break;
+      case Close::WindowManager: AskToCloseWindow(s_x->Display(), main.id); break;
+      case Close::AltX: Xdotool({"key", "alt+x"}); break;
+    }
+  }
+
+  static XvfbSession* s_x;
+};
+
+XvfbSession* CloseWhileHeld::s_x = nullptr;
+
+struct Case {
+  Hold hold;
+  Close close;
+  int line;
+};
+#define ROW(hold, close) Case{Hold::hold, Close::close, __LINE__}
+
+}  // namespace
+
+// Each close ends the player as the close button would: the process exits by
+// itself, and the volume lowered just before the hold is in its settings.
+TEST_F(CloseWhileHeld, EndsThePlayerWithItsSettingsSaved) {
+  const Case cases[] = {
+      ROW(ContextMenu, TermSignal),          ROW(DragByPicture, TermSignal),
+      ROW(OptionsByButton, TermSignal),      ROW(ReservationsByButton, TermSignal),
+      ROW(ContextMenu, WindowManager),       ROW(DragByPicture, WindowManager),
+      ROW(OptionsByButton, WindowManager),   ROW(ReservationsByButton, WindowManager),
+      ROW(ContextMenu, AltX),
+  };
+  std::ostringstream table;
+  for (const Case& c : cases) {
+    const std::string name = std::string(NameOf(c.hold)) + ", " + NameOf(c.close);
+    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << name);
+    auto player = StartPlayer();
+    ASSERT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), u"Pelko_1Seg"); }, kStartMs))
+        << player->Errors();
+    XPlace main;
+    ASSERT_TRUE(WaitFor([&] { return (main = MainWindowOnScreen()).width > 0; }, kStartMs));
+    PointerTo(main.FromTopLeft(kPictureFromTopLeft));
+    for (int step = 0; step < kVolumeSteps; ++step) Xdotool({"key", "Left"});
+    const bool held = HoldWith(c.hold, player->Pid(), main);
+    std::string picture = name;
+    for (char& ch : picture)
+      if (!isalnum((unsigned char)ch)) ch = '_';
+    Screenshot(picture);
+    ASSERT_TRUE(held) << name << " did not come; main window at " << main.x << "," << main.y << " " << main.width
+                      << "x" << main.height;
+
+    const auto closed = std::chrono::steady_clock::now();
+    CloseWith(c.close, *player, main);
+    int status = 0;
+    const bool ended = player->EndedWithin(kEndMs, status);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closed).count();
+    Xdotool({"mouseup", "1"});
+    ASSERT_TRUE(ended) << name << ": still running " << kEndMs << " ms after the close";
+    EXPECT_TRUE(WIFEXITED(status)) << "closed, not killed";
+    EXPECT_EQ(SavedVolume(), kVolumeAtStart - kVolumeSteps);
+    table << "  " << name << ": ended " << ms << " ms after the close\n";
+  }
+  std::cout << table.str();
+}
