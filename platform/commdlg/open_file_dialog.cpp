@@ -81,8 +81,9 @@ std::vector<int> SelectedRows(HWND list) {
 }
 
 // Shows a folder: its chain from the drive down, its subfolders one level
-// further in, and its files under the filter.
-void ShowFolder(HWND dialog, const std::u16string& folder) {
+// further in, and its files under the filter. The folder is a copy: it is
+// often one of the rows this replaces.
+void ShowFolder(HWND dialog, std::u16string folder) {
   Browser& b = Of(dialog);
   b.folder = folder;
   SetDlgItemTextW(dialog, PELKO_OFD_PLACE, folder.c_str());

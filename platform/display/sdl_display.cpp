@@ -368,8 +368,10 @@ void SdlDisplay::KeepKeyboardWithForeground() {
 }
 
 void SdlDisplay::FollowCapture() {
-  const bool wanted = m_windows.count(m_layerCapture) != 0;
-  if (wanted && !m_pointerGrab.Held()) m_pointerGrab.Grab();
+  // SDL lets the pointer go at focus changes even while a button it saw
+  // pressed is down; the grab then takes the release wherever it comes.
+  const bool wanted = m_windows.count(m_layerCapture) != 0 || SDL_GetMouseState(nullptr, nullptr) != 0;
+  if (wanted && !m_pointerGrab.Held()) m_pointerGrab.Grab(m_helper);
   if (!wanted) m_pointerGrab.Release();
   m_pointerGrab.Deliver();
 }

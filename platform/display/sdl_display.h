@@ -56,7 +56,9 @@ class SdlDisplay {
   // user went to another program.
   void KeepKeyboardWithForeground();
   // While a window of ours holds the layer's mouse capture, the pointer is
-  // grabbed for it, so that it sees presses outside all of our windows.
+  // grabbed for it, so that it sees presses, moves and releases outside all
+  // of our windows; so it is while a button SDL saw pressed is down and no
+  // other client holds the pointer.
   void FollowCapture();
   std::vector<SDL_Window*> SdlWindows() const;
   void ReadMonitors();

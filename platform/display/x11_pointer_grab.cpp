@@ -1,5 +1,6 @@
 #include "display/x11_pointer_grab.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include "user/input_injection.h"
@@ -30,21 +31,43 @@ bool ToButton(unsigned int xButton, PelkoMouseButton& button) {
   return false;
 }
 
+// Whether SDL saw the X button pressed and not yet released (its side buttons are 4 and 5).
+bool SdlHolds(unsigned int xButton) {
+  const unsigned int sdlButton = xButton >= 8 ? xButton - 4 : xButton;
+  return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(sdlButton)) != 0;
+}
+
+// The release sent to SDL's window, as the server would have sent it had SDL kept the pointer.
+void HandToSdl(::Display* display, Window sdlWindow, const XButtonEvent& release) {
+  XEvent event{};
+  event.xbutton = release;
+  event.xbutton.window = sdlWindow;
+  event.xbutton.subwindow = None;
+  Window child = 0;
+  XTranslateCoordinates(display, release.root, sdlWindow, release.x_root, release.y_root, &event.xbutton.x,
+                        &event.xbutton.y, &child);
+  XSendEvent(display, sdlWindow, False, NoEventMask, &event);
+  XFlush(display);
+}
+
 }  // namespace
 
 X11PointerGrab::~X11PointerGrab() {
   if (m_display != nullptr) XCloseDisplay(m_display);
 }
 
-bool X11PointerGrab::Grab() {
+bool X11PointerGrab::Grab(SDL_Window* sdlWindow) {
   if (m_held) return true;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (sdlWindow == nullptr || !SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return false;
   if (m_display == nullptr) m_display = XOpenDisplay(nullptr);
   if (m_display == nullptr) return false;
-  if (ButtonHeld(m_display)) return false;
   m_held = XGrabPointer(m_display, DefaultRootWindow(m_display), False,
                         ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None,
                         None, CurrentTime) == GrabSuccess;
   XFlush(m_display);
+  if (m_held) m_sdlWindow = info.info.x11.window;
   return m_held;
 }
 
@@ -69,6 +92,8 @@ void X11PointerGrab::Deliver() {
       PelkoMouseButton button;
       if (b.button == Button4 || b.button == Button5) {
         if (down) PelkoInjectMouseWheel(b.button == Button4 ? kWheelNotch : -kWheelNotch, b.x_root, b.y_root);
+      } else if (!down && SdlHolds(b.button)) {
+        HandToSdl(m_display, m_sdlWindow, b);
       } else if (ToButton(b.button, button)) {
         PelkoInjectMouseButton(button, down, b.x_root, b.y_root);
       }

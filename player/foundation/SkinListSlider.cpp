@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CSkinListSlider, CSliderCtrl)
   ON_MESSAGE(WM_MOUSEMOVE, OnMouseMove)
   ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDown)
   ON_MESSAGE(WM_LBUTTONUP, OnLButtonUp)
+  ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChanged)
   ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
   ON_WM_SIZE()
   ON_MESSAGE(WM_MOUSEHOVER, OnMouseHover)
@@ -148,13 +149,23 @@ LRESULT CSkinListSlider::OnLButtonDown(WPARAM, LPARAM lParam) {
 
 LRESULT CSkinListSlider::OnLButtonUp(WPARAM, LPARAM lParam) {
   if (!m_bDragging) return Default();
-  m_nThumbFrame = m_nThumbFrame != kThumbNormal ? kThumbHover : kThumbNormal;
-  Invalidate(TRUE);
-  m_bDragging = false;
+  EndDrag();
   ::ReleaseCapture();
   POINT point = PointOf(lParam);
   if (PosFromPoint(&point) != -1) NotifyScroll(SB_ENDSCROLL);
   return 0;
+}
+
+LRESULT CSkinListSlider::OnCaptureChanged(WPARAM, LPARAM lParam) {
+  // The pointer taken elsewhere: no release will come, the list stays where the drag left it.
+  if (m_bDragging && reinterpret_cast<HWND>(lParam) != m_hWnd) EndDrag();
+  return Default();
+}
+
+void CSkinListSlider::EndDrag() {
+  m_nThumbFrame = m_nThumbFrame != kThumbNormal ? kThumbHover : kThumbNormal;
+  Invalidate(TRUE);
+  m_bDragging = false;
 }
 
 LRESULT CSkinListSlider::OnMouseWheel(WPARAM wParam, LPARAM lParam) {

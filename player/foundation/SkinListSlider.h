@@ -47,12 +47,14 @@ class CSkinListSlider : public CSliderCtrl {
   int ArrowHeight(const std::unique_ptr<CSkinButton>& arrow) const;
   void PlaceArrows(int clientHeight);
   void ScrollParentBy(int delta);
+  void EndDrag();
 
   afx_msg LRESULT OnEraseBkgnd(WPARAM wParam, LPARAM lParam);
   afx_msg void OnPaint();
   afx_msg LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnCaptureChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnMouseHover(WPARAM wParam, LPARAM lParam);

@@ -27,6 +27,7 @@ BEGIN_MESSAGE_MAP(CSkinSliderBase, CSliderCtrl)
   ON_WM_PAINT()
   ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDown)
   ON_MESSAGE(WM_LBUTTONUP, OnLButtonUp)
+  ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChanged)
   ON_MESSAGE(WM_MOUSEMOVE, OnMouseMove)
   ON_MESSAGE(WM_MOUSEHOVER, OnMouseHover)
   ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
@@ -160,14 +161,24 @@ void CSkinSliderBase::OnTimer(UINT_PTR nIDEvent) {
 
 LRESULT CSkinSliderBase::OnLButtonUp(WPARAM, LPARAM) {
   if (!m_bDragging) return Default();
+  EndDrag();
+  ::ReleaseCapture();
+  return 0;
+}
+
+LRESULT CSkinSliderBase::OnCaptureChanged(WPARAM, LPARAM lParam) {
+  // The pointer taken elsewhere: no release will come, the drag ends where it is.
+  if (m_bDragging && reinterpret_cast<HWND>(lParam) != m_hWnd) EndDrag();
+  return Default();
+}
+
+void CSkinSliderBase::EndDrag() {
   m_bDragging = false;
   KillTimer(kDragTimer);
-  ::ReleaseCapture();
   // The last moves may not have been told yet: the parent gets where the thumb was left.
   m_nLastNotified = m_nDragPos;
   NotifyScroll(SB_ENDSCROLL);
   RepaintWithParent();
-  return 0;
 }
 
 LRESULT CSkinSliderBase::OnMouseHover(WPARAM, LPARAM) {

@@ -1,7 +1,7 @@
 // What the panel's two skinned trackbars share: the thumb and its hot look,
 // the window region, hover tracking, and a drag that tells the parent at the
-// press, then at most every 250 ms, and at the release where the thumb was
-// left (WM_HSCROLL, posted). Keys pressed on
+// press, then at most every 250 ms, and at the release or the loss of the
+// mouse capture where the thumb was left (WM_HSCROLL, posted). Keys pressed on
 // a slider go to the parent with the focus. Each slider paints itself.
 #pragma once
 
@@ -56,10 +56,12 @@ class CSkinSliderBase : public CSliderCtrl {
   bool m_bDragging = false;
 
   int PosFromPoint(POINT point);
+  void EndDrag();
 
   afx_msg void OnPaint();
   afx_msg LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnCaptureChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMouseHover(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);

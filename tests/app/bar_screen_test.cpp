@@ -102,6 +102,57 @@ TEST_F(ControlBarOnScreen, TheVolumeKnobIsDraggedUpFromZero) {
   EXPECT_GE(knob.x, atZero.x + 20) << "the knob is not drawn at the right";
 }
 
+// The knob dragged right in steps past the window's edge and let go out
+// there: the drag ends with the release, so the pointer later passing over
+// the window without a button, and a click on the picture, leave the volume
+// where the drag put it.
+TEST_F(ControlBarOnScreen, AVolumeDragLetGoOutsideTheWindowEndsThere) {
+  NEED_XVFB();
+  shell_test::RecordingMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  window->SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOZORDER | SWP_NOSIZE);  // room on the screen right of it
+  CWnd* control = window->FrameControlWindow(kVolumeSlider);
+  ASSERT_TRUE(control != nullptr && control->IsWindowVisible());
+  const HWND slider = control->m_hWnd;
+  window->m_nVolume = 40;
+  window->SetVolumeLevel(0, 1, 0);
+  POINT knob{};
+  ASSERT_TRUE(KnobOnScreen(screen_test::FrameOnScreen(window, "volume_outside_before"), slider, knob));
+  const RECT frame = ScreenRect(window->m_hWnd);
+  const int outside = frame.right + 60;
+  ASSERT_LT(outside, kScreenWidth);
+  // As a hand does it: the knob taken, moved out in steps, and let go once the pointer is out there.
+  Xdotool({"mousemove", "--sync", std::to_string(knob.x), std::to_string(knob.y), "mousedown", "1"});
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return GetCapture() == slider; }, 5000)) << "the knob was not taken";
+  for (int step = 1; step <= 6; ++step)
+    Xdotool({"mousemove", "--sync", std::to_string(knob.x + (outside - knob.x) * step / 6), std::to_string(knob.y)});
+  POINT at{};
+  EXPECT_TRUE(shell_test::PumpUntil([&] { return GetCursorPos(&at) && at.x == outside; }, 5000))
+      << "the moves out of the window did not reach it: the pointer is at " << at.x;
+  Xdotool({"mouseup", "1"});
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return window->m_nVolume == 50 && GetCapture() == nullptr; }, 5000))
+      << "volume " << window->m_nVolume << ", the slider " << (GetCapture() == slider ? "still" : "no longer")
+      << " holds the pointer";
+
+  // Without a button, over the window from its left end to the knob's track and back.
+  const RECT track = ScreenRect(slider);
+  const int y = (track.top + track.bottom) / 2;
+  for (int x : {(int)frame.left + 4, (int)track.left + 2, (int)track.left + 20, (int)frame.left + 10})
+    Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  const RECT picture = window->VideoRect();
+  const POINT middle{frame.left + (picture.left + picture.right) / 2, frame.top + (picture.top + picture.bottom) / 2};
+  Xdotool({"mousemove", "--sync", std::to_string(middle.x), std::to_string(middle.y), "click", "1", "mousemove",
+           "--sync", std::to_string(middle.x + 5), std::to_string(middle.y)});
+  // The click came before the last move: once the window knows that move, the click is in its queue.
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return GetCursorPos(&at) && at.x == middle.x + 5; }, 5000));
+  shell_test::PumpUntil([] { return true; }, 0);
+  const ScreenPicture after = screen_test::FrameOnScreen(window, "volume_outside_after");
+  EXPECT_EQ(window->m_nVolume, 50) << "the volume moved after the drag was let go";
+  POINT shown{};
+  EXPECT_TRUE(KnobOnScreen(after, slider, shown));
+  EXPECT_GE(shown.x, track.right - 12) << "the knob is not drawn at the right end";
+}
+
 // The caption button's picture in the main window's framebuffer.
 std::vector<DWORD> ButtonPixels(HWND window, HWND button) {
   RECT at = ScreenRect(button);

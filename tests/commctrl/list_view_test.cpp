@@ -198,6 +198,35 @@ TEST_F(ListView, MouseAndKeysMoveTheSelectionAndTellTheParentInOrder) {
   EXPECT_EQ(Top(), std::min<int>(3, 8 - (int)SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)));
 }
 
+// A list scrolled to its end whose items are then replaced, all at once or
+// one by one, as a folder pane shows another folder: the new items show from
+// the top, with the scroll bar there too, not at the old offset.
+TEST_F(ListView, ItemsReplacedAfterAScrollShowFromTheTop) {
+  MakeList(LVS_NOCOLUMNHEADER);
+  AddColumn(0, u"Name", 180);
+  for (const bool allAtOnce : {true, false}) {
+    SCOPED_TRACE(allAtOnce ? "LVM_DELETEALLITEMS" : "LVM_DELETEITEM");
+    for (int i = 0; i < 30; ++i) AddItem(u"old");
+    SendMessageW(list, LVM_ENSUREVISIBLE, 29, FALSE);
+    ASSERT_GT(Top(), 0);
+    if (allAtOnce) {
+      SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    } else {
+      for (int i = 29; i >= 0; --i) SendMessageW(list, LVM_DELETEITEM, i, 0);
+    }
+    for (int i = 0; i < 12; ++i) AddItem(u"new");
+    EXPECT_EQ(Top(), 0);
+    SCROLLINFO info{sizeof info, SIF_POS};
+    GetScrollInfo(list, SB_VERT, &info);
+    EXPECT_EQ(info.nPos, 0);
+    const RECT first = ItemRect(0, LVIR_BOUNDS);
+    RECT client{};
+    GetClientRect(list, &client);
+    EXPECT_TRUE(first.top >= client.top && first.bottom <= client.bottom) << "the first row is not in view";
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  }
+}
+
 // The skinned channel and file lists: owner data, owner-drawn rows of 25
 // pixels set by a 1 x 25 state image, no header, their own scroll slider
 // reading the hidden window scroll bar.

@@ -163,7 +163,7 @@ OpenFileWindow* OpenFileWindow::current = nullptr;
 std::u16string LastName(const std::u16string& path) { return path.substr(path.find_last_of(u'\\') + 1); }
 
 TEST_F(OpenFileWindow, ListsTheFilterThenOpensASubfolderAndTakesATypedName) {
-  std::vector<std::u16string> folders, files, allFiles, subFiles;
+  std::vector<std::u16string> folders, files, allFiles, subFolders, subFiles;
   const PelkoOpenFileAnswer answer = Run({
       [&](HWND dialog) {
         folders = Rows(dialog, PELKO_OFD_FOLDERS);
@@ -183,6 +183,7 @@ TEST_F(OpenFileWindow, ListsTheFilterThenOpensASubfolderAndTakesATypedName) {
       },
       [&](HWND dialog) {
         EXPECT_EQ(Text(dialog, PELKO_OFD_PLACE), root + u"\\sub");
+        subFolders = Rows(dialog, PELKO_OFD_FOLDERS);
         subFiles = Rows(dialog, PELKO_OFD_FILES);
         SetFocus(GetDlgItem(dialog, PELKO_OFD_NAME));
         PelkoInjectText(u"d.ksv");
@@ -196,6 +197,10 @@ TEST_F(OpenFileWindow, ListsTheFilterThenOpensASubfolderAndTakesATypedName) {
   EXPECT_EQ(folders.back(), std::u16string(4 * (folders.size() - 2), u' ') + u"sub");
   EXPECT_EQ(files, (std::vector<std::u16string>{u"a.ksv", u"b.mp2"}));  // no hidden file, no .txt
   EXPECT_EQ(allFiles, (std::vector<std::u16string>{u"a.ksv", u"b.mp2", u"c.txt"}));
+  // The subfolder at the end of the same chain: its parent's row leads back up.
+  std::vector<std::u16string> chain(folders.begin(), folders.end() - 2);
+  chain.push_back(folders.back());
+  EXPECT_EQ(subFolders, chain);
   EXPECT_EQ(subFiles, (std::vector<std::u16string>{u"d.ksv"}));
   ASSERT_TRUE(answer.ok);
   EXPECT_EQ(answer.files, (std::vector<std::u16string>{root + u"\\sub\\d.ksv"}));

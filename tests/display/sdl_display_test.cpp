@@ -3,6 +3,7 @@
 // close requests from the desktop and the terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include <sstream>
 #include <thread>
 
+#include "commctrl/listview.h"
 #include "commdlg/choose_color.h"
+#include "commdlg/open_file_dialog.h"
 #include "commdlg/open_file_name.h"
 #include "display/framebuffer.h"
 #include "paths/pathmap.h"
@@ -574,6 +577,136 @@ TEST(SdlDisplay, TheOpenFileDialogIsAWindowThatTakesATypedName) {
   EXPECT_EQ(wrong, 0) << "pixels of the window differ on the screen";
   EXPECT_TRUE(chosen);
   EXPECT_EQ(std::u16string(buffer.c_str()), windowsFolder + u"\\chosen.ksv");
+  std::system((std::string("rm -rf ") + folder).c_str());
+}
+
+// The folder pane's rows as the dialog lists them, and the first one shown.
+std::vector<std::u16string> FolderRows(HWND dialog, int& top) {
+  HWND list = GetDlgItem(dialog, PELKO_OFD_FOLDERS);
+  std::vector<std::u16string> rows;
+  const int count = (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+  for (int i = 0; i < count; ++i) {
+    WCHAR text[260] = {};
+    LVITEMW item{};
+    item.pszText = text;
+    item.cchTextMax = 260;
+    SendMessageW(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
+    std::u16string row = text;
+    rows.push_back(row.substr(row.find_first_not_of(u' ')));
+  }
+  top = (int)SendMessageW(list, LVM_GETTOPINDEX, 0, 0);
+  return rows;
+}
+
+// The add-file dialog by the mouse alone, as a person uses it: the wheel
+// down to a subfolder far down the folder pane, a double click into it, then
+// back up to the parent by a double click on the parent's row, which shows
+// in the pane without any scrolling.
+TEST(SdlDisplay, TheOpenFileDialogGoesIntoAFolderAndBackUpByMouse) {
+  NEED_XVFB();
+  char folder[] = "/tmp/pelko-open-up-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  for (int i = 1; i <= 16; ++i) ASSERT_EQ(mkdir((std::string(folder) + "/sub" + std::to_string(100 + i)).c_str(), 0700), 0);
+  const std::u16string windowsFolder = PelkoFromNativePath(folder);
+  const std::u16string parentName = windowsFolder.substr(windowsFolder.find_last_of(u'\\') + 1);
+
+  std::vector<std::u16string> inside, back;
+  std::vector<int> insideInk;  // dark or blue pixels in each row of the pane inside the subfolder
+  int insideTop = -1;
+  std::atomic<bool> done{false};
+  std::thread hand([&] {
+    std::string id;
+    for (int i = 0; i < 600 && id.empty(); ++i) {
+      const ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "open-up-sdl"});
+      id = found.out.substr(0, found.out.find('\n'));
+      if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    HWND dialog = FindWindowW(u"#32770", u"open-up-sdl");
+    HWND list = GetDlgItem(dialog, PELKO_OFD_FOLDERS);
+    // The row's middle on the screen, once it shows in the pane.
+    const auto rowPoint = [&](int row) {
+      RECT r{LVIR_LABEL};
+      SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
+      POINT p{r.left + 8, (r.top + r.bottom) / 2};
+      ClientToScreen(list, &p);
+      return p;
+    };
+    const auto doubleClick = [&](POINT p) {
+      RunTool({"xdotool", "mousemove", "--sync", std::to_string(p.x), std::to_string(p.y), "click", "--repeat", "2",
+               "--delay", "80", "1"});
+    };
+    const auto waitFor = [&](const std::function<bool()>& condition) {
+      for (int i = 0; i < 300 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    int top = 0;
+    const int count = (int)FolderRows(dialog, top).size();
+    const POINT middle = rowPoint(3);
+    // A click in the pane gives it the wheel, then the wheel down until the last row shows.
+    RunTool({"xdotool", "mousemove", "--sync", std::to_string(middle.x), std::to_string(middle.y), "click", "1"});
+    waitFor([&] { return SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) == 3; });
+    for (int turn = 0; turn < 20 && SendMessageW(list, LVM_GETTOPINDEX, 0, 0) +
+                                            SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0) < count; ++turn) {
+      const int before = (int)SendMessageW(list, LVM_GETTOPINDEX, 0, 0);
+      RunTool({"xdotool", "click", "5"});  // where the pointer rests: a move there would wait for a move
+      waitFor([&] { return SendMessageW(list, LVM_GETTOPINDEX, 0, 0) != before; });
+    }
+    doubleClick(rowPoint(count - 1));
+    // Shown whole once the folder's own row is chosen again.
+    const auto shownWith = [&](int rows) {
+      return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == rows &&
+             SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) >= 0;
+    };
+    waitFor([&] { return shownWith(count - 16 + 1); });
+    inside = FolderRows(dialog, insideTop);
+    // On the screen, each row of the folder's chain has its name drawn.
+    const ScreenPicture insideScreen = Screen();
+    WritePng(HomeFile("open_file_inside_screen.png"), insideScreen);
+    for (int row = 0; row < (int)inside.size(); ++row) {
+      RECT r{LVIR_LABEL};
+      SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
+      MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
+      int ink = 0;
+      for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, kScreenHeight); ++y)
+        for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, kScreenWidth); ++x)
+          ink += (insideScreen.At(x, y) & 0xFF) < 0x80 || ((insideScreen.At(x, y) >> 16) & 0xFF) < 0x80;
+      insideInk.push_back(ink);
+    }
+    // The parent's row: the one before the folder shown now.
+    const int parentRow = (int)inside.size() - 2;
+    const POINT up = rowPoint(parentRow);
+    RECT pane{};
+    GetWindowRect(list, &pane);
+    if (parentRow >= 0 && PtInRect(&pane, up)) {
+      doubleClick(up);
+      waitFor([&] { return shownWith(count); });
+    }
+    int backTop = 0;
+    back = FolderRows(dialog, backTop);
+    WritePng(HomeFile("open_file_back_up_screen.png"), Screen());
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    done = true;
+  });
+  std::u16string buffer(260, u'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFilter = u"Media\0*.ksv\0";
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = (DWORD)buffer.size();
+  const std::u16string initial = windowsFolder + u"\\";  // as the play list's page gives it
+  ofn.lpstrInitialDir = initial.c_str();
+  ofn.lpstrTitle = u"open-up-sdl";
+  ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  GetOpenFileNameW(&ofn);
+  hand.join();
+  ASSERT_GE(inside.size(), 2u);
+  EXPECT_EQ(inside.back(), u"sub116") << "the double click did not open the last subfolder";
+  EXPECT_EQ(inside[inside.size() - 2], parentName);
+  EXPECT_EQ(insideTop, 0) << "the pane kept the scroll of the folder before: the parents are above it";
+  for (size_t row = 0; row < insideInk.size(); ++row) EXPECT_GE(insideInk[row], 20) << "row " << row << " not drawn";
+  ASSERT_GE(back.size(), 16u);
+  EXPECT_EQ(back.back(), u"sub116") << "the parent folder was not reached by mouse";
+  EXPECT_EQ(back[back.size() - 17], parentName);
   std::system((std::string("rm -rf ") + folder).c_str());
 }
 

@@ -334,6 +334,42 @@ TEST(SdlInput, AClickAfterTheCaptureWasTakenWithTheButtonDownArrivesWhole) {
   DestroyWindow(hwnd);
 }
 
+// A window takes the mouse at a press, as a slider does, another window
+// shows meanwhile (a slider's drag shows its value), and the pointer is
+// dragged in steps out of every window of ours and let go there: the window
+// holding the capture hears the moves and the release out there, and the
+// next click on it arrives whole.
+TEST(SdlInput, TheCaptureWindowHearsAReleaseOutsideEveryWindow) {
+  NEED_XVFB();
+  HWND hwnd = MakeWindow(100, 300, 200, 100, u"input-drag-out");
+  ASSERT_FALSE(XWindowOf("input-drag-out").empty());
+  SetForegroundWindow(hwnd);
+  ForgetLogged();
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", "150", "350", "mousedown", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return WasLogged(hwnd, WM_LBUTTONDOWN); }));
+  SetCapture(hwnd);
+  HWND shown = MakeWindow(500, 100, 120, 80, u"input-drag-out-shown");
+  ASSERT_FALSE(XWindowOf("input-drag-out-shown").empty());
+  for (int x = 200; x <= 600; x += 100) ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(x), "360"}));
+  ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+  EXPECT_TRUE(PumpUntil([&] { return WasLogged(hwnd, WM_LBUTTONUP); }, 5000)) << "no release";
+  const std::vector<Logged> moves = LoggedOf({WM_MOUSEMOVE}), ups = LoggedOf({WM_LBUTTONUP});
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back().lParam, MAKELPARAM(500, 60));  // in the window's client coordinates
+  ASSERT_EQ(ups.size(), 1u);
+  EXPECT_EQ(ups[0].hwnd, hwnd);
+  EXPECT_EQ(ups[0].lParam, MAKELPARAM(500, 60));
+  ReleaseCapture();
+
+  ForgetLogged();
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", "250", "330", "click", "1"}));
+  EXPECT_TRUE(PumpUntil([&] { return WasLogged(hwnd, WM_LBUTTONUP); }));
+  EXPECT_EQ(MessagesOf(LoggedOf({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP})),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  DestroyWindow(shown);
+  DestroyWindow(hwnd);
+}
+
 TEST(SdlInput, FilesDroppedByAFileManagerArriveOnceAsWmDropFiles) {
   NEED_XVFB();
   HWND hwnd = MakeWindow(400, 300, 200, 150, u"input-drop");

@@ -83,6 +83,50 @@ TEST_F(VolumeSliderTest, ADragTellsAtThePressThenAtMostEveryQuarterSecond) {
   EXPECT_EQ(slider.GetPos(), 45);
 }
 
+// A drag whose mouse capture goes (another window takes it, or it is let go
+// from elsewhere) hears no release: it ends where the thumb was left, told
+// once, and later moves over the slider with the button still down move
+// nothing.
+TEST_F(VolumeSliderTest, ADragEndsWhenTheCaptureGoesElsewhere) {
+  MakeSlider();
+  CSkinSliderSearchCtrl seek;
+  // As the panel makes it: 1 x 1, given its skins, then placed.
+  ASSERT_TRUE(seek.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &parent, 62317));
+  seek.SetRange(0, 200);
+  seek.SetBitmaps(MakeBitmap(4, 9, [](int, int) { return kTrack; }), MakeBitmap(4, 9, [](int, int) { return kFill; }),
+                  nullptr, kMagenta, true);
+  seek.SetThumbBitmaps(MakeBitmap(8, 7, [](int, int) { return kThumb; }), nullptr);
+  seek.MoveWindow(kX, kY + 20, 100, 9);
+  struct Row {
+    int line;
+    CSkinSliderBase* slider;
+    bool takenByAnother;  // else let go
+  };
+  const Row rows[] = {{__LINE__, &slider, true}, {__LINE__, &slider, false}, {__LINE__, &seek, true},
+                      {__LINE__, &seek, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE("line " + std::to_string(row.line));
+    const HWND hwnd = row.slider->m_hWnd;
+    Press(hwnd, 20, 4);
+    MoveTo(hwnd, 40, 4);
+    const int left = row.slider->GetPos();
+    TakeHeard();
+    if (row.takenByAnother)
+      ::SetCapture(parent.m_hWnd);
+    else
+      ::ReleaseCapture();
+    Pump();
+    EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{WM_HSCROLL, SB_ENDSCROLL, left}}));
+    ::ReleaseCapture();
+    MoveTo(hwnd, 60, 4);
+    Release(hwnd, 60, 4);
+    MoveTo(hwnd, 5, 4);
+    PumpFor(300);
+    EXPECT_TRUE(TakeHeard().empty());
+    EXPECT_EQ(row.slider->GetPos(), left);
+  }
+}
+
 TEST_F(SkinnedWindowTest, SeekBarShowsBufferAndPlayedPartWhileEnabled) {
   constexpr COLORREF kBuffer = RGB(90, 90, 160);
   parent.Make(140, 40);

@@ -177,6 +177,35 @@ TEST_F(SkinnedWindowTest, ListSliderDragTellsTheListWhereToScroll) {
   EXPECT_EQ(Pixel(kSliderX + 6, 12 + (8 * 160 + 5) / 10), kThumbFrames[2]);  // hovered after the drag
 }
 
+// The capture taken by another window or let go from elsewhere ends the
+// drag: the list stays where it was dragged, later moves with the button
+// still down scroll nothing, and the thumb no longer looks pressed.
+TEST_F(SkinnedWindowTest, ListSliderDragEndsWhenTheCaptureGoesElsewhere) {
+  parent.Make(100, 220);
+  CSkinListSlider slider;
+  ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE | TBS_AUTOTICKS, CRect(kSliderX, 0, kSliderX + 13, 200), &parent, 0));
+  GiveSliderBitmaps(slider);
+  slider.SetRange(0, 10);
+  for (const bool takenByAnother : {true, false}) {
+    SCOPED_TRACE(takenByAnother ? "taken by another window" : "let go");
+    const int y = takenByAnother ? 100 : 46;  // positions 5 and 2
+    const int position = (10 * (y - 10) + 90) / 180;
+    Press(slider.m_hWnd, 6, y);
+    EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{WM_VSCROLL, SB_THUMBTRACK, position}}));
+    if (takenByAnother)
+      ::SetCapture(parent.m_hWnd);
+    else
+      ::ReleaseCapture();
+    Pump();
+    ::ReleaseCapture();
+    MoveTo(slider.m_hWnd, 6, 150);
+    Release(slider.m_hWnd, 6, 150);
+    EXPECT_TRUE(TakeHeard().empty());
+    EXPECT_EQ(slider.GetPos(), position);
+    EXPECT_NE(Pixel(kSliderX + 6, 12 + (position * 160 + 5) / 10), kThumbFrames[1]) << "still pressed";
+  }
+}
+
 TEST_F(SkinnedWindowTest, ListSliderArrowsStepTheListsScrollPosition) {
   parent.Make(100, 220);
   ::SetScrollRange(parent.m_hWnd, SB_VERT, 0, 4, FALSE);
