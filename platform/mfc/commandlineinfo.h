@@ -1,6 +1,8 @@
 // CCommandLineInfo: what CWinApp::ParseCommandLine finds on the command line.
-// A parameter beginning with "/" or "-" is a switch (given without that
-// sign); the first other parameter is the file name and asks for FileOpen.
+// A parameter of "/" or "-" and one word of letters and digits ("/iEPG",
+// "-Embedding") is a switch (given without that sign) unless a file or folder
+// of that name exists; the first other parameter, a full path such as
+// "/home/me/a.ts" included, is the file name and asks for FileOpen.
 #pragma once
 
 #include "mfc/cstring.h"

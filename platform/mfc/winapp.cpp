@@ -66,6 +66,19 @@ CString BytesToText(const BYTE* data, UINT size) {
   return text;
 }
 
+// "/" also begins every absolute path here. A switch is its sign and one word
+// of letters and digits, as every switch of MFC and of its programs is; any
+// other parameter, or one that names a file or folder, is a path whether or
+// not it exists.
+bool IsSwitch(const std::u16string& param) {
+  if (param.size() < 2 || (param[0] != u'/' && param[0] != u'-')) return false;
+  for (size_t i = 1; i < param.size(); ++i) {
+    const char16_t c = param[i];
+    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) return false;
+  }
+  return GetFileAttributesW(param.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace
 
 CWinApp* AfxGetApp() { return g_pApp; }
@@ -294,9 +307,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
   const std::vector<std::u16string> params = PelkoSplitCommandLine(m_lpCmdLine != nullptr ? m_lpCmdLine : u"");
   for (size_t i = 0; i < params.size(); ++i) {
     const std::u16string& param = params[i];
-    // "/" also begins every absolute path here: one that names a file or folder is no switch.
-    const bool flag = !param.empty() && (param[0] == u'/' || param[0] == u'-') &&
-                      GetFileAttributesW(param.c_str()) == INVALID_FILE_ATTRIBUTES;
+    const bool flag = IsSwitch(param);
     rCmdInfo.ParseParam(param.c_str() + (flag ? 1 : 0), flag, i + 1 == params.size());
   }
 }

@@ -46,9 +46,10 @@ class PELKO_API CWinApp : public CWinThread {
   // Shows AfxMessageBox's box: owned by the main window, captioned with the application name.
   virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
-  // Hands each parameter of m_lpCmdLine to rCmdInfo.ParseParam: a parameter
-  // beginning with "/" or "-" is a switch and goes without that sign, unless
-  // it names an existing file or folder ("/home/u/a.ksv").
+  // Hands each parameter of m_lpCmdLine to rCmdInfo.ParseParam: "/" or "-"
+  // and one word of letters and digits is a switch and goes without that sign,
+  // unless it names an existing file or folder; anything else is a path,
+  // whether it exists or not ("/home/u/a.ksv").
   void ParseCommandLine(CCommandLineInfo& rCmdInfo);
 
   // Moves the profile into the registry; the profile name becomes the application name.

@@ -160,7 +160,14 @@ BOOL PelkoInjectFocus(HWND topLevel) {
 }
 
 void PelkoInputWindowHidden(HWND window) {
-  if (HWND focus = DropFocusWithin(window)) SendNotifyMessageW(focus, WM_KILLFOCUS, 0, 0);
+  if (HWND focus = DropFocusWithin(window)) {
+    SendNotifyMessageW(focus, WM_KILLFOCUS, 0, 0);
+    // As on the platform, a hidden child that had the focus gives it back to
+    // its parent: keys then still reach the window that holds it.
+    const HWND parent = (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+    if (focus == window && parent != nullptr && GetWindowThreadProcessId(parent, nullptr) == GetCurrentThreadId())
+      SetFocus(parent);
+  }
   if (DropCaptureWithin(window)) SendNotifyMessageW(window, WM_CAPTURECHANGED, 0, 0);
   HWND owner = nullptr;
   bool wasActive = false;

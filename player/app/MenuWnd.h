@@ -143,6 +143,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   // The client area the picture may take in a normal or maximised window.
   CRect PictureArea(bool withCaptionStrip) const;
   CSkinButton* FrameButton(int control) const;
+  bool IsFrameButton(HWND window) const;
   const CRect& VideoRect() const { return m_rcVideo; }
   const FrameBitmaps& FrameBitmapsNow() const { return m_frameBitmaps; }
   const FrameMetrics& FrameMetricsNow() const { return m_frame; }

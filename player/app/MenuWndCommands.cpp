@@ -27,6 +27,14 @@ CString LoadText(UINT id) {
 BOOL CMenuWnd::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_MOUSEMOVE && m_pFrameTips != nullptr && m_pFrameTips->GetSafeHwnd() != nullptr)
     ::SendMessageW(m_pFrameTips->GetSafeHwnd(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(pMsg));
+  // A clicked bar button keeps the keyboard, as a push button does; keys act
+  // as in this window, which takes the focus back, as on the full-screen panel.
+  const UINT m = pMsg->message;
+  if ((m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP) && IsFrameButton(pMsg->hwnd)) {
+    ::SetFocus(m_hWnd);
+    ::PostMessageW(m_hWnd, pMsg->message, pMsg->wParam, pMsg->lParam);
+    return TRUE;
+  }
   if (m_hAccel != nullptr && TranslateAcceleratorW(m_hWnd, m_hAccel, pMsg)) return TRUE;
   return CFrameWnd::PreTranslateMessage(pMsg);
 }

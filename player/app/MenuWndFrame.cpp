@@ -107,6 +107,12 @@ CSkinButton* CMenuWnd::FrameButton(int control) const {
   return control >= 0 && control <= kMuteButton ? m_frameButtons[control].get() : nullptr;
 }
 
+bool CMenuWnd::IsFrameButton(HWND window) const {
+  for (const auto& button : m_frameButtons)
+    if (window != nullptr && button != nullptr && button->m_hWnd == window) return true;
+  return false;
+}
+
 CWnd* CMenuWnd::FrameControlWindow(int control) const {
   if (control <= kMuteButton) return FrameButton(control);
   switch (control) {

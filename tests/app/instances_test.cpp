@@ -274,4 +274,68 @@ TEST(Player, ThePlaybackErrorBoxOfAHeadlessRunIsAnsweredAsAMessageBox) {
   std::filesystem::remove(empty);
 }
 
+// A file manager hands the player full paths. One that cannot play is named
+// in one box, whether it is missing, of a kind the player does not play, or
+// has a name that is no UTF-8 (which comes to the player with its bytes
+// replaced, so names no file).
+TEST(Player, AFullPathNamedAtStartThatCannotPlayIsToldInOneBox) {
+  PelkoTunerSetPresence(true, false);
+  const std::string home = std::getenv("HOME");
+  const std::string log = home + "/named_boxes.log";
+  HKEY settings = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
+                            nullptr, &settings, nullptr),
+            ERROR_SUCCESS);
+  const DWORD region = 31;  // the sample broadcast's: no scan question
+  RegSetValueExW(settings, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&region), sizeof region);
+  RegCloseKey(settings);
+  const std::string notPlayable = home + "/named.ts";
+  {
+    std::string packets(1000 * 188, '\0');  // the broadcast's first packets: a stream of a kind not played
+    std::ifstream(std::string(SAMPLE_BROADCAST) + "/uhf27.ts", std::ios::binary).read(packets.data(), packets.size());
+    std::ofstream(notPlayable, std::ios::binary | std::ios::trunc) << packets;
+  }
+  const std::string notUtf8 = home + "/\x83\x65\x83\x58\x83\x67.ksv";  // "テスト" in code page 932
+  std::ofstream(notUtf8, std::ios::trunc) << "present under its own bytes";
+  struct Row {
+    int line;
+    std::string path;
+    std::string cause;
+  };
+  const Row rows[] = {
+      {__LINE__, home + "/Videos/gone.ksv", "- 該当の経路にファイルが存在しないです。"},
+      {__LINE__, notPlayable, "- このファイルはわからないメディアタイプです。"},
+      {__LINE__, notUtf8, "- 該当の経路にファイルが存在しないです。"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line);
+    std::filesystem::remove(log);
+    PlayerProcess player(PLAYER_PROGRAM, {row.path}, {"PELKO_MESSAGEBOX_ANSWERS=ok", "PELKO_MESSAGEBOX_LOG=" + log});
+    auto boxes = [&] {
+      std::vector<std::string> lines;
+      std::ifstream in(log);
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+      return lines;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
+    while (boxes().empty() && player.Running() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(WaitForWindow(player), nullptr) << "the player runs on";
+    player.Signal(SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(player.EndedWithin(kEndMs, status));
+    EXPECT_TRUE(WIFEXITED(status)) << "closed, not killed";
+    const std::vector<std::string> told = boxes();
+    EXPECT_EQ(told.size(), 1u) << player.Errors();
+    if (told.empty()) continue;
+    const std::string named = PelkoUtf16ToUtf8(PelkoUtf8ToUtf16(row.path));  // as the player reads it
+    EXPECT_NE(told[0].find(named), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(row.cause), std::string::npos) << told[0];
+  }
+  std::filesystem::remove(notPlayable);
+  std::filesystem::remove(notUtf8);
+  std::filesystem::remove(log);
+  RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general");
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 // The player on a real X screen, used with xdotool as a new user would: after
-// a click on the picture, a tooltip, the context menu closed with Esc and the option sheet opened and
-// closed, Down still goes to the next channel; the signal meter lights as
-// many bars as the reception is good. Built twice: without a window manager,
-// and with one (test_app_keyboard_screen_managed), where the keys also stay
-// through full screen and a minimise, and a dialog opens above its owner.
+// a click on the picture, a tooltip, the context menu closed with Esc and the
+// option sheet opened and closed, Down still goes to the next channel; after a
+// click on any bar button, or on the picture after one, Down does too and F8
+// folds the channel panel; the signal meter lights as many bars as the
+// reception is good. Built twice: without a window manager, and with one
+// (test_app_keyboard_screen_managed), where the keys also stay through full
+// screen and a minimise, and a dialog opens above its owner.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -338,6 +340,94 @@ TEST_F(PlayerKeyboardOnScreen, TheScanDialogStaysAboveTheMainWindow) {
   DownChangesTheChannel(window, "after_scan_dialog");
 }
 #endif
+
+// A click on a bar button gives it the keyboard, as a push button takes it;
+// the keys it does not use go on to the main window. Waits until the window's
+// thread has read the click's press and release.
+void ClickBarButton(CSkinButton* button) {
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->IsWindowVisible() && button->IsWindowEnabled()) << "the button is not there to click";
+  PointAt(button->m_hWnd);
+  const SHORT pressesBefore = GetKeyState(VK_LBUTTON) & 1;
+  Xdotool({"click", "1"});
+  ASSERT_TRUE(shell_test::PumpUntil([&] {
+    const SHORT state = GetKeyState(VK_LBUTTON);
+    return (state & 1) != pressesBefore && !(state & 0x8000);
+  }, kPatienceMs)) << "the click did not come";
+}
+
+TEST_F(PlayerKeyboardOnScreen, DownChangesTheChannelAfterAClickOnEachBarButton) {
+  NEED_XVFB();
+  CMenuWnd* window = StartOnAStation();
+  ASSERT_NE(window, nullptr);
+  struct Row {
+    int line;
+    int control;
+  };
+  // The record button is left out (channels do not change while recording),
+  // and so is the options button, whose sheet takes the keys itself. The stop
+  // button hides itself as it stops, with the keyboard.
+#define ROW __LINE__
+  const Row rows[] = {{ROW, kLiveButton},     {ROW, kCaptionButton},  {ROW, kCaptureButton},
+                      {ROW, kTimeShiftButton}, {ROW, kPreviousButton}, {ROW, kNextButton},
+                      {ROW, kCompactChannelsButton}, {ROW, kChannelListButton}, {ROW, kMuteButton},
+                      {ROW, kStopButton}};
+#undef ROW
+  const int volume = window->m_nVolume;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line);
+    ClickBarButton(window->FrameButton(row.control));
+    const int before = window->m_nLastChannel;
+    Xdotool({"key", "Down"});
+    EXPECT_TRUE(shell_test::PumpUntil([&] { return window->m_nLastChannel != before; }, kPatienceMs))
+        << "Down after a click on the button did not reach the player";
+  }
+  EXPECT_EQ(window->m_nVolume, volume) << "the keys moved the volume";
+  FrameOnScreen(window, "keyboard_after_bar_buttons");
+}
+
+TEST_F(PlayerKeyboardOnScreen, F8FoldsTheChannelPanelAfterAClickOnABarButton) {
+  NEED_XVFB();
+  CMenuWnd* window = StartOnAStation();
+  ASSERT_NE(window, nullptr);
+  // At the screen's left edge the window stays whole on the screen with the panel unfolded.
+  RECT place{};
+  GetWindowRect(window->m_hWnd, &place);
+  SetWindowPos(window->m_hWnd, nullptr, 0, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  for (int control : {kCaptionButton, kMuteButton, kCaptionButton, kMuteButton}) {
+    SCOPED_TRACE(testing::Message() << "button " << control);
+    const bool shown = window->m_bShowChannel != FALSE;
+    ClickBarButton(window->FrameButton(control));
+    Xdotool({"key", "F8"});
+    ASSERT_TRUE(shell_test::PumpUntil([&] { return (window->m_bShowChannel != FALSE) != shown; }, kPatienceMs))
+        << "F8 after a click on the button did not reach the player";
+    FrameOnScreen(window, std::string("keyboard_f8_") + (shown ? "folded" : "unfolded"));
+  }
+  SetWindowPos(window->m_hWnd, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+// A click on the picture after one on a bar button, with Down typed at once,
+// changes the channel every time.
+TEST_F(PlayerKeyboardOnScreen, DownChangesTheChannelEachTimeAfterAClickOnThePicture) {
+  NEED_XVFB();
+  CMenuWnd* window = StartOnAStation();
+  ASSERT_NE(window, nullptr);
+  const int volume = window->m_nVolume;
+  for (int attempt = 0; attempt < 9; ++attempt) {
+    SCOPED_TRACE(testing::Message() << "attempt " << attempt);
+    ClickBarButton(window->FrameButton(attempt % 2 == 0 ? kCaptionButton : kMuteButton));
+    const RECT picture = window->VideoRect();
+    POINT middle{(picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2};
+    ClientToScreen(window->m_hWnd, &middle);
+    const int before = window->m_nLastChannel;
+    Xdotool({"mousemove", "--sync", std::to_string(middle.x), std::to_string(middle.y), "click", "1"});
+    Xdotool({"key", "Down"});
+    EXPECT_TRUE(shell_test::PumpUntil([&] { return window->m_nLastChannel != before; }, kPatienceMs))
+        << "Down after a click on the picture did not reach the player";
+  }
+  EXPECT_EQ(window->m_nVolume, volume) << "the keys moved the volume";
+  FrameOnScreen(window, "keyboard_after_picture_clicks");
+}
 
 // Lit bars of the signal button on the screen.
 int LitBars(const ScreenPicture& screen, HWND button) {

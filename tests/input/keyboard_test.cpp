@@ -294,6 +294,17 @@ TEST_F(Keyboard, KeysGoToTheFocusAndNeverToADisabledWindow) {
   ASSERT_EQ(keys.size(), 1u);  // without a focus the active window hears system keys
   EXPECT_EQ(keys[0].hwnd, parent);
   EXPECT_EQ(keys[0].message, (UINT)WM_SYSKEYDOWN);
+
+  // Hiding the focus window gives the focus back to its parent, where keys stay keys.
+  SetFocus(first);
+  ShowWindow(first, SW_HIDE);
+  EXPECT_EQ(GetFocus(), parent);
+  Tap('X');
+  Pump();
+  keys = TakeLogged({WM_SYSKEYDOWN, WM_KEYDOWN});
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].hwnd, parent);
+  EXPECT_EQ(keys[0].message, (UINT)WM_KEYDOWN);
   DestroyWindow(parent);
 }
 

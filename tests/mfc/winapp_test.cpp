@@ -10,6 +10,7 @@
 #include "afx.h"
 #include "registry_reader.h"
 #include "scratch_folder.h"
+#include "mfc/commandlineinfo.h"
 #include "mfc/winapp.h"
 
 namespace {
@@ -119,6 +120,46 @@ TEST(WinAppProfile, AfxGetAppFollowsTheObjectsLife) {
     EXPECT_EQ(AfxGetApp(), &app);
   }
   EXPECT_EQ(AfxGetApp(), nullptr);
+}
+
+// What a command line asks for: a switch is its sign and one word, so a full
+// path stays the file to open whether or not it exists, and whatever its name.
+TEST(WinAppCommandLine, TellsSwitchesFromPaths) {
+  struct Row {
+    int line;
+    std::u16string commandLine;
+    int shellCommand;
+    std::u16string fileName;
+    bool embedded;
+  };
+  const int open = CCommandLineInfo::FileOpen, none = CCommandLineInfo::FileNew;
+  const Row rows[] = {
+      {__LINE__, u"/home/me/Videos/gone.ksv", open, u"/home/me/Videos/gone.ksv", false},
+      {__LINE__, u"\"/home/me/My Videos/gone.ts\"", open, u"/home/me/My Videos/gone.ts", false},
+      {__LINE__, u"/gone.ksv", open, u"/gone.ksv", false},
+      {__LINE__, u"/home/me/\uFFFD\uFFFD.ksv", open, u"/home/me/\uFFFD\uFFFD.ksv", false},
+      {__LINE__, u"-gone.ksv", open, u"-gone.ksv", false},
+      {__LINE__, u"/tmp", open, u"/tmp", false},
+      {__LINE__, u"gone.ksv", open, u"gone.ksv", false},
+      {__LINE__, u"/INSTANT", none, u"", false},
+      {__LINE__, u"/iEPG \"C:\\予約\\番組 表.tvpid\"", open, u"C:\\予約\\番組 表.tvpid", false},
+      {__LINE__, u"/iEPG /home/me/gone.tvpi", open, u"/home/me/gone.tvpi", false},
+      {__LINE__, u"-Embedding", none, u"", true},
+      {__LINE__, u"/pt /home/me/a.ksv printer", CCommandLineInfo::FilePrintTo, u"/home/me/a.ksv", false},
+      {__LINE__, u"/Unregserver", CCommandLineInfo::AppUnregister, u"", false},
+  };
+  ProfileApp app;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line);
+    std::u16string line = row.commandLine;
+    app.m_lpCmdLine = line.data();
+    CCommandLineInfo info;
+    app.ParseCommandLine(info);
+    EXPECT_EQ(info.m_nShellCommand, row.shellCommand);
+    EXPECT_EQ(std::u16string((const WCHAR*)info.m_strFileName), row.fileName);
+    EXPECT_EQ(info.m_bRunEmbedded != FALSE, row.embedded);
+  }
+  app.m_lpCmdLine = nullptr;
 }
 
 }  // namespace
