@@ -10,7 +10,9 @@
 
 #include "gdi/rectangles.h"
 #include "user/input.h"
+#include "user/input_state.h"
 #include "user/monitors.h"
+#include "user/user_state.h"
 #include "user/window.h"
 
 namespace {
@@ -67,6 +69,18 @@ void Place(HWND window, const RECT& screen, bool moving) {
                screen.bottom - screen.top, SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0));
 }
 
+// Whether the button is up with no mouse input left for this thread: its
+// release went to another thread's window, under the pointer before the
+// capture was taken (a picture on a thread of its own appearing there), and
+// no WM_LBUTTONUP will come here. Moves still queued are the drag's last.
+bool ReleasedElsewhere() {
+  {
+    std::lock_guard<std::mutex> g(PelkoUserLock());
+    if (PelkoSystemInputLocked().keys[VK_LBUTTON] & 0x80) return false;
+  }
+  return HIWORD(GetQueueStatus(QS_MOUSE)) == 0;
+}
+
 }  // namespace
 
 bool PelkoDragFullWindows() { return g_dragFullWindows; }
@@ -92,6 +106,7 @@ void PelkoMoveSizeLoop(HWND window, WPARAM command, LPARAM point) {
   MSG msg;
   for (;;) {
     if (GetCapture() != window || !IsWindow(window)) break;  // someone took the mouse
+    if (ReleasedElsewhere()) break;
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got <= 0) {
       if (got == 0) PostQuitMessage((int)msg.wParam);  // for the loop further out

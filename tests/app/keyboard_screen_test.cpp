@@ -114,6 +114,14 @@ class PlayerKeyboardOnScreen : public testing::Test {
 
   // Down typed on the desktop tunes the next channel; the screen shows the frame.
   void DownChangesTheChannel(CMenuWnd* window, const std::string& after) {
+#ifdef TEST_WINDOW_MANAGER
+    // The manager gives the keyboard back in its own time after another
+    // window of the player went: a key typed before lands nowhere.
+    const std::string title = Utf8Title(window->m_hWnd);
+    EXPECT_TRUE(shell_test::PumpUntil([&] { return FocusedTitle(TestXvfb().Display()) == title; }, kPatienceMs))
+        << "the keyboard did not come back to the player " << after << ": it is on \""
+        << FocusedTitle(TestXvfb().Display()) << "\"";
+#endif
     const int before = window->m_nLastChannel;
     Xdotool({"key", "Down"});
     EXPECT_TRUE(shell_test::PumpUntil([&] { return window->m_nLastChannel != before; }, 5000))

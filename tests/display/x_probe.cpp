@@ -349,6 +349,28 @@ bool DropInputFocus(const std::string& displayName) {
   return true;
 }
 
+std::string FocusedTitle(const std::string& displayName) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return "";
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  std::string title;
+  // The focus may be on a window inside the titled one.
+  for (Window window = focus; title.empty() && window != None && window != PointerRoot &&
+                              window != DefaultRootWindow(display);) {
+    title = TitleOf(display, window);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) break;
+    if (children != nullptr) XFree(children);
+    window = parent;
+  }
+  XCloseDisplay(display);
+  return title;
+}
+
 namespace {
 
 // Whether a manager says it runs (_NET_SUPPORTING_WM_CHECK on the root).

@@ -51,6 +51,9 @@ bool SetManagedState(const std::string& display, const char* title, bool maximiz
 // Leaves the keyboard focus on no window, as when the window that had it
 // went or another program took and dropped it.
 bool DropInputFocus(const std::string& display);
+// The title of the window that has the keyboard focus, or of the window it
+// lies in; empty when no window has it.
+std::string FocusedTitle(const std::string& display);
 // Starts a window manager on the server that DISPLAY names (it goes with the
 // server) and waits until it manages windows; false when it did not come.
 bool StartWindowManager(const std::string& display, const std::string& program);

@@ -1,9 +1,12 @@
 // The move/size loop DefWindowProc runs for a press on a caption or a border.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "input_window.h"
+#include "user/serving_wait.h"
 
 namespace {
 
@@ -192,6 +195,76 @@ TEST_F(MoveSize, WithoutFullWindowDragTheWindowMovesOnlyWhenReleased) {
   EXPECT_EQ(r.top, 210);
   SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, TRUE, nullptr, 0);
   DestroyWindow(w);
+  SetInputHook(nullptr);
+}
+
+// A window of another thread, as the picture over the main window is.
+std::atomic<bool> g_otherThreadReleased{false};
+
+LRESULT CALLBACK OtherThreadProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONUP) g_otherThreadReleased = true;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// Shows a window of its own over the point the press was at, lets the button
+// go there and reads the release.
+DWORD WINAPI ReleaseOverAnotherThreadsWindow(LPVOID) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = OtherThreadProc;
+  windowClass.lpszClassName = u"MoveSizeOtherThread";
+  RegisterClassW(&windowClass);
+  HWND over = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"MoveSizeOtherThread", u"", WS_POPUP, 200, 200, 40,
+                              40, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(over, SW_SHOWNA);
+  PelkoInjectMouseButton(PELKO_BUTTON_LEFT, FALSE, 210, 210);
+  MSG msg;
+  for (int i = 0; i < 2000 && !g_otherThreadReleased; ++i) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(5);
+  }
+  DestroyWindow(over);
+  UnregisterClassW(u"MoveSizeOtherThread", nullptr);
+  return 0;
+}
+
+// The press read here, its release taken by another thread's window that came
+// under the pointer between the two: no release will come to this thread, and
+// the loop the press starts ends rather than wait for one.
+TEST_F(MoveSize, ALoopWhoseReleaseWentToAnotherThreadsWindowEnds) {
+  SnappingWindow snapping;
+  int exits = 0;
+  SetInputHook([&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
+    if (hwnd == snapping.hwnd && message == WM_EXITSIZEMOVE) ++exits;
+    return snapping.Handle(hwnd, message, wParam, lParam);
+  });
+  snapping.hwnd = MakeInputWindow(200, 200, 320, 240);
+  Pump();
+  PelkoInjectMouseButton(PELKO_BUTTON_LEFT, TRUE, 210, 210);
+  MSG msg{};
+  while (msg.message != WM_LBUTTONDOWN && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  ASSERT_EQ(msg.message, (UINT)WM_LBUTTONDOWN);  // the caption press it posts waits
+  g_otherThreadReleased = false;
+  HANDLE other = CreateThread(nullptr, 0, ReleaseOverAnotherThreadsWindow, nullptr, 0, nullptr);
+  PelkoWaitServingSentMessages(1, &other, INFINITE);
+  CloseHandle(other);
+  ASSERT_TRUE(g_otherThreadReleased);
+  // A loop left waiting is ended by Esc from outside, so that the run goes on.
+  HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<bool> stuck{false};
+  std::thread guard([&] {
+    if (WaitForSingleObject(ended, 20000) == WAIT_TIMEOUT) {
+      stuck = true;
+      PostMessageW(snapping.hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+  });
+  Pump();
+  SetEvent(ended);
+  guard.join();
+  CloseHandle(ended);
+  EXPECT_FALSE(stuck) << "the loop waited for a release that went to another thread";
+  EXPECT_EQ(exits, 1);  // the loop did start
+  EXPECT_EQ(GetCapture(), nullptr);
+  DestroyWindow(snapping.hwnd);
   SetInputHook(nullptr);
 }
 

@@ -35,10 +35,14 @@ FirstInstance::FirstInstance(std::vector<std::string> options, std::vector<std::
 FirstInstance::~FirstInstance() { Kill(); }
 
 HWND FirstInstance::WaitForWindow(const char16_t* title) const {
-  for (int i = 0; i < 1000 && m_pid > 0; ++i) {
+  // A loaded machine may take long to start it: the bound only ends a hang.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (m_pid > 0 && std::chrono::steady_clock::now() < end) {
     HWND w = FindWindowW(u"Pelko_1Seg", title);
     DWORD owner = 0;
     if (w && GetWindowThreadProcessId(w, &owner) && (pid_t)owner == m_pid) return w;
+    siginfo_t ended{};
+    if (waitid(P_PID, m_pid, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == m_pid) break;
     Sleep(10);
   }
   return nullptr;

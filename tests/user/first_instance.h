@@ -20,7 +20,8 @@ class FirstInstance {
   FirstInstance& operator=(const FirstInstance&) = delete;
 
   pid_t Pid() const { return m_pid; }
-  // Its "Pelko_1Seg" window once published (with that title when given), waiting up to 10 s.
+  // Its "Pelko_1Seg" window once published (with that title when given);
+  // null when it ends first.
   HWND WaitForWindow(const char16_t* title = nullptr) const;
   // Its exit code, or -1 when it has not ended within `ms` or ended by a signal.
   int ExitCodeWithin(int ms);

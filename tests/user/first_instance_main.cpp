@@ -6,11 +6,13 @@
 //   descriptors=N    runs with at most N open descriptors
 //   memory-margin=M  once its window is up, may map only M MiB more, too
 //                    little for another thread; its title then becomes
-//                    "Pelko (no room for threads)"
+//                    "Pelko (no room for threads)" (ends with 7 when no
+//                    such limit holds)
 #include <sys/resource.h>
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -52,31 +54,42 @@ bool LimitDescriptors(rlim_t count) {
   return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
-// Leaves `marginMiB` of address space; true once a new thread can no longer be made.
-bool LimitAddressSpace(rlim_t marginMiB) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  rlim_t sizeKiB = 0;
-  while (status >> key)
-    if (key == "VmSize:" && status >> sizeKiB) break;
-  if (sizeKiB == 0) return false;
-  rlimit limit{(sizeKiB << 10) + (marginMiB << 20), RLIM_INFINITY};
-  if (setrlimit(RLIMIT_AS, &limit) != 0) return false;
-  // Stacks of ended threads may be kept for reuse: only a few threads alive
-  // at once show whether a new one can be made.
+// Whether eight threads can be made at once: more than the stacks of ended
+// threads glibc keeps for reuse, so a yes means a new stack could be mapped.
+bool ThreadsCanBeMade() {
   std::atomic<bool> release{false};
   std::vector<std::thread> threads;
-  bool refused = false;
+  bool made = true;
   try {
     for (int i = 0; i < 8; ++i) threads.emplace_back([&release] {
         while (!release) std::this_thread::yield();
       });
   } catch (const std::exception&) {
-    refused = true;
+    made = false;
   }
   release = true;
   for (auto& t : threads) t.join();
-  return refused;
+  return made;
+}
+
+// Leaves `marginMiB` of address space; true once a new thread can no longer be
+// made. The size read may hold another thread's passing mapping (a new malloc
+// arena reserves twice its size before trimming it, as the message listener's
+// does as it starts), leaving room for threads: it is then read again.
+bool LimitAddressSpace(rlim_t marginMiB) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    rlim_t sizeKiB = 0;
+    while (status >> key)
+      if (key == "VmSize:" && status >> sizeKiB) break;
+    if (sizeKiB == 0) return false;
+    rlimit limit{(sizeKiB << 10) + (marginMiB << 20), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return false;
+    if (!ThreadsCanBeMade()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 }  // namespace
@@ -101,7 +114,10 @@ int main(int argc, char** argv) {
   HWND main = CreateWindowExW(0, u"Pelko_1Seg", u"Pelko", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr);
   if (main == nullptr) return 5;
   ShowWindow(main, SW_SHOW);
-  if (memoryMargin > 0 && LimitAddressSpace(memoryMargin)) SetWindowTextW(main, u"Pelko (no room for threads)");
+  if (memoryMargin > 0) {
+    if (!LimitAddressSpace(memoryMargin)) return 7;
+    SetWindowTextW(main, u"Pelko (no room for threads)");
+  }
   if (hang) {
     for (;;) Sleep(1000);
   }

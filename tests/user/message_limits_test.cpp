@@ -146,7 +146,7 @@ TEST(MessageLimits, AReceiverThatCannotMakeThreadsStaysAlive) {
   if (kSanitized) GTEST_SKIP() << "a sanitizer needs more address space than a limit leaves";
   FirstInstance first({"memory-margin=4"});
   HWND main = first.WaitForWindow(u"Pelko (no room for threads)");
-  ASSERT_NE(main, nullptr);
+  ASSERT_NE(main, nullptr) << "exit code " << first.ExitCodeWithin(0) << " (7: its address space could not be limited)";
   for (int i = 0; i < 16; ++i) EXPECT_TRUE(Ping(main)) << i;
   // Too large to be held within the limit: refused, not fatal.
   const std::vector<BYTE> big(8u << 20, 0x5A);
