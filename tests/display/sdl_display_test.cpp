@@ -521,6 +521,17 @@ TEST(SdlDisplay, WindowsOfManyThreadsPresentWhileTheyChange) {
   DestroyWindow(last);
 }
 
+// The X id of the window of that title once it shows, empty after a minute without it.
+std::string VisibleWindowId(const char* title) {
+  for (int i = 0; i < 600; ++i) {
+    const ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", title});
+    const std::string id = found.out.substr(0, found.out.find('\n'));
+    if (!id.empty()) return id;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return {};
+}
+
 // Without a policy the open-file dialog is a window on the screen: it shows
 // its framebuffer there and takes a name typed by the user.
 TEST(SdlDisplay, TheOpenFileDialogIsAWindowThatTakesATypedName) {
@@ -534,12 +545,7 @@ TEST(SdlDisplay, TheOpenFileDialogIsAWindowThatTakesATypedName) {
 
   std::atomic<int> wrong{-1};
   std::thread hand([&] {
-    std::string id;
-    for (int i = 0; i < 600 && id.empty(); ++i) {
-      const ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "open-file-sdl"});
-      id = found.out.substr(0, found.out.find('\n'));
-      if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const std::string id = VisibleWindowId("open-file-sdl");
     HWND dialog = FindWindowW(u"#32770", u"open-file-sdl");
     RECT at{};
     GetWindowRect(dialog, &at);
@@ -615,12 +621,7 @@ TEST(SdlDisplay, TheOpenFileDialogGoesIntoAFolderAndBackUpByMouse) {
   int insideTop = -1;
   std::atomic<bool> done{false};
   std::thread hand([&] {
-    std::string id;
-    for (int i = 0; i < 600 && id.empty(); ++i) {
-      const ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "open-up-sdl"});
-      id = found.out.substr(0, found.out.find('\n'));
-      if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const std::string id = VisibleWindowId("open-up-sdl");
     HWND dialog = FindWindowW(u"#32770", u"open-up-sdl");
     HWND list = GetDlgItem(dialog, PELKO_OFD_FOLDERS);
     // The row's middle on the screen, once it shows in the pane.

@@ -50,6 +50,21 @@ std::string LocalFileTime(int seconds) {
          ":" + std::to_string(parts.tm_sec);
 }
 
+// The manager started as a process of its own that alone gets the X display;
+// this process stays headless. Null when it does not start.
+HANDLE StartManagerOnDisplay() {
+  setenv("PELKO_DISPLAY", "sdl", 1);
+  STARTUPINFOW startup{sizeof startup};
+  PROCESS_INFORMATION info{};
+  const std::u16string program = PelkoFromNativePath(RECORD_MANAGER);
+  const BOOL started =
+      CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info);
+  setenv("PELKO_DISPLAY", "headless", 1);
+  if (!started) return nullptr;
+  CloseHandle(info.hThread);
+  return info.hProcess;
+}
+
 int Geometry(const std::string& shell, const std::string& key) {
   std::istringstream lines(shell);
   for (std::string line; std::getline(lines, line);)
@@ -62,31 +77,25 @@ int Geometry(const std::string& shell, const std::string& key) {
 TEST(ManagerMenuOnXDisplay, OpensForAnotherProcessAndItsExitEndsTheManager) {
   XvfbSession x;
   if (!x.Start(kScreenWidth, kScreenHeight)) GTEST_SKIP() << x.Failure();
-  // The manager alone gets the X display; this process stays headless.
   setenv("DISPLAY", x.Display().c_str(), 1);
-  setenv("PELKO_DISPLAY", "sdl", 1);
   RunTool({"xdotool", "mousemove", "300", "300"});
-  STARTUPINFOW startup{sizeof startup};
-  PROCESS_INFORMATION info{};
-  const std::u16string program = PelkoFromNativePath(RECORD_MANAGER);
-  ASSERT_TRUE(CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-  setenv("PELKO_DISPLAY", "headless", 1);
-  CloseHandle(info.hThread);
-  auto ended = [&] { return WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0; };
+  const HANDLE manager = StartManagerOnDisplay();
+  ASSERT_NE(manager, nullptr);
+  auto ended = [&] { return WaitForSingleObject(manager, 0) == WAIT_OBJECT_0; };
 
-  HWND manager = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (manager = FindWindowW(u"Pelko-manager", nullptr)) != nullptr; }, 20000));
-  PostMessageW(manager, WM_USER + 100, 0, WM_RBUTTONUP);
-  std::string window;
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (window = FindWindowW(u"Pelko-manager", nullptr)) != nullptr; }, 20000));
+  PostMessageW(window, WM_USER + 100, 0, WM_RBUTTONUP);
+  std::string menu;
   ASSERT_TRUE(WaitFor(
       [&] {
         const ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "Pelko-menu"});
-        window = found.out.substr(0, found.out.find('\n'));
-        return found.exitCode == 0 && !window.empty();
+        menu = found.out.substr(0, found.out.find('\n'));
+        return found.exitCode == 0 && !menu.empty();
       },
       20000));
   Sleep(500);  // painted
-  const std::string shell = RunTool({"xdotool", "getwindowgeometry", "--shell", window}).out;
+  const std::string shell = RunTool({"xdotool", "getwindowgeometry", "--shell", menu}).out;
   const int left = Geometry(shell, "X"), top = Geometry(shell, "Y");
   const int width = Geometry(shell, "WIDTH"), height = Geometry(shell, "HEIGHT");
   ASSERT_GT(width, 24);
@@ -110,9 +119,9 @@ TEST(ManagerMenuOnXDisplay, OpensForAnotherProcessAndItsExitEndsTheManager) {
   RunTool({"xdotool", "mousemove", std::to_string(left + width / 2), std::to_string(top + height - 12)});
   RunTool({"xdotool", "click", "1"});
   EXPECT_TRUE(WaitFor(ended, 20000));
-  if (!ended()) TerminateProcess(info.hProcess, 9);
-  WaitForSingleObject(info.hProcess, INFINITE);
-  CloseHandle(info.hProcess);
+  if (!ended()) TerminateProcess(manager, 9);
+  WaitForSingleObject(manager, INFINITE);
+  CloseHandle(manager);
 }
 
 // A close from outside (WM_CLOSE, as another program or a logout sends it)
@@ -142,14 +151,9 @@ TEST(ManagerMenuOnXDisplay, ACloseEndsTheManagerWhileItsMenuOrBoxIsUp) {
       std::filesystem::remove(list);
     else
       std::ofstream(list, std::ios::binary | std::ios::trunc) << due;
-    setenv("PELKO_DISPLAY", "sdl", 1);
-    STARTUPINFOW startup{sizeof startup};
-    PROCESS_INFORMATION info{};
-    const std::u16string program = PelkoFromNativePath(RECORD_MANAGER);
-    ASSERT_TRUE(CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-    setenv("PELKO_DISPLAY", "headless", 1);
-    CloseHandle(info.hThread);
-    auto ended = [&] { return WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0; };
+    const HANDLE process = StartManagerOnDisplay();
+    ASSERT_NE(process, nullptr);
+    auto ended = [&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; };
     HWND manager = nullptr;
     EXPECT_TRUE(WaitForReal([&] { return (manager = FindWindowW(u"Pelko-manager", nullptr)) != nullptr; }, 20000));
     if (c.tunerThere) {
@@ -166,9 +170,9 @@ TEST(ManagerMenuOnXDisplay, ACloseEndsTheManagerWhileItsMenuOrBoxIsUp) {
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closed).count();
     times << "  " << c.hold << ": ended " << ms << " ms after the close\n";
-    if (!ended()) TerminateProcess(info.hProcess, 9);
-    WaitForSingleObject(info.hProcess, INFINITE);
-    CloseHandle(info.hProcess);
+    if (!ended()) TerminateProcess(process, 9);
+    WaitForSingleObject(process, INFINITE);
+    CloseHandle(process);
     if (!c.tunerThere) {
       std::ifstream in(list, std::ios::binary);
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), due) << "the due reservation stays";
