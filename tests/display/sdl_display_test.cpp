@@ -532,6 +532,19 @@ std::string VisibleWindowId(const char* title) {
   return {};
 }
 
+// An open-file dialog for .ksv files titled `title`, choosing into `buffer`.
+OPENFILENAMEW MediaFileDialog(std::u16string& buffer, const std::u16string& folder, const char16_t* title) {
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFilter = u"Media\0*.ksv\0";
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = (DWORD)buffer.size();
+  ofn.lpstrInitialDir = folder.c_str();
+  ofn.lpstrTitle = title;
+  return ofn;
+}
+
 // Without a policy the open-file dialog is a window on the screen: it shows
 // its framebuffer there and takes a name typed by the user.
 TEST(SdlDisplay, TheOpenFileDialogIsAWindowThatTakesATypedName) {
@@ -569,14 +582,7 @@ TEST(SdlDisplay, TheOpenFileDialogIsAWindowThatTakesATypedName) {
     RunTool({"xdotool", "key", "Return"});
   });
   std::u16string buffer(260, u'\0');
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.lpstrFilter = u"Media\0*.ksv\0";
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = buffer.data();
-  ofn.nMaxFile = (DWORD)buffer.size();
-  ofn.lpstrInitialDir = windowsFolder.c_str();
-  ofn.lpstrTitle = u"open-file-sdl";
+  OPENFILENAMEW ofn = MediaFileDialog(buffer, windowsFolder, u"open-file-sdl");
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_EXPLORER;
   const BOOL chosen = GetOpenFileNameW(&ofn);
   hand.join();
@@ -688,15 +694,8 @@ TEST(SdlDisplay, TheOpenFileDialogGoesIntoAFolderAndBackUpByMouse) {
     done = true;
   });
   std::u16string buffer(260, u'\0');
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.lpstrFilter = u"Media\0*.ksv\0";
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = buffer.data();
-  ofn.nMaxFile = (DWORD)buffer.size();
   const std::u16string initial = windowsFolder + u"\\";  // as the play list's page gives it
-  ofn.lpstrInitialDir = initial.c_str();
-  ofn.lpstrTitle = u"open-up-sdl";
+  OPENFILENAMEW ofn = MediaFileDialog(buffer, initial, u"open-up-sdl");
   ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
   GetOpenFileNameW(&ofn);
   hand.join();
