@@ -138,7 +138,8 @@ TEST_F(InputThreads, AWaitForAChildWindowsThreadServesItsSendsToTheParent) {
   EXPECT_EQ(PelkoWaitServingSentMessages(1, &childThread, 20000), WAIT_OBJECT_0) << "the child's thread ended";
   shared.stop = true;
   pointer.join();
-  EXPECT_EQ(shared.moves.load(), kMovesBeforeEnd);
+  // A move already queued when the child's thread asks to quit comes before its WM_QUIT.
+  EXPECT_GE(shared.moves.load(), kMovesBeforeEnd);
   EXPECT_GE(parentCursorAsks.load(), kMovesBeforeEnd) << "every move asked the parent for the cursor";
   EXPECT_TRUE(TakeMessages({WM_USER + 7}).empty()) << "the posted message waited";
   MSG msg;
