@@ -21,6 +21,22 @@ endfunction()
 
 set(PELKO_WITH_RUNTIME_FOLDER ${CMAKE_CURRENT_LIST_DIR}/with_runtime_folder.sh)
 
+# pelko_path_definitions(target NAME path [NAME path ...]): each NAME is the
+# path as a string, found at run time relative to the program's own folder
+# (tests/support/program_relative_path.h), so that compile commands name no
+# clone's folder and the compiler cache serves every clone.
+function(pelko_path_definitions target)
+  set(_quote "\"")
+  set(_pairs ${ARGN})
+  while(_pairs)
+    list(POP_FRONT _pairs _name _path)
+    target_compile_definitions(${target} PRIVATE
+      "${_name}=PelkoProgramRelativePath(${_quote}$<PATH:RELATIVE_PATH,${_path},$<TARGET_FILE_DIR:${target}>>${_quote})")
+  endwhile()
+  target_compile_options(${target} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/tests/support/program_relative_path.h>")
+endfunction()
+
 # pelko_test(NAME name SOURCES ... LIBS ...): a GoogleTest program run by CTest.
 # Tests run with the broadcast clock's zone and a private home, so that the
 # registry and documents folder of the developer are never touched.
@@ -60,12 +76,12 @@ function(pelko_live_bench)
   pelko_bench(NAME ${B_NAME} SOURCES ${_sources} LIBS ${B_LIBS} Darv_1Seg platform)
   target_include_directories(${B_NAME} PRIVATE ${_live})
   add_dependencies(${B_NAME} Darv1SegSF Darv1SegPF regsvr32 sample_broadcast)
-  target_compile_definitions(${B_NAME} PRIVATE
-    SAMPLE_BROADCAST="${CMAKE_BINARY_DIR}/broadcast"
-    PELKO_PROGRAM_DIR="${PELKO_PROGRAM_DIR}"
-    SOURCE_FILTER_MODULE="$<TARGET_FILE:Darv1SegSF>"
-    SPLITTER_MODULE="$<TARGET_FILE:Darv1SegPF>"
-    PELKO_REGSVR32="$<TARGET_FILE:regsvr32>")
+  pelko_path_definitions(${B_NAME}
+    SAMPLE_BROADCAST ${CMAKE_BINARY_DIR}/broadcast
+    PELKO_PROGRAM_DIR ${PELKO_PROGRAM_DIR}
+    SOURCE_FILTER_MODULE $<TARGET_FILE:Darv1SegSF>
+    SPLITTER_MODULE $<TARGET_FILE:Darv1SegPF>
+    PELKO_REGSVR32 $<TARGET_FILE:regsvr32>)
 endfunction()
 
 # pelko_fuzz(NAME name SOURCES ... LIBS ... RUNS n): a libFuzzer target, run by

@@ -65,13 +65,14 @@ function(pelko_app_test)
   target_include_directories(${A_NAME} PRIVATE ${_includes})
   # Starts without channels scan the sample broadcast on the simulated tuner.
   add_dependencies(${A_NAME} sample_broadcast)
-  target_compile_definitions(${A_NAME} PRIVATE APP_FIXTURES="${_app}/fixtures"
-                                               SAMPLE_BROADCAST="${CMAKE_BINARY_DIR}/broadcast")
+  pelko_path_definitions(${A_NAME}
+    APP_FIXTURES ${_app}/fixtures
+    SAMPLE_BROADCAST ${CMAKE_BINARY_DIR}/broadcast)
   if(A_LIVE)
     add_dependencies(${A_NAME} Darv1SegSF Darv1SegPF regsvr32)
-    target_compile_definitions(${A_NAME} PRIVATE
-      SOURCE_FILTER_MODULE="$<TARGET_FILE:Darv1SegSF>"
-      SPLITTER_MODULE="$<TARGET_FILE:Darv1SegPF>"
-      PELKO_REGSVR32="$<TARGET_FILE:regsvr32>")
+    pelko_path_definitions(${A_NAME}
+      SOURCE_FILTER_MODULE $<TARGET_FILE:Darv1SegSF>
+      SPLITTER_MODULE $<TARGET_FILE:Darv1SegPF>
+      PELKO_REGSVR32 $<TARGET_FILE:regsvr32>)
   endif()
 endfunction()

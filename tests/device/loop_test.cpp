@@ -34,7 +34,7 @@ int64_t Pts(const BYTE* p) {
 PelkoTsLoop& Sample() {
   static PelkoTsLoop loop = [] {
     PelkoTsLoop l;
-    EXPECT_TRUE(l.Load(SAMPLE_BROADCAST "/uhf27.ts", 0));
+    EXPECT_TRUE(l.Load(std::string(SAMPLE_BROADCAST) + "/uhf27.ts", 0));
     return l;
   }();
   return loop;
@@ -51,16 +51,16 @@ TEST(TsLoop, PacedByPcr) {
 
 TEST(TsLoop, FramedPacketsAndLeadingGarbageGiveThePlainPackets) {
   PelkoTsLoop plain;
-  ASSERT_TRUE(plain.Load(BROADCAST_FIXTURES "/plain.ts", 0));
+  ASSERT_TRUE(plain.Load(std::string(BROADCAST_FIXTURES) + "/plain.ts", 0));
   for (const char* name : {"packets-192.ts", "packets-204.ts", "garbage-prefix.ts"}) {
     PelkoTsLoop framed;
-    ASSERT_TRUE(framed.Load(std::string(BROADCAST_FIXTURES "/") + name, 0)) << name;
+    ASSERT_TRUE(framed.Load(std::string(BROADCAST_FIXTURES) + "/" + name, 0)) << name;
     ASSERT_EQ(framed.PacketCount(), plain.PacketCount()) << name;
     EXPECT_EQ(std::memcmp(framed.FilePacket(0), plain.FilePacket(0), 188 * plain.PacketCount()), 0) << name;
     EXPECT_EQ(framed.LoopDurationNs(), plain.LoopDurationNs()) << name;
   }
   PelkoTsLoop missing;
-  EXPECT_FALSE(missing.Load(BROADCAST_FIXTURES "/no-such-file.ts", 0));
+  EXPECT_FALSE(missing.Load(std::string(BROADCAST_FIXTURES) + "/no-such-file.ts", 0));
 }
 
 TEST(TsLoop, FileWithoutPcrIsPacedByTheConfiguredRate) {
