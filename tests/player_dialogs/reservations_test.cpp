@@ -464,6 +464,7 @@ TEST_F(Reservations, AfterTheChannelListChangedTheEntriesKeepTheStationsTheyName
     HWND rows = GetDlgItem(dialog.m_hWnd, IDC_RESERVED_LIST);
     EXPECT_EQ(Column(rows, 0), (std::vector<CString>{u"東京ＭＸテレビ", u"日本テレビ", u"テレビ東京"}));
     EXPECT_EQ(Column(rows, 1), (std::vector<CString>{u"局なし", u"待期中", u"待期中"}));
+    ExpectLooksLike(dialog.m_hWnd, "reservation_list_station_gone");
     owner.RunInModalLoop([&] {
       HWND property = PropertyDialog();
       ASSERT_NE(property, nullptr);
