@@ -16,7 +16,9 @@
 #include "ListFileText.h"
 #include "MainWindowCommands.h"
 #include "MainWindowMessages.h"
+#include "RegionTables.h"
 #include "ReservationListFile.h"
+#include "ScanStatus.h"
 #include "base/unicode.h"
 #include "broadcast_checks.h"
 #include "device/tuner_control.h"
@@ -30,7 +32,7 @@ using namespace shell_test;
 
 namespace {
 
-constexpr int kTokyo = 31, kSaitama = 28;
+constexpr int kSaitama = 28;
 constexpr DWORD kPatienceMs = 60000;
 constexpr const char* kStationGone = "予約した放送局がチャンネルリストにありません。録画できませんでした。";
 
@@ -184,24 +186,34 @@ class ReservedStationLive : public LiveMainWindow {
     return seen;
   }
 
-  // チャンネルスキャン from the menu over the broadcast of the folder: 全局スキャン, Scan, then OK once it has ended.
-  int Scan(const std::string& broadcastFolder) {
+  // チャンネルスキャン from the menu, as the person uses its dialog: a
+  // region chosen in its list and OK; or, for the scanned list (its first
+  // entry, 全局スキャン), a scan of the air of the folder's broadcast, then OK
+  // once it has ended. The count of channels the player then has.
+  int ChooseInScanDialog(int region, const std::string& broadcastFolder = SAMPLE_BROADCAST) {
     setenv("PELKO_TUNER_DIR", broadcastFolder.c_str(), 1);
     PelkoTunerReloadBroadcast();
+    static int regionRow;
     static bool started, confirmed;
+    regionRow = RegionComboIndex(region);
     started = confirmed = false;
     const UINT_PTR user = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
       HWND scan = FindWindowW(kScanWindowClass, nullptr);
       if (scan == nullptr || !IsWindowVisible(scan) || confirmed) return;
       HWND start = GetDlgItem(scan, IDC_SCAN_START);
+      HWND regions = GetDlgItem(scan, IDC_SCAN_REGION);
+      if (SendMessageW(regions, CB_GETCURSEL, 0, 0) != regionRow) {
+        SendMessageW(regions, CB_SETCURSEL, regionRow, 0);
+        SendMessageW(scan, WM_COMMAND, MAKEWPARAM(IDC_SCAN_REGION, CBN_SELCHANGE), (LPARAM)regions);
+        return;
+      }
+      if (regionRow != 0) {
+        confirmed = true;
+        PostMessageW(scan, WM_COMMAND, IDOK, 0);
+        return;
+      }
       if (!started) {
-        if (!IsWindowEnabled(start)) {
-          // 全局スキャン, the first of the region list, for a list of the region's.
-          HWND regions = GetDlgItem(scan, IDC_SCAN_REGION);
-          SendMessageW(regions, CB_SETCURSEL, 0, 0);
-          SendMessageW(scan, WM_COMMAND, MAKEWPARAM(IDC_SCAN_REGION, CBN_SELCHANGE), (LPARAM)regions);
-          return;
-        }
+        if (!IsWindowEnabled(start)) return;
         started = true;
         PostMessageW(scan, WM_COMMAND, MAKEWPARAM(IDC_SCAN_START, BN_CLICKED), (LPARAM)start);
         return;
@@ -215,7 +227,7 @@ class ReservedStationLive : public LiveMainWindow {
     SendMessageW(m_window->m_hWnd, WM_COMMAND, ID_CHANNEL_SCAN, 0);
     PelkoSetClockSpeed(1.0);
     KillTimer(nullptr, user);
-    EXPECT_TRUE(confirmed) << "the scan ran and was confirmed";
+    EXPECT_TRUE(confirmed) << "the scan dialog was answered";
     return GetChannelCount();
   }
 
@@ -246,7 +258,7 @@ class ReservedStationLive : public LiveMainWindow {
   const std::string m_recordings = std::string(std::getenv("HOME")) + "/reserved-station-recordings";
 };
 
-// Reserved on Tokyo's list, recorded after the options switched to Saitama's,
+// Reserved on Tokyo's list, recorded after the scan dialog switched to Saitama's,
 // where the same station stands one place later and its old place is another
 // station's (on no channel of the air): the dialog shows it, it records, and
 // the list file names its new place.
@@ -260,7 +272,7 @@ TEST_F(ReservedStationLive, AChangeOfRegionMovesTheStationAndItRecordsFromItsNew
   later.start = LocalTimeIn(48 * 3600), later.end = LocalTimeIn(49 * 3600);
   Add(later);
 
-  AfxGetApp()->WriteProfileInt(u"Settings\\general", u"region", kSaitama);
+  ASSERT_EQ(ChooseInScanDialog(kSaitama), 8);
   const int moved = IndexOf(u"日本テレビ");
   ASSERT_EQ(moved, 3);
   ASSERT_NE(StationAt(2), CString(u"日本テレビ"));
@@ -310,7 +322,7 @@ TEST_F(ReservedStationLive, ScansRenumberTheListAndTheReservedStationDecides) {
   }
   Add(ReservationFor(2));
   ASSERT_EQ(m_window->m_reservations.GetHead().station, CString(u"日本テレビ"));
-  ASSERT_EQ(Scan(twoStations), 2);
+  ASSERT_EQ(ChooseInScanDialog(kRegionScanned, twoStations), 2);
   ASSERT_EQ(IndexOf(u"日本テレビ"), -1);
 
   ListSeen seen = OpenForChange(0);
@@ -336,7 +348,7 @@ TEST_F(ReservedStationLive, ScansRenumberTheListAndTheReservedStationDecides) {
 
   const CString reserved = StationAt(1);
   Add(ReservationFor(1));
-  ASSERT_EQ(Scan(SAMPLE_BROADCAST), 3);
+  ASSERT_EQ(ChooseInScanDialog(kRegionScanned), 3);
   const int moved = IndexOf(reserved);
   ASSERT_NE(moved, 1) << "the scan renumbered the station";
   ASSERT_NE(StationAt(1), reserved) << "another station in its place";
