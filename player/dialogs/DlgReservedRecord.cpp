@@ -171,7 +171,8 @@ void CDlgReservedRecord::OnChange() {
   if (pos == nullptr) return;
   CChannelItem& changed = m_pList->GetAt(pos);
   changed.kind = m_strKind;
-  // One that was not recorded waits again: the dialog took a start that lies ahead.
+  // One that was not recorded (its station gone, its file refused) waits
+  // again once the person has changed it; a start already past records the rest.
   if (changed.state == kStateNotRecorded) changed.state = kStateWaiting;
   changed.station = property.m_strStation;
   changed.channel = property.m_nChosenChannel;
