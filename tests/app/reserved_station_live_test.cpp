@@ -108,7 +108,8 @@ std::string BroadcastName(const char* uhf) {
   const std::string hex =
       broadcast_checks::ReadTruth(std::string(SAMPLE_BROADCAST) + "/" + uhf + ".truth").at("nit.ts_name_hex");
   std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return bytes;
 }
 
