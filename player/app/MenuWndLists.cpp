@@ -7,6 +7,7 @@
 #include "PlaylistFile.h"
 #include "ReservationChecks.h"
 #include "ReservationListFile.h"
+#include "ReservedStation.h"
 
 namespace {
 
@@ -114,6 +115,8 @@ void CMenuWndLists::ReportSettingsDamage() {
 
 void CMenuWndLists::SaveReservationList() {
   const CString path = ReservationListPath();
+  // The file's index names the station's place in the list the player has now.
+  FollowReservedStations(m_reservations, ListedStationNames());
   if (!SaveListFileText(path, FormatReservationList(m_reservations))) {
     CString text;
     text.Format(u"予約リスト %s を保存できませんでした。前のファイルはそのまま残っています。", path.GetString());

@@ -113,6 +113,10 @@ class CMenuWndRecording : public CMenuWndPlayback {
   void WriteHeader();
   // The entry the scheduler watches: the first one not kept as not recorded.
   POSITION WatchedReservation();
+  // Points the due entry at its station in the channel list as it is now;
+  // false, with the entry kept as not recorded and the user told, when no
+  // channel carries that station.
+  bool FindDueStation(POSITION watched);
   // Removes the watched entry; the watched times follow the next one.
   void DropFirstReservation();
   // Entries kept as not recorded leave the list once their end has passed.

@@ -76,6 +76,7 @@ void CMenuWndRecording::ReservationTick() {
   DropEndedUnrecorded(now);
   const POSITION watched = WatchedReservation();
   if (!m_bReservedRecording && watched != nullptr && m_tDueStart <= now && now < m_tDueEnd) {
+    if (!FindDueStation(watched)) return;
     CChannelItem& entry = m_reservations.GetAt(watched);
     CPlaybackPlayer* player = Player();
     const bool onEntryChannel = player != nullptr && player->IsLive() && m_strLastChannelType == entry.kind &&

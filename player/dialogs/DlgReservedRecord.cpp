@@ -6,6 +6,7 @@
 #include "DlgRecordProperty.h"
 #include "MainWindowMessages.h"
 #include "ReservationChecks.h"
+#include "ReservedStation.h"
 #include "dialogs_scan_ids.h"
 
 namespace {
@@ -54,7 +55,8 @@ CDlgReservedRecord::CDlgReservedRecord(CList<CChannelItem>* pList, CWnd* pParent
 
 CDlgReservedRecord::~CDlgReservedRecord() = default;
 
-CString CDlgReservedRecord::StateText(const CChannelItem& item) {
+CString CDlgReservedRecord::StateText(const CChannelItem& item, bool stationListed) {
+  if (item.state != kStateRecording && !stationListed) return u"局なし";
   if (item.state == kStateNotRecorded) return u"未録画";
   return item.state == kStateRecording ? u"録画中" : u"待期中";
 }
@@ -98,10 +100,11 @@ BOOL CDlgReservedRecord::OnInitDialog() {
 void CDlgReservedRecord::FillRows() {
   m_list.DeleteAllItems();
   m_shown.clear();
+  const std::vector<CString> names = ListedStationNames();
   for (POSITION pos = m_pList->GetHeadPosition(); pos != nullptr;) {
     const CChannelItem& item = m_pList->GetNext(pos);
     const int row = m_list.InsertItem(m_list.GetItemCount(), item.station);
-    m_list.SetItemText(row, 1, StateText(item));
+    m_list.SetItemText(row, 1, StateText(item, FindReservedChannel(item.station, item.channel, names) >= 0));
     m_list.SetItemText(row, 2, TimeText(item.start));
     m_list.SetItemText(row, 3, TimeText(item.end));
     m_shown.push_back(item);
@@ -157,7 +160,9 @@ void CDlgReservedRecord::OnChange() {
   if (row < 0) return;
   POSITION pos = EntryOfRow(row);
   if (pos == nullptr) return;
-  const CChannelItem entry = m_pList->GetAt(pos);
+  CChannelItem entry = m_pList->GetAt(pos);
+  // The reserved station where the channel list has it now; none chosen when it has gone.
+  entry.channel = FindReservedChannel(entry.station, entry.channel, ListedStationNames());
   CDlgRecordProperty property(m_pList);
   property.m_nCheckPast = entry.state;
   property.LoadItem(entry, row);
@@ -166,6 +171,9 @@ void CDlgReservedRecord::OnChange() {
   if (pos == nullptr) return;
   CChannelItem& changed = m_pList->GetAt(pos);
   changed.kind = m_strKind;
+  // One that was not recorded (its station gone, its file refused) waits
+  // again once the person has changed it; a start already past records the rest.
+  if (changed.state == kStateNotRecorded) changed.state = kStateWaiting;
   changed.station = property.m_strStation;
   changed.channel = property.m_nChosenChannel;
   changed.SetStart((int)property.m_nStartYear, (int)property.m_nStartMonth, (int)property.m_nStartDay,

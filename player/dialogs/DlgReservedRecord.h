@@ -24,8 +24,9 @@ class CDlgReservedRecord : public CDialog {
 
   BOOL DestroyWindow() override;
 
-  // Texts of a row's columns.
-  static CString StateText(const CChannelItem& item);
+  // Texts of a row's columns; an entry whose station no channel of the list
+  // carries says so, unless it is being recorded.
+  static CString StateText(const CChannelItem& item, bool stationListed);
   static CString TimeText(const SYSTEMTIME& time);
 
  protected:

@@ -96,6 +96,7 @@ class RecordWindow : public CMenuWndRecording {
   std::vector<std::string> boxes;
   int confirmAnswer = -1;  // -1: the default seam's answer
   int stationFound = 1;
+  BOOL tunerOpen = TRUE;
   CString tempFolder;
 
   // The source filter's part: the file with its free header area and some packets.
@@ -146,7 +147,7 @@ class RecordWindow : public CMenuWndRecording {
     surface = made.get();
     return made;
   }
-  BOOL IsTunerOpen() override { return TRUE; }
+  BOOL IsTunerOpen() override { return tunerOpen; }
   int ChannelCount() override { return channelCount; }
   BOOL LookUpChannel(int index, int* khz, CString* broadcaster, CString* station, int* rate) override {
     if (index >= channelCount) return FALSE;
@@ -485,17 +486,29 @@ TEST_F(Recording, ReservationOnTheRecordingChannelTakesTheRecordingOver) {
 TEST_F(Recording, ReservationsThatCannotRecordLeaveTheSchedulerFree) {
   RecordWindow window(folder);
   ASSERT_TRUE(window.PlayChannel(u"Video", 0, 0));
-  // Tuning fails (no such channel); then a start the filter refuses, told to
-  // the user and kept as not recorded until its end; then a fine one.
-  window.AddReservation(7, Local(2009, 3, 1, 21, 5, 0), Local(2009, 3, 1, 21, 10, 0));
-  window.AddReservation(1, Local(2009, 3, 1, 21, 5, 1), Local(2009, 3, 1, 21, 10, 0));
-  window.AddReservation(2, Local(2009, 3, 1, 21, 5, 2), Local(2009, 3, 1, 21, 10, 0));
+  // Tuning fails (the tuner closed); then a station no channel of the list
+  // carries (StationH), and a start the filter refuses, each told to the user
+  // and kept as not recorded until its end; then a fine one.
+  window.AddReservation(1, Local(2009, 3, 1, 21, 5, 0), Local(2009, 3, 1, 21, 10, 0));
+  window.AddReservation(7, Local(2009, 3, 1, 21, 5, 1), Local(2009, 3, 1, 21, 10, 0));
+  window.AddReservation(1, Local(2009, 3, 1, 21, 5, 2), Local(2009, 3, 1, 21, 10, 0));
+  window.AddReservation(2, Local(2009, 3, 1, 21, 5, 3), Local(2009, 3, 1, 21, 10, 0));
+  window.tunerOpen = FALSE;
   window.ReservationTick();
-  EXPECT_EQ(window.m_reservations.GetCount(), 2) << "the untunable entry dropped";
+  window.tunerOpen = TRUE;
+  EXPECT_EQ(window.m_reservations.GetCount(), 3) << "the untunable entry dropped";
+  EXPECT_TRUE(window.boxes.empty());
+  window.calls.clear();
+  window.ReservationTick();
+  ASSERT_EQ(window.m_reservations.GetCount(), 3) << "the entry of a station not listed kept";
+  EXPECT_EQ(window.m_reservations.GetHead().state, 2) << "as not recorded";
+  EXPECT_FALSE(window.Called("new CDMBPlayer")) << "nothing tuned in its place";
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0], "予約した放送局がチャンネルリストにありません。録画できませんでした。\r\nStationH 2009年3月1日 21時05分|Pelko");
   window.startResult = 0;
   window.ReservationTick();
-  ASSERT_EQ(window.m_reservations.GetCount(), 2) << "the refused entry kept";
-  EXPECT_EQ(window.m_reservations.GetHead().state, 2) << "as not recorded";
+  ASSERT_EQ(window.m_reservations.GetCount(), 3) << "the refused entry kept";
+  EXPECT_EQ(window.m_reservations.GetAt(window.m_reservations.FindIndex(1)).state, 2) << "as not recorded";
   EXPECT_FALSE(window.m_bRecordRequested);
   EXPECT_FALSE(window.m_bReservedRecording);
   window.startResult = 1;
@@ -504,7 +517,7 @@ TEST_F(Recording, ReservationsThatCannotRecordLeaveTheSchedulerFree) {
   EXPECT_TRUE(window.m_bReservedRecording);
   EXPECT_EQ(window.m_nLastChannel, 2);
   EXPECT_EQ(window.Count("player.StartRecording"), 1);
-  // The recording's end drops its own entry, the refused one stays until its end.
+  // The recording's end drops its own entry, the two kept ones stay until their end.
   SetNow(Local(2009, 3, 1, 21, 10, 0));
   window.ReservationTick();
   EXPECT_FALSE(window.m_bReservedRecording);

@@ -229,15 +229,38 @@ TEST_F(Reservations, AnEntryThatHasEndedLoadsTheDefaults) {
   EXPECT_EQ(editing.m_nSkipIndex, 3);
 }
 
+// The entries name the stations of a user's preset table, as the property
+// dialog makes them from it.
 class ReservationList : public Reservations {
  protected:
   void SetUp() override {
     Reservations::SetUp();
+    const WCHAR* stations[] = {u"NHK", u"ABS", u"AKT", u"TBS"};
+    for (int i = 0; i < (int)std::size(stations); ++i) {
+      CString section;
+      section.Format(u"%s\\CH%d", kPresetTable, i);
+      App().WriteProfileString(section, u"SName", stations[i]);
+    }
+    App().WriteProfileInt(kPresetTable, u"MaxCH", (int)std::size(stations));
+    App().WriteProfileInt(u"Settings\\general", u"region", kPresetRegion);
     m_list.AddTail(Entry(u"NHK", 0, 5, 9, 0, 10, 30));
     m_list.AddTail(Entry(u"ABS", 1, 5, 12, 0, 13, 0));
     m_list.AddTail(Entry(u"AKT", 2, 6, 20, 0, 21, 15));
   }
+  void TearDown() override {
+    HKEY key = App().GetAppRegistryKey();
+    for (int i = 0; i < 4; ++i) {
+      CString section;
+      section.Format(u"%s\\CH%d", kPresetTable, i);
+      RegDeleteKeyW(key, section);
+    }
+    RegDeleteKeyW(key, kPresetTable);
+    RegCloseKey(key);
+    Reservations::TearDown();
+  }
   HWND List(CDlgReservedRecord& dialog) { return GetDlgItem(dialog.m_hWnd, IDC_RESERVED_LIST); }
+  static constexpr const WCHAR* kPresetTable = u"PRESET1";
+  static constexpr int kPresetRegion = -4;
 };
 
 TEST_F(ReservationList, ShowsTheEntriesAndLeavesChangeAndDeleteOffUntilOneIsChosen) {
@@ -254,7 +277,7 @@ TEST_F(ReservationList, ShowsTheEntriesAndLeavesChangeAndDeleteOffUntilOneIsChos
     EXPECT_EQ(Column(List(dialog), 0), (std::vector<CString>{u"NHK", u"ABS", u"AKT", u"TBS"}));
     EXPECT_EQ(Column(List(dialog), 1), (std::vector<CString>{u"録画中", u"待期中", u"待期中", u"待期中"}));
     // An entry whose recording could not start.
-    EXPECT_EQ(CDlgReservedRecord::StateText(Entry(u"AKT", 2, 6, 20, 0, 21, 15, 2)), CString(u"未録画"));
+    EXPECT_EQ(CDlgReservedRecord::StateText(Entry(u"AKT", 2, 6, 20, 0, 21, 15, 2), true), CString(u"未録画"));
     EXPECT_EQ(Column(List(dialog), 2)[0], CString(u"2009年1月5日 9時00分"));
     EXPECT_EQ(Column(List(dialog), 3)[2], CString(u"2009年1月6日 21時15分"));
     // Whole times in their columns, and the four columns fill the list.
@@ -412,6 +435,74 @@ TEST_F(ReservationList, AChangeMadeWhileTheListMovedIsDropped) {
   EXPECT_EQ(m_list.GetAt(m_list.FindIndex(1)).end.wHour, 13) << "ABS unchanged";
   EXPECT_EQ(m_list.GetAt(m_list.FindIndex(2)).end.wHour, 21) << "AKT unchanged";
   EXPECT_EQ(owner.Count(WM_RESERVATIONS_CHANGED), 1u) << "only the closing";
+}
+
+// Entries made on Tokyo's list, then the region changed to Saitama's, which
+// numbers the same stations otherwise and lacks one of them: each entry keeps
+// the station it names, and the one no channel carries is marked, offers no
+// channel, and once given one waits again.
+TEST_F(Reservations, AfterTheChannelListChangedTheEntriesKeepTheStationsTheyName) {
+  constexpr int kTokyo = 31, kSaitama = 28;
+  constexpr int kSaitamaTv = 2, kNipponTvInSaitama = 3;
+  App().WriteProfileInt(u"Settings\\general", u"region", kTokyo);
+  m_list.AddTail(Entry(u"東京ＭＸテレビ", 7, 5, 7, 30, 8, 45, 2));  // fell due, told, not recorded
+  m_list.AddTail(Entry(u"日本テレビ", 2, 5, 9, 0, 10, 30));
+  m_list.AddTail(Entry(u"テレビ東京", 5, 5, 12, 0, 13, 0));
+  App().WriteProfileInt(u"Settings\\general", u"region", kSaitama);
+
+  const auto chosen = [](HWND property) {
+    const int index = (int)SendDlgItemMessageW(property, IDC_RECORD_CHANNEL, CB_GETCURSEL, 0, 0);
+    WCHAR text[64] = {};
+    if (index >= 0) SendDlgItemMessageW(property, IDC_RECORD_CHANNEL, CB_GETLBTEXT, index, (LPARAM)text);
+    return std::pair{index, CString(text)};
+  };
+  OwnerWindow owner;
+  CDlgReservedRecord dialog(&m_list, owner.Wnd());
+  std::pair<int, CString> shownForNipponTv, shownForTheGoneOne;
+  std::vector<CString> refusals;
+  owner.RunInModalLoop([&] {
+    HWND rows = GetDlgItem(dialog.m_hWnd, IDC_RESERVED_LIST);
+    EXPECT_EQ(Column(rows, 0), (std::vector<CString>{u"東京ＭＸテレビ", u"日本テレビ", u"テレビ東京"}));
+    EXPECT_EQ(Column(rows, 1), (std::vector<CString>{u"局なし", u"待期中", u"待期中"}));
+    ExpectLooksLike(dialog.m_hWnd, "reservation_list_station_gone");
+    owner.RunInModalLoop([&] {
+      HWND property = PropertyDialog();
+      ASSERT_NE(property, nullptr);
+      shownForNipponTv = chosen(property);
+      Press(property, IDOK);
+      if (IsWindowVisible(property)) Press(property, IDCANCEL);
+    });
+    SelectRow(rows, 1);
+    Press(dialog.m_hWnd, IDC_RESERVED_CHANGE);
+
+    owner.RunInModalLoop([&] {
+      HWND property = PropertyDialog();
+      ASSERT_NE(property, nullptr);
+      shownForTheGoneOne = chosen(property);
+      Type(property, IDC_RECORD_START_YEAR, {u"2009", u"1", u"5", u"8", u"1"});
+      Press(property, IDOK);
+      refusals = Messages();
+      SendDlgItemMessageW(property, IDC_RECORD_CHANNEL, CB_SETCURSEL, kSaitamaTv, 0);
+      Press(property, IDOK);
+      if (IsWindowVisible(property)) Press(property, IDCANCEL);
+    });
+    SelectRow(rows, 0);
+    Press(dialog.m_hWnd, IDC_RESERVED_CHANGE);
+    EXPECT_EQ(Column(rows, 0), (std::vector<CString>{u"テレビ埼玉", u"日本テレビ", u"テレビ東京"}));
+    EXPECT_EQ(Column(rows, 1), (std::vector<CString>{u"待期中", u"待期中", u"待期中"}));
+    Press(dialog.m_hWnd, IDOK);
+  });
+  dialog.DoModal();
+  EXPECT_EQ(shownForNipponTv, (std::pair{kNipponTvInSaitama, CString(u"日本テレビ")}));
+  EXPECT_EQ(shownForTheGoneOne.first, CB_ERR) << "no other station is offered in its place";
+  EXPECT_EQ(refusals, (std::vector<CString>{u"録画チャンネルを選択してください。"}));
+  ASSERT_EQ(m_list.GetCount(), 3);
+  const CChannelItem& given = m_list.GetAt(m_list.FindIndex(0));
+  EXPECT_EQ(given.station, CString(u"テレビ埼玉"));
+  EXPECT_EQ(given.channel, kSaitamaTv);
+  EXPECT_EQ(given.state, 1) << "given a station and a start ahead, it waits again";
+  EXPECT_EQ(m_list.GetAt(m_list.FindIndex(1)).channel, kNipponTvInSaitama) << "OK keeps the station's new place";
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ReservationList, TheRowsFollowTheMainWindowsChangesEveryThreeSeconds) {
