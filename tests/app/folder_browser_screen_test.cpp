@@ -4,6 +4,9 @@
 // double click goes into a folder, Down and Return into the next, and OK
 // puts the folder with its final backslash in the field, where Cancel and
 // Escape leave it as it was. A recording then lands in the folder chosen.
+// Built twice: without a window manager, and with one
+// (test_app_folder_browser_screen_managed), which gives the keyboard to a
+// window in its own time.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -30,6 +33,9 @@
 #include "sdl_test_support.h"
 #include "shell/browse_folder_dialog.h"
 #include "shell_test_support.h"
+#ifdef TEST_WINDOW_MANAGER
+#include "x_probe.h"
+#endif
 
 namespace {
 
@@ -78,6 +84,17 @@ bool DoubleClickRow(HWND browser, const std::u16string& name) {
   return true;
 }
 
+// Waits until keys typed go to the window: under a window manager, once it
+// has given the window the keyboard.
+bool KeysReach(HWND window) {
+#ifdef TEST_WINDOW_MANAGER
+  const std::string title = Utf8(Text(window));
+  return WaitFor([&] { return FocusedTitle(TestXvfb().Display()) == title; });
+#else
+  return window != nullptr;
+#endif
+}
+
 HWND ShownDialog(const char16_t* title) {
   HWND dialog = FindWindowW(u"#32770", title);
   return dialog != nullptr && IsWindowVisible(dialog) ? dialog : nullptr;
@@ -88,6 +105,11 @@ class FolderBrowserOnScreen : public testing::Test {
   static void SetUpTestSuite() { LiveEnvironment::Register(); }
   static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
   void SetUp() override {
+#ifdef TEST_WINDOW_MANAGER
+    if (!TestXvfb().Display().empty()) {
+      ASSERT_TRUE(TestWindowManagerReady()) << TEST_WINDOW_MANAGER << " does not run (its package?)";
+    }
+#endif
     LiveEnvironment::PlaySampleBroadcast();
     fs::remove_all(HomeFile("folders"));
     for (const char* made : {"folders/start", "folders/chosen/deeper", "folders/chosen/other"})
@@ -146,6 +168,7 @@ class FolderBrowserOnScreen : public testing::Test {
     EXPECT_TRUE(DoubleClickRow(browser, u"chosen")) << name;
     EXPECT_TRUE(WaitFor([&] { return Text(place) == PelkoFromNativePath(HomeFile("folders/chosen")); })) << name;
     // Into the next by the keys: the first subfolder's row is below the folder's own.
+    EXPECT_TRUE(KeysReach(browser)) << name << ": the browser has no keyboard";
     Xdotool({"key", "--delay", "100", "Down", "Return"});
     EXPECT_TRUE(WaitFor([&] { return Text(place) == chosen; })) << name << ": at " << Utf8(Text(place));
     Screenshot(name + "_moved");
@@ -180,6 +203,7 @@ TEST_F(FolderBrowserOnScreen, TheOptionsRecordingFolderIsChosenInTheBrowserAndRe
   std::u16string afterOk, afterCancel, afterEscape;
   bool sheetClosed = false;
   AsAPerson([&] {
+    ASSERT_TRUE(KeysReach(main)) << "the main window has no keyboard";
     Xdotool({"key", "F2"});
     HWND sheet = nullptr;
     ASSERT_TRUE(WaitFor([&] {
@@ -206,6 +230,9 @@ TEST_F(FolderBrowserOnScreen, TheOptionsRecordingFolderIsChosenInTheBrowserAndRe
 
   // Ctrl+R and Ctrl+E on the main window record into the folder chosen.
   ASSERT_TRUE(shell_test::PumpUntil([&] { return GetForegroundWindow() == main; }, kPatienceMs));
+  bool keys = false;
+  AsAPerson([&] { keys = KeysReach(main); });
+  ASSERT_TRUE(keys) << "the keyboard did not come back to the main window";
   const std::string folder = PelkoToNativePath(chosen.c_str());
   Xdotool({"key", "ctrl+r"});
   EXPECT_TRUE(shell_test::PumpUntil([&] { return RecordingIn(folder); }, 60000)) << "nothing recorded in " << folder;
@@ -238,10 +265,12 @@ TEST_F(FolderBrowserOnScreen, TheReservationsFolderIsChosenInTheBrowser) {
     if (Browse(button, Answer::kCancelButton, "reservation_cancel")) afterCancel = Text(field);
     if (Browse(button, Answer::kReturn, "reservation_ok")) afterOk = Text(field);
     Screenshot("reservation_after_browse");
+    EXPECT_TRUE(KeysReach(property)) << "the keyboard did not come back to the property dialog";
     Xdotool({"key", "Escape"});
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(property); })) << "Escape left the property dialog";
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(property); })) << "the property dialog stayed after Escape";
+    EXPECT_TRUE(KeysReach(list)) << "the keyboard did not come back to the reservation list";
     Xdotool({"key", "Escape"});
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(list); })) << "Escape left the reservation list";
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(list); })) << "the reservation list stayed after Escape";
   });
   EXPECT_EQ(Utf8(before), Utf8(start + u"\\"));
   EXPECT_EQ(Utf8(afterEscape), Utf8(before));
