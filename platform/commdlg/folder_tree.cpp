@@ -25,6 +25,12 @@ void WritePlaceRow(user::DialogTemplateWriter& t, short y, short width, DWORD id
   t.Item(ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, 40, y, width - 47, 12, id, 0x81, u"");
 }
 
+void ShowPlace(HWND field, const std::u16string& folder) {
+  SetWindowTextW(field, folder.c_str());
+  SendMessageW(field, EM_SETSEL, folder.size(), folder.size());
+  SendMessageW(field, EM_SCROLLCARET, 0, 0);
+}
+
 void AddTextRow(HWND list, int row, const std::u16string& text) {
   LVITEMW item{};
   item.mask = LVIF_TEXT;

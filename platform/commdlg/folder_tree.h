@@ -17,6 +17,9 @@ constexpr DWORD kFolderListStyle = LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSEL
 // "場所:" and the read-only field with the folder, across a dialog `width` wide, at `y`.
 void WritePlaceRow(user::DialogTemplateWriter& t, short y, short width, DWORD id);
 
+// Names the folder in the place row's field, scrolled to its end: a long
+// path shows the folder's own name.
+void ShowPlace(HWND field, const std::u16string& folder);
 // A row of text in a one-column list.
 void AddTextRow(HWND list, int row, const std::u16string& text);
 // One column as wide as a list without a header.

@@ -63,7 +63,7 @@ std::vector<int> SelectedRows(HWND list) {
 // filter. The folder is a copy: it is often one of the tree's rows.
 void ShowFolder(HWND dialog, std::u16string folder) {
   Browser& b = Of(dialog);
-  SetDlgItemTextW(dialog, PELKO_OFD_PLACE, folder.c_str());
+  pelko::commdlg::ShowPlace(GetDlgItem(dialog, PELKO_OFD_PLACE), folder);
   const pelko::commdlg::FolderContents contents = pelko::commdlg::ListFolder(folder, Patterns(b));
   b.folders.Show(folder, contents.folders);
 

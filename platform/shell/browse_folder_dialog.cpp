@@ -37,7 +37,7 @@ Browser& Of(HWND dialog) { return *reinterpret_cast<Browser*>(GetWindowLongPtrW(
 
 // The folder is a copy: it is often one of the tree's rows.
 void ShowFolder(HWND dialog, std::u16string folder) {
-  SetDlgItemTextW(dialog, PELKO_BFF_PLACE, folder.c_str());
+  pelko::commdlg::ShowPlace(GetDlgItem(dialog, PELKO_BFF_PLACE), folder);
   Of(dialog).folders.Show(folder, pelko::commdlg::ListFolder(folder, u"").folders);
 }
 
