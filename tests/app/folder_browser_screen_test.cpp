@@ -25,6 +25,7 @@
 #include "dialogs_scan_ids.h"
 #include "dialogs_channel_ids.h"
 #include "engine_test_support.h"
+#include "live_screen_fixture.h"
 #include "first_start_support.h"
 #include "list_view_rows.h"
 #include "paths/pathmap.h"
@@ -100,17 +101,11 @@ HWND ShownDialog(const char16_t* title) {
   return dialog != nullptr && IsWindowVisible(dialog) ? dialog : nullptr;
 }
 
-class FolderBrowserOnScreen : public testing::Test {
+class FolderBrowserOnScreen : public LiveScreenTest {
  protected:
-  static void SetUpTestSuite() { LiveEnvironment::Register(); }
-  static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
   void SetUp() override {
-#ifdef TEST_WINDOW_MANAGER
-    if (!TestXvfb().Display().empty()) {
-      ASSERT_TRUE(TestWindowManagerReady()) << TEST_WINDOW_MANAGER << " does not run (its package?)";
-    }
-#endif
-    LiveEnvironment::PlaySampleBroadcast();
+    LiveScreenTest::SetUp();
+    if (HasFatalFailure()) return;
     fs::remove_all(HomeFile("folders"));
     for (const char* made : {"folders/start", "folders/chosen/deeper", "folders/chosen/other"})
       fs::create_directories(HomeFile(made));
@@ -127,9 +122,6 @@ class FolderBrowserOnScreen : public testing::Test {
     const DWORD firstPage = 0;
     RegSetValueExW(general, u"active_page", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&firstPage), sizeof firstPage);
     RegCloseKey(general);
-  }
-  void TearDown() override {
-    if (shell_test::App().GetMainWndHandle() != nullptr) shell_test::ClosePlayer();
   }
 
   // Runs the person's part on a thread of its own while this one serves the
