@@ -68,5 +68,5 @@ struct PelkoBrowseFolderAnswer {
 };
 
 typedef std::function<PelkoBrowseFolderAnswer(const PelkoBrowseFolderRecord& browser)> PelkoBrowseFolderPolicy;
-// NULL restores the default: cancel.
+// NULL restores the default: the window on a display a person sees, else cancel.
 PELKO_API void PelkoSetBrowseFolderPolicy(PelkoBrowseFolderPolicy policy);
