@@ -38,11 +38,6 @@ bool Wildcard(const std::u16string& name, const std::u16string& pattern) {
   return p == pattern.size();
 }
 
-bool IsFolder(const std::u16string& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool IsFile(const std::u16string& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -57,6 +52,13 @@ std::u16string FolderPart(const std::u16string& path) {
 }
 
 }  // namespace
+
+bool IsFolder(const std::u16string& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::u16string ParentFolder(const std::u16string& folder) { return IsRoot(folder) ? folder : FolderPart(folder); }
 
 bool MatchesPatterns(const std::u16string& name, const std::u16string& patterns) {
   size_t start = 0;
@@ -137,7 +139,7 @@ FieldChoice ChooseFromField(const std::u16string& folder, const std::u16string& 
   if (names.empty()) return choice;
   if (names.size() == 1) {
     std::u16string path = JoinPath(folder, names[0]);
-    if (names[0] == u"..") path = IsRoot(folder) ? folder : FolderPart(folder);
+    if (names[0] == u"..") path = ParentFolder(folder);
     if (IsFolder(path)) {
       choice.kind = FieldChoice::kOpenFolder;
       choice.folder = path;

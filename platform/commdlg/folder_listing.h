@@ -19,6 +19,9 @@ struct FolderContents {
 bool MatchesPatterns(const std::u16string& name, const std::u16string& patterns);
 // The folder's subfolders and its files matching the patterns; hidden ones ("." first) left out.
 FolderContents ListFolder(const std::u16string& folder, const std::u16string& patterns);
+bool IsFolder(const std::u16string& path);
+// "C:\a\b" -> "C:\a"; a root ("C:\") is its own parent.
+std::u16string ParentFolder(const std::u16string& folder);
 // "C:\a\b" -> "C:\", "C:\a", "C:\a\b": the rows of the folder tree above the subfolders.
 std::vector<std::u16string> FolderChain(const std::u16string& folder);
 // The folder joined with a name; a name that is a full path (or a drive) stands alone.

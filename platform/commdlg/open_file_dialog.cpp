@@ -6,6 +6,7 @@
 #include "commctrl/common_controls.h"
 #include "commctrl/listview.h"
 #include "commdlg/folder_listing.h"
+#include "commdlg/folder_tree.h"
 #include "kernel/files.h"
 #include "user/buttons.h"
 #include "user/comboboxes.h"
@@ -18,18 +19,17 @@
 
 using pelko::commdlg::ChooseFromField;
 using pelko::commdlg::FieldChoice;
+using pelko::commdlg::IsFolder;
 
 namespace {
 
 constexpr char16_t kDefaultTitle[] = u"ファイルを開く";
-constexpr char16_t kIndent[] = u"    ";
 
 struct Browser {
   const PelkoOpenFileRecord* record = nullptr;
-  std::u16string folder;
+  pelko::commdlg::FolderTree folders;
   DWORD filterIndex = 1;
-  std::vector<std::u16string> folderRows;  // full paths, row by row
-  std::vector<std::u16string> fileRows;    // names
+  std::vector<std::u16string> fileRows;  // names
   PelkoOpenFileAnswer answer;
 };
 
@@ -43,11 +43,6 @@ std::u16string Patterns(const Browser& b) {
   return filters[std::min<size_t>(b.filterIndex ? b.filterIndex - 1 : 0, filters.size() - 1)].second;
 }
 
-bool IsFolder(const std::u16string& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::u16string StartFolder(const PelkoOpenFileRecord& record) {
   if (!record.initialFolder.empty() && IsFolder(record.initialFolder)) return record.initialFolder;
   const size_t slash = record.initialFile.find_last_of(u'\\');
@@ -58,74 +53,30 @@ std::u16string StartFolder(const PelkoOpenFileRecord& record) {
   return current;
 }
 
-void AddRow(HWND list, int row, const std::u16string& text) {
-  LVITEMW item{};
-  item.mask = LVIF_TEXT;
-  item.iItem = row;
-  item.pszText = const_cast<LPWSTR>(text.c_str());
-  SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-}
-
-void SelectRow(HWND list, int row) {
-  LVITEMW item{};
-  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  item.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
-  SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
-}
-
 std::vector<int> SelectedRows(HWND list) {
   std::vector<int> rows;
   for (int row = -1; (row = (int)SendMessageW(list, LVM_GETNEXTITEM, row, LVNI_SELECTED)) >= 0;) rows.push_back(row);
   return rows;
 }
 
-// Shows a folder: its chain from the drive down, its subfolders one level
-// further in, and its files under the filter. The folder is a copy: it is
-// often one of the rows this replaces.
+// Shows a folder: its place in the folder tree and its files under the
+// filter. The folder is a copy: it is often one of the tree's rows.
 void ShowFolder(HWND dialog, std::u16string folder) {
   Browser& b = Of(dialog);
-  b.folder = folder;
-  SetDlgItemTextW(dialog, PELKO_OFD_PLACE, folder.c_str());
+  pelko::commdlg::ShowPlace(GetDlgItem(dialog, PELKO_OFD_PLACE), folder);
   const pelko::commdlg::FolderContents contents = pelko::commdlg::ListFolder(folder, Patterns(b));
-
-  HWND folders = GetDlgItem(dialog, PELKO_OFD_FOLDERS);
-  SendMessageW(folders, LVM_DELETEALLITEMS, 0, 0);
-  b.folderRows.clear();
-  std::u16string indent;
-  for (const std::u16string& step : pelko::commdlg::FolderChain(folder)) {
-    const size_t slash = step.find_last_of(u'\\');
-    const std::u16string name = slash + 1 == step.size() ? step : step.substr(slash + 1);
-    AddRow(folders, (int)b.folderRows.size(), indent + name);
-    b.folderRows.push_back(step);
-    indent += kIndent;
-  }
-  const int current = (int)b.folderRows.size() - 1;
-  for (const std::u16string& name : contents.folders) {
-    AddRow(folders, (int)b.folderRows.size(), indent + name);
-    b.folderRows.push_back(pelko::commdlg::JoinPath(folder, name));
-  }
-  if (current >= 0) SelectRow(folders, current);
+  b.folders.Show(folder, contents.folders);
 
   HWND files = GetDlgItem(dialog, PELKO_OFD_FILES);
   SendMessageW(files, LVM_DELETEALLITEMS, 0, 0);
   b.fileRows = contents.files;
-  for (size_t i = 0; i < b.fileRows.size(); ++i) AddRow(files, (int)i, b.fileRows[i]);
-}
-
-void AddColumn(HWND list) {
-  RECT client{};
-  GetClientRect(list, &client);
-  LVCOLUMNW column{};
-  column.mask = LVCF_WIDTH;
-  column.cx = client.right - GetSystemMetrics(SM_CXVSCROLL);
-  SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  for (size_t i = 0; i < b.fileRows.size(); ++i) pelko::commdlg::AddTextRow(files, (int)i, b.fileRows[i]);
 }
 
 void InitDialog(HWND dialog, Browser& b) {
   SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&b));
-  AddColumn(GetDlgItem(dialog, PELKO_OFD_FOLDERS));
-  AddColumn(GetDlgItem(dialog, PELKO_OFD_FILES));
+  b.folders.Attach(GetDlgItem(dialog, PELKO_OFD_FOLDERS));
+  pelko::commdlg::AddWholeWidthColumn(GetDlgItem(dialog, PELKO_OFD_FILES));
   HWND type = GetDlgItem(dialog, PELKO_OFD_TYPE);
   for (const auto& filter : b.record->filters)
     SendMessageW(type, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(filter.first.c_str()));
@@ -166,15 +117,14 @@ void Complain(HWND dialog, const std::u16string& text) {
 
 void Accept(HWND dialog) {
   Browser& b = Of(dialog);
-  HWND folders = GetDlgItem(dialog, PELKO_OFD_FOLDERS);
-  if (GetFocus() == folders) {  // Enter in the folder tree opens the folder chosen there
-    const std::vector<int> rows = SelectedRows(folders);
-    if (!rows.empty() && b.folderRows[rows[0]] != b.folder) {
-      ShowFolder(dialog, b.folderRows[rows[0]]);
+  if (GetFocus() == b.folders.List()) {  // Enter in the folder tree opens the folder chosen there
+    const std::u16string chosen = b.folders.ChosenFolder();
+    if (!chosen.empty() && chosen != b.folders.Folder()) {
+      ShowFolder(dialog, chosen);
       return;
     }
   }
-  const FieldChoice choice = ChooseFromField(b.folder, FieldText(dialog), b.record->flags);
+  const FieldChoice choice = ChooseFromField(b.folders.Folder(), FieldText(dialog), b.record->flags);
   switch (choice.kind) {
     case FieldChoice::kNothing:
       return;
@@ -214,7 +164,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         case PELKO_OFD_TYPE:
           if (HIWORD(wParam) == CBN_SELCHANGE) {
             Of(dialog).filterIndex = (DWORD)SendMessageW((HWND)lParam, CB_GETCURSEL, 0, 0) + 1;
-            ShowFolder(dialog, Of(dialog).folder);
+            ShowFolder(dialog, Of(dialog).folders.Folder());
           }
           return TRUE;
       }
@@ -222,10 +172,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->idFrom == PELKO_OFD_FOLDERS && header->code == NM_DBLCLK) {
-        const auto* activate = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
-        Browser& b = Of(dialog);
-        if (activate->iItem >= 0 && activate->iItem < (int)b.folderRows.size())
-          ShowFolder(dialog, b.folderRows[activate->iItem]);
+        const std::u16string row = Of(dialog).folders.RowFolder(reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
+        if (!row.empty()) ShowFolder(dialog, row);
       } else if (header->idFrom == PELKO_OFD_FILES && header->code == LVN_ITEMCHANGED) {
         const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
         if ((change->uNewState ^ change->uOldState) & LVIS_SELECTED) FileSelectionChanged(dialog);
@@ -240,12 +188,11 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 std::vector<uint8_t> Template(const PelkoOpenFileRecord& record) {
   const bool multiple = (record.flags & OFN_ALLOWMULTISELECT) != 0;
-  const DWORD list = LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
+  const DWORD list = pelko::commdlg::kFolderListStyle;
   pelko::user::DialogTemplateWriter t;
   t.Header(0, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT, 12, 300, 190,
            Title(record), 9, u"MS PGothic");
-  t.Item(SS_LEFT, 7, 8, 30, 8, 0xFFFF, 0x82, u"場所:");
-  t.Item(ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, 40, 6, 253, 12, PELKO_OFD_PLACE, 0x81, u"");
+  pelko::commdlg::WritePlaceRow(t, 6, 300, PELKO_OFD_PLACE);
   t.Item(SS_LEFT, 7, 23, 110, 8, 0xFFFF, 0x82, u"フォルダー(&D):");
   t.Item(list | LVS_SINGLESEL | WS_GROUP, 7, 33, 110, 106, PELKO_OFD_FOLDERS, u"SysListView32", u"");
   t.Item(SS_LEFT, 123, 23, 170, 8, 0xFFFF, 0x82, u"ファイル(&F):");

@@ -3,7 +3,9 @@
 #include <mutex>
 
 #include "base/errors.h"
-#include "paths/shellpath.h"
+#include "display/display_backend.h"
+#include "shell/browse_folder_dialog.h"
+#include "shell/folder_selection.h"
 #include "user/window.h"
 
 namespace {
@@ -23,29 +25,11 @@ struct Browser {
   std::u16string selection;
 };
 
-// The form a folder is selected in: an existing folder's path without a
-// trailing backslash, except for a root ("C:\").
-bool AsFolder(const std::u16string& path, std::u16string& folder) {
-  if (path.empty() || path.size() >= MAX_PATH || !PathIsDirectoryW(path.c_str())) return false;
-  WCHAR buffer[MAX_PATH];
-  std::copy(path.begin(), path.end(), buffer);
-  buffer[path.size()] = 0;
-  PathRemoveBackslashW(buffer);
-  folder = buffer;
-  return true;
-}
-
 LRESULT CALLBACK BrowserProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == BFFM_SETSELECTIONW) {
     auto* browser = reinterpret_cast<Browser*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    std::u16string path;
-    if (wParam) {
-      if (lParam != 0) path = reinterpret_cast<LPCWSTR>(lParam);
-    } else if (!PelkoPathOfIDList(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), path)) {
-      return FALSE;
-    }
     // A path that names no folder leaves the selection where it was.
-    return browser != nullptr && AsFolder(path, browser->selection);
+    return browser != nullptr && pelko::shell::SelectionFolder(wParam, lParam, browser->selection);
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -59,6 +43,34 @@ const WCHAR* BrowserClass() {
     return RegisterClassExW(&wc) != 0;
   }();
   return registered ? u"PelkoFolderBrowser" : nullptr;
+}
+
+// The hidden stand-in: the callback initialises it, then the policy answers
+// for the user (nobody, who cancels, without one).
+bool BrowseByPolicy(const BROWSEINFOW& info, const PelkoBrowseFolderPolicy& policy, std::u16string& chosen) {
+  const WCHAR* windowClass = BrowserClass();
+  HWND dialog = windowClass ? CreateWindowExW(0, windowClass, u"", WS_POPUP, 0, 0, 0, 0, info.hwndOwner, nullptr,
+                                              nullptr, nullptr)
+                            : nullptr;
+  if (dialog == nullptr) return false;
+  Browser browser;
+  SetWindowLongPtrW(dialog, GWLP_USERDATA, (LONG_PTR)&browser);
+  // The browser is modal: its owner takes no input meanwhile.
+  const bool ownerWasEnabled = info.hwndOwner != nullptr && IsWindowEnabled(info.hwndOwner);
+  if (ownerWasEnabled) EnableWindow(info.hwndOwner, FALSE);
+
+  if (info.lpfn != nullptr) info.lpfn(dialog, BFFM_INITIALIZED, 0, info.lParam);
+  PelkoBrowseFolderAnswer answer;
+  if (policy) {
+    answer = policy(PelkoBrowseFolderRecord{info.hwndOwner, dialog, info.lpszTitle ? info.lpszTitle : u"",
+                                            info.ulFlags, browser.selection});
+  }
+
+  if (ownerWasEnabled) EnableWindow(info.hwndOwner, TRUE);
+  DestroyWindow(dialog);
+  if (!answer.ok) return false;
+  chosen = answer.folder.empty() ? browser.selection : answer.folder;
+  return true;
 }
 
 // The name the browser shows for a folder: its last part, or the root itself.
@@ -84,34 +96,17 @@ extern "C" PIDLIST_ABSOLUTE WINAPI SHBrowseForFolderW(LPBROWSEINFOW info) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
   }
-  const WCHAR* windowClass = BrowserClass();
-  HWND dialog = windowClass ? CreateWindowExW(0, windowClass, u"", WS_POPUP, 0, 0, 0, 0, info->hwndOwner, nullptr,
-                                              nullptr, nullptr)
-                            : nullptr;
-  if (dialog == nullptr) return nullptr;
-  Browser browser;
-  SetWindowLongPtrW(dialog, GWLP_USERDATA, (LONG_PTR)&browser);
-  // The browser is modal: its owner takes no input meanwhile.
-  const bool ownerWasEnabled = info->hwndOwner != nullptr && IsWindowEnabled(info->hwndOwner);
-  if (ownerWasEnabled) EnableWindow(info->hwndOwner, FALSE);
-
-  if (info->lpfn != nullptr) info->lpfn(dialog, BFFM_INITIALIZED, 0, info->lParam);
   PelkoBrowseFolderPolicy policy;
   {
     std::lock_guard<std::mutex> g(Policy().lock);
     policy = Policy().policy;
   }
-  PelkoBrowseFolderAnswer answer;
-  if (policy) {
-    answer = policy(PelkoBrowseFolderRecord{info->hwndOwner, dialog, info->lpszTitle ? info->lpszTitle : u"",
-                                            info->ulFlags, browser.selection});
-  }
-
-  if (ownerWasEnabled) EnableWindow(info->hwndOwner, TRUE);
-  DestroyWindow(dialog);
-
-  std::u16string chosen;
-  if (!answer.ok || !AsFolder(answer.folder.empty() ? browser.selection : answer.folder, chosen)) return nullptr;
+  // A policy plays the user where one is set; otherwise a person answers on a
+  // display they see, and nobody (Cancel) without one.
+  std::u16string answered, chosen;
+  const bool ok = policy || !PelkoDisplayIsInteractive() ? BrowseByPolicy(*info, policy, answered)
+                                                         : PelkoRunBrowseFolderDialog(*info, answered);
+  if (!ok || !pelko::shell::AsFolder(answered, chosen)) return nullptr;
   PIDLIST_ABSOLUTE list = PelkoFolderIDList(chosen);
   if (list != nullptr && info->pszDisplayName != nullptr) {
     const std::u16string name = DisplayName(chosen).substr(0, MAX_PATH - 1);

@@ -1,8 +1,9 @@
-// The shell's folder browser without a display. The browser is a hidden
-// stand-in window: the caller's callback hears BFFM_INITIALIZED on it and may
-// move the selection with BFFM_SETSELECTIONW; then a policy plays the user,
-// pressing OK (keeping the selection or choosing another folder) or Cancel.
-// With no policy set, the user cancels.
+// The shell's folder browser. On a display a person sees, it is a window of
+// the layer (browse_folder_dialog.h). Where a policy is set, or without such
+// a display, it is a hidden stand-in window: the caller's callback hears
+// BFFM_INITIALIZED on it and may move the selection with BFFM_SETSELECTIONW;
+// then the policy plays the user, pressing OK (keeping the selection or
+// choosing another folder) or Cancel. With no policy set, the user cancels.
 #pragma once
 
 #include <functional>
@@ -67,5 +68,5 @@ struct PelkoBrowseFolderAnswer {
 };
 
 typedef std::function<PelkoBrowseFolderAnswer(const PelkoBrowseFolderRecord& browser)> PelkoBrowseFolderPolicy;
-// NULL restores the default: cancel.
+// NULL restores the default: the window on a display a person sees, else cancel.
 PELKO_API void PelkoSetBrowseFolderPolicy(PelkoBrowseFolderPolicy policy);

@@ -8,8 +8,11 @@
 #include <thread>
 
 #include "ChannelLookup.h"
+#include "DlgChannel.h"
+#include "MenuWnd.h"
 #include "QuarnApp.h"
 #include "base/unicode.h"
+#include "dialogs_channel_ids.h"
 #include "display/framebuffer.h"
 #include "paths/pathmap.h"
 #include "user/input_injection.h"
@@ -143,6 +146,20 @@ void RunInNextMessageLoop(std::function<void()> steps) {
   }
   g_steps = std::move(steps);
   PostMessageW(window, kRunSteps, 0, 0);
+}
+
+HWND ChannelPageReservationButton(CMenuWnd* window) {
+  if (window->m_pDlgChannel == nullptr) return nullptr;
+  HWND found = nullptr;
+  EnumChildWindows(
+      window->m_pDlgChannel->m_hWnd,
+      [](HWND child, LPARAM into) {
+        if (GetDlgCtrlID(child) != IDC_TV_RESERVATIONS || !IsWindowVisible(child)) return TRUE;
+        *reinterpret_cast<HWND*>(into) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 }  // namespace app_test

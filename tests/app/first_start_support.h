@@ -48,6 +48,9 @@ void Press(UINT key, const std::vector<UINT>& held = {});
 
 // The sample station's index in the stored channel list, -1 without.
 int StationIndex(int khz);
+// The channel page's reservation button in the docked channel window (the
+// frame's record button has the same id); null while none shows.
+HWND ChannelPageReservationButton(CMenuWnd* window);
 // Saves the window's picture in the temp folder (and PELKO_KEEP_SHOTS when set).
 void KeepWindowPicture(HWND window, const std::string& name);
 

@@ -16,6 +16,7 @@
 #include "device/tuner_control.h"
 #include "display/framebuffer.h"
 #include "engine_test_support.h"
+#include "live_screen_fixture.h"
 #include "screen_capture.h"
 #include "screen_test_support.h"
 #include "sdl_test_support.h"
@@ -28,17 +29,8 @@ using screen_test::kScreenHeight;
 using screen_test::kScreenWidth;
 constexpr int kPatienceMs = 20000;
 
-class MainWindowOnScreen : public testing::Test {
+class MainWindowOnScreen : public LiveScreenTest {
  protected:
-  static void SetUpTestSuite() { LiveEnvironment::Register(); }
-  static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
-  void SetUp() override {
-    LiveEnvironment::PlaySampleBroadcast();
-  }
-  void TearDown() override {
-    if (shell_test::App().GetMainWndHandle() != nullptr) shell_test::ClosePlayer();
-  }
-
   // The player started on the sample station, its pictures coming; NULL when it did not start.
   CMenuWnd* StartOnTheStation(DrawnFrames& frames) {
     CMenuWnd* window = screen_test::StartOnAStation(kStationKHz);

@@ -25,6 +25,7 @@
 #include "SkinButton.h"
 #include "display/framebuffer.h"
 #include "engine_test_support.h"
+#include "live_screen_fixture.h"
 #include "screen_capture.h"
 #include "screen_test_support.h"
 #include "sdl_test_support.h"
@@ -94,22 +95,8 @@ HWND OtherForeground(HWND main) {
 }
 #endif
 
-class PlayerKeyboardOnScreen : public testing::Test {
+class PlayerKeyboardOnScreen : public LiveScreenTest {
  protected:
-  static void SetUpTestSuite() { LiveEnvironment::Register(); }
-  static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
-  void SetUp() override {
-#ifdef TEST_WINDOW_MANAGER
-    if (!TestXvfb().Display().empty()) {
-      ASSERT_TRUE(TestWindowManagerReady()) << TEST_WINDOW_MANAGER << " does not run (its package?)";
-    }
-#endif
-    LiveEnvironment::PlaySampleBroadcast();
-  }
-  void TearDown() override {
-    if (shell_test::App().GetMainWndHandle() != nullptr) shell_test::ClosePlayer();
-  }
-
   CMenuWnd* StartOnAStation() { return screen_test::StartOnAStation(kStationKHz); }
 
   // Down typed on the desktop tunes the next channel; the screen shows the frame.

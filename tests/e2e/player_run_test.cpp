@@ -610,22 +610,6 @@ struct ReservingUser {
   }
 };
 
-// The channel page's reservation button in the docked channel window (the
-// frame's record button has the same id).
-HWND ChannelPageReservationButton(CMenuWnd* window) {
-  if (window->m_pDlgChannel == nullptr) return nullptr;
-  HWND found = nullptr;
-  EnumChildWindows(
-      window->m_pDlgChannel->m_hWnd,
-      [](HWND child, LPARAM into) {
-        if (GetDlgCtrlID(child) != IDC_TV_RESERVATIONS || !IsWindowVisible(child)) return TRUE;
-        *reinterpret_cast<HWND*>(into) = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // The on-screen message's yellow, which the broadcast's picture never shows.
 bool IsMessageInk(DWORD rgb) {
   const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
@@ -1192,7 +1176,7 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
   ReservingUser::end = LocalTimeIn(180);
   ReservingUser::channel = index;
   ReservingUser::step = 0;
-  HWND reserveButton = ChannelPageReservationButton(window);
+  HWND reserveButton = app_test::ChannelPageReservationButton(window);
   ASSERT_NE(reserveButton, nullptr) << "the channel page's reservation button";
   const UINT_PTR reservingUser = SetTimer(nullptr, 0, 100, &ReservingUser::Step);
   Click(reserveButton);

@@ -1,0 +1,16 @@
+// How the folder browser reads the folder it is asked to select
+// (layer-internal): the same on its stand-in and on its window.
+#pragma once
+
+#include <string>
+
+#include "base/wintypes.h"
+
+namespace pelko::shell {
+
+// An existing folder's path without a trailing backslash, except for a root ("C:\").
+bool AsFolder(const std::u16string& path, std::u16string& folder);
+// The folder of BFFM_SETSELECTIONW: a path with wParam TRUE, an item list without.
+bool SelectionFolder(WPARAM wParam, LPARAM lParam, std::u16string& folder);
+
+}  // namespace pelko::shell

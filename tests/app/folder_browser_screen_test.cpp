@@ -1,0 +1,273 @@
+// The folder buttons on a real X screen, used with xdotool as a person would:
+// F2 → 一般 → "..." beside 録画フォルダ and the reservation property
+// dialog's "..." open the folder browser at the folder in the field; a
+// double click goes into a folder, Down and Return into the next, and OK
+// puts the folder with its final backslash in the field, where Cancel and
+// Escape leave it as it was. A recording then lands in the folder chosen.
+// Built twice: without a window manager, and with one
+// (test_app_folder_browser_screen_managed), which gives the keyboard to a
+// window in its own time.
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MenuWnd.h"
+#include "OptionsResource.h"
+#include "base/unicode.h"
+#include "dialogs_scan_ids.h"
+#include "dialogs_channel_ids.h"
+#include "engine_test_support.h"
+#include "live_screen_fixture.h"
+#include "first_start_support.h"
+#include "list_view_rows.h"
+#include "paths/pathmap.h"
+#include "screen_capture.h"
+#include "screen_test_support.h"
+#include "sdl_test_support.h"
+#include "shell/browse_folder_dialog.h"
+#include "shell_test_support.h"
+#ifdef TEST_WINDOW_MANAGER
+#include "x_probe.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using screen_test::HomeFile;
+using screen_test::kScreenHeight;
+using screen_test::kScreenWidth;
+using screen_test::Xdotool;
+constexpr int kPatienceMs = 20000;
+constexpr char16_t kWords[] = u"保存するフォルダを選択してください。";
+
+enum class Answer { kOkButton, kReturn, kCancelButton, kEscape };
+
+bool WaitFor(const std::function<bool()>& ready, int ms = kPatienceMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+std::u16string Text(HWND window) {
+  WCHAR text[MAX_PATH * 2] = {};
+  GetWindowTextW(window, text, MAX_PATH * 2);
+  return text;
+}
+
+std::string Utf8(const std::u16string& text) { return PelkoUtf16ToUtf8(text); }
+
+void ClickOn(HWND control, int clicks = 1) {
+  RECT at{};
+  GetWindowRect(control, &at);
+  Xdotool({"mousemove", "--sync", std::to_string((at.left + at.right) / 2), std::to_string((at.top + at.bottom) / 2)});
+  Xdotool({"click", "--repeat", std::to_string(clicks), "--delay", "80", "1"});
+}
+
+// Double-clicks the folder tree's row of that name, as a person does.
+bool DoubleClickRow(HWND browser, const std::u16string& name) {
+  HWND list = GetDlgItem(browser, PELKO_BFF_FOLDERS);
+  const int row = list_view_rows::LastRowOf(list, name);
+  if (row < 0) return false;
+  const POINT at = list_view_rows::OnScreen(list, row);
+  Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)});
+  Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+  return true;
+}
+
+// Waits until keys typed go to the window: under a window manager, once it
+// has given the window the keyboard.
+bool KeysReach(HWND window) {
+#ifdef TEST_WINDOW_MANAGER
+  const std::string title = Utf8(Text(window));
+  return WaitFor([&] { return FocusedTitle(TestXvfb().Display()) == title; });
+#else
+  return window != nullptr;
+#endif
+}
+
+HWND ShownDialog(const char16_t* title) {
+  HWND dialog = FindWindowW(u"#32770", title);
+  return dialog != nullptr && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+class FolderBrowserOnScreen : public LiveScreenTest {
+ protected:
+  void SetUp() override {
+    LiveScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    fs::remove_all(HomeFile("folders"));
+    for (const char* made : {"folders/start", "folders/chosen/deeper", "folders/chosen/other"})
+      fs::create_directories(HomeFile(made));
+    start = PelkoFromNativePath(HomeFile("folders/start"));
+    chosen = PelkoFromNativePath(HomeFile("folders/chosen/deeper"));
+    // The fields open on the start folder, the sheet on its first page (一般).
+    HKEY general = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &general, nullptr),
+              ERROR_SUCCESS);
+    const std::u16string field = start + u"\\";
+    RegSetValueExW(general, u"rec_folder", 0, REG_SZ, reinterpret_cast<const BYTE*>(field.c_str()),
+                   (DWORD)((field.size() + 1) * sizeof(char16_t)));
+    const DWORD firstPage = 0;
+    RegSetValueExW(general, u"active_page", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&firstPage), sizeof firstPage);
+    RegCloseKey(general);
+  }
+
+  // Runs the person's part on a thread of its own while this one serves the
+  // player's windows (the dialogs' loops run inside).
+  static void AsAPerson(const std::function<void()>& person) {
+    std::atomic<bool> done{false};
+    std::thread user([&] {
+      person();
+      done = true;
+    });
+    shell_test::PumpUntil([&] { return done.load(); }, 10 * 60 * 1000);
+    user.join();
+  }
+
+  static void Screenshot(const std::string& name) {
+    WritePng(HomeFile(name + "_screen.png"), CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
+  }
+
+  // The "..." pressed: the browser opens with the words over the tree at the
+  // field's folder; a double click goes into "chosen", Down and Return into
+  // "deeper"; then the answer. False when the browser did not come or go.
+  bool Browse(HWND button, Answer answer, const std::string& name) {
+    ClickOn(button);
+    HWND browser = nullptr;
+    if (!WaitFor([&] { return (browser = ShownDialog(u"フォルダーの参照")) != nullptr; })) {
+      ADD_FAILURE() << name << ": no folder browser";
+      return false;
+    }
+    HWND place = GetDlgItem(browser, PELKO_BFF_PLACE);
+    EXPECT_EQ(Utf8(Text(GetDlgItem(browser, PELKO_BFF_TEXT))), Utf8(kWords)) << name;
+    EXPECT_TRUE(WaitFor([&] { return Text(place) == start; })) << name << ": opened at " << Utf8(Text(place));
+    Screenshot(name + "_opened");
+    // Up by its button, into a folder by a double click.
+    ClickOn(GetDlgItem(browser, PELKO_BFF_UP));
+    EXPECT_TRUE(WaitFor([&] { return Text(place) == PelkoFromNativePath(HomeFile("folders")); })) << name;
+    EXPECT_TRUE(DoubleClickRow(browser, u"chosen")) << name;
+    EXPECT_TRUE(WaitFor([&] { return Text(place) == PelkoFromNativePath(HomeFile("folders/chosen")); })) << name;
+    // Into the next by the keys: the first subfolder's row is below the folder's own.
+    EXPECT_TRUE(KeysReach(browser)) << name << ": the browser has no keyboard";
+    Xdotool({"key", "--delay", "100", "Down", "Return"});
+    EXPECT_TRUE(WaitFor([&] { return Text(place) == chosen; })) << name << ": at " << Utf8(Text(place));
+    Screenshot(name + "_moved");
+    switch (answer) {
+      case Answer::kOkButton: ClickOn(GetDlgItem(browser, IDOK)); break;
+      case Answer::kReturn: Xdotool({"key", "Return"}); break;
+      case Answer::kCancelButton: ClickOn(GetDlgItem(browser, IDCANCEL)); break;
+      case Answer::kEscape: Xdotool({"key", "Escape"}); break;
+    }
+    const bool gone = WaitFor([&] { return !IsWindow(browser); });
+    EXPECT_TRUE(gone) << name << ": the browser stayed";
+    return gone;
+  }
+
+  std::u16string start, chosen;
+};
+
+// A file of the recording under the folder (the player adds the station's folder).
+bool RecordingIn(const std::string& folder) {
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+    if (entry.is_regular_file() && entry.file_size() > 0) return true;
+  return false;
+}
+
+TEST_F(FolderBrowserOnScreen, TheOptionsRecordingFolderIsChosenInTheBrowserAndRecordedInto) {
+  NEED_XVFB();
+  CMenuWnd* window = screen_test::StartOnAStation(kStationKHz);
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }, kPatienceMs));
+  std::u16string afterOk, afterCancel, afterEscape;
+  bool sheetClosed = false;
+  AsAPerson([&] {
+    ASSERT_TRUE(KeysReach(main)) << "the main window has no keyboard";
+    Xdotool({"key", "F2"});
+    HWND sheet = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+      sheet = GetForegroundWindow();
+      return sheet != nullptr && sheet != main && IsWindowVisible(sheet);
+    })) << "F2 brought no options";
+    HWND page = nullptr;
+    for (HWND child = GetWindow(sheet, GW_CHILD); child != nullptr && page == nullptr; child = GetWindow(child, GW_HWNDNEXT))
+      if (GetDlgItem(child, IDC_MAIN_REC_BROWSE) != nullptr) page = child;
+    ASSERT_NE(page, nullptr) << "no 一般 page";
+    HWND field = GetDlgItem(page, IDC_MAIN_REC_FOLDER), button = GetDlgItem(page, IDC_MAIN_REC_BROWSE);
+    EXPECT_EQ(Utf8(Text(field)), Utf8(start + u"\\"));
+    if (Browse(button, Answer::kCancelButton, "options_cancel")) afterCancel = Text(field);
+    if (Browse(button, Answer::kEscape, "options_escape")) afterEscape = Text(field);
+    if (Browse(button, Answer::kOkButton, "options_ok")) afterOk = Text(field);
+    Screenshot("options_after_browse");
+    ClickOn(GetDlgItem(sheet, IDOK));
+    sheetClosed = WaitFor([&] { return !IsWindow(sheet); });
+  });
+  EXPECT_EQ(Utf8(afterCancel), Utf8(start + u"\\"));
+  EXPECT_EQ(Utf8(afterEscape), Utf8(start + u"\\"));
+  EXPECT_EQ(Utf8(afterOk), Utf8(chosen + u"\\"));
+  ASSERT_TRUE(sheetClosed) << "OK did not close the options";
+
+  // Ctrl+R and Ctrl+E on the main window record into the folder chosen.
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return GetForegroundWindow() == main; }, kPatienceMs));
+  bool keys = false;
+  AsAPerson([&] { keys = KeysReach(main); });
+  ASSERT_TRUE(keys) << "the keyboard did not come back to the main window";
+  const std::string folder = PelkoToNativePath(chosen.c_str());
+  Xdotool({"key", "ctrl+r"});
+  EXPECT_TRUE(shell_test::PumpUntil([&] { return RecordingIn(folder); }, 60000)) << "nothing recorded in " << folder;
+  Xdotool({"key", "ctrl+e"});
+  shell_test::PumpUntil([] { return false; }, 1000);
+  EXPECT_TRUE(RecordingIn(folder));
+  EXPECT_FALSE(RecordingIn(PelkoToNativePath(start.c_str())));
+}
+
+TEST_F(FolderBrowserOnScreen, TheReservationsFolderIsChosenInTheBrowser) {
+  NEED_XVFB();
+  CMenuWnd* window = shell_test::StartPlayer(u"", true);
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }, kPatienceMs));
+  HWND reservations = nullptr;
+  ASSERT_TRUE(shell_test::PumpUntil(
+      [&] { return (reservations = app_test::ChannelPageReservationButton(window)) != nullptr; }, kPatienceMs))
+      << "no RES button";
+  std::u16string before, afterOk, afterCancel, afterEscape;
+  AsAPerson([&] {
+    ClickOn(reservations);
+    HWND list = nullptr, property = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (list = ShownDialog(u"予約録画")) != nullptr; })) << "no reservation list";
+    ClickOn(GetDlgItem(list, IDC_RESERVED_ADD));
+    ASSERT_TRUE(WaitFor([&] { return (property = ShownDialog(u"予約録画 追加")) != nullptr; })) << "no property dialog";
+    HWND field = GetDlgItem(property, IDC_RECORD_FOLDER), button = GetDlgItem(property, IDC_RECORD_FOLDER_BROWSE);
+    before = Text(field);
+    if (Browse(button, Answer::kEscape, "reservation_escape")) afterEscape = Text(field);
+    if (Browse(button, Answer::kCancelButton, "reservation_cancel")) afterCancel = Text(field);
+    if (Browse(button, Answer::kReturn, "reservation_ok")) afterOk = Text(field);
+    Screenshot("reservation_after_browse");
+    EXPECT_TRUE(KeysReach(property)) << "the keyboard did not come back to the property dialog";
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(property); })) << "the property dialog stayed after Escape";
+    EXPECT_TRUE(KeysReach(list)) << "the keyboard did not come back to the reservation list";
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(list); })) << "the reservation list stayed after Escape";
+  });
+  EXPECT_EQ(Utf8(before), Utf8(start + u"\\"));
+  EXPECT_EQ(Utf8(afterEscape), Utf8(before));
+  EXPECT_EQ(Utf8(afterCancel), Utf8(before));
+  EXPECT_EQ(Utf8(afterOk), Utf8(chosen + u"\\"));
+}
+
+}  // namespace
