@@ -9,7 +9,8 @@
 
 // Opens or makes the file at `path`, locks it for this open alone and only
 // then empties it. Null, with the file untouched, while another open (of
-// this process or another) holds it.
+// this process or another) holds it; the thread's last error then says why
+// (ERROR_LOCK_VIOLATION for a ring held so).
 FILE* TakeTimeShiftFile(const std::u16string& path);
 
 // Deletes the rings beside `path` named as it is but for their number that
