@@ -135,7 +135,10 @@ int CDMBPlayer::IsTimeShifting() {
 
 int CDMBPlayer::StartTimeShift(const WCHAR* path, int minutes) {
   ComPtr<ITunerSource> tuner = TunerOf(m_sourceFilter);
-  if (!tuner) return 0;
+  if (!tuner) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return 0;
+  }
   Pause();
   const HRESULT started = tuner->StartTimeShift(path, minutes);
   if (started == S_OK) return 1;
