@@ -77,9 +77,10 @@ FILE* TakeTimeShiftFile(const std::u16string& path) {
     if (file == INVALID_HANDLE_VALUE) return nullptr;
     if (!LockAlone(file)) {
       giveUp(file);
-      // Only a lock another open holds goes away by itself.
-      if (error != ERROR_LOCK_VIOLATION) return nullptr;
-      continue;
+      if (error == ERROR_LOCK_VIOLATION) continue;  // another's lock goes away by itself
+      // A folder whose file system takes no lock: no ring is safe there.
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return nullptr;
     }
     if (!SetEndOfFile(file)) {
       giveUp(file);

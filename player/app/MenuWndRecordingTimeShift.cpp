@@ -18,6 +18,7 @@ CString RingRefusalCause(DWORD error) {
   switch (error) {
     case ERROR_LOCK_VIOLATION:
     case ERROR_SHARING_VIOLATION: cause = u"- 共有違反。 他のアプリケーションで使用中なのか確認してください。"; break;
+    case ERROR_NOT_SUPPORTED: cause = u"- このフォルダではファイルをロックすることができないです。"; break;
     case ERROR_ACCESS_DENIED: cause = u"- ファイルを作成する権限がないです。"; break;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND: cause = u"- 該当の経路にフォルダが存在しないです。"; break;

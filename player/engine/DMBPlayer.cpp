@@ -136,7 +136,7 @@ int CDMBPlayer::IsTimeShifting() {
 int CDMBPlayer::StartTimeShift(const WCHAR* path, int minutes) {
   ComPtr<ITunerSource> tuner = TunerOf(m_sourceFilter);
   if (!tuner) {
-    SetLastError(ERROR_NOT_SUPPORTED);
+    SetLastError(ERROR_INVALID_FUNCTION);
     return 0;
   }
   Pause();
