@@ -1,5 +1,6 @@
 // Time-shift: live television paused while the source filter keeps writing
-// the broadcast into a ring file, and back to live at the toggle's second press.
+// the broadcast into a ring file, and back to live at the toggle's second press;
+// a ring that cannot be taken is told, with why.
 #include "MenuWndRecording.h"
 
 #include "TempFolder.h"
@@ -9,7 +10,9 @@ namespace {
 
 constexpr UINT kBroadcastClockMs = 1000;
 constexpr int kPlayButtonExplicit = 1;
-constexpr const WCHAR* kCannotTakeRingText = u"タイムシフト用のファイルを作成できません。タイムシフトできませんでした。\r\n%s\r\n%s";
+// The ring's path, then why.
+constexpr const WCHAR* kCannotTakeRingText =
+    u"タイムシフト用のファイルを作成できません。タイムシフトできませんでした。\r\n%s\r\n%s";
 constexpr const WCHAR* kProgramName = u"Pelko";
 
 // Why the ring could not be taken, in the words the player's other boxes use.

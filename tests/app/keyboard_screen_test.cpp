@@ -473,7 +473,8 @@ TEST_F(PlayerKeyboardOnScreen, DownUpAndF8ActAtOnceAfterEachShortcutThatOpensADi
   CMenuWnd* window = StartOnAStation();
   ASSERT_NE(window, nullptr);
   const HWND main = window->m_hWnd;
-  ASSERT_TRUE(shell_test::PumpUntil([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }, kPatienceMs));
+  ASSERT_TRUE(
+      shell_test::PumpUntil([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }, kPatienceMs));
   const std::string first = MakeRecording("keys_first.ksv"), second = MakeRecording("keys_second.ksv");
   // The pointer off the window, where no menu it opens reaches: hovering an
   // item with a submenu would open it again after each Esc.
