@@ -36,6 +36,7 @@ struct ITunerSource : public IUnknown {
   STDMETHOD(StartRecording)(LPCWSTR path) PURE;
   STDMETHOD(StopRecording)() PURE;
   STDMETHOD(IsTimeShifting)() PURE;
+  // S_FALSE for no path or no minutes; the ring's open failure as a Win32 HRESULT.
   STDMETHOD(StartTimeShift)(LPCWSTR path, int minutes) PURE;
   STDMETHOD(StopTimeShift)() PURE;
 };

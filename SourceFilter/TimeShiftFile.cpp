@@ -64,21 +64,34 @@ bool IsSibling(const NumberedName& name, const std::u16string& candidate) {
 }  // namespace
 
 FILE* TakeTimeShiftFile(const std::u16string& path) {
+  DWORD error = ERROR_LOCK_VIOLATION;
+  // Closed with the reason it failed kept for the caller.
+  auto giveUp = [&error](HANDLE file) {
+    error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+  };
   for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
     if (attempt > 0) Sleep(kTakeRetryMs);
     HANDLE file = OpenShared(path, OPEN_ALWAYS);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
     if (!LockAlone(file)) {
-      CloseHandle(file);
-      continue;
+      giveUp(file);
+      if (error == ERROR_LOCK_VIOLATION) continue;  // another's lock goes away by itself
+      // A folder whose file system takes no lock: no ring is safe there.
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return nullptr;
     }
     if (!SetEndOfFile(file)) {
-      CloseHandle(file);
+      giveUp(file);
       return nullptr;
     }
     // The stream shares the handle's open, and with it the lock, until fclose.
-    return PelkoOpenStreamOnHandle(file, O_RDWR, PelkoStreamMode::Binary, true);
+    FILE* stream = PelkoOpenStreamOnHandle(file, O_RDWR, PelkoStreamMode::Binary, true);
+    if (stream == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return stream;
   }
+  SetLastError(error);
   return nullptr;
 }
 

@@ -8,8 +8,10 @@
 #include <string>
 
 // Opens or makes the file at `path`, locks it for this open alone and only
-// then empties it. Null, with the file untouched, while another open (of
-// this process or another) holds it.
+// then empties it. Null when it cannot be taken, with the file untouched
+// while another open (of this process or another) holds it; the thread's
+// last error then says why (ERROR_LOCK_VIOLATION for a ring held so,
+// ERROR_NOT_SUPPORTED where no lock can be taken).
 FILE* TakeTimeShiftFile(const std::u16string& path);
 
 // Deletes the rings beside `path` named as it is but for their number that

@@ -105,7 +105,10 @@ STDMETHODIMP CTunerSourceFilter::StartTimeShift(LPCWSTR path, int minutes) {
   files_.CloseTimeShift();
   // A ring of no segments cannot hold a second of television.
   if (path == nullptr || minutes < 1) return S_FALSE;
-  if (!files_.OpenTimeShift(path)) return S_FALSE;
+  if (!files_.OpenTimeShift(path)) {
+    const DWORD error = GetLastError();
+    return error != ERROR_SUCCESS ? HRESULT_FROM_WIN32(error) : E_FAIL;
+  }
   stream_.StartTimeShift(minutes);
   return S_OK;
 }

@@ -227,9 +227,16 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam,
       // Alt+F4 closes the top-level window.
       if (wParam == VK_F4 && (lParam & (1 << 29))) PostMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
+    case WM_KEYUP:
+      // The menu key asks the window, then its parents, for their menu, at no point.
+      if (wParam == VK_APPS) SendMessageW(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, MAKELPARAM(-1, -1));
+      return 0;
     case WM_SYSKEYUP:
-      // Alt let go with nothing pressed in between (a system key-up), or F10, takes the menu bar.
-      if (wParam == VK_MENU || (wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0))
+      // Alt let go with nothing pressed in between (a system key-up), or F10, takes the menu bar;
+      // Shift+F10 asks for the menu as the menu key does.
+      if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)
+        SendMessageW(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, MAKELPARAM(-1, -1));
+      else if (wParam == VK_MENU || wParam == VK_F10)
         SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
       return 0;
     case WM_SYSCHAR:

@@ -18,6 +18,13 @@ constexpr int kHighestFullScreenMode = 2;  // 2 and 3 are full screen
 
 POINT PointOf(LPARAM lParam) { return POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}; }
 
+// Ctrl and Shift as the keyboard has them with the key now read: a shortcut
+// that opens a dialog or a menu on its press leaves the modifier's release to
+// that window, so counting presses and releases here would hold it for ever.
+int HeldModifiers() {
+  return (GetKeyState(VK_CONTROL) < 0 ? kCtrlHeld : 0) | (GetKeyState(VK_SHIFT) < 0 ? kShiftHeld : 0);
+}
+
 }  // namespace
 
 SizingFrame CMenuWnd::CurrentSizingFrame() const {
@@ -123,8 +130,7 @@ LRESULT CMenuWnd::OnSetCursor(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CMenuWnd::OnKeyDown(WPARAM key, LPARAM) {
-  if (key == VK_CONTROL) m_nModifierMask |= kCtrlHeld;
-  if (key == VK_SHIFT) m_nModifierMask |= kShiftHeld;
+  m_nModifierMask = HeldModifiers();
   if (Player() != nullptr) {
     switch (key) {
       case VK_PAUSE: PostMessage(WM_COMMAND, ID_PAUSE); break;
@@ -142,8 +148,7 @@ LRESULT CMenuWnd::OnKeyDown(WPARAM key, LPARAM) {
 }
 
 LRESULT CMenuWnd::OnKeyUp(WPARAM key, LPARAM) {
-  if (key == VK_SHIFT) m_nModifierMask &= ~kShiftHeld;
-  if (key == VK_CONTROL) m_nModifierMask &= ~kCtrlHeld;
+  m_nModifierMask = HeldModifiers();
   if (m_nModifierMask == 0) {
     if (key == VK_UP) PostMessage(WM_COMMAND, ID_CHANNEL_PREV);
     else if (key == VK_DOWN) PostMessage(WM_COMMAND, ID_CHANNEL_NEXT);

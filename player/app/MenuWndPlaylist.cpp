@@ -25,6 +25,18 @@ static_assert(kOpenFileFlags == 0x81A04);
 constexpr HRESULT kNotFound = (HRESULT)0x80040216;           // VFW_E_NOT_FOUND
 constexpr HRESULT kInvalidFileFormat = (HRESULT)0x8004022F;  // VFW_E_INVALID_FILE_FORMAT
 
+// The playback error box's code for a path left out: a folder without a
+// media file has no file at its path, as a missing path has none.
+HRESULT LeftOutCode(LeftOutPath why) {
+  switch (why) {
+    case LeftOutPath::kMissing:
+    case LeftOutPath::kNoMediaInFolder: return kNotFound;
+    case LeftOutPath::kNotPlayable: return kInvalidFileFormat;
+    case LeftOutPath::kTooLong: break;
+  }
+  return E_FAIL;
+}
+
 }  // namespace
 
 void CMenuWnd::AddPathsToPlaylist(CStringList& paths, int) {
@@ -41,15 +53,12 @@ void CMenuWnd::AddPathsToPlaylist(CStringList& paths, int) {
 // What the user named and will not play is told in the playback error box,
 // one box for each cause naming its paths, as a file that fails to open is.
 void CMenuWnd::TellPathsLeftOut(const std::vector<std::pair<CString, LeftOutPath>>& leftOut) {
-  for (const LeftOutPath cause : {LeftOutPath::kMissing, LeftOutPath::kNotPlayable, LeftOutPath::kTooLong}) {
+  for (const HRESULT code : {kNotFound, kInvalidFileFormat, E_FAIL}) {
     CString named;
     for (const auto& [path, why] : leftOut)
-      if (why == cause) named += (named.IsEmpty() ? u"" : u"\r\n") + path;
+      if (LeftOutCode(why) == code) named += (named.IsEmpty() ? u"" : u"\r\n") + path;
     if (named.IsEmpty()) continue;
     m_strOpeningSource = named;
-    const HRESULT code = cause == LeftOutPath::kMissing       ? kNotFound
-                         : cause == LeftOutPath::kNotPlayable ? kInvalidFileFormat
-                                                              : E_FAIL;
     ShowPlaybackError(code, kErrorFile, GUID_NULL);
   }
 }

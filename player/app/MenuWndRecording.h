@@ -77,6 +77,9 @@ class CMenuWndRecording : public CMenuWndPlayback {
  protected:
   // The time-shift ring's path in the temporary folder.
   virtual CString TimeShiftPath();
+  // Time-shift on or off within a playback change; the text telling why the
+  // ring could not be taken, else empty.
+  CString SwitchTimeShift(CPlaybackPlayer* player);
   // The property dialog over a new reservation: 0 when its end has passed,
   // else IDOK with the item as the user left it, or IDCANCEL. The main window
   // asks the user; without the dialogs the item is taken as it is unless it

@@ -1,5 +1,6 @@
 // Time-shift: live television paused while the source filter keeps writing
-// the broadcast into a ring file, and back to live at the toggle's second press.
+// the broadcast into a ring file, and back to live at the toggle's second press;
+// a ring that cannot be taken is told, with why.
 #include "MenuWndRecording.h"
 
 #include "TempFolder.h"
@@ -9,6 +10,26 @@ namespace {
 
 constexpr UINT kBroadcastClockMs = 1000;
 constexpr int kPlayButtonExplicit = 1;
+// The ring's path, then why.
+constexpr const WCHAR* kCannotTakeRingText =
+    u"タイムシフト用のファイルを作成できません。タイムシフトできませんでした。\r\n%s\r\n%s";
+constexpr const WCHAR* kProgramName = u"Pelko";
+
+// Why the ring could not be taken, in the words the player's other boxes use.
+CString RingRefusalCause(DWORD error) {
+  CString cause;
+  switch (error) {
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_SHARING_VIOLATION: cause = u"- 共有違反。 他のアプリケーションで使用中なのか確認してください。"; break;
+    case ERROR_NOT_SUPPORTED: cause = u"- このフォルダではファイルをロックすることができないです。"; break;
+    case ERROR_ACCESS_DENIED: cause = u"- ファイルを作成する権限がないです。"; break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: cause = u"- 該当の経路にフォルダが存在しないです。"; break;
+    case ERROR_DISK_FULL: cause = u"- ディスクの空き容量が足りないです。"; break;
+    default: cause.Format(u"- わからない間違い(0x%08x)", (unsigned)error); break;
+  }
+  return cause;
+}
 
 }  // namespace
 
@@ -27,19 +48,35 @@ CString CMenuWndRecording::TimeShiftPath() {
 void CMenuWndRecording::ToggleTimeShift() {
   CPlaybackPlayer* player = Player();
   if (player == nullptr || !player->IsLive() || player->IsRecording() != 0) return;
-  // The player's source changes: a handler served meanwhile must not end the player.
-  const PlaybackChange change(*this);
+  CString refusal;
+  {
+    // The player's source changes: a handler served meanwhile must not end the player.
+    const PlaybackChange change(*this);
+    refusal = SwitchTimeShift(player);
+  }
+  TakeFocus();
+  // Told once the change is over: the box's loop serves what comes meanwhile.
+  if (!refusal.IsEmpty()) ShowMessageBox(refusal, kProgramName);
+}
+
+CString CMenuWndRecording::SwitchTimeShift(CPlaybackPlayer* player) {
   if (player->IsTimeShifting() == 0) {
     const CString path = TimeShiftPath();
-    if (!path.IsEmpty() && player->StartTimeShift(path, m_nTimeshiftDuration) != 0) {
-      player->SetVolume(kSoundSilent);
-      RestoreScreenSaver();
-      StartSignBlink();
-      DisarmTimer(kTimerBroadcastClock);
-      UpdatePlayButton(kPlayButtonExplicit, 0);
-      EnableRecordButton(FALSE);
-      if (player->HasVideo() == 0) SetNoPictureTexts(CString(), CString());
+    if (player->StartTimeShift(path, m_nTimeshiftDuration) == 0) {
+      const DWORD error = GetLastError();
+      // Live television goes on as it was.
+      player->Run();
+      CString text;
+      text.Format(kCannotTakeRingText, (const WCHAR*)path, (const WCHAR*)RingRefusalCause(error));
+      return text;
     }
+    player->SetVolume(kSoundSilent);
+    RestoreScreenSaver();
+    StartSignBlink();
+    DisarmTimer(kTimerBroadcastClock);
+    UpdatePlayButton(kPlayButtonExplicit, 0);
+    EnableRecordButton(FALSE);
+    if (player->HasVideo() == 0) SetNoPictureTexts(CString(), CString());
   } else {
     player->StopTimeShift();
     SetVolumeLevel(0, 0, 1);
@@ -55,5 +92,5 @@ void CMenuWndRecording::ToggleTimeShift() {
       SuspendScreenSaver();
     }
   }
-  TakeFocus();
+  return CString();
 }

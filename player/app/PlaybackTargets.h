@@ -78,6 +78,7 @@ class CPlaybackPlayer : public CEventPlayer {
   virtual int IsTimeShifting() = 0;
   virtual int StartRecording(const WCHAR* path) = 0;
   virtual int StopRecording() = 0;
+  // 0 when refused, with the thread's last error saying why.
   virtual int StartTimeShift(const WCHAR* path, int minutes) = 0;
   virtual int StopTimeShift() = 0;
   // The renderer's own window (the Video Renderer's): moved to the picture

@@ -112,7 +112,9 @@ void CPlaylistExpansion::Expand(const CStringList& given, CStringList& result) {
     DWORD attributes = 0;
     if (!ReadAttributes(path, attributes)) continue;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      const INT_PTR before = result.GetCount();
       CollectMediaFiles(path, result, TRUE);
+      if (result.GetCount() == before) m_leftOut.emplace_back(path, LeftOutPath::kNoMediaInFolder);
     } else if (IsPlaylistFile(path)) {
       ExpandPlaylist(path, result);
     } else {

@@ -14,7 +14,7 @@
 #include "ListFileText.h"
 
 // Why a path the user gave was left out.
-enum class LeftOutPath { kMissing, kNotPlayable, kTooLong };
+enum class LeftOutPath { kMissing, kNotPlayable, kTooLong, kNoMediaInFolder };
 
 class CPlaylistExpansion {
  public:
@@ -27,8 +27,9 @@ class CPlaylistExpansion {
   // naming themselves or each other, through links too, end.
   void Expand(const CStringList& given, CStringList& result);
 
-  // The given paths left out, in the order given: not there, no folder, media
-  // file or play list, or too long to keep.
+  // The given paths left out: not there, no folder, media file or play list,
+  // or too long to keep, in the order given; then the folders given that hold
+  // no media file, in name order.
   const std::vector<std::pair<CString, LeftOutPath>>& LeftOut() const { return m_leftOut; }
   // The play lists left unread because they are no regular file or too large.
   const std::vector<std::pair<CString, OutsideFileRead>>& UnreadLists() const { return m_unreadLists; }

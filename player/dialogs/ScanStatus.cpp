@@ -6,6 +6,8 @@ namespace {
 constexpr LPARAM kScanSucceeded = 0;
 constexpr LPARAM kDeviceNotFound = 1000;
 constexpr LPARAM kDeviceOpenFailed = 1001;
+// The library's own code for a tuner that is absent or was lost.
+constexpr LPARAM kDeviceCannotOpen = 1002;
 }  // namespace
 
 int RegionComboIndex(int regionCode) {
@@ -24,7 +26,8 @@ CString ScanCompletionStatus(LPARAM code) {
   switch (code) {
     case kScanSucceeded: text = u"チャンネル検索完了..."; break;
     case kDeviceNotFound: text = u"装置検索失敗."; break;
-    case kDeviceOpenFailed: text = u"装置 開ける失敗."; break;
+    case kDeviceOpenFailed:
+    case kDeviceCannotOpen: text = u"装置 開ける失敗."; break;
     default: text.Format(u"わからない間違い(0x%08x)", (unsigned)code); break;
   }
   return text;

@@ -135,9 +135,15 @@ int CDMBPlayer::IsTimeShifting() {
 
 int CDMBPlayer::StartTimeShift(const WCHAR* path, int minutes) {
   ComPtr<ITunerSource> tuner = TunerOf(m_sourceFilter);
-  if (!tuner) return 0;
+  if (!tuner) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return 0;
+  }
   Pause();
-  return tuner->StartTimeShift(path, minutes) == S_OK ? 1 : 0;
+  const HRESULT started = tuner->StartTimeShift(path, minutes);
+  if (started == S_OK) return 1;
+  SetLastError(HRESULT_FACILITY(started) == FACILITY_WIN32 ? HRESULT_CODE(started) : ERROR_INVALID_PARAMETER);
+  return 0;
 }
 
 int CDMBPlayer::StopTimeShift() {

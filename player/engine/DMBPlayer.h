@@ -29,6 +29,7 @@ class CDMBPlayer : public CBaseVideoPlayer {
   int StartRecording(const WCHAR* path);
   int StopRecording();
   int IsTimeShifting();
+  // 0 when the ring cannot be taken, with the thread's last error saying why.
   int StartTimeShift(const WCHAR* path, int minutes);
   int StopTimeShift();
 };

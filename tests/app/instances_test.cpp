@@ -275,9 +275,9 @@ TEST(Player, ThePlaybackErrorBoxOfAHeadlessRunIsAnsweredAsAMessageBox) {
 }
 
 // A file manager hands the player full paths. One that cannot play is named
-// in one box, whether it is missing, of a kind the player does not play, or
-// has a name that is no UTF-8 (which comes to the player with its bytes
-// replaced, so names no file).
+// in one box, whether it is missing, of a kind the player does not play, a
+// folder with nothing to play in it, or has a name that is no UTF-8 (which
+// comes to the player with its bytes replaced, so names no file).
 TEST(Player, AFullPathNamedAtStartThatCannotPlayIsToldInOneBox) {
   PelkoTunerSetPresence(true, false);
   const std::string home = std::getenv("HOME");
@@ -297,6 +297,9 @@ TEST(Player, AFullPathNamedAtStartThatCannotPlayIsToldInOneBox) {
   }
   const std::string notUtf8 = home + "/\x83\x65\x83\x58\x83\x67.ksv";  // "テスト" in code page 932
   std::ofstream(notUtf8, std::ios::trunc) << "present under its own bytes";
+  const std::string folder = home + "/Notes";
+  std::filesystem::create_directories(folder + "/2026");
+  std::ofstream(folder + "/2026/todo.txt", std::ios::trunc) << "no media here";
   struct Row {
     int line;
     std::string path;
@@ -306,6 +309,7 @@ TEST(Player, AFullPathNamedAtStartThatCannotPlayIsToldInOneBox) {
       {__LINE__, home + "/Videos/gone.ksv", "- 該当の経路にファイルが存在しないです。"},
       {__LINE__, notPlayable, "- このファイルはわからないメディアタイプです。"},
       {__LINE__, notUtf8, "- 該当の経路にファイルが存在しないです。"},
+      {__LINE__, folder, "- 該当の経路にファイルが存在しないです。"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "line " << row.line);
@@ -334,6 +338,7 @@ TEST(Player, AFullPathNamedAtStartThatCannotPlayIsToldInOneBox) {
   }
   std::filesystem::remove(notPlayable);
   std::filesystem::remove(notUtf8);
+  std::filesystem::remove_all(folder);
   std::filesystem::remove(log);
   RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general");
 }

@@ -2,7 +2,8 @@
 // a click on the picture, a tooltip, the context menu closed with Esc and the
 // option sheet opened and closed, Down still goes to the next channel; after a
 // click on any bar button, or on the picture after one, Down does too and F8
-// folds the channel panel; the signal meter lights as many bars as the
+// folds the channel panel; after a shortcut whose dialog or menu took the
+// release of Ctrl or Shift, Down, Up and F8 act at once; the signal meter lights as many bars as the
 // reception is good. Built twice: without a window manager, and with one
 // (test_app_keyboard_screen_managed), where the keys also stay through full
 // screen and a minimise, and a dialog opens above its owner.
@@ -13,7 +14,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "OptionsResource.h"
 #include "MainWindowCommands.h"
 #include "SkinButton.h"
+#include "base/unicode.h"
 #include "display/framebuffer.h"
 #include "engine_test_support.h"
 #include "live_screen_fixture.h"
@@ -422,6 +427,136 @@ TEST_F(PlayerKeyboardOnScreen, DownChangesTheChannelEachTimeAfterAClickOnThePict
   }
   EXPECT_EQ(window->m_nVolume, volume) << "the keys moved the volume";
   FrameOnScreen(window, "keyboard_after_picture_clicks");
+}
+
+// A recording of the station's first seconds in the test's home: the
+// recorder's 400-byte header, then the stream.
+std::string MakeRecording(const std::string& name) {
+  std::ifstream in(std::string(SAMPLE_BROADCAST) + "/uhf27.ts", std::ios::binary);
+  std::vector<char> stream(std::istreambuf_iterator<char>(in), {});
+  // Half a minute: no entry ends on its own while the keys are typed.
+  stream.resize(std::min<size_t>(stream.size(), 30 * 9745920 / 192 / 188 * 188));
+  const std::string path = HomeFile(name);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(std::string(400, '\0').data(), 400);
+  out.write(stream.data(), std::streamsize(stream.size()));
+  return path;
+}
+
+// The player's context menu or a window of it other than the main window, once shown.
+HWND OpenedOver(HWND main) {
+  HWND menu = FindWindowW(u"#32768", nullptr);
+  if (menu != nullptr && IsWindowVisible(menu)) return menu;
+  HWND active = GetForegroundWindow();
+  return active != nullptr && active != main && IsWindowVisible(active) ? active : nullptr;
+}
+
+// A shortcut opens its dialog or menu as its key comes, so the release of
+// Ctrl or Shift, held down as a person holds it, goes to that window. Once
+// it is gone, whether cancelled or a file was opened, Down, Up and F8 act at
+// once.
+TEST_F(PlayerKeyboardOnScreen, DownUpAndF8ActAtOnceAfterEachShortcutThatOpensADialogOrAMenu) {
+  NEED_XVFB();
+  CMenuWnd* window = StartOnAStation();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  ASSERT_TRUE(
+      shell_test::PumpUntil([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }, kPatienceMs));
+  const std::string first = MakeRecording("keys_first.ksv"), second = MakeRecording("keys_second.ksv");
+  // The pointer off the window, where no menu it opens reaches: hovering an
+  // item with a submenu would open it again after each Esc.
+  Xdotool({"mousemove", "--sync", std::to_string(kScreenWidth - 2), std::to_string(kScreenHeight - 2)});
+  struct Row {
+    int line;
+    const char* modifier;  // held from before the key until its window is up; empty for none
+    const char* key;
+    bool openFiles;  // the two recordings chosen by name, else Escape
+  };
+#define ROW __LINE__
+  const Row rows[] = {
+      {ROW, "ctrl", "o", false},    // the open-file dialog
+      {ROW, "", "F2", false},       // the options
+      {ROW, "", "Menu", false},     // the context menu
+      {ROW, "shift", "F10", false},  // the context menu
+      {ROW, "ctrl", "o", true},
+  };
+#undef ROW
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line);
+    std::atomic<bool> dialogShown{false}, dialogStayed{false}, done{false};
+    std::thread user([&] {
+      HWND dialog = nullptr;
+      for (int i = 0; i < 400 && dialog == nullptr; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        dialog = OpenedOver(main);
+      }
+      dialogShown = dialog != nullptr;
+      if (*row.modifier != '\0') Xdotool({"keyup", row.modifier});
+      if (dialog == nullptr) {
+        done = true;
+        return;
+      }
+      // The display gives a new window the keyboard in its own time; a menu
+      // takes the keys wherever the display's keyboard is.
+      WCHAR title[256] = {};
+      GetWindowTextW(dialog, title, 256);
+      if (title[0] != 0) {
+        const std::string named = PelkoUtf16ToUtf8(title);
+        for (int i = 0; i < 200 && RunTool({"xdotool", "getwindowfocus", "getwindowname"}).out != named + "\n"; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (row.openFiles) {
+        Xdotool({"type", "--delay", "10", "\"" + first + "\" \"" + second + "\""});
+        Xdotool({"key", "Return"});
+      } else {
+        Xdotool({"key", "Escape"});
+      }
+      for (int i = 0; i < 100 && IsWindow(dialog) && IsWindowVisible(dialog); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (IsWindow(dialog) && IsWindowVisible(dialog)) {
+        dialogStayed = true;
+        // A menu the key did not reach is closed from its queue, so that the run goes on.
+        PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      }
+      done = true;
+    });
+    if (*row.modifier != '\0') Xdotool({"keydown", row.modifier});
+    Xdotool({"key", row.key});
+    shell_test::PumpUntil([&] { return done && OpenedOver(main) == nullptr; }, 2 * kPatienceMs);
+    user.join();
+    ASSERT_TRUE(dialogShown) << row.key << " opened no dialog or menu";
+    ASSERT_FALSE(dialogStayed) << "the dialog or menu did not close";
+    if (row.openFiles) {
+      ASSERT_TRUE(shell_test::PumpUntil([&] {
+        return window->Player() != nullptr && window->Player()->IsFile() && window->m_nPlaylistIndex == 0;
+      }, kPatienceMs)) << "the recording chosen does not play";
+    }
+#ifdef TEST_WINDOW_MANAGER
+    const std::string title = Utf8Title(main);
+    ASSERT_TRUE(shell_test::PumpUntil([&] { return FocusedTitle(TestXvfb().Display()) == title; }, kPatienceMs))
+        << "the keyboard did not come back to the player";
+#endif
+    // Down and Up step through the channels, or through the play list while a file plays.
+    const bool file = window->Player() != nullptr && window->Player()->IsFile();
+    auto where = [&] { return file ? window->m_nPlaylistIndex : window->m_nLastChannel; };
+    for (const char* key : {"Down", "Up"}) {
+      const int before = where();
+      Xdotool({"key", key});
+      EXPECT_TRUE(shell_test::PumpUntil([&] { return where() != before; }, kPatienceMs))
+          << key << " did not act after the dialog";
+    }
+    for (int fold = 0; fold < 2; ++fold) {
+      const bool shown = window->m_bShowChannel != FALSE;
+      Xdotool({"key", "F8"});
+      EXPECT_TRUE(shell_test::PumpUntil([&] { return (window->m_bShowChannel != FALSE) != shown; }, kPatienceMs))
+          << "F8 did not act after the dialog";
+    }
+    FrameOnScreen(window, std::string("keyboard_after_") + row.key + (row.openFiles ? "_opened" : "_cancelled"));
+  }
+  std::remove(first.c_str());
+  std::remove(second.c_str());
 }
 
 // Lit bars of the signal button on the screen.

@@ -95,6 +95,8 @@ TEST_F(Expansion, GivenPathsLeftOut) {
   File(longName);
   ASSERT_GT(Win(longName).GetLength(), CPlaylistExpansion::kMaxPathLength);
   File("short/" + std::string(20, 'n') + ".ksv");
+  fs::create_directories(m_folder.Native("empty/inner"));
+  File("texts/notes.txt");
 
   using LeftOut = std::vector<std::pair<std::string, LeftOutPath>>;
   struct Row {
@@ -112,7 +114,12 @@ TEST_F(Expansion, GivenPathsLeftOut) {
            {"dangling.ksv", LeftOutPath::kMissing},
            {"clip.ts", LeftOutPath::kNotPlayable}}),
       ROW({longName, "a.ksv"}, {"a.ksv"}, {{longName, LeftOutPath::kTooLong}}),
-      ROW({std::string(200, 'f'), "short"}, {"short/" + std::string(20, 'n') + ".ksv"}, {}),
+      // A folder whose one file has a path too long to keep has nothing to play.
+      ROW({std::string(200, 'f'), "short"}, {"short/" + std::string(20, 'n') + ".ksv"},
+          {{std::string(200, 'f'), LeftOutPath::kNoMediaInFolder}}),
+      // Folders that hold no media file, however deep one looks.
+      ROW({"texts", "a.ksv", "empty"}, {"a.ksv"},
+          {{"empty", LeftOutPath::kNoMediaInFolder}, {"texts", LeftOutPath::kNoMediaInFolder}}),
       // The given list ends at its first empty path.
       ROW({"b.mp2", "", "a.ksv"}, {"b.mp2"}, {}),
       ROW({}, {}, {}),

@@ -6,7 +6,9 @@
 // and a scheduler that goes on.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,7 @@
 #include "base/unicode.h"
 #include "device/tuner_control.h"
 #include "device/ts_loop.h"
+#include "user/messagebox.h"
 #include "engine_test_support.h"
 #include "kernel/clock.h"
 #include "paths/pathmap.h"
@@ -330,6 +334,101 @@ TEST_F(RecordingLive, TimeShiftPausesResumesWhenFullAndGoesBackLive) {
   window.Command(ID_RECORD);
   EXPECT_EQ(player->IsRecording(), 1);
   window.Command(ID_RECORD_STOP);
+}
+
+// Another process holding the lock of the ring's file, until it is killed.
+class RingHolder {
+ public:
+  explicit RingHolder(const std::string& ring) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      // Only calls a forked child of a threaded process may make.
+      const int fd = open(ring.c_str(), O_RDWR | O_CREAT, 0600);
+      struct flock whole {};
+      whole.l_type = F_WRLCK;
+      whole.l_whence = SEEK_SET;
+      const char held = fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
+      (void)!write(ready[1], &held, 1);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char held = 'n';
+    m_holding = m_pid > 0 && read(ready[0], &held, 1) == 1 && held == 'y';
+    close(ready[0]);
+  }
+  ~RingHolder() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+  }
+  bool Holding() const { return m_holding; }
+
+ private:
+  pid_t m_pid = -1;
+  bool m_holding = false;
+};
+
+// Time-shift whose ring cannot be taken tells why in a box, once the switch
+// is over, and live television goes on as it was.
+TEST_F(RecordingLive, TimeShiftThatCannotTakeItsRingTellsWhyAndLiveGoesOn) {
+  const int index = StationIndex();
+  ASSERT_GE(index, 0);
+  LiveRecordWindow window;
+  ASSERT_TRUE(window.PlayChannel(u"Video", index, 0));
+  window.PumpUntil([] { return false; }, 1000);
+  CPlaybackPlayer* player = window.Player();
+  ASSERT_EQ(player->State(), kPlayerRunning);
+  const std::string ring = PelkoPrivateTempFolder() + "/Pelko-" + std::to_string(getpid()) + ".tmp";
+  const std::u16string ringPath = PelkoFromNativePath(ring);
+  struct Row {
+    int line;
+    bool heldByAnotherProcess;  // else a folder stands at the ring's path
+    const char* cause;
+  };
+#define ROW __LINE__
+  const Row rows[] = {
+      {ROW, true, "- 共有違反。 他のアプリケーションで使用中なのか確認してください。"},
+      {ROW, false, "- ファイルを作成する権限がないです。"},
+  };
+#undef ROW
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line);
+    std::unique_ptr<RingHolder> holder;
+    if (row.heldByAnotherProcess) {
+      holder = std::make_unique<RingHolder>(ring);
+      ASSERT_TRUE(holder->Holding());
+    } else {
+      ASSERT_TRUE(std::filesystem::create_directory(ring));
+    }
+    std::vector<PelkoMessageBoxRecord> boxes;
+    bool changingUnderBox = true;
+    PelkoSetMessageBoxPolicy([&](const PelkoMessageBoxRecord& box) {
+      boxes.push_back(box);
+      changingUnderBox = window.PlaybackChanging();
+      return PelkoDefaultMessageBoxAnswer(box.type);
+    });
+    window.ToggleTimeShift();
+    PelkoSetMessageBoxPolicy(nullptr);
+    EXPECT_EQ(player->IsTimeShifting(), 0);
+    ASSERT_EQ(boxes.size(), 1u) << "the refusal is told once";
+    const std::string text = Utf8(boxes[0].text.c_str());
+    EXPECT_EQ(text.rfind("タイムシフト用のファイルを作成できません。タイムシフトできませんでした。", 0), 0u) << text;
+    EXPECT_NE(text.find(Utf8(ringPath.c_str())), std::string::npos) << text;
+    EXPECT_NE(text.find(row.cause), std::string::npos) << text;
+    EXPECT_EQ(boxes[0].owner, window.m_hMainWnd);
+    EXPECT_FALSE(changingUnderBox) << "the box came inside the playback change";
+    EXPECT_EQ(player, window.Player());
+    EXPECT_EQ(player->State(), kPlayerRunning) << "live television goes on";
+    holder.reset();
+    std::filesystem::remove(ring);
+  }
+  // With the ring free again, time-shift starts.
+  window.ToggleTimeShift();
+  EXPECT_EQ(player->IsTimeShifting(), 1);
+  window.ToggleTimeShift();
+  EXPECT_EQ(player->IsTimeShifting(), 0);
 }
 
 // The child's part of the full disk: plays, then limits the size of every

@@ -114,7 +114,8 @@ TEST(ScanTables, CompletionCodeToStatus) {
       ROW(0, u"チャンネル検索完了..."),
       ROW(1000, u"装置検索失敗."),
       ROW(1001, u"装置 開ける失敗."),
-      ROW(1002, u"わからない間違い(0x000003ea)"),  // the tuner is absent or was lost
+      ROW(1002, u"装置 開ける失敗."),  // the tuner is absent or was lost
+      ROW(1003, u"わからない間違い(0x000003eb)"),
       ROW(-1, u"わからない間違い(0xffffffff)"),
   };
 #undef ROW
@@ -245,6 +246,29 @@ TEST_F(SearchChannel, CancellingAtStepTenKeepsTheTableAndGoesBackToIdle) {
     EXPECT_FALSE(IsShown(d, IDC_SCAN_STATUS));
     EXPECT_TRUE(IsShown(d, IDC_SCAN_START));
     EXPECT_TRUE(IsEnabled(d, IDCANCEL));
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(ScannedCount(), 77u);
+}
+
+// The tuner absent when the scan starts: the dialog says the device did not
+// open, keeps the stored channels and can start again.
+TEST_F(SearchChannel, AScanWithTheTunerAbsentSaysTheDeviceDidNotOpen) {
+  StoreRegion(-1);
+  SetScannedCount(77);
+  ASSERT_TRUE(PelkoTunerSetPresence(false, false));
+  OwnerWindow owner;
+  CSearchChannel dialog(owner.Wnd());
+  owner.RunInModalLoop([&] {
+    HWND d = dialog.m_hWnd;
+    Press(d, IDC_SCAN_START);
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.IsScanning(); }, 60000));
+    EXPECT_EQ(ItemText(d, IDC_SCAN_STATUS), CString(u"装置 開ける失敗."));
+    EXPECT_TRUE(IsShown(d, IDC_SCAN_STATUS));
+    EXPECT_TRUE(IsShown(d, IDC_SCAN_START));
+    for (int id : {IDOK, IDCANCEL, IDC_SCAN_REGION}) EXPECT_TRUE(IsEnabled(d, id)) << id;
+    ExpectLooksLike(d, "scan_device_failed");
     Press(d, IDCANCEL);
   });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);

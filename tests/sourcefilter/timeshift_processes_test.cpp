@@ -213,7 +213,8 @@ TEST_F(SourceFilterTest, AHeldRingIsLeftAloneAndADeadPlayersRingIsRemoved) {
     while (std::filesystem::file_size(held, error) < uint64_t(kMovedIn + 564000) && PelkoNow() < deadline) Sleep(50);
     const std::vector<BYTE> before = FileHead(held, kMovedIn, 1000);
     ASSERT_FALSE(before.empty());
-    EXPECT_EQ(other.Tuner()->StartTimeShift(Wide(held).c_str(), 1), S_FALSE);
+    EXPECT_EQ(other.Tuner()->StartTimeShift(Wide(held).c_str(), 1), HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION))
+        << "refused as held by another";
     EXPECT_EQ(other.Tuner()->IsTimeShifting(), S_FALSE);
     EXPECT_EQ(FileHead(held, kMovedIn, 1000), before) << "emptied or written by the second opener";
     // Its stop leaves the ring it never had.
