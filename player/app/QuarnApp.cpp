@@ -37,8 +37,8 @@ constexpr UINT kOpenFileFilterString = 61298;
 bool StartsWithIepgSwitch(const WCHAR* line) { return line != nullptr && CString(line).Left(5) == u"/iEPG"; }
 
 // The running player shows, restores, raises and activates its own window,
-// whether it was hidden to the tray, minimised or behind others: only its own
-// process knows which, and changes its window's state.
+// whether it was hidden to the tray, minimised or behind its other windows:
+// only its own process knows which, and changes its window's state.
 void BringToFront(HWND window) {
   DWORD_PTR answer = 0;
   SendMessageTimeoutW(window, WM_RESTORE_FROM_TRAY, 0, 0, SMTO_BLOCK, kPingTimeoutMs, &answer);

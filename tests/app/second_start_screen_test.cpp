@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/unicode.h"
 #include "device/tuner_control.h"
 #include "engine_test_support.h"
 #include "first_start_support.h"
@@ -75,6 +76,13 @@ bool ShowsWindowOfClass(pid_t pid, const char16_t* className) {
   for (const PelkoPublishedWindow& w : PelkoReadOtherProcessesWindows())
     if (w.pid == pid && w.className == className) return true;
   return false;
+}
+
+// The title the process's main window has now.
+std::string MainWindowTitle(pid_t pid) {
+  for (const PelkoPublishedWindow& w : PelkoReadOtherProcessesWindows())
+    if (w.pid == pid && w.className == u"Pelko_1Seg") return PelkoUtf16ToUtf8(w.title);
+  return "";
 }
 
 // The viewable client windows; only the player's windows are on this server
@@ -205,10 +213,11 @@ TEST_F(SecondStartOnScreen, ShowsTheWindowAfterAMinimiseAndAMenu) {
     // A desktop that can minimise or a tray icon takes the window away;
     // without a window manager a minimised window stays on the screen.
     const bool goes = kManaged || c.trayOption;
-    if (goes)
+    if (goes) {
       EXPECT_TRUE(WaitFor([&] { return !Viewable(main.id); }, kShowMs)) << "the button did not take the window away";
-    else
+    } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    }
     Screenshot(prefix + "_after_button");
 
     PointerTo(main.FromTopLeft(kPictureFromTopLeft));
@@ -223,7 +232,9 @@ TEST_F(SecondStartOnScreen, ShowsTheWindowAfterAMinimiseAndAMenu) {
     Xdotool({"key", "Escape"});
     EXPECT_TRUE(WaitFor([&] { return !ShowsWindowOfClass(player->Pid(), u"#32768"); }, kShowMs));
     std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
-    if (!goes) EXPECT_TRUE(Viewable(main.id)) << "the window vanished under its menu";
+    if (!goes) {
+      EXPECT_TRUE(Viewable(main.id)) << "the window vanished under its menu";
+    }
 
     auto second = Start();
     int status = 0;
@@ -240,6 +251,9 @@ TEST_F(SecondStartOnScreen, ShowsTheWindowAfterAMinimiseAndAMenu) {
                        << " at " << back.x << "," << back.y;
     EXPECT_EQ(back.x, main.x);
     EXPECT_EQ(back.y, main.y);
+    const std::string title = MainWindowTitle(player->Pid());
+    EXPECT_TRUE(WaitFor([&] { return FocusedTitle(s_x->Display()) == title; }, kShowMs))
+        << "the keyboard is with \"" << FocusedTitle(s_x->Display()) << "\", not with \"" << title << "\"";
     EXPECT_TRUE(player->Running());
     // Shown whole: its menu opens on the picture again.
     PointerTo(picture);
