@@ -62,6 +62,11 @@ bool PelkoDisplayMonitors(std::vector<PelkoMonitorArea>& monitors) {
   return !monitors.empty();
 }
 
+bool PelkoDisplayCanMinimize(HWND topLevel) {
+  SdlDisplay* display = Active();
+  return display == nullptr || display->CanMinimize(topLevel);
+}
+
 void PelkoDisplayAllowScreenSaver(bool allow) {
   if (SdlDisplay* display = Active()) display->AllowScreenSaver(allow);
 }

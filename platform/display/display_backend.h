@@ -21,5 +21,9 @@ void PelkoDisplayNoteDamage(HWND window);
 void PelkoDisplayNoteChange();
 // The real display's monitors, primary first; false when headless.
 bool PelkoDisplayMonitors(std::vector<PelkoMonitorArea>& monitors);
+// Whether the desktop can minimise a top-level window: a desktop without a
+// window manager has no place to minimise it into, unless the desktop itself
+// reported it minimised. Always on the headless display.
+bool PelkoDisplayCanMinimize(HWND topLevel);
 // Whether the desktop may start its screen saver and power saving.
 void PelkoDisplayAllowScreenSaver(bool allow);

@@ -106,6 +106,7 @@ void SdlDisplay::Run(std::promise<bool>& started) {
   m_wakeEvent = SDL_RegisterEvents(1);
   // A window of the display's own, never shown: what asks need a window of SDL's connection.
   m_helper = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  m_managerRuns = X11ManagerRuns(m_helper);
   SdlInput::Prepare();
   ReadMonitors();
   started.set_value(true);
@@ -157,6 +158,12 @@ std::vector<PelkoMonitorArea> SdlDisplay::Monitors() {
 void SdlDisplay::AllowScreenSaver(bool allow) {
   m_screenSaverAllowed = allow ? 1 : 0;
   Wake();
+}
+
+bool SdlDisplay::CanMinimize(HWND topLevel) {
+  if (m_managerRuns) return true;
+  std::lock_guard<std::mutex> hold(m_mutex);
+  return m_minimizedByDesktop.count(topLevel) != 0;
 }
 
 uint32_t SdlDisplay::WindowIdOf(HWND topLevel) {
@@ -270,6 +277,13 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void SdlDisplay::NoteDesktopSizeState(HWND hwnd, bool minimized, bool maximized) {
+  {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (minimized)
+      m_minimizedByDesktop.insert(hwnd);
+    else
+      m_minimizedByDesktop.erase(hwnd);
+  }
   m_windows[hwnd]->NoteDesktopSizeState(minimized, maximized, IsIconic(hwnd) != FALSE, IsZoomed(hwnd) != FALSE);
 }
 
@@ -309,6 +323,7 @@ void SdlDisplay::Reconcile() {
     if (m_windows.count(c.hwnd)) order.push_back(c.hwnd);
   Restack(std::move(order));
   std::lock_guard<std::mutex> hold(m_mutex);
+  std::erase_if(m_minimizedByDesktop, [this](HWND hwnd) { return m_windows.count(hwnd) == 0; });
   m_windowIds.clear();
   for (const auto& [hwnd, window] : m_windows) m_windowIds[hwnd] = window->Id();
 }

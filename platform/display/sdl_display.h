@@ -33,6 +33,9 @@ class SdlDisplay {
   void Wake();
   std::vector<PelkoMonitorArea> Monitors();
   void AllowScreenSaver(bool allow);
+  // Whether the desktop can minimise the window: a window manager runs, or
+  // the desktop minimised it itself.
+  bool CanMinimize(HWND topLevel);
   // The SDL window showing a top-level window (0 when none); for tests.
   uint32_t WindowIdOf(HWND topLevel);
 
@@ -71,6 +74,8 @@ class SdlDisplay {
   std::map<HWND, uint32_t> m_windowIds;
   std::atomic<bool> m_wakePending{false};
   std::atomic<int> m_screenSaverAllowed{-1};  // -1: leave as it is
+  std::atomic<bool> m_managerRuns{true};
+  std::set<HWND> m_minimizedByDesktop;  // reported so, and not restored since
   uint32_t m_wakeEvent = 0;
 
   // Display thread only.

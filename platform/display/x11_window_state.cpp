@@ -256,6 +256,15 @@ bool X11MapWithin(SDL_Window* window, int patienceMs) {
   }
 }
 
+bool X11ManagerRuns(SDL_Window* any) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(any, display, xwindow)) return true;
+  bool managerRuns = false;
+  ManagerRestacks(display, managerRuns);
+  return managerRuns;
+}
+
 void X11TakeKeyboard(SDL_Window* window) {
   Display* display = nullptr;
   Window xwindow = 0;

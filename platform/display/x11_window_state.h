@@ -35,6 +35,10 @@ void X11SetOwner(SDL_Window* window, SDL_Window* owner);
 // display thread in SDL's own wait, which has no end. True once it is mapped,
 // and for a window that is not an X11 one.
 bool X11MapWithin(SDL_Window* window, int patienceMs);
+// Whether a window manager runs on the window's display, which can minimise
+// a window (without one, X has nothing to iconify it into); true for a window
+// that is not an X11 one.
+bool X11ManagerRuns(SDL_Window* any);
 // Gives the window the keyboard: a window manager is asked
 // (_NET_ACTIVE_WINDOW, as a pager asks); without one the server moves the focus.
 void X11TakeKeyboard(SDL_Window* window);

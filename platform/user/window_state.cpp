@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "display/display_backend.h"
 #include "display/paint.h"
 #include "gdi/rectangles.h"
 #include "kernel/threads.h"
@@ -169,6 +170,17 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
                           ? WS_MINIMIZE
                       : command == SW_MAXIMIZE ? WS_MAXIMIZE
                                                : 0;
+    // A desktop that cannot minimise a window leaves it on the screen; marked
+    // minimised, it would be taken for one the person can bring back.
+    if (sizeState == WS_MINIMIZE) {
+      bool topLevel = false;
+      DWORD kept = 0;
+      ReadWindow(hwnd, [&](PelkoWindow& w) {
+        topLevel = w.parent == nullptr;
+        kept = w.style & (WS_MINIMIZE | WS_MAXIMIZE);
+      });
+      if (topLevel && !PelkoDisplayCanMinimize(hwnd)) sizeState = kept;
+    }
     DWORD sizeStateBefore = 0;
     ReadWindow(hwnd, [&](PelkoWindow& w) {
       sizeStateBefore = w.style & (WS_MINIMIZE | WS_MAXIMIZE);

@@ -35,7 +35,7 @@ constexpr int kReopenFailuresAllowed = 100;
 constexpr DWORD kReopenRetryMs = 10;
 constexpr DWORD kReopenSettleMs = 1000;
 // What the window takes from other processes.
-constexpr UINT kRemoteMessages[] = {WM_NULL, WM_PING_INSTANCE, WM_COPYDATA, WM_CHECK_UPDATE};
+constexpr UINT kRemoteMessages[] = {WM_NULL, WM_PING_INSTANCE, WM_RESTORE_FROM_TRAY, WM_COPYDATA, WM_CHECK_UPDATE};
 // The longest path a second start may hand over, in characters with its NUL.
 constexpr DWORD kMaxCopyDataChars = 32768;
 

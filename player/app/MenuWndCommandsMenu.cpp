@@ -77,7 +77,9 @@ void CMenuWnd::ShowContextMenuOutsideChannelWindow(POINT screen) {
   if (m_nScreenMode >= 2) KillTimer(kTimerHidePointer);
   const RECT channels = ChannelWindowRect();
   if (PtInRect(&channels, screen)) return;
-  if (::IsIconic(m_hWnd)) ShowWindow(SW_HIDE);
+  // A minimised window leaves the task bar while the tray's menu is up; only
+  // a tray icon brings back a window hidden so.
+  if (::IsIconic(m_hWnd) && IsTrayShown()) ShowWindow(SW_HIDE);
   ShowContextMenu(screen);
 }
 

@@ -55,7 +55,7 @@ void CMenuWnd::RemoveTrayButtonAgain() {
   SetTaskbarButton(0);
 }
 
-bool CMenuWnd::IsTrayShown() { return m_pTray != nullptr; }
+bool CMenuWnd::IsTrayShown() { return m_pTray != nullptr && m_pTray->IsShown(); }
 
 void CMenuWnd::ChangeTrayTooltip(const CString& text) {
   if (m_pTray != nullptr) m_pTray->ChangeTooltip(text.Left(kTipLength));
@@ -105,7 +105,9 @@ LRESULT CMenuWnd::OnMinimizeToTray(WPARAM, LPARAM) {
     m_pFullControl->ShowWindow(SW_MINIMIZE);
     m_pFullControl->ShowWindow(SW_HIDE);
   }
-  if (TraySettingOn()) {
+  // Hidden, only the tray icon brings the window back: without one it is
+  // minimised.
+  if (TraySettingOn() && IsTrayShown()) {
     m_bHiddenToTray = TRUE;
     if (m_pTray != nullptr) m_pTray->m_bHiddenInTray = TRUE;
     ShowWindow(SW_HIDE);

@@ -7,6 +7,7 @@
 #include "DlgMessageBox.h"
 #include "ModuleVersion.h"
 #include "SkinResources.h"
+#include "SystemTray.h"
 #include "SystemInfo.h"
 #include "TempFolder.h"
 #include "ThreadFont.h"
@@ -35,9 +36,12 @@ constexpr UINT kOpenFileFilterString = 61298;
 
 bool StartsWithIepgSwitch(const WCHAR* line) { return line != nullptr && CString(line).Left(5) == u"/iEPG"; }
 
+// The running player shows, restores, raises and activates its own window,
+// whether it was hidden to the tray, minimised or behind its other windows:
+// only its own process knows which, and changes its window's state.
 void BringToFront(HWND window) {
-  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(window, WM_RESTORE_FROM_TRAY, 0, 0, SMTO_BLOCK, kPingTimeoutMs, &answer);
 }
 
 // A running player that does not answer is ended only when it is this

@@ -22,6 +22,8 @@ class CSystemTray : public CWnd {
   // The icon id also names the menu whose first sub-menu is the tray menu.
   BOOL AddTrayIcon(CWnd* pTarget, UINT nCallbackMessage, LPCWSTR lpszTip, HICON hIcon, UINT nIconId);
   void RemoveTrayIcon();
+  // Whether the desktop took the icon.
+  BOOL IsShown() const { return m_bShown; }
   BOOL ChangeIcon(HICON hIcon);
   // Tips longer than 127 characters are cut there.
   BOOL ChangeTooltip(LPCWSTR lpszTip);

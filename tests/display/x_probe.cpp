@@ -340,6 +340,23 @@ bool SetManagedState(const std::string& displayName, const char* title, bool max
   return true;
 }
 
+bool ShownAt(const std::string& displayName, int x, int y, unsigned long window) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return false;
+  // Down from the root through the windows that hold the point, as the
+  // server finds the window under the pointer.
+  const Window root = DefaultRootWindow(display);
+  Window at = root, below = None;
+  int inX = 0, inY = 0;
+  bool found = false;
+  while (!found && XTranslateCoordinates(display, root, at, x, y, &inX, &inY, &below) && below != None) {
+    at = below;
+    found = at == window;
+  }
+  XCloseDisplay(display);
+  return found;
+}
+
 bool DropInputFocus(const std::string& displayName) {
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return false;

@@ -48,6 +48,10 @@ bool ActivateAsTaskBar(const std::string& display, const std::string& title);
 // does, and gives it the rectangle the manager would.
 bool SetManagedState(const std::string& display, const char* title, bool maximized, bool hidden, int x, int y,
                      int width, int height);
+// Whether the X window of that id is what the screen shows at a point: it,
+// or a window manager's frame holding it, is the topmost viewable window
+// there (shapes counted).
+bool ShownAt(const std::string& display, int x, int y, unsigned long window);
 // Leaves the keyboard focus on no window, as when the window that had it
 // went or another program took and dropped it.
 bool DropInputFocus(const std::string& display);

@@ -1,0 +1,265 @@
+// The real player program on the simulated tuner's station, shown on an X
+// server of the test's own (under openbox in the _managed program): a person
+// minimises it by the title bar's button or hides it to the tray, right-clicks
+// where the picture was and closes what opened with Escape. The window never
+// vanishes for good: a second start of the program shows it again, mapped
+// and in front, as it was.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/unicode.h"
+#include "device/tuner_control.h"
+#include "engine_test_support.h"
+#include "first_start_support.h"
+#include "player_process.h"
+#include "screen_capture.h"
+#include "user/window.h"
+#include "user/window_directory.h"
+#include "x_probe.h"
+#include "xvfb_session.h"
+
+namespace {
+
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+// A loaded machine starts programs slowly; the waits end as soon as things happen.
+constexpr int kStartMs = 60000;
+constexpr int kShowMs = 20000;
+constexpr int kEndMs = 30000;
+// What a person leaves between a click and the next.
+constexpr int kPauseMs = 700;
+
+// Where the pointer goes in the main window as the player lays it out for a
+// station, from its top-left corner and from its top-right one.
+constexpr POINT kPictureFromTopLeft{160, 100};
+constexpr POINT kMinimiseButtonFromTopRight{62, 12};
+
+struct XPlace {
+  unsigned long id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  POINT FromTopLeft(POINT offset) const { return POINT{x + offset.x, y + offset.y}; }
+  POINT FromTopRight(POINT offset) const { return POINT{x + width - offset.x, y + offset.y}; }
+};
+
+int ShellValue(const std::string& shell, const std::string& key) {
+  std::istringstream lines(shell);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(key + "=", 0) == 0) return std::atoi(line.c_str() + key.size() + 1);
+  return -1;
+}
+
+void Xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> command{"xdotool"};
+  command.insert(command.end(), args.begin(), args.end());
+  RunTool(command);
+}
+
+void PointerTo(POINT at) { Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)}); }
+
+bool WaitFor(const std::function<bool()>& ready, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+bool ShowsWindowOfClass(pid_t pid, const char16_t* className) {
+  for (const PelkoPublishedWindow& w : PelkoReadOtherProcessesWindows())
+    if (w.pid == pid && w.className == className) return true;
+  return false;
+}
+
+// The title the process's main window has now.
+std::string MainWindowTitle(pid_t pid) {
+  for (const PelkoPublishedWindow& w : PelkoReadOtherProcessesWindows())
+    if (w.pid == pid && w.className == u"Pelko_1Seg") return PelkoUtf16ToUtf8(w.title);
+  return "";
+}
+
+// The viewable client windows; only the player's windows are on this server
+// (a window manager's frames hold them, and are not searched).
+std::vector<XPlace> ShownXWindows() {
+  std::vector<XPlace> shown;
+  std::istringstream ids(RunTool({"xdotool", "search", "--onlyvisible", "--name", ""}).out);
+  for (std::string id; std::getline(ids, id);) {
+    const std::string shell = RunTool({"xdotool", "getwindowgeometry", "--shell", id}).out;
+    shown.push_back({std::strtoul(id.c_str(), nullptr, 10), ShellValue(shell, "X"), ShellValue(shell, "Y"),
+                     ShellValue(shell, "WIDTH"), ShellValue(shell, "HEIGHT")});
+  }
+  return shown;
+}
+
+// The main window on the screen: the largest viewable window that does not
+// cover the screen; width 0 when none shows.
+XPlace MainWindowOnScreen() {
+  XPlace main;
+  for (const XPlace& r : ShownXWindows())
+    if (r.width < kScreenWidth && r.width * r.height > main.width * main.height) main = r;
+  return main;
+}
+
+bool Viewable(unsigned long id) {
+  for (const XPlace& r : ShownXWindows())
+    if (r.id == id) return true;
+  return false;
+}
+
+// A user of the region's channels who plays the last one at start, with the
+// tray option as the case has it.
+void WriteStartSettings(bool tray) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings");
+  HKEY general = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
+                            nullptr, &general, nullptr),
+            ERROR_SUCCESS);
+  const DWORD region = 31, playAtStart = 1, trayOption = tray ? 1 : 0;
+  RegSetValueExW(general, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&region), sizeof region);
+  RegSetValueExW(general, u"play_at_start", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&playAtStart),
+                 sizeof playAtStart);
+  RegSetValueExW(general, u"tray", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&trayOption), sizeof trayOption);
+  RegCloseKey(general);
+}
+
+#ifdef TEST_WINDOW_MANAGER
+constexpr bool kManaged = true;
+#else
+constexpr bool kManaged = false;
+#endif
+
+class SecondStartOnScreen : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_x = new XvfbSession;
+    if (!s_x->Start(kScreenWidth, kScreenHeight)) return;
+    // For xdotool; this process stays headless (PELKO_DISPLAY).
+    setenv("DISPLAY", s_x->Display().c_str(), 1);
+#ifdef TEST_WINDOW_MANAGER
+    s_managerReady = StartWindowManager(s_x->Display(), TEST_WINDOW_MANAGER);
+#endif
+    LiveEnvironment::Register();
+    app_test::WriteInstalledDirectXVersion();
+  }
+  static void TearDownTestSuite() {
+    delete s_x;
+    s_x = nullptr;
+  }
+  void SetUp() override {
+    if (s_x->Display().empty()) GTEST_SKIP() << "no X server for the test: " << s_x->Failure();
+    if (kManaged && !s_managerReady) GTEST_SKIP() << "the window manager did not start";
+    PelkoTunerSetPresence(true, false);
+  }
+
+  static std::unique_ptr<PlayerProcess> Start(const std::vector<std::string>& arguments = {}) {
+    return std::make_unique<PlayerProcess>(
+        PLAYER_PROGRAM, arguments,
+        std::vector<std::string>{"DISPLAY=" + s_x->Display(), "PELKO_DISPLAY=sdl", "PELKO_AUDIO=null",
+                                 std::string("PELKO_TUNER_DIR=") + SAMPLE_BROADCAST});
+  }
+
+  static void Screenshot(const std::string& name) {
+    WritePng(std::string(std::getenv("HOME")) + "/" + name + ".png",
+             CaptureScreen(s_x->Display(), kScreenWidth, kScreenHeight));
+  }
+
+  static XvfbSession* s_x;
+  static bool s_managerReady;
+};
+
+XvfbSession* SecondStartOnScreen::s_x = nullptr;
+bool SecondStartOnScreen::s_managerReady = false;
+
+struct Case {
+  bool trayOption;  // the title bar's button hides the window to the tray
+  const char* name;
+  int line;
+};
+#define ROW(tray, name) Case{tray, name, __LINE__}
+
+}  // namespace
+
+// The title bar's button, a right click where the picture was and Escape;
+// then a second start answers and ends, and the main window is back where it
+// was, viewable and the window seen at its picture.
+TEST_F(SecondStartOnScreen, ShowsTheWindowAfterAMinimiseAndAMenu) {
+  const Case cases[] = {
+      ROW(false, "minimised"),
+      ROW(true, "hidden_to_tray"),
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.name);
+    WriteStartSettings(c.trayOption);
+    app_test::ShowChannelWindowAtStart(false);
+    auto player = Start();
+    ASSERT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), u"Pelko_1Seg"); }, kStartMs))
+        << player->Errors();
+    XPlace main;
+    ASSERT_TRUE(WaitFor([&] { return (main = MainWindowOnScreen()).width > 0; }, kStartMs));
+    // Settled where the desktop put it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    main = MainWindowOnScreen();
+    const std::string prefix = std::string(kManaged ? "managed_" : "plain_") + c.name;
+
+    PointerTo(main.FromTopRight(kMinimiseButtonFromTopRight));
+    Xdotool({"click", "1"});
+    // A desktop that can minimise or a tray icon takes the window away;
+    // without a window manager a minimised window stays on the screen.
+    const bool goes = kManaged || c.trayOption;
+    if (goes) {
+      EXPECT_TRUE(WaitFor([&] { return !Viewable(main.id); }, kShowMs)) << "the button did not take the window away";
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    }
+    Screenshot(prefix + "_after_button");
+
+    PointerTo(main.FromTopLeft(kPictureFromTopLeft));
+    Xdotool({"click", "3"});
+    if (!goes) {
+      EXPECT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), u"#32768"); }, kShowMs))
+          << "the picture's menu did not open";
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    }
+    Screenshot(prefix + "_menu");
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitFor([&] { return !ShowsWindowOfClass(player->Pid(), u"#32768"); }, kShowMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    if (!goes) {
+      EXPECT_TRUE(Viewable(main.id)) << "the window vanished under its menu";
+    }
+
+    auto second = Start();
+    int status = 0;
+    EXPECT_TRUE(second->EndedWithin(kEndMs, status)) << "the second start ends by itself";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << second->Errors();
+    XPlace back;
+    const POINT picture = main.FromTopLeft(kPictureFromTopLeft);
+    const bool shown = WaitFor([&] {
+      back = MainWindowOnScreen();
+      return back.width == main.width && back.height == main.height && ShownAt(s_x->Display(), picture.x, picture.y, back.id);
+    }, kShowMs);
+    Screenshot(prefix + "_after_second_start");
+    EXPECT_TRUE(shown) << "the second start did not show the main window: " << back.width << "x" << back.height
+                       << " at " << back.x << "," << back.y;
+    EXPECT_EQ(back.x, main.x);
+    EXPECT_EQ(back.y, main.y);
+    const std::string title = MainWindowTitle(player->Pid());
+    EXPECT_TRUE(WaitFor([&] { return FocusedTitle(s_x->Display()) == title; }, kShowMs))
+        << "the keyboard is with \"" << FocusedTitle(s_x->Display()) << "\", not with \"" << title << "\"";
+    EXPECT_TRUE(player->Running());
+    // Shown whole: its menu opens on the picture again.
+    PointerTo(picture);
+    Xdotool({"click", "3"});
+    EXPECT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), u"#32768"); }, kShowMs))
+        << "the window came back without taking clicks";
+    Xdotool({"key", "Escape"});
+  }
+}
