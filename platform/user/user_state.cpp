@@ -95,6 +95,35 @@ std::map<DWORD, std::unique_ptr<PelkoThreadQueue>>& PelkoQueuesLocked() { return
 
 std::vector<HWND>& PelkoTopLevelOrderLocked() { return State().topLevelOrder; }
 
+namespace {
+
+// A window stays in front of the window it belongs to, whatever raised that
+// one: each found behind its owner comes right in front of it, those of one
+// owner in the order they had, into the topmost band with a topmost owner.
+void KeepOwnedInFrontLocked(std::vector<HWND>& order) {
+  for (size_t moves = 0; moves <= order.size() * order.size(); ++moves) {
+    auto behind = order.end(), owner = order.end();
+    for (auto it = order.begin(); it != order.end() && behind == order.end(); ++it) {
+      const PelkoWindow* w = PelkoFindWindowLocked(*it);
+      if (w == nullptr || w->owner == nullptr) continue;
+      if (auto found = std::find(order.begin(), it, w->owner); found != it) {
+        behind = it;
+        owner = found;
+      }
+    }
+    if (behind == order.end()) return;
+    PelkoWindow* ownerWindow = PelkoFindWindowLocked(*owner);
+    PelkoWindow* owned = PelkoFindWindowLocked(*behind);
+    if (ownerWindow != nullptr && (ownerWindow->exStyle & WS_EX_TOPMOST)) owned->exStyle |= WS_EX_TOPMOST;
+    const HWND moved = *behind;
+    const auto at = owner - order.begin();
+    order.erase(behind);
+    order.insert(order.begin() + at, moved);
+  }
+}
+
+}  // namespace
+
 void PelkoPlaceTopLevelLocked(HWND hwnd, HWND insertAfter) {
   std::vector<HWND>& order = State().topLevelOrder;
   std::erase(order, hwnd);
@@ -118,6 +147,7 @@ void PelkoPlaceTopLevelLocked(HWND hwnd, HWND insertAfter) {
     if (!topmost && at < bandEnd) at = bandEnd;
   }
   order.insert(at, hwnd);
+  KeepOwnedInFrontLocked(order);
 }
 
 PelkoThreadQueue& PelkoCurrentQueue() {
