@@ -180,6 +180,19 @@ class Findings {
     std::lock_guard<std::mutex> hold(m_lock);
     m_found.push_back(what);
   }
+  // A dialog the person opened, closed at the end if the person could not.
+  void Opened(HWND dialog) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_opened.push_back(dialog);
+  }
+  void CloseWhatIsLeft() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (auto it = m_opened.rbegin(); it != m_opened.rend(); ++it) {
+      if (!IsWindow(*it)) continue;
+      PostMessageW(*it, WM_COMMAND, IDCANCEL, 0);
+      WaitFor([&] { return !IsWindow(*it) || !IsWindowVisible(*it); });
+    }
+  }
   void Report() {
     std::lock_guard<std::mutex> hold(m_lock);
     for (const std::string& what : m_found) ADD_FAILURE() << what;
@@ -188,6 +201,7 @@ class Findings {
  private:
   std::mutex m_lock;
   std::vector<std::string> m_found;
+  std::vector<HWND> m_opened;
 };
 
 class ModalOnScreen : public testing::Test {
@@ -262,6 +276,7 @@ class ModalOnScreen : public testing::Test {
     // What a click set going shows within a second or two.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     if (IsWindowEnabled(main)) findings.Add(when + ": the main window takes input");
+    if (HWND came = GetForegroundWindow(); came != nullptr && came != front && came != main) findings.Opened(came);
     if (GetForegroundWindow() != front)
       findings.Add(when + ": \"" + Title(GetForegroundWindow()) + "\" came to the front, not \"" + Title(front) + "\"");
     if (window->m_nScreenMode != mode) findings.Add(when + ": the double click on the picture changed the screen mode");
@@ -296,10 +311,15 @@ TEST_F(ModalOnScreen, ARefusedTimeGivesTheKeysBackToTheReservationDialog) {
   std::thread person([&] {
     struct Done {
       std::atomic<bool>& flag;
-      ~Done() { flag = true; }
-    } last{done};
+      Findings& findings;
+      ~Done() {
+        findings.CloseWhatIsLeft();
+        flag = true;
+      }
+    } last{done, findings};
     ClickAt(Middle(res));
     const HWND list = NextForeground(main);
+    findings.Opened(list);
     if (list == nullptr) {
       const POINT at = Middle(res);
       return findings.Add("RES at " + std::to_string(at.x) + "," + std::to_string(at.y) +
@@ -307,6 +327,7 @@ TEST_F(ModalOnScreen, ARefusedTimeGivesTheKeysBackToTheReservationDialog) {
     }
     ClickAt(Middle(GetDlgItem(list, IDC_RESERVED_ADD)));
     const HWND property = NextForeground(list);
+    findings.Opened(property);
     if (property == nullptr) return findings.Add("追加 brought no reservation dialog");
     for (int round = 1; round <= kRounds; ++round) {
       const std::string when = "round " + std::to_string(round);
@@ -314,6 +335,7 @@ TEST_F(ModalOnScreen, ARefusedTimeGivesTheKeysBackToTheReservationDialog) {
       TypeTimes(property, now - 3600, now + 3600);
       Xdotool({"key", "Return"});
       const HWND box = NextForeground(property);
+      findings.Opened(box);
       if (box == nullptr) return findings.Add(when + ": no refusal box");
       if (GetWindow(box, GW_OWNER) != property)
         findings.Add(when + ": the box belongs to \"" + Title(GetWindow(box, GW_OWNER)) + "\"");
@@ -355,10 +377,15 @@ TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
   std::thread person([&] {
     struct Done {
       std::atomic<bool>& flag;
-      ~Done() { flag = true; }
-    } last{done};
+      Findings& findings;
+      ~Done() {
+        findings.CloseWhatIsLeft();
+        flag = true;
+      }
+    } last{done, findings};
     ClickAt(Middle(window->FrameButton(kOptionsButton)->m_hWnd));
     const HWND sheet = NextForeground(main);
+    findings.Opened(sheet);
     if (sheet == nullptr) return findings.Add("OPT brought no options");
     if (!DragToTopRight(sheet)) findings.Add("the options did not move off the main window");
     // The second tab, 表示 (the OSD page), by a click on it.
@@ -374,6 +401,7 @@ TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
       return findings.Add("the page with the colours did not come");
     ClickAt(Middle(change));
     const HWND chooser = NextForeground(sheet);
+    findings.Opened(chooser);
     if (chooser == nullptr) return findings.Add("no colour chooser");
     ClicksOnTheMainWindowDoNothing(window, chooser, "colour chooser", findings);
     Xdotool({"key", "Escape"});
