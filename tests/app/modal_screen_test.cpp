@@ -10,6 +10,8 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -185,13 +187,20 @@ class Findings {
     std::lock_guard<std::mutex> hold(m_lock);
     m_opened.push_back(dialog);
   }
-  void CloseWhatIsLeft() {
-    std::lock_guard<std::mutex> hold(m_lock);
-    for (auto it = m_opened.rbegin(); it != m_opened.rend(); ++it) {
-      if (!IsWindow(*it)) continue;
-      PostMessageW(*it, WM_COMMAND, IDCANCEL, 0);
-      WaitFor([&] { return !IsWindow(*it) || !IsWindowVisible(*it); });
+  void CloseWhatIsLeft(HWND main) {
+    std::vector<HWND> left;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      left.assign(m_opened.rbegin(), m_opened.rend());
     }
+    // What is in front first (a box the person did not expect), then the rest.
+    for (int i = 0; i < 8; ++i) {
+      HWND front = GetForegroundWindow();
+      if (front == nullptr || front == main || !IsWindowVisible(front)) break;
+      left.insert(left.begin(), front);
+      Close(front);
+    }
+    for (HWND dialog : left) Close(dialog);
   }
   void Report() {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -199,6 +208,14 @@ class Findings {
   }
 
  private:
+  static void Close(HWND dialog) {
+    for (WPARAM button : {IDCANCEL, IDOK}) {
+      if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return;
+      PostMessageW(dialog, WM_COMMAND, button, 0);
+      WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000);
+    }
+  }
+
   std::mutex m_lock;
   std::vector<std::string> m_found;
   std::vector<HWND> m_opened;
@@ -225,6 +242,8 @@ class ModalOnScreen : public testing::Test {
   // bar and a corner of its picture in sight.
   CMenuWnd* Start() {
     app_test::ShowChannelWindowAtStart(true);
+    // No reservation of an earlier run stands in the way of the new one.
+    std::remove((std::string(std::getenv("XDG_DOCUMENTS_DIR")) + "/Pelko/Pelko.ksr").c_str());
     CMenuWnd* window = screen_test::StartOnAStation(kStationKHz);
     if (window == nullptr) return nullptr;
     const HWND main = window->m_hWnd;
@@ -312,11 +331,12 @@ TEST_F(ModalOnScreen, ARefusedTimeGivesTheKeysBackToTheReservationDialog) {
     struct Done {
       std::atomic<bool>& flag;
       Findings& findings;
+      HWND main;
       ~Done() {
-        findings.CloseWhatIsLeft();
+        findings.CloseWhatIsLeft(main);
         flag = true;
       }
-    } last{done, findings};
+    } last{done, findings, main};
     ClickAt(Middle(res));
     const HWND list = NextForeground(main);
     findings.Opened(list);
@@ -378,11 +398,12 @@ TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
     struct Done {
       std::atomic<bool>& flag;
       Findings& findings;
+      HWND main;
       ~Done() {
-        findings.CloseWhatIsLeft();
+        findings.CloseWhatIsLeft(main);
         flag = true;
       }
-    } last{done, findings};
+    } last{done, findings, main};
     ClickAt(Middle(window->FrameButton(kOptionsButton)->m_hWnd));
     const HWND sheet = NextForeground(main);
     findings.Opened(sheet);
