@@ -21,6 +21,7 @@
 
 #include "FrameLayout.h"
 #include "MenuWnd.h"
+#include "MainWindowMessages.h"
 #include "OptionsResource.h"
 #include "SkinButton.h"
 #include "dialogs_channel_ids.h"
@@ -89,22 +90,24 @@ HWND Control(HWND top, int id) {
   return search.found;
 }
 
-// A button of the channel window's TV page, which holds both SCAN and RES
-// (the bar's buttons use some of the same numbers).
-HWND TvPageButton(HWND main, int id) {
+// A button of the channel window's page that holds `marker` (the bar's
+// buttons use some of the same numbers).
+HWND PageButton(HWND main, int marker, int id) {
   struct Search {
-    int id;
+    int marker, id;
     HWND found;
-  } search{id, nullptr};
+  } search{marker, id, nullptr};
   EnumChildWindows(main, [](HWND child, LPARAM param) -> BOOL {
     auto* s = reinterpret_cast<Search*>(param);
-    HWND scan = GetDlgItem(child, IDC_TV_SCAN), res = GetDlgItem(child, IDC_TV_RESERVATIONS);
-    if (scan == nullptr || res == nullptr || !IsWindowVisible(child)) return TRUE;
+    if (GetDlgItem(child, s->marker) == nullptr || GetDlgItem(child, s->id) == nullptr || !IsWindowVisible(child))
+      return TRUE;
     s->found = GetDlgItem(child, s->id);
     return FALSE;
   }, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
+
+HWND TvPageButton(HWND main, int id) { return PageButton(main, IDC_TV_SCAN, id); }
 
 // The window in front once it is another than `before`, shown; null when none came.
 HWND NextForeground(HWND before) {
@@ -439,5 +442,71 @@ TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
                                     kPatienceMs))
       << "the main window did not come back after the options";
 }
+
+#ifndef TEST_WINDOW_MANAGER
+// Without a window manager nothing but the player stacks its windows: a
+// reservation that tunes raises the main window, and the play list's
+// add-file dialog stays above it, whole, and takes clicks.
+TEST_F(ModalOnScreen, AReservationThatTunesLeavesTheAddFileDialogInFront) {
+  NEED_XVFB();
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  const int station = window->m_nLastChannel;
+  const int due = (station + 1) % 3;
+  // Due at the start of a minute that leaves the person time to open the dialog.
+  const time_t start = (time(nullptr) / 60 + 1) * 60 + (time(nullptr) % 60 > 40 ? 60 : 0);
+  tm from{}, to{};
+  const time_t end = start + 120;
+  localtime_r(&start, &from);
+  localtime_r(&end, &to);
+  CChannelItem entry;
+  entry.kind = u"Video";
+  entry.channel = due;
+  entry.SetStart(from.tm_year + 1900, from.tm_mon + 1, from.tm_mday, from.tm_hour, from.tm_min);
+  entry.SetEnd(to.tm_year + 1900, to.tm_mon + 1, to.tm_mday, to.tm_hour, to.tm_min);
+  window->m_reservations.AddTail(entry);
+  SendMessageW(main, WM_RESERVATIONS_CHANGED, 0, 0);
+  Findings findings;
+  std::atomic<bool> done{false};
+  ScreenPicture tuned;
+  std::thread person([&] {
+    struct Done {
+      std::atomic<bool>& flag;
+      Findings& findings;
+      HWND main;
+      ~Done() {
+        findings.CloseWhatIsLeft(main);
+        flag = true;
+      }
+    } last{done, findings, main};
+    const HWND fileTab = PageButton(main, IDC_CHANNEL_FILE_BUTTON, IDC_CHANNEL_FILE_BUTTON);
+    if (fileTab == nullptr) return findings.Add("no FILE tab");
+    ClickAt(Middle(fileTab));
+    HWND add = nullptr;
+    if (!WaitFor([&] { return (add = PageButton(main, IDC_FILE_DELETE, IDC_FILE_ADD)) != nullptr; }))
+      return findings.Add("FILE brought no play list page");
+    ClickAt(Middle(add));
+    const HWND dialog = NextForeground(main);
+    findings.Opened(dialog);
+    if (dialog == nullptr || Title(dialog) != "ファイル追加") return findings.Add("追加 brought no add-file dialog");
+    if (!WaitFor([&] { return window->m_nLastChannel == due; }, (int)(end - time(nullptr)) * 1000))
+      return findings.Add("the reservation did not tune its station");
+    if (!WaitFor([&] {
+          tuned = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+          return WholeOnScreen(dialog, tuned);
+        }))
+      findings.Add("the add-file dialog is not whole on the screen after the reservation tuned");
+    if (GetForegroundWindow() != dialog) findings.Add("\"" + Title(GetForegroundWindow()) + "\" came to the front");
+    ClickAt(Middle(GetDlgItem(dialog, IDCANCEL)));
+    if (!WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }))
+      findings.Add("a click on キャンセル did not reach the add-file dialog");
+  });
+  shell_test::PumpUntil([&] { return done.load(); }, 10 * 60 * 1000);
+  person.join();
+  WritePng(HomeFile("modal_add_file_after_reservation_screen.png"), tuned);
+  findings.Report();
+}
+#endif
 
 }  // namespace
