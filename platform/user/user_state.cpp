@@ -97,9 +97,36 @@ std::vector<HWND>& PelkoTopLevelOrderLocked() { return State().topLevelOrder; }
 
 namespace {
 
-// A window stays in front of the window it belongs to, whatever raised that
-// one: each found behind its owner comes right in front of it, those of one
-// owner in the order they had, into the topmost band with a topmost owner.
+// Whether `window` belongs to `owner`, at any depth.
+bool OwnedByLocked(const PelkoWindow* window, HWND owner) {
+  for (const PelkoWindow* w = window; w != nullptr && w->owner != nullptr; w = PelkoFindWindowLocked(w->owner))
+    if (w->owner == owner) return true;
+  return false;
+}
+
+// The windows a window owns share its topmost state, as on the platform: made
+// topmost, they are too; made non-topmost, they are no longer.
+void ShareTopmostLocked(const std::vector<HWND>& order, const PelkoWindow& owner) {
+  for (HWND h : order) {
+    PelkoWindow* w = PelkoFindWindowLocked(h);
+    if (w == nullptr || !OwnedByLocked(w, owner.hwnd)) continue;
+    w->exStyle = (w->exStyle & ~WS_EX_TOPMOST) | (owner.exStyle & WS_EX_TOPMOST);
+  }
+}
+
+// The windows `owner` owns come along with it, right in front of it, in the
+// order they had.
+void BringOwnedAlongLocked(std::vector<HWND>& order, HWND owner) {
+  std::vector<HWND> owned;
+  for (HWND h : order)
+    if (const PelkoWindow* w = PelkoFindWindowLocked(h); w != nullptr && OwnedByLocked(w, owner)) owned.push_back(h);
+  if (owned.empty()) return;
+  std::erase_if(order, [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); });
+  order.insert(std::find(order.begin(), order.end(), owner), owned.begin(), owned.end());
+}
+
+// A window stays in front of the window it belongs to, whatever moved it: each found behind its owner comes right in front of it, those of one
+// owner in the order they had.
 void KeepOwnedInFrontLocked(std::vector<HWND>& order) {
   for (size_t moves = 0; moves <= order.size() * order.size(); ++moves) {
     auto behind = order.end(), owner = order.end();
@@ -112,9 +139,6 @@ void KeepOwnedInFrontLocked(std::vector<HWND>& order) {
       }
     }
     if (behind == order.end()) return;
-    PelkoWindow* ownerWindow = PelkoFindWindowLocked(*owner);
-    PelkoWindow* owned = PelkoFindWindowLocked(*behind);
-    if (ownerWindow != nullptr && (ownerWindow->exStyle & WS_EX_TOPMOST)) owned->exStyle |= WS_EX_TOPMOST;
     const HWND moved = *behind;
     const auto at = owner - order.begin();
     order.erase(behind);
@@ -147,6 +171,9 @@ void PelkoPlaceTopLevelLocked(HWND hwnd, HWND insertAfter) {
     if (!topmost && at < bandEnd) at = bandEnd;
   }
   order.insert(at, hwnd);
+  if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM)
+    ShareTopmostLocked(order, *w);
+  BringOwnedAlongLocked(order, hwnd);
   KeepOwnedInFrontLocked(order);
 }
 

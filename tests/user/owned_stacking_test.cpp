@@ -45,6 +45,11 @@ TEST(OwnedStacking, AnOwnedWindowStaysInFrontOfItsOwner) {
       ROW([](const Stack& s) { SetActiveWindow(s.main); }, "box dialog main other"),
       ROW([](const Stack& s) { SetWindowPos(s.main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
           "box dialog main other"),
+      ROW([](const Stack& s) {
+            SetWindowPos(s.main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            SetWindowPos(s.main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+          },
+          "box dialog main other"),
       ROW([](const Stack& s) { SetWindowPos(s.dialog, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
           "other box dialog main"),
       ROW([](const Stack& s) { SetWindowPos(s.box, s.main, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
