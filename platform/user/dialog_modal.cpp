@@ -116,15 +116,23 @@ BOOL PelkoEnumModalDialogs(BOOL(CALLBACK* proc)(HWND, LPARAM), LPARAM param) {
 extern "C" HWND WINAPI GetLastActivePopup(HWND window) {
   if (!IsWindow(window)) return nullptr;
   std::lock_guard<std::mutex> g(PelkoUserLock());
-  // Front to back, the first visible enabled window owned (at any depth) by
-  // `window` that can be active: a tooltip or a menu in front never is.
+  // Of the visible enabled windows `window` owns (at any depth) that can be
+  // active, the one activated last, when it was after `window` itself: a
+  // tooltip, a menu or a panel never activated is not where the person works.
+  HWND last = window;
+  const PelkoWindow* owner = PelkoFindWindowLocked(window);
+  uint64_t lastAt = owner != nullptr ? owner->activatedAt : 0;
   for (HWND h : PelkoTopLevelOrderLocked()) {
     PelkoWindow* w = PelkoFindWindowLocked(h);
     if (w == nullptr || h == window || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) ||
-        (w->exStyle & WS_EX_NOACTIVATE))
+        (w->exStyle & WS_EX_NOACTIVATE) || w->activatedAt <= lastAt)
       continue;
     for (PelkoWindow* o = w; o && o->owner; o = PelkoFindWindowLocked(o->owner))
-      if (o->owner == window) return h;
+      if (o->owner == window) {
+        last = h;
+        lastAt = w->activatedAt;
+        break;
+      }
   }
-  return window;
+  return last;
 }

@@ -117,6 +117,8 @@ void PelkoActivate(HWND top, WORD how) {
     oldThread = oldForeground ? ThreadOfLocked(oldForeground) : 0;
     queue.input.active = top;
     Sys().foreground = top;
+    static uint64_t activations = 0;
+    w->activatedAt = ++activations;
     PelkoPlaceTopLevelLocked(top, HWND_TOP);
     if (oldThread != queue.threadId) {
       ours = TopLevelWindowsOfLocked(queue.threadId);
