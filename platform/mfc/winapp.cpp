@@ -293,7 +293,10 @@ int CWinApp::ExitInstance() { return (int)m_msgCur.wParam; }
 
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT) {
   if (m_pszAppName == nullptr) SetCurrentHandles();
-  HWND owner = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
+  // The box belongs to the window the person works in: the main window's
+  // front dialog while one is open over it, whose loop the box then holds off.
+  HWND main = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
+  HWND owner = main != nullptr ? ::GetLastActivePopup(::GetAncestor(main, GA_ROOT)) : nullptr;
   return ::MessageBoxW(owner, lpszPrompt, m_pszAppName, nType);
 }
 

@@ -5,6 +5,7 @@
 #include "display/paint.h"
 #include "resources/popup_menu_window.h"
 #include "user/control_messages.h"
+#include "user/dialogs.h"
 #include "user/focus.h"
 #include "user/hit_test.h"
 #include "user/input.h"
@@ -14,6 +15,11 @@
 #include "user/user_state.h"
 
 namespace {
+
+bool IsButtonPress(UINT message) {
+  return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+         message == WM_XBUTTONDOWN;
+}
 
 std::u16string TitleOf(HWND hwnd) {
   std::lock_guard<std::mutex> g(PelkoUserLock());
@@ -167,6 +173,13 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam,
       // The parent may choose the cursor first; then the class cursor holds in the client area.
       HWND parent = ParentOfChild(hwnd);
       if (parent && SendMessageW(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if ((short)LOWORD(lParam) == HTERROR && IsButtonPress(HIWORD(lParam))) {
+        // A press on a window a modal dialog holds off brings that dialog to the front.
+        HWND top = GetAncestor(hwnd, GA_ROOT);
+        HWND popup = GetLastActivePopup(top);
+        if (popup != top && IsWindowEnabled(popup)) SetForegroundWindow(popup);
+        return FALSE;
+      }
       if ((short)LOWORD(lParam) == HTCLIENT) {
         if (HCURSOR cursor = (HCURSOR)GetClassLongPtrW(hwnd, GCLP_HCURSOR)) {
           SetCursor(cursor);

@@ -1,6 +1,7 @@
 // Modal dialogs: the owner disabled while the dialog runs its own message
 // loop, EndDialog's result, and the owner a parentless dialog gets.
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "user/dialog_state.h"
@@ -23,12 +24,29 @@ bool Ended(HWND dialog, INT_PTR* result) {
   return ended;
 }
 
+// Enables the owner the dialog's loop disabled, once: EndDialog does it
+// before the dialog hides, so that the owner takes the activation; the loop
+// does it when the dialog ended otherwise (destroyed, or the program quit).
+void EnableDisabledOwner(HWND dialog) {
+  HWND owner = nullptr;
+  PelkoWithDialogState(dialog, [&](PelkoDialogState& s) {
+    if (s.disabledOwner != nullptr) owner = std::exchange(*s.disabledOwner, nullptr);
+  });
+  if (owner != nullptr) EnableWindow(owner, TRUE);
+}
+
 }  // namespace
 
 INT_PTR PelkoRunModalDialog(HWND dialog, HWND owner, PelkoModalFilter filter, void* context) {
   if (!IsWindow(dialog)) return -1;
-  PelkoWithDialogState(dialog, [](PelkoDialogState& s) { s.modal = true; });
+  // An owner disabled already (by the loop of a dialog further out) stays so
+  // when this one ends: only what this loop disabled comes back with it.
   const bool disableOwner = owner && IsWindowEnabled(owner);
+  HWND disabledOwner = disableOwner ? owner : nullptr;
+  PelkoWithDialogState(dialog, [&](PelkoDialogState& s) {
+    s.modal = true;
+    s.disabledOwner = &disabledOwner;
+  });
   INT_PTR result = 0;
   if (!Ended(dialog, &result)) {
     t_modalDialogs.push_back(dialog);
@@ -50,8 +68,11 @@ INT_PTR PelkoRunModalDialog(HWND dialog, HWND owner, PelkoModalFilter filter, vo
     t_modalDialogs.pop_back();
     Ended(dialog, &result);
   }
-  // The owner comes back before the dialog goes, so that it takes the activation.
-  if (disableOwner) EnableWindow(owner, TRUE);
+  EnableDisabledOwner(dialog);
+  // A dialog destroyed inside its loop took its state along: none reaches the
+  // loop's record any more.
+  if (HWND stillDisabled = std::exchange(disabledOwner, nullptr)) EnableWindow(stillDisabled, TRUE);
+  PelkoWithDialogState(dialog, [](PelkoDialogState& s) { s.disabledOwner = nullptr; });
   if (IsWindow(dialog)) DestroyWindow(dialog);
   return result;
 }
@@ -78,7 +99,7 @@ extern "C" BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
         modal = s.modal;
       }))
     return FALSE;
-  if (HWND owner = GetWindow(dialog, GW_OWNER); owner && modal) EnableWindow(owner, TRUE);
+  if (modal) EnableDisabledOwner(dialog);
   ShowWindow(dialog, SW_HIDE);
   PostMessageW(dialog, WM_NULL, 0, 0);  // wakes the modal loop
   return TRUE;
@@ -95,15 +116,23 @@ BOOL PelkoEnumModalDialogs(BOOL(CALLBACK* proc)(HWND, LPARAM), LPARAM param) {
 extern "C" HWND WINAPI GetLastActivePopup(HWND window) {
   if (!IsWindow(window)) return nullptr;
   std::lock_guard<std::mutex> g(PelkoUserLock());
-  // Front to back, the first visible enabled window owned (at any depth) by
-  // `window` that can be active: a tooltip or a menu in front never is.
+  // Of the visible enabled windows `window` owns (at any depth) that can be
+  // active, the one activated last, when it was after `window` itself: a
+  // tooltip, a menu or a panel never activated is not where the person works.
+  HWND last = window;
+  const PelkoWindow* owner = PelkoFindWindowLocked(window);
+  uint64_t lastAt = owner != nullptr ? owner->activatedAt : 0;
   for (HWND h : PelkoTopLevelOrderLocked()) {
     PelkoWindow* w = PelkoFindWindowLocked(h);
     if (w == nullptr || h == window || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) ||
-        (w->exStyle & WS_EX_NOACTIVATE))
+        (w->exStyle & WS_EX_NOACTIVATE) || w->activatedAt <= lastAt)
       continue;
     for (PelkoWindow* o = w; o && o->owner; o = PelkoFindWindowLocked(o->owner))
-      if (o->owner == window) return h;
+      if (o->owner == window) {
+        last = h;
+        lastAt = w->activatedAt;
+        break;
+      }
   }
-  return window;
+  return last;
 }

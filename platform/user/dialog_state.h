@@ -14,6 +14,10 @@ struct PelkoDialogState {
   HWND savedFocus = nullptr;
   int defaultId = 0;  // 0: the first BS_DEFPUSHBUTTON is the default
   bool modal = false;
+  // Where the dialog's modal loop keeps the owner it disabled, which the
+  // dialog's end enables again (null there once enabled, or when the owner
+  // was disabled already, by an outer loop); null for a modeless dialog.
+  HWND* disabledOwner = nullptr;
   bool ended = false;
   INT_PTR result = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "base/errors.h"
 #include "kernel/threads.h"
+#include "user/dialogs.h"
 #include "user/input.h"
 #include "user/input_injection.h"
 #include "user/input_queue.h"
@@ -79,6 +80,19 @@ bool DropCaptureWithin(HWND window) {
   return true;
 }
 
+// The window that comes to the front when one it owns goes away, as a
+// dialog's owner does: the nearest owner still shown, or the modal dialog in
+// front of it when one holds it off.
+HWND ActivatedAfterOwned(HWND owner) {
+  for (HWND w = owner; w != nullptr; w = GetWindow(w, GW_OWNER)) {
+    if (!IsWindowVisible(w)) continue;
+    if (IsWindowEnabled(w)) return w;
+    HWND popup = GetLastActivePopup(w);
+    return popup != w && IsWindowEnabled(popup) ? popup : nullptr;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 UINT PelkoActivateRequestMessage() {
@@ -103,6 +117,8 @@ void PelkoActivate(HWND top, WORD how) {
     oldThread = oldForeground ? ThreadOfLocked(oldForeground) : 0;
     queue.input.active = top;
     Sys().foreground = top;
+    static uint64_t activations = 0;
+    w->activatedAt = ++activations;
     PelkoPlaceTopLevelLocked(top, HWND_TOP);
     if (oldThread != queue.threadId) {
       ours = TopLevelWindowsOfLocked(queue.threadId);
@@ -154,6 +170,9 @@ void PelkoDeactivate(HWND top) {
 }
 
 BOOL PelkoInjectFocus(HWND topLevel) {
+  // The desktop may give the keyboard to a window a modal dialog holds off;
+  // the dialog in front of it takes it, as a click there gives it.
+  if (topLevel != nullptr && !IsWindowEnabled(topLevel)) topLevel = GetLastActivePopup(topLevel);
   if (topLevel != nullptr) return SetForegroundWindow(topLevel);
   HWND foreground = GetForegroundWindow();
   return foreground != nullptr && SendNotifyMessageW(foreground, PelkoActivateRequestMessage(), TRUE, 0);
@@ -184,8 +203,7 @@ void PelkoInputWindowHidden(HWND window) {
   if (!wasActive) return;
   SendNotifyMessageW(window, WM_NCACTIVATE, FALSE, 0);
   SendNotifyMessageW(window, WM_ACTIVATE, WA_INACTIVE, (LPARAM)owner);
-  // The owner of a window that goes away comes to the front, as a dialog's owner does.
-  if (owner != nullptr && IsWindowVisible(owner) && IsWindowEnabled(owner)) SetForegroundWindow(owner);
+  if (HWND next = ActivatedAfterOwned(owner)) SetForegroundWindow(next);
 }
 
 void PelkoInputWindowDisabled(HWND window) {

@@ -95,6 +95,59 @@ std::map<DWORD, std::unique_ptr<PelkoThreadQueue>>& PelkoQueuesLocked() { return
 
 std::vector<HWND>& PelkoTopLevelOrderLocked() { return State().topLevelOrder; }
 
+namespace {
+
+// Whether `window` belongs to `owner`, at any depth.
+bool OwnedByLocked(const PelkoWindow* window, HWND owner) {
+  for (const PelkoWindow* w = window; w != nullptr && w->owner != nullptr; w = PelkoFindWindowLocked(w->owner))
+    if (w->owner == owner) return true;
+  return false;
+}
+
+// The windows a window owns share its topmost state, as on the platform: made
+// topmost, they are too; made non-topmost, they are no longer.
+void ShareTopmostLocked(const std::vector<HWND>& order, const PelkoWindow& owner) {
+  for (HWND h : order) {
+    PelkoWindow* w = PelkoFindWindowLocked(h);
+    if (w == nullptr || !OwnedByLocked(w, owner.hwnd)) continue;
+    w->exStyle = (w->exStyle & ~WS_EX_TOPMOST) | (owner.exStyle & WS_EX_TOPMOST);
+  }
+}
+
+// The windows `owner` owns come along with it, right in front of it, in the
+// order they had.
+void BringOwnedAlongLocked(std::vector<HWND>& order, HWND owner) {
+  std::vector<HWND> owned;
+  for (HWND h : order)
+    if (const PelkoWindow* w = PelkoFindWindowLocked(h); w != nullptr && OwnedByLocked(w, owner)) owned.push_back(h);
+  if (owned.empty()) return;
+  std::erase_if(order, [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); });
+  order.insert(std::find(order.begin(), order.end(), owner), owned.begin(), owned.end());
+}
+
+// A window stays in front of the window it belongs to, whatever moved it: each found behind its owner comes right in front of it, those of one
+// owner in the order they had.
+void KeepOwnedInFrontLocked(std::vector<HWND>& order) {
+  for (size_t moves = 0; moves <= order.size() * order.size(); ++moves) {
+    auto behind = order.end(), owner = order.end();
+    for (auto it = order.begin(); it != order.end() && behind == order.end(); ++it) {
+      const PelkoWindow* w = PelkoFindWindowLocked(*it);
+      if (w == nullptr || w->owner == nullptr) continue;
+      if (auto found = std::find(order.begin(), it, w->owner); found != it) {
+        behind = it;
+        owner = found;
+      }
+    }
+    if (behind == order.end()) return;
+    const HWND moved = *behind;
+    const auto at = owner - order.begin();
+    order.erase(behind);
+    order.insert(order.begin() + at, moved);
+  }
+}
+
+}  // namespace
+
 void PelkoPlaceTopLevelLocked(HWND hwnd, HWND insertAfter) {
   std::vector<HWND>& order = State().topLevelOrder;
   std::erase(order, hwnd);
@@ -118,6 +171,10 @@ void PelkoPlaceTopLevelLocked(HWND hwnd, HWND insertAfter) {
     if (!topmost && at < bandEnd) at = bandEnd;
   }
   order.insert(at, hwnd);
+  if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM)
+    ShareTopmostLocked(order, *w);
+  BringOwnedAlongLocked(order, hwnd);
+  KeepOwnedInFrontLocked(order);
 }
 
 PelkoThreadQueue& PelkoCurrentQueue() {

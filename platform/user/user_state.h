@@ -50,6 +50,9 @@ struct PelkoWindow {
   bool needsPaint = false;
   bool frameNeedsPaint = false;
   bool captionActive = false;
+  // When it was last activated (a count that grows), 0 never: the popup of an
+  // owner that last had the activation is the one the person works in.
+  uint64_t activatedAt = 0;
   HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
   HMENU menu = nullptr;                  // top-level windows: the menu bar
   bool destroying = false;

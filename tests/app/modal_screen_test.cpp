@@ -1,0 +1,512 @@
+// The player's modal dialogs on a real X screen, used with xdotool as a person
+// would: RES, 追加, a start already past and 確認 bring the refusal box; after
+// Return the reservation dialog has the keys again and the main window under
+// the dialogs takes no click, round after round, until good times add the
+// entry. The option sheet's colour chooser holds the main window off the same
+// way. Built twice: without a window manager, and with one
+// (test_app_modal_screen_managed).
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <chrono>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FrameLayout.h"
+#include "MenuWnd.h"
+#include "MainWindowMessages.h"
+#include "OptionsResource.h"
+#include "SkinButton.h"
+#include "dialogs_channel_ids.h"
+#include "dialogs_scan_ids.h"
+#include "display/framebuffer.h"
+#include "engine_test_support.h"
+#include "first_start_support.h"
+#include "screen_capture.h"
+#include "screen_test_support.h"
+#include "sdl_test_support.h"
+#include "shell_test_support.h"
+#ifdef TEST_WINDOW_MANAGER
+#include "x_probe.h"
+#endif
+
+namespace {
+
+using screen_test::HomeFile;
+using screen_test::kScreenHeight;
+using screen_test::kScreenWidth;
+using screen_test::Xdotool;
+constexpr int kPatienceMs = 20000;
+constexpr int kRounds = 3;
+constexpr int kFieldCount = 10;  // start and end: year, month, day, hour, minute
+
+bool WaitFor(const std::function<bool()>& ready, int ms = kPatienceMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+std::string Title(HWND window) {
+  WCHAR title[256] = {};
+  GetWindowTextW(window, title, 256);
+  char utf8[1024] = {};
+  WideCharToMultiByte(CP_UTF8, 0, title, -1, utf8, sizeof utf8, nullptr, nullptr);
+  return utf8;
+}
+
+POINT Middle(HWND window) {
+  RECT at{};
+  GetWindowRect(window, &at);
+  return POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+}
+
+void ClickAt(POINT at, int clicks = 1) {
+  Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", "--repeat",
+           std::to_string(clicks), "1"});
+}
+
+// A control anywhere among the window's descendants.
+HWND Control(HWND top, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumChildWindows(top, [](HWND child, LPARAM param) -> BOOL {
+    auto* s = reinterpret_cast<Search*>(param);
+    if (GetDlgCtrlID(child) != s->id || !IsWindowVisible(child)) return TRUE;
+    s->found = child;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A button of the channel window's page that holds `marker` (the bar's
+// buttons use some of the same numbers).
+HWND PageButton(HWND main, int marker, int id) {
+  struct Search {
+    int marker, id;
+    HWND found;
+  } search{marker, id, nullptr};
+  EnumChildWindows(main, [](HWND child, LPARAM param) -> BOOL {
+    auto* s = reinterpret_cast<Search*>(param);
+    if (GetDlgItem(child, s->marker) == nullptr || GetDlgItem(child, s->id) == nullptr || !IsWindowVisible(child))
+      return TRUE;
+    s->found = GetDlgItem(child, s->id);
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND TvPageButton(HWND main, int id) { return PageButton(main, IDC_TV_SCAN, id); }
+
+// The window in front once it is another than `before`, shown; null when none came.
+HWND NextForeground(HWND before) {
+  HWND now = nullptr;
+  WaitFor([&] {
+    now = GetForegroundWindow();
+    return now != nullptr && now != before && IsWindowVisible(now);
+  });
+  return now != before ? now : nullptr;
+}
+
+// Whether the whole window is on the screen as its framebuffer holds it.
+bool WholeOnScreen(HWND window, const ScreenPicture& screen) {
+  RECT at{};
+  GetWindowRect(window, &at);
+  if (screen.width != kScreenWidth || at.right <= at.left) return false;
+  int wrong = 0;
+  for (int y = std::max<int>(at.top, 0); y < std::min<int>(at.bottom, kScreenHeight); ++y)
+    for (int x = std::max<int>(at.left, 0); x < std::min<int>(at.right, kScreenWidth); ++x) {
+      DWORD argb = 0;
+      PelkoFramebufferPixel(window, x - at.left, y - at.top, &argb);
+      wrong += screen.At(x, y) != (argb & 0xFFFFFF);
+    }
+  return wrong <= 60;
+}
+
+// Drags a dialog by its caption to the screen's top-right corner, off the
+// main window at the bottom-left.
+bool DragToTopRight(HWND dialog) {
+  RECT at{};
+  GetWindowRect(dialog, &at);
+  const POINT from{at.left + 60, at.top + 10};
+  const POINT to{from.x + (kScreenWidth - at.right), from.y - at.top};
+  Xdotool({"mousemove", "--sync", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
+  Xdotool({"mousemove", "--sync", std::to_string((from.x + to.x) / 2), std::to_string((from.y + to.y) / 2)});
+  Xdotool({"mousemove", "--sync", std::to_string(to.x), std::to_string(to.y), "mouseup", "1"});
+  return WaitFor([&] {
+    RECT now{};
+    GetWindowRect(dialog, &now);
+    return now.right == kScreenWidth && now.top == 0;
+  });
+}
+
+// Types into the control that has the keys: its text first goes.
+void TypeOver(const std::string& text) {
+  Xdotool({"key", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
+  Xdotool({"type", text});
+}
+
+// The reservation dialog's ten time fields set by clicks and typing.
+void TypeTimes(HWND property, time_t start, time_t end) {
+  tm parts[2] = {};
+  localtime_r(&start, &parts[0]);
+  localtime_r(&end, &parts[1]);
+  for (int i = 0; i < kFieldCount; ++i) {
+    const tm& t = parts[i / 5];
+    const int values[5] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min};
+    ClickAt(Middle(GetDlgItem(property, IDC_RECORD_START_YEAR + 2 * i)));
+    TypeOver(std::to_string(values[i % 5]));
+  }
+}
+
+std::string FieldText(HWND property, int field) {
+  WCHAR text[32] = {};
+  GetDlgItemTextW(property, IDC_RECORD_START_YEAR + 2 * field, text, 32);
+  std::string out;
+  for (const WCHAR* c = text; *c; ++c) out += (char)*c;
+  return out;
+}
+
+// What went wrong on the person's side, told on the test's thread.
+class Findings {
+ public:
+  void Add(const std::string& what) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_found.push_back(what);
+  }
+  // A dialog the person opened, closed at the end if the person could not.
+  void Opened(HWND dialog) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_opened.push_back(dialog);
+  }
+  void CloseWhatIsLeft(HWND main) {
+    std::vector<HWND> left;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      left.assign(m_opened.rbegin(), m_opened.rend());
+    }
+    // What is in front first (a box the person did not expect), then the rest.
+    for (int i = 0; i < 8; ++i) {
+      HWND front = GetForegroundWindow();
+      if (front == nullptr || front == main || !IsWindowVisible(front)) break;
+      left.insert(left.begin(), front);
+      Close(front);
+    }
+    for (HWND dialog : left) Close(dialog);
+  }
+  void Report() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const std::string& what : m_found) ADD_FAILURE() << what;
+  }
+
+ private:
+  static void Close(HWND dialog) {
+    for (WPARAM button : {IDCANCEL, IDOK}) {
+      if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return;
+      PostMessageW(dialog, WM_COMMAND, button, 0);
+      WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000);
+    }
+  }
+
+  std::mutex m_lock;
+  std::vector<std::string> m_found;
+  std::vector<HWND> m_opened;
+};
+
+class ModalOnScreen : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { LiveEnvironment::Register(); }
+  static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
+  void SetUp() override {
+#ifdef TEST_WINDOW_MANAGER
+    if (!TestXvfb().Display().empty()) {
+      ASSERT_TRUE(TestWindowManagerReady()) << TEST_WINDOW_MANAGER << " does not run (its package?)";
+    }
+#endif
+    LiveEnvironment::PlaySampleBroadcast();
+  }
+  void TearDown() override {
+    if (shell_test::App().GetMainWndHandle() != nullptr) shell_test::ClosePlayer();
+  }
+
+  // The player with its channel window (RES, SCAN) docked, at the screen's
+  // bottom-left corner, where the dialogs, centred on the screen, leave its
+  // bar and a corner of its picture in sight.
+  CMenuWnd* Start() {
+    app_test::ShowChannelWindowAtStart(true);
+    // No reservation of an earlier run stands in the way of the new one.
+    std::remove((std::string(std::getenv("XDG_DOCUMENTS_DIR")) + "/Pelko/Pelko.ksr").c_str());
+    CMenuWnd* window = screen_test::StartOnAStation(kStationKHz);
+    if (window == nullptr) return nullptr;
+    const HWND main = window->m_hWnd;
+    if (!shell_test::PumpUntil([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }, kPatienceMs))
+      return nullptr;
+    if (!window->m_bShowChannel) {
+      Xdotool({"key", "F8"});
+      if (!shell_test::PumpUntil([&] { return window->m_bShowChannel != FALSE; }, kPatienceMs)) return nullptr;
+    }
+    RECT place{};
+    GetWindowRect(main, &place);
+    SetWindowPos(main, nullptr, 0, kScreenHeight - (place.bottom - place.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    if (!shell_test::PumpUntil([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }, kPatienceMs))
+      return nullptr;
+    screen_test::FrameOnScreen(window, "modal_at_start");
+    return window;
+  }
+
+  // Clicks and a double click on the main window's bar and picture while a
+  // dialog holds it off: nothing opens, nothing changes, and the dialog in
+  // front stays there, whole on the screen, with the keys.
+  static void ClicksOnTheMainWindowDoNothing(CMenuWnd* window, HWND front, const std::string& when,
+                                             Findings& findings) {
+    const HWND main = window->m_hWnd;
+    const int mode = window->m_nScreenMode;
+    RECT picture = window->VideoRect();
+    POINT corner{picture.left + 12, picture.top + 12};
+    ClientToScreen(main, &corner);
+    // Only what the dialogs leave of the main window on the screen is clicked.
+    auto uncovered = [&](POINT at) {
+      for (HWND w = front; w != nullptr && w != main; w = GetWindow(w, GW_OWNER)) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        if (PtInRect(&r, at)) return false;
+      }
+      return true;
+    };
+    int clicked = 0;
+    for (HWND target : {window->FrameButton(kOptionsButton)->m_hWnd, TvPageButton(main, IDC_TV_SCAN)})
+      if (target != nullptr && uncovered(Middle(target))) {
+        ClickAt(Middle(target));
+        ++clicked;
+      }
+    if (uncovered(corner)) {
+      ClickAt(corner, 2);
+      ++clicked;
+    }
+    if (clicked < 2) findings.Add(when + ": the dialogs hide the main window's bar and picture");
+    // What a click set going shows within a second or two.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    if (IsWindowEnabled(main)) findings.Add(when + ": the main window takes input");
+    if (HWND came = GetForegroundWindow(); came != nullptr && came != front && came != main) findings.Opened(came);
+    if (GetForegroundWindow() != front)
+      findings.Add(when + ": \"" + Title(GetForegroundWindow()) + "\" came to the front, not \"" + Title(front) + "\"");
+    if (window->m_nScreenMode != mode) findings.Add(when + ": the double click on the picture changed the screen mode");
+#ifdef TEST_WINDOW_MANAGER
+    const std::string title = Title(front);
+    if (!WaitFor([&] { return FocusedTitle(TestXvfb().Display()) == title; }))
+      findings.Add(when + ": the desktop's keyboard is on \"" + FocusedTitle(TestXvfb().Display()) + "\"");
+#endif
+    ScreenPicture screen;
+    if (!WaitFor([&] {
+          screen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+          return WholeOnScreen(front, screen);
+        }))
+      findings.Add(when + ": \"" + Title(front) + "\" is not whole on the screen");
+    std::string picture_name = when;
+    for (char& c : picture_name)
+      if (!isalnum((unsigned char)c)) c = '_';
+    WritePng(HomeFile("modal_" + picture_name + "_screen.png"), screen);
+  }
+};
+
+TEST_F(ModalOnScreen, ARefusedTimeGivesTheKeysBackToTheReservationDialog) {
+  NEED_XVFB();
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  HWND res = TvPageButton(main, IDC_TV_RESERVATIONS);
+  ASSERT_NE(res, nullptr) << "no RES button";
+  Findings findings;
+  std::atomic<bool> done{false};
+  int entries = -1;
+  std::thread person([&] {
+    struct Done {
+      std::atomic<bool>& flag;
+      Findings& findings;
+      HWND main;
+      ~Done() {
+        findings.CloseWhatIsLeft(main);
+        flag = true;
+      }
+    } last{done, findings, main};
+    ClickAt(Middle(res));
+    const HWND list = NextForeground(main);
+    findings.Opened(list);
+    if (list == nullptr) {
+      const POINT at = Middle(res);
+      return findings.Add("RES at " + std::to_string(at.x) + "," + std::to_string(at.y) +
+                          " brought no reservation list; in front: " + Title(GetForegroundWindow()));
+    }
+    ClickAt(Middle(GetDlgItem(list, IDC_RESERVED_ADD)));
+    const HWND property = NextForeground(list);
+    findings.Opened(property);
+    if (property == nullptr) return findings.Add("追加 brought no reservation dialog");
+    for (int round = 1; round <= kRounds; ++round) {
+      const std::string when = "round " + std::to_string(round);
+      const time_t now = time(nullptr);
+      TypeTimes(property, now - 3600, now + 3600);
+      Xdotool({"key", "Return"});
+      const HWND box = NextForeground(property);
+      findings.Opened(box);
+      if (box == nullptr) return findings.Add(when + ": no refusal box");
+      if (GetWindow(box, GW_OWNER) != property)
+        findings.Add(when + ": the box belongs to \"" + Title(GetWindow(box, GW_OWNER)) + "\"");
+      Xdotool({"key", "Return"});
+      if (!WaitFor([&] { return !IsWindow(box) && GetForegroundWindow() == property; }))
+        return findings.Add(when + ": after the box \"" + Title(GetForegroundWindow()) + "\" is in front");
+      // The keys go where they went before the box: the end minute, typed last.
+      TypeOver("7");
+      if (!WaitFor([&] { return FieldText(property, 9) == "7"; }))
+        findings.Add(when + ": typing did not reach the reservation dialog (end minute " + FieldText(property, 9) +
+                     ")");
+      ClicksOnTheMainWindowDoNothing(window, property, "reservation " + when, findings);
+    }
+    const time_t now = time(nullptr);
+    TypeTimes(property, now + 2 * 3600, now + 3 * 3600);
+    ClickAt(Middle(GetDlgItem(property, IDOK)));
+    if (!WaitFor([&] { return !IsWindow(property) && GetForegroundWindow() == list; }))
+      return findings.Add("OK with good times left \"" + Title(GetForegroundWindow()) + "\" in front");
+    entries = (int)SendMessageW(GetDlgItem(list, IDC_RESERVED_LIST), LVM_GETITEMCOUNT, 0, 0);
+    ClickAt(Middle(GetDlgItem(list, IDOK)));
+    WaitFor([&] { return !IsWindow(list); });
+  });
+  shell_test::PumpUntil([&] { return done.load(); }, 10 * 60 * 1000);
+  person.join();
+  findings.Report();
+  EXPECT_EQ(entries, 1) << "the good times added no entry";
+  EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && GetForegroundWindow() == main; },
+                                    kPatienceMs))
+      << "the main window did not come back after the list";
+}
+
+TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
+  NEED_XVFB();
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  Findings findings;
+  std::atomic<bool> done{false};
+  std::thread person([&] {
+    struct Done {
+      std::atomic<bool>& flag;
+      Findings& findings;
+      HWND main;
+      ~Done() {
+        findings.CloseWhatIsLeft(main);
+        flag = true;
+      }
+    } last{done, findings, main};
+    ClickAt(Middle(window->FrameButton(kOptionsButton)->m_hWnd));
+    const HWND sheet = NextForeground(main);
+    findings.Opened(sheet);
+    if (sheet == nullptr) return findings.Add("OPT brought no options");
+    if (!DragToTopRight(sheet)) findings.Add("the options did not move off the main window");
+    // The second tab, 表示 (the OSD page), by a click on it.
+    HWND tabs = FindWindowExW(sheet, nullptr, WC_TABCONTROLW, nullptr);
+    RECT tab{};
+    if (tabs == nullptr || !SendMessageW(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab)))
+      return findings.Add("the options have no tabs");
+    POINT at{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
+    ClientToScreen(tabs, &at);
+    ClickAt(at);
+    HWND change = nullptr;
+    if (!WaitFor([&] { return (change = Control(sheet, IDC_OSD_FONT_COLOR_CHANGE)) != nullptr; }))
+      return findings.Add("the page with the colours did not come");
+    ClickAt(Middle(change));
+    const HWND chooser = NextForeground(sheet);
+    findings.Opened(chooser);
+    if (chooser == nullptr) return findings.Add("no colour chooser");
+    ClicksOnTheMainWindowDoNothing(window, chooser, "colour chooser", findings);
+    Xdotool({"key", "Escape"});
+    if (!WaitFor([&] { return !IsWindow(chooser) && GetForegroundWindow() == sheet; }))
+      return findings.Add("after the colour chooser \"" + Title(GetForegroundWindow()) + "\" is in front");
+    ClicksOnTheMainWindowDoNothing(window, sheet, "options after the colour chooser", findings);
+    Xdotool({"key", "Escape"});
+    WaitFor([&] { return !IsWindow(sheet); });
+  });
+  shell_test::PumpUntil([&] { return done.load(); }, 5 * 60 * 1000);
+  person.join();
+  findings.Report();
+  EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && GetForegroundWindow() == main; },
+                                    kPatienceMs))
+      << "the main window did not come back after the options";
+}
+
+#ifndef TEST_WINDOW_MANAGER
+// Without a window manager nothing but the player stacks its windows: a
+// reservation that tunes raises the main window, and the play list's
+// add-file dialog stays above it, whole, and takes clicks.
+TEST_F(ModalOnScreen, AReservationThatTunesLeavesTheAddFileDialogInFront) {
+  NEED_XVFB();
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  const int station = window->m_nLastChannel;
+  const int due = (station + 1) % 3;
+  // Due at the start of a minute that leaves the person time to open the dialog.
+  const time_t start = (time(nullptr) / 60 + 1) * 60 + (time(nullptr) % 60 > 40 ? 60 : 0);
+  tm from{}, to{};
+  const time_t end = start + 120;
+  localtime_r(&start, &from);
+  localtime_r(&end, &to);
+  CChannelItem entry;
+  entry.kind = u"Video";
+  entry.channel = due;
+  entry.SetStart(from.tm_year + 1900, from.tm_mon + 1, from.tm_mday, from.tm_hour, from.tm_min);
+  entry.SetEnd(to.tm_year + 1900, to.tm_mon + 1, to.tm_mday, to.tm_hour, to.tm_min);
+  window->m_reservations.AddTail(entry);
+  SendMessageW(main, WM_RESERVATIONS_CHANGED, 0, 0);
+  Findings findings;
+  std::atomic<bool> done{false};
+  ScreenPicture tuned;
+  std::thread person([&] {
+    struct Done {
+      std::atomic<bool>& flag;
+      Findings& findings;
+      HWND main;
+      ~Done() {
+        findings.CloseWhatIsLeft(main);
+        flag = true;
+      }
+    } last{done, findings, main};
+    const HWND fileTab = PageButton(main, IDC_CHANNEL_FILE_BUTTON, IDC_CHANNEL_FILE_BUTTON);
+    if (fileTab == nullptr) return findings.Add("no FILE tab");
+    ClickAt(Middle(fileTab));
+    HWND add = nullptr;
+    if (!WaitFor([&] { return (add = PageButton(main, IDC_FILE_DELETE, IDC_FILE_ADD)) != nullptr; }))
+      return findings.Add("FILE brought no play list page");
+    ClickAt(Middle(add));
+    const HWND dialog = NextForeground(main);
+    findings.Opened(dialog);
+    if (dialog == nullptr || Title(dialog) != "ファイル追加") return findings.Add("追加 brought no add-file dialog");
+    if (!WaitFor([&] { return window->m_nLastChannel == due; }, (int)(end - time(nullptr)) * 1000))
+      return findings.Add("the reservation did not tune its station");
+    if (!WaitFor([&] {
+          tuned = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+          return WholeOnScreen(dialog, tuned);
+        }))
+      findings.Add("the add-file dialog is not whole on the screen after the reservation tuned");
+    if (GetForegroundWindow() != dialog) findings.Add("\"" + Title(GetForegroundWindow()) + "\" came to the front");
+    ClickAt(Middle(GetDlgItem(dialog, IDCANCEL)));
+    if (!WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }))
+      findings.Add("a click on キャンセル did not reach the add-file dialog");
+  });
+  shell_test::PumpUntil([&] { return done.load(); }, 10 * 60 * 1000);
+  person.join();
+  WritePng(HomeFile("modal_add_file_after_reservation_screen.png"), tuned);
+  findings.Report();
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Modal loops nested on one thread: a main window, dialogs and boxes over it,
+// ended in various orders. Each loop gives back only the owner it held off,
+// and the activation and the keys go back to the window the person was in.
+#include <afxwin.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "dialog_test_support.h"
+#include "user/dialog_template_writer.h"
+#include "user/messagebox.h"
+#include "user/messagebox_dialog.h"
+
+namespace {
+
+constexpr int kEditId = 100;
+
+enum class Act {
+  Dialog,   // a modal dialog named `name` over `over`
+  Box,      // a message box titled `name` over `over`
+  AppBox,   // the application's box saying `name`, over whatever the person is in
+  End,      // EndDialog of `name`, as a program's own code ends it
+  Return,   // Return typed, where the keys go
+  Type,     // `name` typed, where the keys go
+  Typed,    // the edit of dialog `name` holds `over`
+  Disable,  // `name` disabled by the program
+  Expect,   // the windows shown enabled are `enabled`; `name` is active and has the keys
+};
+
+struct Step {
+  Act act;
+  std::u16string name;
+  std::u16string over;
+  std::vector<std::u16string> enabled;
+};
+
+Step Dialog(std::u16string name, std::u16string over) { return {Act::Dialog, std::move(name), std::move(over), {}}; }
+Step Box(std::u16string name, std::u16string over) { return {Act::Box, std::move(name), std::move(over), {}}; }
+Step End(std::u16string name) { return {Act::End, std::move(name), {}, {}}; }
+Step AppBox(std::u16string text) { return {Act::AppBox, std::move(text), {}, {}}; }
+Step Return() { return {Act::Return, {}, {}, {}}; }
+Step TypeText(std::u16string text) { return {Act::Type, std::move(text), {}, {}}; }
+Step Typed(std::u16string dialog, std::u16string text) { return {Act::Typed, std::move(dialog), std::move(text), {}}; }
+Step Disable(std::u16string name) { return {Act::Disable, std::move(name), {}, {}}; }
+Step Expect(std::vector<std::u16string> enabled, std::u16string active) {
+  return {Act::Expect, std::move(active), {}, std::move(enabled)};
+}
+
+HWND Find(const std::u16string& name) { return name.empty() ? nullptr : FindWindowW(nullptr, name.c_str()); }
+
+std::string Utf8(const std::u16string& text) {
+  char out[256] = {};
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out, sizeof out, nullptr, nullptr);
+  return out;
+}
+
+std::string NameOf(HWND window) {
+  if (window == nullptr) return "none";
+  WCHAR title[64] = {};
+  GetWindowTextW(window, title, 64);
+  return Utf8(title);
+}
+
+// The windows shown enabled and the window that is active, with the keys.
+void ExpectState(const std::vector<std::u16string>& enabled, const std::u16string& active) {
+  for (const std::u16string& name : {u"main", u"list", u"property", u"box"}) {
+    HWND window = Find(name);
+    if (window == nullptr || !IsWindowVisible(window)) continue;
+    const bool wanted = std::find(enabled.begin(), enabled.end(), name) != enabled.end();
+    EXPECT_EQ(IsWindowEnabled(window) != FALSE, wanted) << Utf8(name) << (wanted ? " is held off" : " takes input");
+  }
+  EXPECT_EQ(NameOf(GetActiveWindow()), active.empty() ? "none" : Utf8(active));
+  HWND focus = GetFocus();
+  EXPECT_EQ(NameOf(focus != nullptr ? GetAncestor(focus, GA_ROOT) : nullptr), active.empty() ? "none" : Utf8(active))
+      << "the keys go elsewhere";
+}
+
+std::vector<uint8_t> DialogTemplate(const std::u16string& caption) {
+  pelko::user::DialogTemplateWriter t;
+  t.Header(0, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 2, 160, 60, caption, 9, u"MS PGothic");
+  t.Item(ES_LEFT | WS_BORDER | WS_TABSTOP, 7, 7, 80, 12, kEditId, 0x81, u"");
+  t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 40, 50, 14, IDOK, 0x80, u"OK");
+  return t.bytes();
+}
+
+std::vector<Step> g_steps;
+size_t g_next = 0;
+int g_depth = 0;  // modal loops the steps opened and that still run
+
+void CALLBACK RunNextStep(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (g_next >= g_steps.size()) return;
+  const Step step = g_steps[g_next++];
+  // The next step runs in whichever loop runs then, the one this step may open.
+  SetTimer(nullptr, 0, 10, RunNextStep);
+  switch (step.act) {
+    case Act::Dialog: {
+      const std::vector<uint8_t> bytes = DialogTemplate(step.name);
+      ++g_depth;
+      DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), Find(step.over),
+                              RecordingDialogProc, 0);
+      --g_depth;
+      break;
+    }
+    case Act::Box:
+      ++g_depth;
+      PelkoRunMessageBoxDialog(Find(step.over), u"本文", step.name.c_str(), MB_OK);
+      --g_depth;
+      break;
+    case Act::AppBox: AfxMessageBox(step.name.c_str(), MB_OK); break;
+    case Act::End: EndDialog(Find(step.name), IDOK); break;
+    case Act::Return: Tap(VK_RETURN); break;
+    case Act::Type: Type(step.name); break;
+    case Act::Typed: {
+      WCHAR text[64] = {};
+      GetDlgItemTextW(Find(step.name), kEditId, text, 64);
+      EXPECT_EQ(Utf8(text), Utf8(step.over)) << "step " << g_next << ": what was typed did not reach " << Utf8(step.name);
+      break;
+    }
+    case Act::Disable: EnableWindow(Find(step.name), FALSE); break;
+    case Act::Expect:
+      SCOPED_TRACE(testing::Message() << "step " << g_next);
+      ExpectState(step.enabled, step.name);
+      break;
+  }
+}
+
+// Runs the steps, each from a timer of whichever loop runs then, until every
+// loop they opened has ended.
+void RunSteps(std::vector<Step> steps) {
+  g_steps = std::move(steps);
+  g_next = 0;
+  g_depth = 0;
+  SetTimer(nullptr, 0, 10, RunNextStep);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((g_next < g_steps.size() || g_depth > 0) && std::chrono::steady_clock::now() < end) {
+    Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  Pump();
+  ASSERT_EQ(g_next, g_steps.size()) << "the steps did not run out";
+  ASSERT_EQ(g_depth, 0) << "a loop still runs";
+}
+
+struct NestingRow {
+  int line;
+  std::vector<Step> steps;
+  std::vector<std::u16string> enabledAfter;  // once every loop ended
+  std::u16string activeAfter;
+};
+#define ROW(...) NestingRow{__LINE__, __VA_ARGS__}
+
+class NestedModal : public DialogTest {};
+
+TEST_F(NestedModal, EachLoopGivesBackOnlyWhatItHeldOff) {
+  const std::vector<NestingRow> rows = {
+      // A box over a dialog, answered by Return: the dialog takes the keys again.
+      ROW({Dialog(u"list", u"main"), Expect({u"list"}, u"list"), Box(u"box", u"list"), Expect({u"box"}, u"box"),
+           Return(), Expect({u"list"}, u"list"), End(u"list")},
+          {u"main"}, u"main"),
+      // Three deep, ended from the front.
+      ROW({Dialog(u"list", u"main"), Dialog(u"property", u"list"), Box(u"box", u"property"), Return(),
+           Expect({u"property"}, u"property"), TypeText(u"12"), Typed(u"property", u"12"), End(u"property"),
+           Expect({u"list"}, u"list"), End(u"list")},
+          {u"main"}, u"main"),
+      // A box the program gives the main window while dialogs are open over it
+      // holds nothing off, and gives nothing back.
+      ROW({Dialog(u"list", u"main"), Dialog(u"property", u"list"), Box(u"box", u"main"),
+           Expect({u"property", u"box"}, u"box"), Return(), Expect({u"property"}, u"property"), End(u"property"),
+           Expect({u"list"}, u"list"), End(u"list")},
+          {u"main"}, u"main"),
+      // The dialog ended under its box: its owner comes back at once, the box stays.
+      ROW({Dialog(u"list", u"main"), Box(u"box", u"list"), End(u"list"), Expect({u"main", u"box"}, u"box"),
+           Return()},
+          {u"main"}, u"main"),
+      // The middle dialog ended under the front one: its owner comes back with it.
+      ROW({Dialog(u"list", u"main"), Dialog(u"property", u"list"), End(u"list"),
+           Expect({u"main", u"property"}, u"property"),
+           End(u"property")},
+          {u"main"}, u"main"),
+      // An owner the program held off itself stays so.
+      ROW({Disable(u"main"), Dialog(u"list", u"main"), Box(u"box", u"list"), Return(), Expect({u"list"}, u"list"),
+           End(u"list")},
+          {}, u""),
+  };
+  for (const NestingRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    HWND main = CreateWindowExW(0, u"Static", u"main", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+    SetActiveWindow(main);
+    RunSteps(row.steps);
+    ExpectState(row.enabledAfter, row.activeAfter);
+    DestroyWindow(main);
+  }
+}
+
+// The application's box belongs to the dialog the person is in, not to the
+// main window under it.
+TEST_F(NestedModal, AnApplicationBoxBelongsToTheDialogInFront) {
+  CWinApp app(u"nesting");
+  HWND main = CreateWindowExW(0, u"Static", u"main", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                              nullptr);
+  CWnd mainWnd;
+  mainWnd.Attach(main);
+  app.m_pMainWnd = &mainWnd;
+  HWND owner = nullptr, property = nullptr;
+  PelkoSetMessageBoxPolicy([&](const PelkoMessageBoxRecord& box) {
+    owner = box.owner;
+    property = Find(u"property");
+    return IDOK;
+  });
+  RunSteps({Dialog(u"list", u"main"), Dialog(u"property", u"list"), AppBox(u"録画開始時間か過ぎました。"),
+            Expect({u"property"}, u"property"), End(u"property"), End(u"list")});
+  PelkoSetMessageBoxPolicy(nullptr);
+  EXPECT_NE(property, nullptr);
+  EXPECT_EQ(owner, property);
+  app.m_pMainWnd = nullptr;
+  mainWnd.Detach();
+  DestroyWindow(main);
+}
+
+}  // namespace
