@@ -120,6 +120,14 @@ class ReservedStationLive : public LiveMainWindow {
     std::filesystem::remove_all(m_recordings);
     std::filesystem::create_directories(m_recordings);
     std::filesystem::remove(std::string(std::getenv("XDG_DOCUMENTS_DIR")) + "/Pelko/Pelko.ksr");
+    // A first start without a region asks to scan; the tests begin on Tokyo's list.
+    HKEY general = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &general, nullptr),
+              ERROR_SUCCESS);
+    const DWORD tokyo = 31;
+    RegSetValueExW(general, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&tokyo), sizeof tokyo);
+    RegCloseKey(general);
     m_window = StartWindow();
     ASSERT_NE(m_window, nullptr);
     AfxGetApp()->WriteProfileString(u"Settings\\general", u"rec_folder",
