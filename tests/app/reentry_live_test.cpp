@@ -59,26 +59,31 @@ constexpr DWORD kHandOverGuardMs = 2000;
 // The renderer's window and the main window are subclassed, as any window of
 // the process may be. Armed, the first WM_MOVE or WM_SIZE that another
 // thread sends the renderer's window pulls the tuner out and holds that send
-// until the main window has handled the pull's WM_DEVICECHANGE.
+// until the main window has handled the pull's WM_DEVICECHANGE. The player
+// whose method made the send must still be there when that handler returns.
 class LayoutSendHold {
  public:
   // False while the playback has no renderer's window.
-  static bool Attach(HWND mainWindow) {
-    const HWND video = FindWindowExW(mainWindow, nullptr, u"VideoRenderer", nullptr);
+  static bool Attach(CMenuWnd* window) {
+    const HWND video = FindWindowExW(window->m_hWnd, nullptr, u"VideoRenderer", nullptr);
     if (video == nullptr) return false;
     if (s_handled == nullptr) s_handled = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    s_window = window;
     s_pulls = 0;
     s_heldTooLong = false;
+    s_playerEndedInside = false;
     s_videoProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(video, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LayoutSendHold::VideoProc)));
     s_mainProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LayoutSendHold::MainProc)));
+        SetWindowLongPtrW(window->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LayoutSendHold::MainProc)));
     return true;
   }
   static void Arm(bool armed) { s_armed = armed; }
-  // Pull-outs made inside the send, and whether one waited past its limit.
+  // Pull-outs made inside the send, whether one waited past its limit, and
+  // whether the handling of one ended the player under the send.
   static int Pulls() { return s_pulls; }
   static bool HeldTooLong() { return s_heldTooLong; }
+  static bool PlayerEndedInside() { return s_playerEndedInside; }
 
  private:
   // Short of the step watchdog's 20 s: a main window that cannot answer fails here.
@@ -94,17 +99,24 @@ class LayoutSendHold {
     return CallWindowProcW(s_videoProc, window, message, wParam, lParam);
   }
   static LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool held = message == WM_DEVICECHANGE && wParam == DBT_DEVICEREMOVECOMPLETE && InSendMessage() &&
+                      s_pulls > 0 && WaitForSingleObject(s_handled, 0) != WAIT_OBJECT_0;
     const LRESULT result = CallWindowProcW(s_mainProc, window, message, wParam, lParam);
-    if (message == WM_DEVICECHANGE) SetEvent(s_handled);
+    if (held) {
+      s_playerEndedInside = s_window->Player() == nullptr;
+      SetEvent(s_handled);
+    }
     return result;
   }
 
+  static inline CMenuWnd* s_window = nullptr;
   static inline WNDPROC s_videoProc = nullptr;
   static inline WNDPROC s_mainProc = nullptr;
   static inline HANDLE s_handled = nullptr;
   static inline std::atomic<bool> s_armed{false};
   static inline std::atomic<int> s_pulls{0};
   static inline std::atomic<bool> s_heldTooLong{false};
+  static inline bool s_playerEndedInside = false;
 };
 
 // A process of the user's that hands the player paths (PelkoPathSender),
@@ -309,7 +321,7 @@ TEST_F(Reentry, TheTunerPulledOutWhileTheLayoutWaitsOnTheRenderersWindowIsToldAn
     CMenuWnd* window = StartOnStation();
     ASSERT_NE(window, nullptr);
     const HWND hwnd = window->m_hWnd;
-    ASSERT_TRUE(LayoutSendHold::Attach(hwnd)) << "the renderer's window";
+    ASSERT_TRUE(LayoutSendHold::Attach(window)) << "the renderer's window";
     PelkoClearMessageBoxHistory();
     m_watchdog.Arm(step);
     EXPECT_TRUE(PressAndPumpUntil(
@@ -319,6 +331,7 @@ TEST_F(Reentry, TheTunerPulledOutWhileTheLayoutWaitsOnTheRenderersWindowIsToldAn
     m_watchdog.Disarm();
     EXPECT_EQ(LayoutSendHold::Pulls(), 1) << "pulled out inside the layout's send";
     EXPECT_FALSE(LayoutSendHold::HeldTooLong()) << "the main window handled the pull inside the send";
+    EXPECT_FALSE(LayoutSendHold::PlayerEndedInside()) << "the player whose method sent outlived the send";
     ExpectTheTunerToldOnce();
     EndPullOut();
     if (HasFailure()) return;
