@@ -121,6 +121,20 @@ LRESULT CMenuWndEvents::OnGraphNotify(WPARAM, LPARAM events) {
   return 1;
 }
 
+void CMenuWndEvents::DropGraphEvents() {
+  IMediaEventEx* queue = m_pPlayer != nullptr ? m_pPlayer->MediaEvents() : nullptr;
+  if (queue == nullptr) return;
+  long code = 0;
+  LONG_PTR param1 = 0, param2 = 0;
+  while (SUCCEEDED(queue->GetEvent(&code, &param1, &param2, 0))) {
+    queue->FreeEventParams(code, param1, param2);
+    if (code == EC_EPG_EVENT || code == EC_BROADCAST_TIME) {
+      SysFreeString(reinterpret_cast<BSTR>(param1));
+      SysFreeString(reinterpret_cast<BSTR>(param2));
+    }
+  }
+}
+
 void CMenuWndEvents::OnComplete(LONG_PTR, LONG_PTR) {
   m_bResume = FALSE;
   m_bCompleted = TRUE;

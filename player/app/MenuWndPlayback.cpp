@@ -490,6 +490,7 @@ void CMenuWndPlayback::StopPlayback(int rearmReservations) {
     }
     m_player->Stop(1);
     m_player->ShowVideoWindow(0);
+    DropGraphEvents();
     m_pPlayer = nullptr;
     m_player.reset();
     m_nScreenModeAtStop = m_nScreenMode;
