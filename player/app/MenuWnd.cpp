@@ -447,17 +447,20 @@ void CMenuWnd::AbortOpening() {
 }
 
 // Sent by the presence thread, this may come inside a start or stop of
-// playback: a build's opening is aborted at once, a live start gives up
-// where it next looks, and the rest waits until the change is over.
+// playback, or inside a send of this thread's own, the layout's to the
+// renderer's window among them, with the player's method on the stack: a
+// build's opening is aborted at once and the tuner marked lost, so a start
+// gives up where it next looks; the rest waits for the message loop.
 void CMenuWnd::OnTunerGone(bool tell) {
+  AbortOpening();
+  m_bTunerLostWhileOpening = TRUE;
+  RunAfterPlaybackChange([this, tell] { CloseLostTuner(tell); });
+}
+
+void CMenuWnd::CloseLostTuner(bool tell) {
   CancelRunningScan();
-  if (PlaybackChanging()) {
-    AbortOpening();
-    m_bTunerLostWhileOpening = TRUE;
-    RunAfterPlaybackChange([this, tell] { OnTunerGone(tell); });
-    return;
-  }
   DMB_CloseDevice(reinterpret_cast<HWND>(1), kTunerSlot);
+  m_bTunerLostWhileOpening = FALSE;
   // A file plays on until the user has been told.
   CPlaybackPlayer* player = Player();
   if (player == nullptr || !player->IsFile()) StopPlayback(0);

@@ -586,8 +586,9 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   // The data folder "<documents>\Pelko\" (the program folder without documents), created.
   void SetDataFolder();
   // The tuner is gone: cancel a scan and end live playback; the user is told by WM_TUNER_REMOVED when `tell`.
-  // Inside a change of playback the change ends first.
+  // All but the abort of an opening build waits for the message loop, after any change of playback.
   void OnTunerGone(bool tell);
+  void CloseLostTuner(bool tell);
   // While a build is still opening, asks its source to give up.
   void AbortOpening();
   // Opens the tuner again after it came back: at most 102 tries, 10 ms apart.

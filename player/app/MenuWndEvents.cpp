@@ -103,20 +103,36 @@ LRESULT CMenuWndEvents::OnGraphNotify(WPARAM, LPARAM events) {
         break;
       }
     }
-    if (code != EC_COMPLETE) queue->FreeEventParams(code, param1, param2);
     // The splitter's strings are not the graph's to free.
     if (code == EC_EPG_EVENT || code == EC_BROADCAST_TIME) {
       SysFreeString(reinterpret_cast<BSTR>(param1));
       SysFreeString(reinterpret_cast<BSTR>(param2));
     }
-    // A handler may have ended the playback and its graph.
+    // A handler may have ended the playback and its graph, itself or in a
+    // send it served (the layout's to the renderer's window): the queue went
+    // with them, and the events of such handlers carry nothing it frees.
     if (m_pPlayer == nullptr || m_pPlayer->MediaEvents() != queue) break;
+    if (code != EC_COMPLETE) queue->FreeEventParams(code, param1, param2);
   }
   if (m_bCompleted) {
     m_bCompleted = FALSE;
     OnPlaybackComplete();
   }
   return 1;
+}
+
+void CMenuWndEvents::DropGraphEvents() {
+  IMediaEventEx* queue = m_pPlayer != nullptr ? m_pPlayer->MediaEvents() : nullptr;
+  if (queue == nullptr) return;
+  long code = 0;
+  LONG_PTR param1 = 0, param2 = 0;
+  while (SUCCEEDED(queue->GetEvent(&code, &param1, &param2, 0))) {
+    queue->FreeEventParams(code, param1, param2);
+    if (code == EC_EPG_EVENT || code == EC_BROADCAST_TIME) {
+      SysFreeString(reinterpret_cast<BSTR>(param1));
+      SysFreeString(reinterpret_cast<BSTR>(param2));
+    }
+  }
 }
 
 void CMenuWndEvents::OnComplete(LONG_PTR, LONG_PTR) {

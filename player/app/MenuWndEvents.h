@@ -33,6 +33,9 @@ class CMenuWndEvents : public CMenuWndSettings {
 
   // WM_GRAPH_NOTIFY: 0 when lParam is not the current graph's event queue, else 1.
   LRESULT OnGraphNotify(WPARAM unused, LPARAM events);
+  // Empties the stopped player's queue before the player goes, freeing each
+  // event's parameters unhandled: the graph does not free the splitter's.
+  void DropGraphEvents();
   // A CaptionEventData of byteLength bytes: time (8), count (2), data units.
   void QueueCaption(const BYTE* blob, UINT byteLength);
   void ShowDueCaption();

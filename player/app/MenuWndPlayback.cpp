@@ -143,6 +143,37 @@ void CMenuWndPlayback::RunWorkAfterPlaybackChange() {
   m_runningWorkAfterChange = false;
 }
 
+// A start inside its change; the box it asked for shows once the change is
+// over, so that what falls due in the box's loop (a reservation above all)
+// runs as under any other dialog.
+bool CMenuWndPlayback::StartThenTell(const std::function<bool()>& start) {
+  try {
+    bool played = false;
+    {
+      const PlaybackChange change(*this);
+      played = start();
+    }
+    if (m_askedError.has_value()) {
+      const AskedError error = *m_askedError;
+      m_askedError.reset();
+      // Inside another's change (a start nested in a send it served), after that one.
+      if (PlaybackChanging())
+        RunAfterPlaybackChange([this, error] { ShowPlaybackError(error.hr, error.mode, error.subtype); });
+      else
+        ShowPlaybackError(error.hr, error.mode, error.subtype);
+    }
+    return played;
+  } catch (const std::bad_alloc&) {
+    m_askedError.reset();
+    ReportOutOfMemory();
+    return false;
+  }
+}
+
+void CMenuWndPlayback::AskForPlaybackError(HRESULT hr, int mode, const GUID& subtype) {
+  m_askedError = AskedError{hr, mode, subtype};
+}
+
 bool CMenuWndPlayback::StartGoesOn(unsigned serial) const {
   return m_player != nullptr && m_playerSerial == serial && m_surface != nullptr;
 }
@@ -175,7 +206,7 @@ bool CMenuWndPlayback::CreateStartPlayer(std::unique_ptr<CPlaybackPlayer> player
     m_player.reset();
     m_pPlayer = nullptr;
     FailStart();
-    ShowPlaybackError(S_OK, errorMode, GUID_NULL);
+    AskForPlaybackError(S_OK, errorMode, GUID_NULL);
     return false;
   }
   ApplyCaptionState();
@@ -206,110 +237,98 @@ HRESULT CMenuWndPlayback::BuildStartGraph(int reserved, const ChannelTuning& tun
 }
 
 // The box a build result asks for; false when playback does not go on, the
-// start undone before the box shows.
+// start undone.
 bool CMenuWndPlayback::AnswerBuildResult(HRESULT hr, BuildSource source, int errorMode) {
   const BuildOutcome outcome = ClassifyBuildResult(hr, source);
   if (!outcome.showBox) return true;
-  const GUID subtype = BoxSubtype(outcome);
+  AskForPlaybackError(hr, errorMode, BoxSubtype(outcome));
   if (!outcome.goOn) FailStart();
-  ShowPlaybackError(hr, errorMode, subtype);
   return outcome.goOn;
 }
 
-bool CMenuWndPlayback::PlayChannel(const CString& kindIn, int channelIndex, int reserved) {
-  try {
-    const PlaybackChange change(*this);
-    const CString kind = kindIn.IsEmpty() ? CString(kKindVideo) : kindIn;
-    OnChannelPageChanged(kPageTvChannels, 1);
-    ShowChannelRow(channelIndex);
-    m_bTunerLostWhileOpening = FALSE;
-    if (!IsTunerOpen()) return false;
-    if (m_player != nullptr && m_player->State() == 0) return false;
-    const int lastOfKind = kind == kKindVideo ? m_nLastChannel : m_nLastAudioChannel;
-    if (m_player != nullptr && m_player->IsLive() && m_strLastChannelType == kind && channelIndex == lastOfKind)
-      return true;
-
-    m_strOpeningSource.Empty();
-    ShowWaitCursor(true);
-    StopPlayback(0);
-    // The tuner went while the old playback ended: nothing is tuned, and the box tells why.
-    if (m_bTunerLostWhileOpening) return FailStart();
-    ChannelTuning tuning;
-    tuning.index = channelIndex;
-    CString broadcaster, station;
-    if (!LookUpChannel(channelIndex, &tuning.frequencyKHz, &broadcaster, &station, &tuning.bitRate)) {
-      ShowWaitCursor(false);
-      return false;
-    }
-    CreateStartSurface();
-    if (!CreateStartPlayer(NewLivePlayer(), kErrorBroadcast)) return false;
-    const unsigned serial = m_playerSerial;
-    m_player->SetSourceName(station);
-    m_player->SetTopMost(m_bAlwaysTop);
-    m_player->SetSourceKind(1);
-    const HRESULT hr = BuildStartGraph(reserved, tuning, false);
-    // The tuner was pulled out and the opening aborted: no box, the user saw why.
-    if (m_bTunerLostWhileOpening) return FailStart();
-    if (!AnswerBuildResult(hr, BuildSource::kChannel, kErrorBroadcast)) {
-      // Unless another action started playback in the box's loop.
-      if (m_player == nullptr) {
-        StopPlayback(0);
-        Repaint();
-      }
-      return false;
-    }
-    if (m_bTunerLostWhileOpening && StartGoesOn(serial)) return FailStart();
-    if (!StartPlayback(serial, kind, true, station)) return false;
-
-    m_strLastChannelType = kind;
-    CWinApp* app = AfxGetApp();
-    if (app != nullptr) {
-      app->WriteProfileString(u"Settings\\general", u"LastChannelType", kind);
-      app->WriteProfileInt(u"Settings\\general", u"LastVideoChannel", channelIndex);
-    }
-    m_nLastChannel = channelIndex;
-    EnableRecordButtons(1);
-    ArmReservationTimer();
-    return true;
-  } catch (const std::bad_alloc&) {
-    ReportOutOfMemory();
-    return false;
-  }
+bool CMenuWndPlayback::PlayChannel(const CString& kind, int channelIndex, int reserved) {
+  return StartThenTell([&] { return StartChannel(kind, channelIndex, reserved); });
 }
 
 bool CMenuWndPlayback::PlayFile(const CString& path, int reserved) {
-  try {
-    const PlaybackChange change(*this);
-    if (m_player != nullptr && m_player->State() == 0) return false;
-    m_strOpeningSource = path;
-    ShowWaitCursor(true);
-    StopPlayback(0);
-    if (m_nLayoutKind != kLayoutCompact) OnChannelPageChanged(kPagePlaylist, 1);
-    if (IsFileEmpty(path)) {
-      ShowWaitCursor(false);
-      Repaint();
-      ShowPlaybackError(S_OK, kErrorEmptyFile, GUID_NULL);
-      return false;
-    }
-    CString urlPart;
-    const bool url = CBaseVideoPlayer::ParseURL(path, urlPart);
-    const int mode = url ? kErrorUrl : kErrorFile;
-    CreateStartSurface();
-    if (!CreateStartPlayer(NewFilePlayer(), mode)) return false;
-    const unsigned serial = m_playerSerial;
-    m_player->SetSourceName(path);
-    m_player->SetSourceKind(2);
-    m_player->SetTopMost(m_bAlwaysTop);
-    const HRESULT hr = BuildStartGraph(reserved, ChannelTuning{}, url);
-    if (!AnswerBuildResult(hr, BuildSource::kFile, mode)) return false;
-    if (!StartPlayback(serial, CString(), false, GetFileNameOfPath(path))) return false;
-    EnableRecordButtons(1);
-    if (m_hMainWnd != nullptr) BringWindowToTop(m_hMainWnd);
+  return StartThenTell([&] { return StartFile(path, reserved); });
+}
+
+bool CMenuWndPlayback::StartChannel(const CString& kindIn, int channelIndex, int reserved) {
+  const CString kind = kindIn.IsEmpty() ? CString(kKindVideo) : kindIn;
+  OnChannelPageChanged(kPageTvChannels, 1);
+  ShowChannelRow(channelIndex);
+  // Gone, its close not yet run: the box that tells it comes.
+  if (!IsTunerOpen() || m_bTunerLostWhileOpening) return false;
+  if (m_player != nullptr && m_player->State() == 0) return false;
+  const int lastOfKind = kind == kKindVideo ? m_nLastChannel : m_nLastAudioChannel;
+  if (m_player != nullptr && m_player->IsLive() && m_strLastChannelType == kind && channelIndex == lastOfKind)
     return true;
-  } catch (const std::bad_alloc&) {
-    ReportOutOfMemory();
+
+  m_strOpeningSource.Empty();
+  ShowWaitCursor(true);
+  StopPlayback(0);
+  // The tuner went while the old playback ended: nothing is tuned, and the box tells why.
+  if (m_bTunerLostWhileOpening) return FailStart();
+  ChannelTuning tuning;
+  tuning.index = channelIndex;
+  CString broadcaster, station;
+  if (!LookUpChannel(channelIndex, &tuning.frequencyKHz, &broadcaster, &station, &tuning.bitRate)) {
+    ShowWaitCursor(false);
     return false;
   }
+  CreateStartSurface();
+  if (!CreateStartPlayer(NewLivePlayer(), kErrorBroadcast)) return false;
+  const unsigned serial = m_playerSerial;
+  m_player->SetSourceName(station);
+  m_player->SetTopMost(m_bAlwaysTop);
+  m_player->SetSourceKind(1);
+  const HRESULT hr = BuildStartGraph(reserved, tuning, false);
+  // The tuner was pulled out and the opening aborted: no box, the user saw why.
+  if (m_bTunerLostWhileOpening) return FailStart();
+  if (!AnswerBuildResult(hr, BuildSource::kChannel, kErrorBroadcast)) return false;
+  if (m_bTunerLostWhileOpening && StartGoesOn(serial)) return FailStart();
+  if (!StartPlayback(serial, kind, true, station)) return false;
+
+  m_strLastChannelType = kind;
+  CWinApp* app = AfxGetApp();
+  if (app != nullptr) {
+    app->WriteProfileString(u"Settings\\general", u"LastChannelType", kind);
+    app->WriteProfileInt(u"Settings\\general", u"LastVideoChannel", channelIndex);
+  }
+  m_nLastChannel = channelIndex;
+  EnableRecordButtons(1);
+  ArmReservationTimer();
+  return true;
+}
+
+bool CMenuWndPlayback::StartFile(const CString& path, int reserved) {
+  if (m_player != nullptr && m_player->State() == 0) return false;
+  m_strOpeningSource = path;
+  ShowWaitCursor(true);
+  StopPlayback(0);
+  if (m_nLayoutKind != kLayoutCompact) OnChannelPageChanged(kPagePlaylist, 1);
+  if (IsFileEmpty(path)) {
+    ShowWaitCursor(false);
+    Repaint();
+    AskForPlaybackError(S_OK, kErrorEmptyFile, GUID_NULL);
+    return false;
+  }
+  CString urlPart;
+  const bool url = CBaseVideoPlayer::ParseURL(path, urlPart);
+  const int mode = url ? kErrorUrl : kErrorFile;
+  CreateStartSurface();
+  if (!CreateStartPlayer(NewFilePlayer(), mode)) return false;
+  const unsigned serial = m_playerSerial;
+  m_player->SetSourceName(path);
+  m_player->SetSourceKind(2);
+  m_player->SetTopMost(m_bAlwaysTop);
+  const HRESULT hr = BuildStartGraph(reserved, ChannelTuning{}, url);
+  if (!AnswerBuildResult(hr, BuildSource::kFile, mode)) return false;
+  if (!StartPlayback(serial, CString(), false, GetFileNameOfPath(path))) return false;
+  EnableRecordButtons(1);
+  if (m_hMainWnd != nullptr) BringWindowToTop(m_hMainWnd);
+  return true;
 }
 
 GUID CMenuWndPlayback::BoxSubtype(const BuildOutcome& outcome) {
@@ -318,8 +337,8 @@ GUID CMenuWndPlayback::BoxSubtype(const BuildOutcome& outcome) {
 }
 
 // The common start after a build that plays on; false when the first Stop
-// fails, or when the start's player is gone (another action ended it in the
-// error box's loop): that action's playback is left as it is.
+// fails, or when the start's player is gone (another action ended it in a
+// send served meanwhile): that action's playback is left as it is.
 bool CMenuWndPlayback::StartPlayback(unsigned serial, const CString& kind, bool live, const CString& name) {
   if (!StartGoesOn(serial)) {
     ShowWaitCursor(false);
@@ -471,6 +490,7 @@ void CMenuWndPlayback::StopPlayback(int rearmReservations) {
     }
     m_player->Stop(1);
     m_player->ShowVideoWindow(0);
+    DropGraphEvents();
     m_pPlayer = nullptr;
     m_player.reset();
     m_nScreenModeAtStop = m_nScreenMode;
@@ -546,7 +566,8 @@ void CMenuWndPlayback::TogglePlayPause() {
 void CMenuWndPlayback::OnPlaybackComplete() { PlayOnAfterCurrent(m_playlist.GetCount()); }
 
 // An entry that cannot play is passed over as if it had ended; each entry is
-// tried once at most, so a list of none that play ends.
+// tried once at most, so a list of none that play ends. What started in its
+// box's loop (a reservation, the user) plays on: the list gives way to it.
 bool CMenuWndPlayback::PlayOnAfterCurrent(INT_PTR tries) {
   for (INT_PTR tried = 0;;) {
     CString next;
@@ -558,6 +579,7 @@ bool CMenuWndPlayback::PlayOnAfterCurrent(INT_PTR tries) {
       SetPreviousFile(next);
       return true;
     }
+    if (m_player != nullptr) return false;
     if (++tried >= tries) break;
   }
   ResetPositionDisplay(0);
@@ -569,8 +591,8 @@ bool CMenuWndPlayback::PlayEntryOrGoOn(const CString& path) {
     SetPreviousFile(path);
     return true;
   }
-  // The others once each, this one not again.
-  return m_playlist.GetCount() > 1 && PlayOnAfterCurrent(m_playlist.GetCount() - 1);
+  // The others once each, this one not again; unless something started in its box's loop.
+  return m_player == nullptr && m_playlist.GetCount() > 1 && PlayOnAfterCurrent(m_playlist.GetCount() - 1);
 }
 
 void CMenuWndPlayback::OnTimer(UINT_PTR id) {

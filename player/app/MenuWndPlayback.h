@@ -87,7 +87,8 @@ class CMenuWndPlayback : public CMenuWndEvents {
   void RunWorkAfterPlaybackChange();
 
   BOOL m_bOsdReady = FALSE;
-  // Set when the tuner goes while playback changes; a live start then gives up.
+  // Set when the tuner goes, until its close has run: an opening start gives
+  // up where it next looks, and no live start begins.
   BOOL m_bTunerLostWhileOpening = FALSE;
   int m_nLastAudioChannel = 0;
   int m_nUseOverlayMixer = 0;
@@ -123,6 +124,7 @@ class CMenuWndPlayback : public CMenuWndEvents {
   virtual void ApplyCaptionStyle() {}
   virtual void ApplyCaptionState() {}
   virtual void RecomputeVideoLayout(int /*redraw*/) {}
+  // Shown once no change of playback is under way (see StartThenTell).
   virtual void ShowPlaybackError(HRESULT /*hr*/, int /*mode*/, const GUID& /*subtype*/) {}
   // The file or address a start is opening, for its error box to name; empty for a channel.
   CString m_strOpeningSource;
@@ -181,9 +183,15 @@ class CMenuWndPlayback : public CMenuWndEvents {
  private:
   // Plays the first entry after the current one that plays, `tries` at most.
   bool PlayOnAfterCurrent(INT_PTR tries);
+  // Runs the start inside a change of playback, then shows the error box it
+  // asked for: no box's loop runs while playback is half built or torn down.
+  bool StartThenTell(const std::function<bool()>& start);
+  bool StartChannel(const CString& kind, int channelIndex, int reserved);
+  bool StartFile(const CString& path, int reserved);
+  void AskForPlaybackError(HRESULT hr, int mode, const GUID& subtype);
   bool StartPlayback(unsigned serial, const CString& kind, bool live, const CString& name);
   // Whether the player this start made, numbered serial, is still there with
-  // its surface: a box's loop during the start may have let another action end it.
+  // its surface: a send served during the start may have let another action end it.
   bool StartGoesOn(unsigned serial) const;
   bool FailStart();
   void CreateStartSurface();
@@ -205,5 +213,11 @@ class CMenuWndPlayback : public CMenuWndEvents {
   int m_nScreenModeAtStop = 0;
   int m_playbackChanges = 0;
   std::deque<std::function<void()>> m_afterPlaybackChange;
+  struct AskedError {
+    HRESULT hr;
+    int mode;
+    GUID subtype;
+  };
+  std::optional<AskedError> m_askedError;
   bool m_runningWorkAfterChange = false;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include "GraphEventCodes.h"
 #include "MenuWndEvents.h"
@@ -22,6 +23,9 @@ class FakeEvents : public IMediaEventEx {
   std::deque<Event> events;
   std::vector<long> freed;
   bool failAll = false;
+  // Set when its graph has gone with the player: the queue may no longer be touched.
+  bool gone = false;
+  int touchedWhenGone = 0;
 
   STDMETHODIMP QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
   STDMETHODIMP_(ULONG) AddRef() override { return 1; }
@@ -32,6 +36,7 @@ class FakeEvents : public IMediaEventEx {
   STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
   STDMETHODIMP GetEventHandle(OAEVENT*) override { return E_NOTIMPL; }
   STDMETHODIMP GetEvent(long* code, LONG_PTR* p1, LONG_PTR* p2, long) override {
+    touchedWhenGone += gone ? 1 : 0;
     if (failAll || events.empty()) return E_ABORT;
     *code = events.front().code;
     *p1 = events.front().param1;
@@ -43,6 +48,7 @@ class FakeEvents : public IMediaEventEx {
   STDMETHODIMP CancelDefaultHandling(long) override { return E_NOTIMPL; }
   STDMETHODIMP RestoreDefaultHandling(long) override { return E_NOTIMPL; }
   STDMETHODIMP FreeEventParams(long code, LONG_PTR, LONG_PTR) override {
+    touchedWhenGone += gone ? 1 : 0;
     freed.push_back(code);
     return S_OK;
   }
@@ -114,6 +120,8 @@ class FakeMainWindow : public CMenuWndEvents {
   std::vector<std::string> calls;
   std::vector<EpgRow> rows;
   BOOL tunerOpen = TRUE;
+  // Runs inside the picture size's handler.
+  std::function<void()> duringSize;
 
   // The messages posted to the window, leaving its queue empty.
   std::vector<MSG> Posted() {
@@ -131,7 +139,10 @@ class FakeMainWindow : public CMenuWndEvents {
   void ShowOsdMessage(UINT id, const CString& text) override {
     calls.push_back("osd " + std::to_string(id) + ":" + PelkoUtf16ToUtf8(text.GetString()));
   }
-  void OnVideoSizeChanged(LONG_PTR a, LONG_PTR b) override { calls.push_back("size " + std::to_string(a) + "x" + std::to_string(b)); }
+  void OnVideoSizeChanged(LONG_PTR a, LONG_PTR b) override {
+    calls.push_back("size " + std::to_string(a) + "x" + std::to_string(b));
+    if (duringSize) duringSize();
+  }
   void OnSignalLevel(LONG_PTR a, LONG_PTR b) override { calls.push_back("signal " + std::to_string(a) + "/" + std::to_string(b)); }
   void TogglePlayPause() override { calls.push_back("pause"); }
   void ShowBroadcastClock() override { calls.push_back("clock"); }
@@ -236,6 +247,23 @@ TEST(GraphEvents, EventsThatNeedAPlayerOnlyFreeWithout) {
   // The device loss closes the medium: the rest of that graph's events go unread.
   EXPECT_EQ(w.OnGraphNotify(0, reinterpret_cast<LPARAM>(&player->events)), 1);
   EXPECT_EQ(w.calls.front(), "close");
+}
+
+// The picture's size lays the picture out, and the layout sends to the
+// renderer's window: what is served meanwhile may end the playback and its
+// graph, the queue with it. The loop looks at its player again before it
+// frees the event's parameters or reads the next event.
+TEST(GraphEvents, AHandlerThatEndsThePlaybackLeavesItsQueueUntouched) {
+  FakeMainWindow w;
+  w.duringSize = [&w] {
+    w.m_pPlayer = nullptr;
+    w.player.events.gone = true;
+  };
+  w.player.events.events.push_back({EC_VIDEO_SIZE, 320, 180});
+  w.player.events.events.push_back({EC_PAUSED, 0, 0});
+  EXPECT_EQ(w.OnGraphNotify(0, reinterpret_cast<LPARAM>(&w.player.events)), 1);
+  EXPECT_EQ(w.calls, std::vector<std::string>{"size 320x180"});
+  EXPECT_EQ(w.player.events.touchedWhenGone, 0);
 }
 
 TEST(GraphEvents, ADeliveryRestartEmptiesTheCaptionQueue) {

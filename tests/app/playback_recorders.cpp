@@ -164,7 +164,7 @@ void RecordingPlayback::DisarmTimer(UINT_PTR id) {
 
 void RecordingPlayback::ShowPlaybackError(HRESULT hr, int mode, const GUID& subtype) {
   Log("ShowPlaybackError " + std::to_string(mode));
-  boxes.push_back({hr, mode, subtype});
+  boxes.push_back({hr, mode, subtype, PlaybackChanging(), Player() != nullptr});
 }
 
 void RecordingPlayback::SetVolumeLevel(int, int force, int showOsd) {

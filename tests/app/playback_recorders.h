@@ -182,6 +182,9 @@ class RecordingPlayback : public CMenuWndPlayback {
     HRESULT hr;
     int mode;
     GUID subtype;
+    // As the box came: whether a change of playback was under way, and whether a player was there.
+    bool duringChange;
+    bool withPlayer;
   };
   std::vector<Box> boxes;
   std::vector<UINT_PTR> timersArmed;

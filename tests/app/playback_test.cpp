@@ -137,9 +137,7 @@ TEST(PlaybackStart, EveryWayOutLeavesTheWindowClean) {
         "SetPanelState 0", "DestroyVideoWindow", "player.DetachEventWindow", "ClearChannelEpgPage",
         "surface.SetOSD empty", "surface.Redraw", "surface.UpdateSurface 1", "surface.SetPlayer none",
         "player.Stop 1", "player.ShowVideoWindow 0", "EnableRecordButtons 0", "Repaint", "Repaint",
-        "ShowPlaybackError 2", "EndRecording 1", "KillTimer 9923", "KillTimer 7739", "KillTimer 9667",
-        "ClearProgramTitle", "RestoreScreenSaver", "KillTimer 3700", "ResetProgress", "SetPanelState 0",
-        "DestroyVideoWindow", "EnableRecordButtons 0", "Repaint", "Repaint"},
+        "ShowPlaybackError 2"},
        __LINE__},
       {"the first stop fails", true,
        [](RecordingPlayback& w) { w.setUpPlayer = [](RecordingPlayer& p) { p.stopResult = 0; }; }, false,
@@ -177,6 +175,7 @@ TEST(PlaybackStart, EveryWayOutLeavesTheWindowClean) {
     EXPECT_EQ(CallList(from, calls.end()), row.tail) << Show(CallList(from, calls.end()));
     EXPECT_EQ(window.Player(), nullptr);
     EXPECT_EQ(window.Surface(), nullptr);
+    for (const RecordingPlayback::Box& box : window.boxes) EXPECT_FALSE(box.duringChange) << "box " << box.mode;
     EXPECT_EQ(std::u16string(window.WindowTitle()), u"Pelko");
     EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), (DWORD)NORMAL_PRIORITY_CLASS);
   }
@@ -229,6 +228,9 @@ TEST(PlaybackStart, BuildResultsDecideTheBoxAndWhetherPlaybackGoesOn) {
     EXPECT_EQ(window.Player() != nullptr, row.plays);
     ASSERT_EQ(window.boxes.size(), row.box ? 1u : 0u);
     if (!row.box) continue;
+    // The start is settled first: undone, or playing when playback goes on.
+    EXPECT_FALSE(window.boxes[0].duringChange) << "no box's loop inside the change";
+    EXPECT_EQ(window.boxes[0].withPlayer, row.plays);
     EXPECT_EQ(window.boxes[0].hr, row.hr);
     EXPECT_EQ(window.boxes[0].mode, row.mode);
     EXPECT_TRUE(window.boxes[0].subtype == (row.missingSubtype ? missing : unconnected));

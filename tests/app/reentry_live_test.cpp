@@ -1,16 +1,19 @@
 // What other threads and processes send may land while the main window is
 // halfway through a channel change, a stop or a close, in the waits for the
-// player's threads. The real main window and engine on the simulated tuner:
-// the tuner pulled out just after a change to a channel without a station is
-// told in its box, and a path handed over by another process just after a
-// stop, a close or a channel change plays, titled by its name. Nothing may
-// crash, and a step that freezes fails with every thread's stack.
+// player's threads, or while it waits in a send of its own to the renderer's
+// window. The real main window and engine on the simulated tuner: the tuner
+// pulled out just after a change to a channel without a station, or while
+// the picture's layout waits on the renderer's window, is told in its box,
+// and a path handed over by another process just after a stop, a close or a
+// channel change plays, titled by its name. Nothing may crash, and a step
+// that freezes fails with every thread's stack.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +36,7 @@
 #include "step_watchdog.h"
 #include "user/input_injection.h"
 #include "user/messagebox.h"
+#include "user/serving_wait.h"
 
 extern char** environ;
 
@@ -48,6 +52,72 @@ constexpr int kStepMs = 15000;
 constexpr int kRecordMs = 3000;
 // The player takes a path handed over only 2 s after the last one.
 constexpr DWORD kHandOverGuardMs = 2000;
+
+// The picture's layout moves the renderer's window, whose own thread serves
+// it: SetWindowPos reports the new place and size to that thread by sends,
+// and the main window's thread waits in them, serving what is sent to it.
+// The renderer's window and the main window are subclassed, as any window of
+// the process may be. Armed, the first WM_MOVE or WM_SIZE that another
+// thread sends the renderer's window pulls the tuner out and holds that send
+// until the main window has handled the pull's WM_DEVICECHANGE. The player
+// whose method made the send must still be there when that handler returns.
+class LayoutSendHold {
+ public:
+  // False while the playback has no renderer's window.
+  static bool Attach(CMenuWnd* window) {
+    const HWND video = FindWindowExW(window->m_hWnd, nullptr, u"VideoRenderer", nullptr);
+    if (video == nullptr) return false;
+    if (s_handled == nullptr) s_handled = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    s_window = window;
+    s_pulls = 0;
+    s_heldTooLong = false;
+    s_playerEndedInside = false;
+    s_videoProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(video, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LayoutSendHold::VideoProc)));
+    s_mainProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LayoutSendHold::MainProc)));
+    return true;
+  }
+  static void Arm(bool armed) { s_armed = armed; }
+  // Pull-outs made inside the send, whether one waited past its limit, and
+  // whether the handling of one ended the player under the send.
+  static int Pulls() { return s_pulls; }
+  static bool HeldTooLong() { return s_heldTooLong; }
+  static bool PlayerEndedInside() { return s_playerEndedInside; }
+
+ private:
+  // Short of the step watchdog's 20 s: a main window that cannot answer fails here.
+  static constexpr DWORD kHoldMs = 8000;
+
+  static LRESULT CALLBACK VideoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_MOVE || message == WM_SIZE) && InSendMessage() && s_armed.exchange(false)) {
+      ResetEvent(s_handled);
+      ++s_pulls;
+      PelkoTunerSetPresence(false, true);
+      if (PelkoWaitServingSentMessages(1, &s_handled, kHoldMs) != WAIT_OBJECT_0) s_heldTooLong = true;
+    }
+    return CallWindowProcW(s_videoProc, window, message, wParam, lParam);
+  }
+  static LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool held = message == WM_DEVICECHANGE && wParam == DBT_DEVICEREMOVECOMPLETE && InSendMessage() &&
+                      s_pulls > 0 && WaitForSingleObject(s_handled, 0) != WAIT_OBJECT_0;
+    const LRESULT result = CallWindowProcW(s_mainProc, window, message, wParam, lParam);
+    if (held) {
+      s_playerEndedInside = s_window->Player() == nullptr;
+      SetEvent(s_handled);
+    }
+    return result;
+  }
+
+  static inline CMenuWnd* s_window = nullptr;
+  static inline WNDPROC s_videoProc = nullptr;
+  static inline WNDPROC s_mainProc = nullptr;
+  static inline HANDLE s_handled = nullptr;
+  static inline std::atomic<bool> s_armed{false};
+  static inline std::atomic<int> s_pulls{0};
+  static inline std::atomic<bool> s_heldTooLong{false};
+  static inline bool s_playerEndedInside = false;
+};
 
 // A process of the user's that hands the player paths (PelkoPathSender),
 // its standard input and output held by the test.
@@ -158,7 +228,7 @@ class Reentry : public testing::Test {
       MSG msg;
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) continue;
-        if (!seen && msg.message == WM_KEYDOWN && msg.wParam == key) {
+        if (!seen && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == key) {
           seen = true;
           taken();
         }
@@ -171,6 +241,25 @@ class Reentry : public testing::Test {
       if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+  }
+
+  // The box that tells the tuner is gone, once.
+  static void ExpectTheTunerToldOnce() {
+    std::vector<std::u16string> boxes;
+    for (const PelkoMessageBoxRecord& box : PelkoMessageBoxHistory()) boxes.push_back(box.text);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), kTunerGoneText), 1) << "the box that tells the tuner is gone";
+  }
+
+  // After a run that pulled the tuner out: the window closed, the tuner back.
+  static void EndPullOut() {
+    if (theApp.GetMainWndHandle() != nullptr && IsWindow(theApp.GetMainWndHandle())) {
+      app_test::CloseMainWindow(theApp);
+    } else {
+      theApp.ExitInstance();
+      app_test::PumpFor(0);
+      AfxDeleteTempWindows();
+    }
+    PelkoTunerSetPresence(true, false);
   }
 
   // Until another thread or process waits in a send to this thread, unserved.
@@ -213,19 +302,39 @@ TEST_F(Reentry, TheTunerPulledOutJustAfterAChannelChangeIsToldAndThePlayerCloses
           << step;
       m_watchdog.Disarm();
       if (pull.joinable()) pull.join();
-      std::vector<std::u16string> boxes;
-      for (const PelkoMessageBoxRecord& box : PelkoMessageBoxHistory()) boxes.push_back(box.text);
-      EXPECT_EQ(std::count(boxes.begin(), boxes.end(), kTunerGoneText), 1) << "the box that tells the tuner is gone";
-      if (IsWindow(hwnd)) {
-        app_test::CloseMainWindow(theApp);
-      } else {
-        theApp.ExitInstance();
-        app_test::PumpFor(0);
-        AfxDeleteTempWindows();
-      }
-      PelkoTunerSetPresence(true, false);
+      ExpectTheTunerToldOnce();
+      EndPullOut();
       if (HasFatalFailure()) return;
     }
+  }
+}
+
+// The tuner goes while the main window's thread waits in the layout's send
+// to the renderer's window, the player's method below it on the stack: the
+// layout of Alt+Enter's full screen. The pull is handled inside the send and
+// the player ends once the send is over: the box says so and the player
+// closes.
+TEST_F(Reentry, TheTunerPulledOutWhileTheLayoutWaitsOnTheRenderersWindowIsToldAndThePlayerCloses) {
+  for (int run = 0; run < 20; ++run) {
+    const std::string step = "the tuner pulled out in the layout's send, run " + std::to_string(run + 1);
+    SCOPED_TRACE(step);
+    CMenuWnd* window = StartOnStation();
+    ASSERT_NE(window, nullptr);
+    const HWND hwnd = window->m_hWnd;
+    ASSERT_TRUE(LayoutSendHold::Attach(window)) << "the renderer's window";
+    PelkoClearMessageBoxHistory();
+    m_watchdog.Arm(step);
+    EXPECT_TRUE(PressAndPumpUntil(
+        VK_RETURN, {VK_LMENU}, [] { LayoutSendHold::Arm(true); }, [&] { return !IsWindow(hwnd); }))
+        << step;
+    LayoutSendHold::Arm(false);
+    m_watchdog.Disarm();
+    EXPECT_EQ(LayoutSendHold::Pulls(), 1) << "pulled out inside the layout's send";
+    EXPECT_FALSE(LayoutSendHold::HeldTooLong()) << "the main window handled the pull inside the send";
+    EXPECT_FALSE(LayoutSendHold::PlayerEndedInside()) << "the player whose method sent outlived the send";
+    ExpectTheTunerToldOnce();
+    EndPullOut();
+    if (HasFailure()) return;
   }
 }
 

@@ -120,12 +120,10 @@ std::string ReadFile(const std::string& path) {
 
 std::string Home() { return std::getenv("HOME"); }
 
-// A local time some seconds from now on the layer's clock.
-SYSTEMTIME LocalTimeIn(int seconds) {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
+// A local time some seconds after another.
+SYSTEMTIME SecondsAfter(const SYSTEMTIME& time, int seconds) {
   FILETIME at{};
-  SystemTimeToFileTime(&now, &at);
+  SystemTimeToFileTime(&time, &at);
   ULARGE_INTEGER ticks{};
   ticks.LowPart = at.dwLowDateTime;
   ticks.HighPart = at.dwHighDateTime;
@@ -135,6 +133,13 @@ SYSTEMTIME LocalTimeIn(int seconds) {
   SYSTEMTIME later{};
   FileTimeToSystemTime(&at, &later);
   return later;
+}
+
+// A local time some seconds from now on the layer's clock.
+SYSTEMTIME LocalTimeIn(int seconds) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return SecondsAfter(now, seconds);
 }
 
 std::u16string TimeText(const SYSTEMTIME& t) {
@@ -1397,6 +1402,112 @@ TEST_F(PlayerRun, ThePlayListGoesOnPastAnUnplayableEntryAndASeekPastTheEnd) {
   window->m_nCustomSeek = 600;
   SendMessageW(window->m_hWnd, WM_COMMAND, ID_SEEK_FORWARD_CUSTOM, 0);
   EXPECT_TRUE(PumpUntil([&] { return playing("three.ksv"); }, 30000)) << "past the seek beyond two's end";
+}
+
+// A reservation falls due while the playback error box of an entry that
+// cannot play is up: an empty file named at start, an entry the list reaches
+// unattended, a list's first entry. The person is away: the box stays past
+// the reservation's end, or is answered while it records. The reservation
+// records its whole length either way, as under any other dialog, and what
+// the list would do after the box (its next entry) leaves it be.
+TEST_F(PlayerRun, AReservationDueUnderThePlaybackErrorBoxRecordsItsWholeLength) {
+#ifdef E2E_ON_SCREEN
+  GTEST_SKIP() << "the headless run's boxes";
+#endif
+  constexpr int kLengthSeconds = 20;
+  constexpr int kStartLateSeconds = 4;
+  const auto wallMs = [] { return PelkoWallClockNs() / 1000000; };
+  WriteSettings(PelkoFromNativePath(Home()));
+  // The station as the player lists it.
+  ASSERT_NE(Start(), nullptr);
+  const int index = app_test::StationIndex(kStationKHz);
+  ASSERT_GE(index, 0);
+  int khz = 0, rate = 0;
+  CString broadcaster, station;
+  ASSERT_TRUE(GetChannelInfo(index, &khz, &broadcaster, &station, &rate));
+  Stop();
+  WriteClip(Home() + "/one.ksv", 1000);
+  WriteClip(Home() + "/two.ksv", 1000);
+  std::ofstream(Home() + "/empty.ksv", std::ios::trunc).close();
+  std::ofstream(Home() + "/on_to_empty.m3u", std::ios::trunc) << "one.ksv\nempty.ksv\ntwo.ksv\n";
+  std::ofstream(Home() + "/empty_first.m3u", std::ios::trunc) << "empty.ksv\ntwo.ksv\n";
+  struct Row {
+    int line;
+    const char* named;  // on the command line
+    bool answeredAfterTheEnd;  // else while the reservation records
+  };
+  const Row rows[] = {
+      {__LINE__, "empty.ksv", true},
+      {__LINE__, "on_to_empty.m3u", true},
+      {__LINE__, "on_to_empty.m3u", false},
+      {__LINE__, "empty_first.m3u", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line << ": " << row.named);
+    // The reservation is ten minutes ahead, on whole seconds.
+    PelkoSetClockEpoch(wallMs() / 1000 * 1000);
+    const int64_t startMs = wallMs() + 600000, endMs = startMs + kLengthSeconds * 1000;
+    const SYSTEMTIME start = LocalTimeIn(600);
+    WriteReservationList(DataFolder() + "/Pelko.ksr",
+                         {{std::u16string(station), index, start, SecondsAfter(start, kLengthSeconds)}});
+    std::vector<std::u16string> told;
+    bool answered = false;
+    PelkoSetMessageBoxPolicy([&](const PelkoMessageBoxRecord& box) {
+      if (box.caption != u"再生エラー") return PelkoDefaultMessageBoxAnswer(box.type);
+      told.push_back(box.text);
+      // The person stays away: the wall clock moves on to just before the
+      // reservation, and the box's loop runs on.
+      PelkoSetClockEpoch(startMs - 3000);
+      {
+        FastClock fast(4.0);
+        PumpUntil([&] { return wallMs() >= (row.answeredAfterTheEnd ? endMs + 3000 : (startMs + endMs) / 2); }, 60000);
+      }
+      answered = true;
+      return IDOK;
+    });
+    const std::u16string named = PelkoFromNativePath(Home() + "/" + row.named);
+    CMenuWnd* window = app_test::StartMainWindow(theApp, named.c_str());
+    ASSERT_NE(window, nullptr);
+    m_running = true;
+    ASSERT_TRUE(PumpUntil([&] { return answered; })) << "the box came";
+    {
+      FastClock fast(4.0);
+      EXPECT_TRUE(PumpUntil([&] { return !window->m_bReservedRecording && wallMs() >= endMs + 2000; }, 60000));
+    }
+    PelkoSetMessageBoxPolicy(nullptr);
+    ASSERT_EQ(told.size(), 1u) << "one box";
+    EXPECT_NE(told[0].find(PelkoFromNativePath(Home() + "/empty.ksv")), std::u16string::npos)
+        << PelkoUtf16ToUtf8(told[0]);
+    const std::string recording = PelkoToNativePath(window->m_strRecordingPath);
+    ASSERT_FALSE(recording.empty()) << "the reservation recorded";
+    const std::string file = ReadFile(recording);
+    const std::u16string header = HeaderText(file);
+    EXPECT_NE(header.find(u"station:" + std::u16string(station) + u"\n"), std::u16string::npos)
+        << PelkoUtf16ToUtf8(header);
+    const size_t seconds = header.find(u"duration:");
+    ASSERT_NE(seconds, std::u16string::npos) << PelkoUtf16ToUtf8(header);
+    const int recorded = std::atoi(PelkoUtf16ToUtf8(header.substr(seconds + 9)).c_str());
+    // From its start, give or take the tick and the tune, to its end.
+    bool fromItsStart = false;
+    for (int late = 0; late <= kStartLateSeconds; ++late) {
+      const SYSTEMTIME at = SecondsAfter(start, late);
+      char date[64];
+      std::snprintf(date, sizeof date, "date:%04d/%02d/%02d %02d:%02d:%02d\n", at.wYear, at.wMonth, at.wDay, at.wHour,
+                    at.wMinute, at.wSecond);
+      fromItsStart |= header.find(PelkoUtf8ToUtf16(date)) != std::u16string::npos;
+    }
+    EXPECT_TRUE(fromItsStart) << PelkoUtf16ToUtf8(header);
+    EXPECT_GE(recorded, kLengthSeconds - kStartLateSeconds - 1) << recording;
+    EXPECT_LE(recorded, kLengthSeconds + 2) << recording;
+    const std::string probe = RunCommand("ffprobe -v error -skip_initial_bytes 400 -f mpegts -show_entries "
+                                         "format=duration -of default=nw=1 " +
+                                         recording);
+    const size_t at = probe.find("duration=");
+    ASSERT_NE(at, std::string::npos) << probe;
+    EXPECT_NEAR(std::atof(probe.c_str() + at + 9), recorded, 2.0) << "the stream holds what the header says: " << probe;
+    Stop();
+    std::filesystem::remove(recording);
+  }
 }
 
 // A play list named at start plays its first entry that can: one that cannot
