@@ -39,16 +39,23 @@ HWND TopLevelLocked(HWND hwnd) {
   return w != nullptr ? w->hwnd : nullptr;
 }
 
+// The layer's window last given the desktop's foreground, and how often that happened.
+struct ForegroundGrant {
+  HWND window = nullptr;
+  uint64_t count = 0;
+};
+
 // The visible top-level windows of this process, front to back, and how they
-// should look; with the layer's foreground window and the top-level window
-// holding the mouse capture.
-std::vector<Collected> CollectTopLevels(HWND& foreground, HWND& capture) {
+// should look; with the layer's foreground window, the top-level window
+// holding the mouse capture and the last foreground grant.
+std::vector<Collected> CollectTopLevels(HWND& foreground, HWND& capture, ForegroundGrant& grant) {
   std::vector<Collected> found;
   {
     std::lock_guard<std::mutex> hold(PelkoUserLock());
     const PelkoSystemInput& input = PelkoSystemInputLocked();
     foreground = TopLevelLocked(input.foreground);
     capture = TopLevelLocked(input.capture);
+    grant = {input.desktopForeground, input.desktopForegroundGrants};
     for (HWND hwnd : PelkoTopLevelOrderLocked()) {
       const PelkoWindow* w = PelkoFindWindowLocked(hwnd);
       if (w == nullptr || (w->style & WS_CHILD) || !(w->style & WS_VISIBLE) || w->destroying || w->parent != nullptr)
@@ -288,7 +295,8 @@ void SdlDisplay::NoteDesktopSizeState(HWND hwnd, bool minimized, bool maximized)
 }
 
 void SdlDisplay::Reconcile() {
-  std::vector<Collected> wanted = CollectTopLevels(m_layerForeground, m_layerCapture);
+  ForegroundGrant grant;
+  std::vector<Collected> wanted = CollectTopLevels(m_layerForeground, m_layerCapture, grant);
   std::map<HWND, std::unique_ptr<PresentedWindow>> kept;
   // Back to front: a window shown without a window manager takes the
   // keyboard, and the front one should be the last to.
@@ -321,7 +329,13 @@ void SdlDisplay::Reconcile() {
   std::vector<HWND> order;
   for (const Collected& c : wanted)
     if (m_windows.count(c.hwnd)) order.push_back(c.hwnd);
+  // A window given the foreground comes in front of other programs' windows
+  // too, with the keyboard: all of ours are restacked from the top.
+  const auto granted = grant.count != m_foregroundGrants ? m_windows.find(grant.window) : m_windows.end();
+  m_foregroundGrants = grant.count;
+  if (granted != m_windows.end()) m_stacked.clear();
   Restack(std::move(order));
+  if (granted != m_windows.end()) X11TakeKeyboard(granted->second->Window());
   std::lock_guard<std::mutex> hold(m_mutex);
   std::erase_if(m_minimizedByDesktop, [this](HWND hwnd) { return m_windows.count(hwnd) == 0; });
   m_windowIds.clear();

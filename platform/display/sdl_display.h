@@ -90,6 +90,8 @@ class SdlDisplay {
   // The foreground window and the one with the desktop's keyboard when the
   // keyboard was last asked for: asked once for each such pair.
   std::pair<HWND, HWND> m_keyboardAsked{};
+  // The layer's count of foreground grants, as of the last reconcile.
+  uint64_t m_foregroundGrants = 0;
   X11PointerGrab m_pointerGrab;
   SDL_Window* m_helper = nullptr;
   uint32_t m_refreshMs = 16;

@@ -313,5 +313,10 @@ extern "C" BOOL WINAPI SetForegroundWindow(HWND window) {
     // Activation runs on the window's own thread, as its messages must.
     SendNotifyMessageW(top, PelkoActivateRequestMessage(), 0, 0);
   }
+  if (PelkoHandlingForegroundGrant()) {
+    std::lock_guard<std::mutex> g(PelkoUserLock());
+    Sys().desktopForeground = top;
+    ++Sys().desktopForegroundGrants;
+  }
   return TRUE;
 }

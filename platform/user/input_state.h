@@ -68,6 +68,10 @@ struct PelkoSystemInput {
   // The thread that got the last mouse event: it also gets events away from
   // every window, for a capture it may take before it reads them.
   DWORD mouseThread = 0;
+  // The window last given the desktop's foreground over other programs, and
+  // how often that happened: the display brings it in front with the keyboard.
+  HWND desktopForeground = nullptr;
+  uint64_t desktopForegroundGrants = 0;
 };
 
 PelkoSystemInput& PelkoSystemInputLocked();

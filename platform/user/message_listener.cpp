@@ -357,7 +357,7 @@ void PelkoMessageListener::Dispatch(Connection& c) {
     answer->Give(result);
     const uint64_t one = 1;
     (void)!write(wakeFd, &one, sizeof one);
-  });
+  }, (r.flags & kPelkoGrantsForeground) != 0);
   if (c.sent == nullptr) return Reply(c, false, 0, GetLastError());
   c.answer = std::move(answer);
   c.answerDeadline = r.timeout == INFINITE ? UINT64_MAX : PelkoNow() + r.timeout;

@@ -20,8 +20,12 @@ struct PelkoMessageRequest {
   int64_t lParam;
   uint64_t copyDataTag;
   uint32_t copyDataBytes;
-  uint32_t reserved;
+  uint32_t flags;  // kPelkoGrantsForeground
 };
+
+// The sender lets the receiving process take the desktop's foreground while
+// it handles the message.
+constexpr uint32_t kPelkoGrantsForeground = 1;
 
 struct PelkoMessageReply {
   uint32_t magic;

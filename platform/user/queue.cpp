@@ -303,10 +303,13 @@ bool SendLocal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags
 
 }  // namespace
 
+bool PelkoHandlingForegroundGrant() { return !t_handling.empty() && t_handling.back()->grantsForeground; }
+
 std::shared_ptr<PelkoSentMessage> PelkoQueueSentMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                                        std::function<void(LRESULT)> onReply) {
+                                                        std::function<void(LRESULT)> onReply, bool grantsForeground) {
   auto sent = std::make_shared<PelkoSentMessage>();
   sent->onReply = std::move(onReply);
+  sent->grantsForeground = grantsForeground;
   sent->msg = Stamp(hwnd, message, wParam, lParam);
   {
     std::lock_guard<std::mutex> g(PelkoUserLock());

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "user/message_wire.h"
 #include "user/user_state.h"
 #include "user/usererrors.h"
+#include "user/window.h"
 #include "user/window_directory.h"
 
 namespace {
@@ -32,6 +34,9 @@ constexpr int kConnectRetryMs = 10;
 constexpr uint64_t kNoDeadline = UINT64_MAX;
 // Connections waiting to be taken in; past it, senders wait in Connect.
 constexpr int kListenBacklog = 64;
+
+// The process this one lets take the foreground (ASFW_ANY: every one), 0 for none.
+std::atomic<DWORD> g_foregroundAllowed{0};
 
 uint64_t DeadlineAfter(UINT timeoutMs) { return timeoutMs == INFINITE ? kNoDeadline : PelkoNow() + timeoutMs; }
 
@@ -160,6 +165,9 @@ bool SendRequest(HWND hwnd, PelkoMessageKind kind, UINT message, WPARAM wParam, 
     request.copyDataBytes = data->cbData;
     bytes = data->lpData;
   }
+  const DWORD allowed = g_foregroundAllowed;
+  if (allowed == ASFW_ANY || (allowed != 0 && allowed == (DWORD)PelkoWindowProcess(hwnd)))
+    request.flags = kPelkoGrantsForeground;
   if (!Connect(PelkoWindowProcess(hwnd), deadline, connection)) return false;
   if (!WriteAll(connection.fd, &request, sizeof request, deadline) ||
       (bytes && !WriteAll(connection.fd, bytes, request.copyDataBytes, deadline))) {
@@ -240,6 +248,15 @@ bool PelkoStartMessageListener() {
     listening = true;
   });
   return listening;
+}
+
+extern "C" BOOL WINAPI AllowSetForegroundWindow(DWORD processId) {
+  if (processId == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  g_foregroundAllowed = processId;
+  return TRUE;
 }
 
 bool PelkoRemotePost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

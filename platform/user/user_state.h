@@ -71,6 +71,8 @@ struct PelkoSentMessage {
   // Called with the answer on the receiving thread, before its handler's
   // caller goes on (a peer process is answered even if this one then ends).
   std::function<void(LRESULT)> onReply;
+  // Its sender, the foreground process, lets the handler take the foreground.
+  bool grantsForeground = false;
 };
 
 struct PelkoTimer {
@@ -127,7 +129,11 @@ LRESULT PelkoCallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // `onReply` gets the answer on the window's thread. Null with the error set
 // when the window is gone.
 std::shared_ptr<PelkoSentMessage> PelkoQueueSentMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                                        std::function<void(LRESULT)> onReply);
+                                                        std::function<void(LRESULT)> onReply,
+                                                        bool grantsForeground = false);
+// Whether the calling thread is handling a sent message whose sender lets it
+// take the desktop's foreground.
+bool PelkoHandlingForegroundGrant();
 // Takes back a message queued above that is no longer awaited; its answer,
 // if it comes, is dropped.
 void PelkoWithdrawSentMessage(const std::shared_ptr<PelkoSentMessage>& sent);

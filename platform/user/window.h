@@ -236,7 +236,14 @@ PELKO_API int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT co
 // client area, a top-level window's on the screen.
 PELKO_API BOOL WINAPI PelkoGetWindowRectInParent(HWND window, LPRECT rect);
 PELKO_API BOOL WINAPI BringWindowToTop(HWND window);
+// The desktop's foreground (its keyboard, in front of other programs'
+// windows) is taken only by a window activated while handling a message sent
+// by a process that allowed it: as the foreground process, it lets another
+// take the foreground in its place. Other activations stay among this
+// program's windows.
 PELKO_API BOOL WINAPI SetForegroundWindow(HWND window);
+#define ASFW_ANY ((DWORD)-1)
+PELKO_API BOOL WINAPI AllowSetForegroundWindow(DWORD processId);
 
 // The update region: a window marked for painting gets WM_PAINT once its
 // thread's queue holds nothing else. The drawing side validates it.

@@ -1,9 +1,10 @@
 // The real player program on the simulated tuner's station, shown on an X
 // server of the test's own (under openbox in the _managed program): a person
 // minimises it by the title bar's button or hides it to the tray, right-clicks
-// where the picture was and closes what opened with Escape. The window never
-// vanishes for good: a second start of the program shows it again, mapped
-// and in front, as it was.
+// where the picture was and closes what opened with Escape; or goes to another
+// program whose window covers the picture. The window never vanishes for
+// good: a second start of the program shows it again, mapped and in front of
+// every window, with the keyboard, as it was.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -177,26 +178,34 @@ class SecondStartOnScreen : public testing::Test {
 XvfbSession* SecondStartOnScreen::s_x = nullptr;
 bool SecondStartOnScreen::s_managerReady = false;
 
+// How the person leaves the player before the second start.
+enum class Leave { Minimised, HiddenToTray, ForAnotherProgram };
+
 struct Case {
-  bool trayOption;  // the title bar's button hides the window to the tray
+  Leave how;
   const char* name;
   int line;
 };
-#define ROW(tray, name) Case{tray, name, __LINE__}
+#define ROW(how, name) Case{how, name, __LINE__}
+
+// The other program's window: over the picture, smaller than the player's.
+constexpr int kOtherProgramSize = 240;
 
 }  // namespace
 
-// The title bar's button, a right click where the picture was and Escape;
-// then a second start answers and ends, and the main window is back where it
-// was, viewable and the window seen at its picture.
+// The title bar's button, a right click where the picture was and Escape; or
+// another program's window over the picture, holding the keyboard. Then a
+// second start answers and ends, and the main window is back where it was,
+// viewable, the window seen at its picture and the one with the keyboard.
 TEST_F(SecondStartOnScreen, ShowsTheWindowAfterAMinimiseAndAMenu) {
   const Case cases[] = {
-      ROW(false, "minimised"),
-      ROW(true, "hidden_to_tray"),
+      ROW(Leave::Minimised, "minimised"),
+      ROW(Leave::HiddenToTray, "hidden_to_tray"),
+      ROW(Leave::ForAnotherProgram, "behind_another_program"),
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.name);
-    WriteStartSettings(c.trayOption);
+    WriteStartSettings(c.how == Leave::HiddenToTray);
     app_test::ShowChannelWindowAtStart(false);
     auto player = Start();
     ASSERT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), u"Pelko_1Seg"); }, kStartMs))
@@ -207,33 +216,48 @@ TEST_F(SecondStartOnScreen, ShowsTheWindowAfterAMinimiseAndAMenu) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
     main = MainWindowOnScreen();
     const std::string prefix = std::string(kManaged ? "managed_" : "plain_") + c.name;
+    const POINT picture = main.FromTopLeft(kPictureFromTopLeft);
 
-    PointerTo(main.FromTopRight(kMinimiseButtonFromTopRight));
-    Xdotool({"click", "1"});
-    // A desktop that can minimise or a tray icon takes the window away;
-    // without a window manager a minimised window stays on the screen.
-    const bool goes = kManaged || c.trayOption;
-    if (goes) {
-      EXPECT_TRUE(WaitFor([&] { return !Viewable(main.id); }, kShowMs)) << "the button did not take the window away";
-    } else {
+    std::unique_ptr<OtherProgramWindow> other;
+    if (c.how == Leave::ForAnotherProgram) {
+      other = std::make_unique<OtherProgramWindow>(s_x->Display(), "another program", picture.x - kOtherProgramSize / 2,
+                                                   picture.y - kOtherProgramSize / 2, kOtherProgramSize,
+                                                   kOtherProgramSize);
+      ASSERT_TRUE(other->ShownWithKeyboard()) << "the other program's window did not come with the keyboard";
+      EXPECT_TRUE(WaitFor([&] { return ShownAt(s_x->Display(), picture.x, picture.y, other->Id()); }, kShowMs))
+          << "the other program's window is not over the picture";
+      // The player has seen the keyboard go and lets it be.
       std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
-    }
-    Screenshot(prefix + "_after_button");
+      EXPECT_EQ(FocusedTitle(s_x->Display()), "another program");
+      Screenshot(prefix + "_before_second_start");
+    } else {
+      PointerTo(main.FromTopRight(kMinimiseButtonFromTopRight));
+      Xdotool({"click", "1"});
+      // A desktop that can minimise or a tray icon takes the window away;
+      // without a window manager a minimised window stays on the screen.
+      const bool goes = kManaged || c.how == Leave::HiddenToTray;
+      if (goes) {
+        EXPECT_TRUE(WaitFor([&] { return !Viewable(main.id); }, kShowMs)) << "the button did not take the window away";
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+      }
+      Screenshot(prefix + "_after_button");
 
-    PointerTo(main.FromTopLeft(kPictureFromTopLeft));
-    Xdotool({"click", "3"});
-    if (!goes) {
-      EXPECT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), u"#32768"); }, kShowMs))
-          << "the picture's menu did not open";
-    } else {
+      PointerTo(picture);
+      Xdotool({"click", "3"});
+      if (!goes) {
+        EXPECT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), u"#32768"); }, kShowMs))
+            << "the picture's menu did not open";
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+      }
+      Screenshot(prefix + "_menu");
+      Xdotool({"key", "Escape"});
+      EXPECT_TRUE(WaitFor([&] { return !ShowsWindowOfClass(player->Pid(), u"#32768"); }, kShowMs));
       std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
-    }
-    Screenshot(prefix + "_menu");
-    Xdotool({"key", "Escape"});
-    EXPECT_TRUE(WaitFor([&] { return !ShowsWindowOfClass(player->Pid(), u"#32768"); }, kShowMs));
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
-    if (!goes) {
-      EXPECT_TRUE(Viewable(main.id)) << "the window vanished under its menu";
+      if (!goes) {
+        EXPECT_TRUE(Viewable(main.id)) << "the window vanished under its menu";
+      }
     }
 
     auto second = Start();
@@ -241,7 +265,6 @@ TEST_F(SecondStartOnScreen, ShowsTheWindowAfterAMinimiseAndAMenu) {
     EXPECT_TRUE(second->EndedWithin(kEndMs, status)) << "the second start ends by itself";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << second->Errors();
     XPlace back;
-    const POINT picture = main.FromTopLeft(kPictureFromTopLeft);
     const bool shown = WaitFor([&] {
       back = MainWindowOnScreen();
       return back.width == main.width && back.height == main.height && ShownAt(s_x->Display(), picture.x, picture.y, back.id);

@@ -388,6 +388,51 @@ std::string FocusedTitle(const std::string& displayName) {
   return title;
 }
 
+OtherProgramWindow::OtherProgramWindow(const std::string& displayName, const std::string& title, int x, int y,
+                                       int width, int height) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return;
+  m_display = display;
+  const int screen = DefaultScreen(display);
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, (unsigned)width,
+                                            (unsigned)height, 0, BlackPixel(display, screen), 0xC0D0E0);
+  m_window = window;
+  XStoreName(display, window, title.c_str());
+  // Where the test puts it, also under a window manager.
+  XSizeHints* hints = XAllocSizeHints();
+  hints->flags = USPosition | USSize;
+  hints->x = x;
+  hints->y = y;
+  hints->width = width;
+  hints->height = height;
+  XSetWMNormalHints(display, window, hints);
+  XFree(hints);
+  XMapRaised(display, window);
+  XSync(display, False);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+      XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+      XSync(display, False);
+      Window focus = None;
+      int revert = 0;
+      XGetInputFocus(display, &focus, &revert);
+      if (focus == window) {
+        m_shown = true;
+        return;
+      }
+    }
+    if (std::chrono::steady_clock::now() >= end) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+OtherProgramWindow::~OtherProgramWindow() {
+  if (m_display == nullptr) return;
+  XCloseDisplay(static_cast<Display*>(m_display));  // its windows go with the connection
+}
+
 namespace {
 
 // Whether a manager says it runs (_NET_SUPPORTING_WM_CHECK on the root).

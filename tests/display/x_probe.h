@@ -58,6 +58,25 @@ bool DropInputFocus(const std::string& display);
 // The title of the window that has the keyboard focus, or of the window it
 // lies in; empty when no window has it.
 std::string FocusedTitle(const std::string& display);
+// A window of another program: a plain X window on a connection of its own,
+// mapped over a rectangle of the screen and given the keyboard focus, as a
+// person leaves a terminal over the player. It goes with the object.
+class OtherProgramWindow {
+ public:
+  OtherProgramWindow(const std::string& display, const std::string& title, int x, int y, int width, int height);
+  ~OtherProgramWindow();
+  OtherProgramWindow(const OtherProgramWindow&) = delete;
+  OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+  // Whether it came on the screen with the keyboard focus.
+  bool ShownWithKeyboard() const { return m_shown; }
+  unsigned long Id() const { return m_window; }
+
+ private:
+  void* m_display = nullptr;
+  unsigned long m_window = 0;
+  bool m_shown = false;
+};
+
 // Starts a window manager on the server that DISPLAY names (it goes with the
 // server) and waits until it manages windows; false when it did not come.
 bool StartWindowManager(const std::string& display, const std::string& program);
