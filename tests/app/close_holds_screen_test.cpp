@@ -10,15 +10,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine_test_support.h"
 #include "device/tuner_control.h"
 #include "first_start_support.h"
 #include "player_process.h"
+#include "process_screen_support.h"
 #include "screen_capture.h"
 #include "user/window.h"
 #include "user/window_directory.h"
@@ -27,7 +26,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 // A loaded machine starts programs slowly; the waits end as soon as things happen.
 constexpr int kStartMs = 60000;
 constexpr int kShowMs = 20000;
@@ -64,64 +62,7 @@ constexpr POINT kPictureFromTopLeft{160, 100};
 constexpr POINT kOptionsButtonFromBottomRight{282, 24};
 constexpr POINT kReservationsButtonFromBottomRight{125, 77};
 
-struct XPlace {
-  unsigned long id = 0;
-  int x = 0, y = 0, width = 0, height = 0;
-  POINT FromTopLeft(POINT offset) const { return POINT{x + offset.x, y + offset.y}; }
-  POINT FromBottomRight(POINT offset) const { return POINT{x + width - offset.x, y + height - offset.y}; }
-};
-
-int ShellValue(const std::string& shell, const std::string& key) {
-  std::istringstream lines(shell);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind(key + "=", 0) == 0) return std::atoi(line.c_str() + key.size() + 1);
-  return -1;
-}
-
-void Xdotool(const std::vector<std::string>& args) {
-  std::vector<std::string> command{"xdotool"};
-  command.insert(command.end(), args.begin(), args.end());
-  RunTool(command);
-}
-
-void PointerTo(POINT at) { Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)}); }
-
-bool WaitFor(const std::function<bool()>& ready, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
-// Whether the process shows a top-level window of that class.
-bool ShowsWindowOfClass(pid_t pid, const char16_t* className) {
-  for (const PelkoPublishedWindow& w : PelkoReadOtherProcessesWindows())
-    if (w.pid == pid && w.className == className) return true;
-  return false;
-}
-
-// The top-level X windows shown; only the player's windows are on this server.
-std::vector<XPlace> ShownXWindows() {
-  std::vector<XPlace> shown;
-  std::istringstream ids(RunTool({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", ""}).out);
-  for (std::string id; std::getline(ids, id);) {
-    const std::string shell = RunTool({"xdotool", "getwindowgeometry", "--shell", id}).out;
-    shown.push_back({std::strtoul(id.c_str(), nullptr, 10), ShellValue(shell, "X"), ShellValue(shell, "Y"),
-                     ShellValue(shell, "WIDTH"), ShellValue(shell, "HEIGHT")});
-  }
-  return shown;
-}
-
-// The main window on the screen: the largest window shown that does not
-// cover the screen (as the display's own window for the desktop does).
-XPlace MainWindowOnScreen() {
-  XPlace main;
-  for (const XPlace& r : ShownXWindows())
-    if (r.width < kScreenWidth && r.width * r.height > main.width * main.height) main = r;
-  return main;
-}
+using app_test::WaitFor;
 
 DWORD SavedVolume() {
   HKEY audio = nullptr;
@@ -190,9 +131,9 @@ class CloseWhileHeld : public testing::Test {
   // Rests the pointer on a button until its tooltip shows (a person's click
   // comes so), then clicks it.
   static void ClickButtonUnderItsTooltip(POINT button) {
-    const size_t before = ShownXWindows().size();
+    const size_t before = ShownXWindows(XDepth::kTopLevel).size();
     PointerTo(button);
-    WaitFor([&] { return ShownXWindows().size() > before; }, 5000);
+    WaitFor([&] { return ShownXWindows(XDepth::kTopLevel).size() > before; }, 5000);
     Xdotool({"click", "1"});
   }
 
@@ -209,7 +150,7 @@ class CloseWhileHeld : public testing::Test {
         Xdotool({"mousedown", "1"});
         PointerTo(POINT{from.x + 20, from.y + 10});
         PointerTo(POINT{from.x + 60, from.y + 40});
-        return WaitFor([&] { return MainWindowOnScreen().x != main.x; }, kShowMs);
+        return WaitFor([&] { return MainWindowOnScreen(XDepth::kTopLevel).x != main.x; }, kShowMs);
       }
       case Hold::OptionsByButton:
         ClickButtonUnderItsTooltip(main.FromBottomRight(kOptionsButtonFromBottomRight));
@@ -261,7 +202,7 @@ TEST_F(CloseWhileHeld, EndsThePlayerWithItsSettingsSaved) {
     ASSERT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), u"Pelko_1Seg"); }, kStartMs))
         << player->Errors();
     XPlace main;
-    ASSERT_TRUE(WaitFor([&] { return (main = MainWindowOnScreen()).width > 0; }, kStartMs));
+    ASSERT_TRUE(WaitFor([&] { return (main = MainWindowOnScreen(XDepth::kTopLevel)).width > 0; }, kStartMs));
     PointerTo(main.FromTopLeft(kPictureFromTopLeft));
     for (int step = 0; step < kVolumeSteps; ++step) Xdotool({"key", "Left"});
     const bool held = HoldWith(c.hold, player->Pid(), main);

@@ -94,6 +94,15 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
 
 void PumpFor(int ms) { PumpUntil([] { return false; }, ms); }
 
+bool WaitFor(const std::function<bool()>& ready, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
 void Press(UINT key, const std::vector<UINT>& held) {
   for (UINT h : held) PelkoInjectKey(h, 0, TRUE, 0);
   PelkoInjectKey(key, 0, TRUE, 0);
@@ -109,6 +118,26 @@ int StationIndex(int khz) {
     if (GetChannelInfo(index, &stationKHz, &broadcaster, &station, &rate) && stationKHz == khz) return index;
   }
   return -1;
+}
+
+SYSTEMTIME SecondsAfter(const SYSTEMTIME& time, int seconds) {
+  FILETIME at{};
+  SystemTimeToFileTime(&time, &at);
+  ULARGE_INTEGER ticks{};
+  ticks.LowPart = at.dwLowDateTime;
+  ticks.HighPart = at.dwHighDateTime;
+  ticks.QuadPart += static_cast<LONGLONG>(seconds) * 10000000LL;
+  at.dwLowDateTime = ticks.LowPart;
+  at.dwHighDateTime = ticks.HighPart;
+  SYSTEMTIME later{};
+  FileTimeToSystemTime(&at, &later);
+  return later;
+}
+
+SYSTEMTIME LocalTimeIn(int seconds) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return SecondsAfter(now, seconds);
 }
 
 void KeepWindowPicture(HWND window, const std::string& name) {

@@ -43,6 +43,9 @@ void CloseMainWindow(CQuarnApp& app);
 // time is up.
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 void PumpFor(int ms);
+// Waits, without pumping, until what another thread or process does makes
+// the condition hold; false when the time is up first.
+bool WaitFor(const std::function<bool()>& ready, int ms = 20000);
 // Types a key with the modifiers held, then lets the window handle it.
 void Press(UINT key, const std::vector<UINT>& held = {});
 
@@ -51,6 +54,10 @@ int StationIndex(int khz);
 // The channel page's reservation button in the docked channel window (the
 // frame's record button has the same id); null while none shows.
 HWND ChannelPageReservationButton(CMenuWnd* window);
+// A local time some seconds after another (before it when negative).
+SYSTEMTIME SecondsAfter(const SYSTEMTIME& time, int seconds);
+// A local time some seconds from now on the layer's clock.
+SYSTEMTIME LocalTimeIn(int seconds);
 // Saves the window's picture in the temp folder (and PELKO_KEEP_SHOTS when set).
 void KeepWindowPicture(HWND window, const std::string& name);
 

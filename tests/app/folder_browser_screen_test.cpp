@@ -50,14 +50,7 @@ constexpr char16_t kWords[] = u"保存するフォルダを選択してくださ
 
 enum class Answer { kOkButton, kReturn, kCancelButton, kEscape };
 
-bool WaitFor(const std::function<bool()>& ready, int ms = kPatienceMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
+using app_test::WaitFor;
 
 std::u16string Text(HWND window) {
   WCHAR text[MAX_PATH * 2] = {};

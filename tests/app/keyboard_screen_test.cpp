@@ -45,6 +45,8 @@ using screen_test::FrameOnScreen;
 using screen_test::HomeFile;
 using screen_test::kScreenHeight;
 using screen_test::kScreenWidth;
+using screen_test::Utf8Title;
+using screen_test::WholeOnScreen;
 using screen_test::Xdotool;
 constexpr int kPatienceMs = 20000;
 constexpr uint32_t kLitBar = 0x58D888;  // the skin's green
@@ -69,30 +71,6 @@ int InkOnScreen(const ScreenPicture& screen, HWND control) {
 }
 
 #ifdef TEST_WINDOW_MANAGER
-std::string Utf8Title(HWND window) {
-  WCHAR title[256] = {};
-  GetWindowTextW(window, title, 256);
-  char utf8[1024] = {};
-  WideCharToMultiByte(CP_UTF8, 0, title, -1, utf8, sizeof utf8, nullptr, nullptr);
-  return utf8;
-}
-
-// Whether the window's pixels are on the screen as its framebuffer holds them
-// (a window in front would hide them), allowing for the clock's digits.
-bool OnScreen(HWND window, const ScreenPicture& screen) {
-  RECT at{};
-  GetWindowRect(window, &at);
-  if (screen.width != kScreenWidth || at.right <= at.left) return false;
-  int wrong = 0;
-  for (int y = std::max<int>(at.top, 0); y < std::min<int>(at.bottom, kScreenHeight); ++y)
-    for (int x = std::max<int>(at.left, 0); x < std::min<int>(at.right, kScreenWidth); ++x) {
-      DWORD argb = 0;
-      PelkoFramebufferPixel(window, x - at.left, y - at.top, &argb);
-      wrong += screen.At(x, y) != (argb & 0xFFFFFF);
-    }
-  return wrong <= 60;
-}
-
 // A window of the player other than the main window that has come to the front.
 HWND OtherForeground(HWND main) {
   HWND active = GetForegroundWindow();
@@ -305,7 +283,8 @@ TEST_F(PlayerKeyboardOnScreen, TheScanDialogStaysAboveTheMainWindow) {
         const auto above = std::find(titles.begin(), titles.end(), dialogTitle);
         const auto below = std::find(titles.begin(), titles.end(), mainTitle);
         screen[step] = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
-        onTop[step] = above != titles.end() && below != titles.end() && above < below && OnScreen(dialog, screen[step]);
+        onTop[step] = above != titles.end() && below != titles.end() && above < below &&
+                      WholeOnScreen(dialog, screen[step]);
       }
     };
     dialogInFront(0);

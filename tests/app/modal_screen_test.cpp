@@ -29,6 +29,7 @@
 #include "display/framebuffer.h"
 #include "engine_test_support.h"
 #include "first_start_support.h"
+#include "live_screen_fixture.h"
 #include "screen_capture.h"
 #include "screen_test_support.h"
 #include "sdl_test_support.h"
@@ -42,27 +43,14 @@ namespace {
 using screen_test::HomeFile;
 using screen_test::kScreenHeight;
 using screen_test::kScreenWidth;
+using screen_test::Utf8Title;
+using screen_test::WholeOnScreen;
 using screen_test::Xdotool;
 constexpr int kPatienceMs = 20000;
 constexpr int kRounds = 3;
 constexpr int kFieldCount = 10;  // start and end: year, month, day, hour, minute
 
-bool WaitFor(const std::function<bool()>& ready, int ms = kPatienceMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
-std::string Title(HWND window) {
-  WCHAR title[256] = {};
-  GetWindowTextW(window, title, 256);
-  char utf8[1024] = {};
-  WideCharToMultiByte(CP_UTF8, 0, title, -1, utf8, sizeof utf8, nullptr, nullptr);
-  return utf8;
-}
+using app_test::WaitFor;
 
 POINT Middle(HWND window) {
   RECT at{};
@@ -117,21 +105,6 @@ HWND NextForeground(HWND before) {
     return now != nullptr && now != before && IsWindowVisible(now);
   });
   return now != before ? now : nullptr;
-}
-
-// Whether the whole window is on the screen as its framebuffer holds it.
-bool WholeOnScreen(HWND window, const ScreenPicture& screen) {
-  RECT at{};
-  GetWindowRect(window, &at);
-  if (screen.width != kScreenWidth || at.right <= at.left) return false;
-  int wrong = 0;
-  for (int y = std::max<int>(at.top, 0); y < std::min<int>(at.bottom, kScreenHeight); ++y)
-    for (int x = std::max<int>(at.left, 0); x < std::min<int>(at.right, kScreenWidth); ++x) {
-      DWORD argb = 0;
-      PelkoFramebufferPixel(window, x - at.left, y - at.top, &argb);
-      wrong += screen.At(x, y) != (argb & 0xFFFFFF);
-    }
-  return wrong <= 60;
 }
 
 // Drags a dialog by its caption to the screen's top-right corner, off the
@@ -224,22 +197,29 @@ class Findings {
   std::vector<HWND> m_opened;
 };
 
-class ModalOnScreen : public testing::Test {
- protected:
-  static void SetUpTestSuite() { LiveEnvironment::Register(); }
-  static void TearDownTestSuite() { LiveEnvironment::Unregister(); }
-  void SetUp() override {
-#ifdef TEST_WINDOW_MANAGER
-    if (!TestXvfb().Display().empty()) {
-      ASSERT_TRUE(TestWindowManagerReady()) << TEST_WINDOW_MANAGER << " does not run (its package?)";
-    }
-#endif
-    LiveEnvironment::PlaySampleBroadcast();
-  }
-  void TearDown() override {
-    if (shell_test::App().GetMainWndHandle() != nullptr) shell_test::ClosePlayer();
-  }
+// Plays the person on a thread of its own while this thread serves the
+// player's windows, for up to `limitMs`; what the person opened and could not
+// close is closed when the steps end, however they end.
+void AsThePerson(HWND main, Findings& findings, const std::function<void()>& steps, int limitMs) {
+  std::atomic<bool> done{false};
+  std::thread person([&] {
+    struct Done {
+      std::atomic<bool>& flag;
+      Findings& findings;
+      HWND main;
+      ~Done() {
+        findings.CloseWhatIsLeft(main);
+        flag = true;
+      }
+    } last{done, findings, main};
+    steps();
+  });
+  shell_test::PumpUntil([&] { return done.load(); }, limitMs);
+  person.join();
+}
 
+class ModalOnScreen : public LiveScreenTest {
+ protected:
   // The player with its channel window (RES, SCAN) docked, at the screen's
   // bottom-left corner, where the dialogs, centred on the screen, leave its
   // bar and a corner of its picture in sight.
@@ -300,10 +280,11 @@ class ModalOnScreen : public testing::Test {
     if (IsWindowEnabled(main)) findings.Add(when + ": the main window takes input");
     if (HWND came = GetForegroundWindow(); came != nullptr && came != front && came != main) findings.Opened(came);
     if (GetForegroundWindow() != front)
-      findings.Add(when + ": \"" + Title(GetForegroundWindow()) + "\" came to the front, not \"" + Title(front) + "\"");
+      findings.Add(when + ": \"" + Utf8Title(GetForegroundWindow()) + "\" came to the front, not \"" +
+                   Utf8Title(front) + "\"");
     if (window->m_nScreenMode != mode) findings.Add(when + ": the double click on the picture changed the screen mode");
 #ifdef TEST_WINDOW_MANAGER
-    const std::string title = Title(front);
+    const std::string title = Utf8Title(front);
     if (!WaitFor([&] { return FocusedTitle(TestXvfb().Display()) == title; }))
       findings.Add(when + ": the desktop's keyboard is on \"" + FocusedTitle(TestXvfb().Display()) + "\"");
 #endif
@@ -312,7 +293,7 @@ class ModalOnScreen : public testing::Test {
           screen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
           return WholeOnScreen(front, screen);
         }))
-      findings.Add(when + ": \"" + Title(front) + "\" is not whole on the screen");
+      findings.Add(when + ": \"" + Utf8Title(front) + "\" is not whole on the screen");
     std::string picture_name = when;
     for (char& c : picture_name)
       if (!isalnum((unsigned char)c)) c = '_';
@@ -328,25 +309,15 @@ TEST_F(ModalOnScreen, ARefusedTimeGivesTheKeysBackToTheReservationDialog) {
   HWND res = TvPageButton(main, IDC_TV_RESERVATIONS);
   ASSERT_NE(res, nullptr) << "no RES button";
   Findings findings;
-  std::atomic<bool> done{false};
   int entries = -1;
-  std::thread person([&] {
-    struct Done {
-      std::atomic<bool>& flag;
-      Findings& findings;
-      HWND main;
-      ~Done() {
-        findings.CloseWhatIsLeft(main);
-        flag = true;
-      }
-    } last{done, findings, main};
+  AsThePerson(main, findings, [&] {
     ClickAt(Middle(res));
     const HWND list = NextForeground(main);
     findings.Opened(list);
     if (list == nullptr) {
       const POINT at = Middle(res);
       return findings.Add("RES at " + std::to_string(at.x) + "," + std::to_string(at.y) +
-                          " brought no reservation list; in front: " + Title(GetForegroundWindow()));
+                          " brought no reservation list; in front: " + Utf8Title(GetForegroundWindow()));
     }
     ClickAt(Middle(GetDlgItem(list, IDC_RESERVED_ADD)));
     const HWND property = NextForeground(list);
@@ -361,10 +332,10 @@ TEST_F(ModalOnScreen, ARefusedTimeGivesTheKeysBackToTheReservationDialog) {
       findings.Opened(box);
       if (box == nullptr) return findings.Add(when + ": no refusal box");
       if (GetWindow(box, GW_OWNER) != property)
-        findings.Add(when + ": the box belongs to \"" + Title(GetWindow(box, GW_OWNER)) + "\"");
+        findings.Add(when + ": the box belongs to \"" + Utf8Title(GetWindow(box, GW_OWNER)) + "\"");
       Xdotool({"key", "Return"});
       if (!WaitFor([&] { return !IsWindow(box) && GetForegroundWindow() == property; }))
-        return findings.Add(when + ": after the box \"" + Title(GetForegroundWindow()) + "\" is in front");
+        return findings.Add(when + ": after the box \"" + Utf8Title(GetForegroundWindow()) + "\" is in front");
       // The keys go where they went before the box: the end minute, typed last.
       TypeOver("7");
       if (!WaitFor([&] { return FieldText(property, 9) == "7"; }))
@@ -376,13 +347,11 @@ TEST_F(ModalOnScreen, ARefusedTimeGivesTheKeysBackToTheReservationDialog) {
     TypeTimes(property, now + 2 * 3600, now + 3 * 3600);
     ClickAt(Middle(GetDlgItem(property, IDOK)));
     if (!WaitFor([&] { return !IsWindow(property) && GetForegroundWindow() == list; }))
-      return findings.Add("OK with good times left \"" + Title(GetForegroundWindow()) + "\" in front");
+      return findings.Add("OK with good times left \"" + Utf8Title(GetForegroundWindow()) + "\" in front");
     entries = (int)SendMessageW(GetDlgItem(list, IDC_RESERVED_LIST), LVM_GETITEMCOUNT, 0, 0);
     ClickAt(Middle(GetDlgItem(list, IDOK)));
     WaitFor([&] { return !IsWindow(list); });
-  });
-  shell_test::PumpUntil([&] { return done.load(); }, 10 * 60 * 1000);
-  person.join();
+  }, 10 * 60 * 1000);
   findings.Report();
   EXPECT_EQ(entries, 1) << "the good times added no entry";
   EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && GetForegroundWindow() == main; },
@@ -396,17 +365,7 @@ TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
   ASSERT_NE(window, nullptr);
   const HWND main = window->m_hWnd;
   Findings findings;
-  std::atomic<bool> done{false};
-  std::thread person([&] {
-    struct Done {
-      std::atomic<bool>& flag;
-      Findings& findings;
-      HWND main;
-      ~Done() {
-        findings.CloseWhatIsLeft(main);
-        flag = true;
-      }
-    } last{done, findings, main};
+  AsThePerson(main, findings, [&] {
     ClickAt(Middle(window->FrameButton(kOptionsButton)->m_hWnd));
     const HWND sheet = NextForeground(main);
     findings.Opened(sheet);
@@ -430,13 +389,11 @@ TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
     ClicksOnTheMainWindowDoNothing(window, chooser, "colour chooser", findings);
     Xdotool({"key", "Escape"});
     if (!WaitFor([&] { return !IsWindow(chooser) && GetForegroundWindow() == sheet; }))
-      return findings.Add("after the colour chooser \"" + Title(GetForegroundWindow()) + "\" is in front");
+      return findings.Add("after the colour chooser \"" + Utf8Title(GetForegroundWindow()) + "\" is in front");
     ClicksOnTheMainWindowDoNothing(window, sheet, "options after the colour chooser", findings);
     Xdotool({"key", "Escape"});
     WaitFor([&] { return !IsWindow(sheet); });
-  });
-  shell_test::PumpUntil([&] { return done.load(); }, 5 * 60 * 1000);
-  person.join();
+  }, 5 * 60 * 1000);
   findings.Report();
   EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && GetForegroundWindow() == main; },
                                     kPatienceMs))
@@ -468,18 +425,8 @@ TEST_F(ModalOnScreen, AReservationThatTunesLeavesTheAddFileDialogInFront) {
   window->m_reservations.AddTail(entry);
   SendMessageW(main, WM_RESERVATIONS_CHANGED, 0, 0);
   Findings findings;
-  std::atomic<bool> done{false};
   ScreenPicture tuned;
-  std::thread person([&] {
-    struct Done {
-      std::atomic<bool>& flag;
-      Findings& findings;
-      HWND main;
-      ~Done() {
-        findings.CloseWhatIsLeft(main);
-        flag = true;
-      }
-    } last{done, findings, main};
+  AsThePerson(main, findings, [&] {
     const HWND fileTab = PageButton(main, IDC_CHANNEL_FILE_BUTTON, IDC_CHANNEL_FILE_BUTTON);
     if (fileTab == nullptr) return findings.Add("no FILE tab");
     ClickAt(Middle(fileTab));
@@ -489,7 +436,8 @@ TEST_F(ModalOnScreen, AReservationThatTunesLeavesTheAddFileDialogInFront) {
     ClickAt(Middle(add));
     const HWND dialog = NextForeground(main);
     findings.Opened(dialog);
-    if (dialog == nullptr || Title(dialog) != "ファイル追加") return findings.Add("追加 brought no add-file dialog");
+    if (dialog == nullptr || Utf8Title(dialog) != "ファイル追加")
+      return findings.Add("追加 brought no add-file dialog");
     if (!WaitFor([&] { return window->m_nLastChannel == due; }, (int)(end - time(nullptr)) * 1000))
       return findings.Add("the reservation did not tune its station");
     if (!WaitFor([&] {
@@ -497,13 +445,11 @@ TEST_F(ModalOnScreen, AReservationThatTunesLeavesTheAddFileDialogInFront) {
           return WholeOnScreen(dialog, tuned);
         }))
       findings.Add("the add-file dialog is not whole on the screen after the reservation tuned");
-    if (GetForegroundWindow() != dialog) findings.Add("\"" + Title(GetForegroundWindow()) + "\" came to the front");
+    if (GetForegroundWindow() != dialog) findings.Add("\"" + Utf8Title(GetForegroundWindow()) + "\" came to the front");
     ClickAt(Middle(GetDlgItem(dialog, IDCANCEL)));
     if (!WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }))
       findings.Add("a click on キャンセル did not reach the add-file dialog");
-  });
-  shell_test::PumpUntil([&] { return done.load(); }, 10 * 60 * 1000);
-  person.join();
+  }, 10 * 60 * 1000);
   WritePng(HomeFile("modal_add_file_after_reservation_screen.png"), tuned);
   findings.Report();
 }

@@ -23,6 +23,7 @@
 #include "broadcast_checks.h"
 #include "device/tuner_control.h"
 #include "dialogs_scan_ids.h"
+#include "first_start_support.h"
 #include "kernel/clock.h"
 #include "live_main_window.h"
 #include "paths/pathmap.h"
@@ -31,6 +32,8 @@ using namespace live_window;
 using namespace shell_test;
 
 namespace {
+
+using app_test::LocalTimeIn;
 
 constexpr int kSaitama = 28;
 constexpr DWORD kPatienceMs = 60000;
@@ -56,22 +59,6 @@ class WhenModal {
 
 void Press(HWND dialog, int id) {
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
-}
-
-SYSTEMTIME LocalTimeIn(int seconds) {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  FILETIME at{};
-  SystemTimeToFileTime(&now, &at);
-  ULARGE_INTEGER ticks{};
-  ticks.LowPart = at.dwLowDateTime;
-  ticks.HighPart = at.dwHighDateTime;
-  ticks.QuadPart += static_cast<LONGLONG>(seconds) * 10000000LL;
-  at.dwLowDateTime = ticks.LowPart;
-  at.dwHighDateTime = ticks.HighPart;
-  SYSTEMTIME later{};
-  FileTimeToSystemTime(&at, &later);
-  return later;
 }
 
 CString StationAt(int index) {

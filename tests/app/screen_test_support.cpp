@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "MainWindowCommands.h"
@@ -70,6 +71,28 @@ ScreenPicture FrameOnScreen(CMenuWnd* window, const std::string& name) {
   WritePng(HomeFile(name + "_screen.png"), screen);
   EXPECT_TRUE(matched) << name << ": " << wrong << " frame pixels differ from the framebuffer";
   return screen;
+}
+
+std::string Utf8Title(HWND window) {
+  WCHAR title[256] = {};
+  GetWindowTextW(window, title, 256);
+  char utf8[1024] = {};
+  WideCharToMultiByte(CP_UTF8, 0, title, -1, utf8, sizeof utf8, nullptr, nullptr);
+  return utf8;
+}
+
+bool WholeOnScreen(HWND window, const ScreenPicture& screen) {
+  RECT at{};
+  GetWindowRect(window, &at);
+  if (screen.width != kScreenWidth || at.right <= at.left) return false;
+  int wrong = 0;
+  for (int y = std::max<int>(at.top, 0); y < std::min<int>(at.bottom, kScreenHeight); ++y)
+    for (int x = std::max<int>(at.left, 0); x < std::min<int>(at.right, kScreenWidth); ++x) {
+      DWORD argb = 0;
+      PelkoFramebufferPixel(window, x - at.left, y - at.top, &argb);
+      wrong += screen.At(x, y) != (argb & 0xFFFFFF);
+    }
+  return wrong <= 60;
 }
 
 }  // namespace screen_test

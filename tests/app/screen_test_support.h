@@ -35,4 +35,11 @@ CMenuWnd* StartOnAStation(int khz);
 // reported as a test failure.
 ScreenPicture FrameOnScreen(CMenuWnd* window, const std::string& name);
 
+// The window's title in UTF-8, as the X server and xdotool name it.
+std::string Utf8Title(HWND window);
+
+// Whether the whole window is on the screen as its framebuffer holds it (a
+// window in front would hide part of it), allowing for the clock's digits.
+bool WholeOnScreen(HWND window, const ScreenPicture& screen);
+
 }  // namespace screen_test

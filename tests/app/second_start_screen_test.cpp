@@ -21,6 +21,7 @@
 #include "engine_test_support.h"
 #include "first_start_support.h"
 #include "player_process.h"
+#include "process_screen_support.h"
 #include "screen_capture.h"
 #include "user/window.h"
 #include "user/window_directory.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 // A loaded machine starts programs slowly; the waits end as soon as things happen.
 constexpr int kStartMs = 60000;
 constexpr int kShowMs = 20000;
@@ -42,70 +42,13 @@ constexpr int kPauseMs = 700;
 constexpr POINT kPictureFromTopLeft{160, 100};
 constexpr POINT kMinimiseButtonFromTopRight{62, 12};
 
-struct XPlace {
-  unsigned long id = 0;
-  int x = 0, y = 0, width = 0, height = 0;
-  POINT FromTopLeft(POINT offset) const { return POINT{x + offset.x, y + offset.y}; }
-  POINT FromTopRight(POINT offset) const { return POINT{x + width - offset.x, y + offset.y}; }
-};
-
-int ShellValue(const std::string& shell, const std::string& key) {
-  std::istringstream lines(shell);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind(key + "=", 0) == 0) return std::atoi(line.c_str() + key.size() + 1);
-  return -1;
-}
-
-void Xdotool(const std::vector<std::string>& args) {
-  std::vector<std::string> command{"xdotool"};
-  command.insert(command.end(), args.begin(), args.end());
-  RunTool(command);
-}
-
-void PointerTo(POINT at) { Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)}); }
-
-bool WaitFor(const std::function<bool()>& ready, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
-bool ShowsWindowOfClass(pid_t pid, const char16_t* className) {
-  for (const PelkoPublishedWindow& w : PelkoReadOtherProcessesWindows())
-    if (w.pid == pid && w.className == className) return true;
-  return false;
-}
+using app_test::WaitFor;
 
 // The title the process's main window has now.
 std::string MainWindowTitle(pid_t pid) {
   for (const PelkoPublishedWindow& w : PelkoReadOtherProcessesWindows())
     if (w.pid == pid && w.className == u"Pelko_1Seg") return PelkoUtf16ToUtf8(w.title);
   return "";
-}
-
-// The viewable client windows; only the player's windows are on this server
-// (a window manager's frames hold them, and are not searched).
-std::vector<XPlace> ShownXWindows() {
-  std::vector<XPlace> shown;
-  std::istringstream ids(RunTool({"xdotool", "search", "--onlyvisible", "--name", ""}).out);
-  for (std::string id; std::getline(ids, id);) {
-    const std::string shell = RunTool({"xdotool", "getwindowgeometry", "--shell", id}).out;
-    shown.push_back({std::strtoul(id.c_str(), nullptr, 10), ShellValue(shell, "X"), ShellValue(shell, "Y"),
-                     ShellValue(shell, "WIDTH"), ShellValue(shell, "HEIGHT")});
-  }
-  return shown;
-}
-
-// The main window on the screen: the largest viewable window that does not
-// cover the screen; width 0 when none shows.
-XPlace MainWindowOnScreen() {
-  XPlace main;
-  for (const XPlace& r : ShownXWindows())
-    if (r.width < kScreenWidth && r.width * r.height > main.width * main.height) main = r;
-  return main;
 }
 
 bool Viewable(unsigned long id) {

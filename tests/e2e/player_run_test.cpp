@@ -95,7 +95,9 @@ CQuarnApp theApp;
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = kPatienceMs) {
   return app_test::PumpUntil(condition, timeoutMs);
 }
+using app_test::LocalTimeIn;
 using app_test::PumpFor;
+using app_test::SecondsAfter;
 
 // Virtual time passes faster for a while, as the run waits on it.
 struct FastClock {
@@ -119,28 +121,6 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string Home() { return std::getenv("HOME"); }
-
-// A local time some seconds after another.
-SYSTEMTIME SecondsAfter(const SYSTEMTIME& time, int seconds) {
-  FILETIME at{};
-  SystemTimeToFileTime(&time, &at);
-  ULARGE_INTEGER ticks{};
-  ticks.LowPart = at.dwLowDateTime;
-  ticks.HighPart = at.dwHighDateTime;
-  ticks.QuadPart += static_cast<ULONGLONG>(seconds) * 10000000ULL;
-  at.dwLowDateTime = ticks.LowPart;
-  at.dwHighDateTime = ticks.HighPart;
-  SYSTEMTIME later{};
-  FileTimeToSystemTime(&at, &later);
-  return later;
-}
-
-// A local time some seconds from now on the layer's clock.
-SYSTEMTIME LocalTimeIn(int seconds) {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  return SecondsAfter(now, seconds);
-}
 
 std::u16string TimeText(const SYSTEMTIME& t) {
   char text[64];

@@ -1,0 +1,54 @@
+#include "process_screen_support.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "user/window_directory.h"
+#include "xvfb_session.h"
+
+namespace {
+
+// A value of xdotool's --shell output (KEY=value lines); -1 without it.
+int ShellValue(const std::string& shell, const std::string& key) {
+  std::istringstream lines(shell);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(key + "=", 0) == 0) return std::atoi(line.c_str() + key.size() + 1);
+  return -1;
+}
+
+}  // namespace
+
+void Xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> command{"xdotool"};
+  command.insert(command.end(), args.begin(), args.end());
+  RunTool(command);
+}
+
+void PointerTo(POINT at) { Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)}); }
+
+bool ShowsWindowOfClass(pid_t pid, const char16_t* className) {
+  for (const PelkoPublishedWindow& w : PelkoReadOtherProcessesWindows())
+    if (w.pid == pid && w.className == className) return true;
+  return false;
+}
+
+std::vector<XPlace> ShownXWindows(XDepth depth) {
+  std::vector<std::string> search{"xdotool", "search", "--onlyvisible"};
+  if (depth == XDepth::kTopLevel) search.insert(search.end(), {"--maxdepth", "1"});
+  search.insert(search.end(), {"--name", ""});
+  std::vector<XPlace> shown;
+  std::istringstream ids(RunTool(search).out);
+  for (std::string id; std::getline(ids, id);) {
+    const std::string shell = RunTool({"xdotool", "getwindowgeometry", "--shell", id}).out;
+    shown.push_back({std::strtoul(id.c_str(), nullptr, 10), ShellValue(shell, "X"), ShellValue(shell, "Y"),
+                     ShellValue(shell, "WIDTH"), ShellValue(shell, "HEIGHT")});
+  }
+  return shown;
+}
+
+XPlace MainWindowOnScreen(XDepth depth) {
+  XPlace main;
+  for (const XPlace& r : ShownXWindows(depth))
+    if (r.width < kScreenWidth && r.width * r.height > main.width * main.height) main = r;
+  return main;
+}
