@@ -90,6 +90,13 @@ void CMenuWndRecording::ReservationTick() {
         ArmReservationTimer();
         return;
       }
+      // The start's box ran its loop: a tick served there may have begun this
+      // recording, and the list may have lost the entry.
+      if (m_bReservedRecording) return;
+      if (WatchedReservation() != watched) {
+        ArmReservationTimer();
+        return;
+      }
       m_bRenameOnTitle = TRUE;
     } else if (!takeOver && player->IsTimeShifting() != 0) {
       // Due on the time-shifting channel: back to live, as tuning another channel would.

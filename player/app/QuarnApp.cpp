@@ -37,9 +37,8 @@ constexpr UINT kOpenFileFilterString = 61298;
 bool StartsWithIepgSwitch(const WCHAR* line) { return line != nullptr && CString(line).Left(5) == u"/iEPG"; }
 
 // The running player shows, restores, raises and activates its own window,
-// whether it was hidden to the tray, minimised, or behind its other windows or
-// another program's:
-// only its own process knows which, and changes its window's state.
+// whether it was hidden to the tray, minimised, or behind other windows: only
+// its own process knows which, and changes its window's state.
 void BringToFront(HWND window) {
   // Started by the person, this process has the foreground; the running
   // player takes it in its place, over the windows of other programs.
