@@ -8,12 +8,14 @@
 #include "base/unicode.h"
 #include "display/taskbar_tabs.h"
 #include "display/x11_window_state.h"
+#include "display/x11_work_area.h"
 #include "display/window_surfaces.h"
 #include "gdi/object_table.h"
 #include "resources/icons.h"
 #include "user/input_state.h"
 #include "user/monitors.h"
 #include "user/user_state.h"
+#include "user/work_area_change.h"
 
 namespace pelko::display {
 
@@ -25,6 +27,10 @@ constexpr int kDefaultRefreshHz = 60;
 
 
 RECT ToRect(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 struct Collected {
   HWND hwnd;
@@ -114,6 +120,7 @@ void SdlDisplay::Run(std::promise<bool>& started) {
   // A window of the display's own, never shown: what asks need a window of SDL's connection.
   m_helper = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
   m_managerRuns = X11ManagerRuns(m_helper);
+  X11FollowWorkArea(m_helper);
   SdlInput::Prepare();
   ReadMonitors();
   started.set_value(true);
@@ -188,11 +195,27 @@ void SdlDisplay::ReadMonitors() {
     if (SDL_GetDisplayUsableBounds(i, &usable) != 0) usable = bounds;
     monitors.push_back(PelkoMonitorArea{ToRect(bounds), ToRect(usable)});
   }
+  // SDL reads the work area of the first desktop alone, and keeps a stale one
+  // of a manager that ended.
+  X11ReadWorkAreas(m_helper, monitors);
   SDL_DisplayMode mode{};
   m_refreshMs = 1000 / (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
                                                                                           : kDefaultRefreshHz);
   std::lock_guard<std::mutex> hold(m_mutex);
   m_monitors = std::move(monitors);
+}
+
+void SdlDisplay::FollowWorkArea() {
+  const std::vector<PelkoMonitorArea> before = Monitors();
+  ReadMonitors();
+  const std::vector<PelkoMonitorArea> now = Monitors();
+  const bool changed = before.size() != now.size() ||
+                       !std::equal(before.begin(), before.end(), now.begin(), [](const auto& a, const auto& b) {
+                         return SameRect(a.work, b.work) && SameRect(a.monitor, b.monitor);
+                       });
+  // The platform tells its windows of each change of the work area
+  // (WM_SETTINGCHANGE, SPI_SETWORKAREA) and fits the maximised ones to it.
+  if (changed) PelkoWorkAreaChanged();
 }
 
 HWND SdlDisplay::WindowOf(uint32_t sdlWindowId) const {
@@ -229,6 +252,9 @@ void SdlDisplay::Handle(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       HandleWindowEvent(event.window);
+      break;
+    case SDL_SYSWMEVENT:
+      if (event.syswm.msg != nullptr && X11WorkAreaMayHaveChanged(*event.syswm.msg)) FollowWorkArea();
       break;
     case SDL_DISPLAYEVENT: {
       ReadMonitors();

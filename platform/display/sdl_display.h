@@ -65,6 +65,9 @@ class SdlDisplay {
   void FollowCapture();
   std::vector<SDL_Window*> SdlWindows() const;
   void ReadMonitors();
+  // Reads the monitors again after a change on the desktop that may have
+  // moved the work area, and tells the windows when it did.
+  void FollowWorkArea();
   HWND WindowOf(uint32_t sdlWindowId) const;
   HWND MainWindow() const;
 

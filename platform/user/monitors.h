@@ -67,6 +67,11 @@ typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR monitor, HDC dc, LPRECT rect, L
 #define SPI_GETWORKAREA 0x0030
 #define SPI_GETDRAGFULLWINDOWS 0x0026
 #define SPI_SETDRAGFULLWINDOWS 0x0025
+#define SPI_SETWORKAREA 0x002F
+
+// Sent to top-level windows when a system setting changed; wParam names it
+// (SPI_SETWORKAREA: the desktop's work area changed).
+#define WM_SETTINGCHANGE 0x001A
 
 // Sent to top-level windows when the desktop's monitors change.
 #define WM_DISPLAYCHANGE 0x007E
@@ -84,7 +89,8 @@ PELKO_API BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info);
 PELKO_API BOOL WINAPI EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);
 // 0 for an index the layer does not know, as for an unknown index on Windows.
 PELKO_API int WINAPI GetSystemMetrics(int index);
-// SPI_GETWORKAREA (the primary monitor's work area into the RECT at param);
+// SPI_GETWORKAREA (the primary monitor's work area into the RECT at param:
+// what the desktop's panels leave free now);
 // SPI_GETDRAGFULLWINDOWS (a BOOL at param) and SPI_SETDRAGFULLWINDOWS
 // (uiParam); the screen-saver flags of user/screen_saver.h.
 PELKO_API BOOL WINAPI SystemParametersInfoW(UINT action, UINT uiParam, PVOID param, UINT winIni);

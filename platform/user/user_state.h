@@ -117,6 +117,8 @@ void PelkoPlaceTopLevelLocked(HWND hwnd, HWND insertAfter);
 // does not clip them, paint again after it (BeginPaint: the window's painting
 // there lands on them, also on children that painted since it was invalidated).
 void PelkoInvalidateChildrenUnder(HWND window, const RECT& area, BOOL erase);
+// Fits a maximised top-level window to its monitor's work area as it is now.
+void PelkoFitMaximizedWindow(HWND window);
 
 // The calling thread's queue, created on first use.
 PelkoThreadQueue& PelkoCurrentQueue();

@@ -475,6 +475,11 @@ extern "C" BOOL WINAPI BringWindowToTop(HWND hwnd) {
 
 void PelkoInvalidateChildrenUnder(HWND hwnd, const RECT& area, BOOL erase) { InvalidateChildren(hwnd, area, erase, false); }
 
+void PelkoFitMaximizedWindow(HWND hwnd) {
+  const RECT to = MaximizedRect(hwnd);
+  SetWindowPos(hwnd, nullptr, to.left, to.top, to.right - to.left, to.bottom - to.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 extern "C" BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   if (!MarkForPaint(hwnd, rect, erase)) return FALSE;
   RECT client{}, area{};

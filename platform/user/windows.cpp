@@ -16,6 +16,7 @@
 #include "user/user_state.h"
 #include "user/usererrors.h"
 #include "user/window_directory.h"
+#include "user/work_area_change.h"
 
 std::shared_ptr<PelkoWindowClass> PelkoFindClassLocked(LPCWSTR name);
 
@@ -70,6 +71,10 @@ LRESULT PelkoCallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       PelkoDeactivate(hwnd);
     else
       PelkoActivate(hwnd, WA_ACTIVE);
+    return 0;
+  }
+  if (message == PelkoWorkAreaChangeMessage()) {
+    PelkoTakeWorkAreaChange(hwnd);
     return 0;
   }
   return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "xvfb_session.h"
 
@@ -431,6 +432,77 @@ OtherProgramWindow::OtherProgramWindow(const std::string& displayName, const std
 OtherProgramWindow::~OtherProgramWindow() {
   if (m_display == nullptr) return;
   XCloseDisplay(static_cast<Display*>(m_display));  // its windows go with the connection
+}
+
+DesktopPanel::DesktopPanel(const std::string& displayName, int screenWidth, int screenHeight, int height)
+    : m_screenWidth(screenWidth), m_screenHeight(screenHeight) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return;
+  m_display = display;
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, screenHeight - height,
+                                            (unsigned)screenWidth, (unsigned)height, 0, 0, 0x303030);
+  m_window = window;
+  XStoreName(display, window, "desktop panel");
+  const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&dock), 1);
+  Reserve(height);
+  XMapRaised(display, window);
+  XSync(display, False);
+}
+
+void DesktopPanel::Reserve(int height) {
+  auto* display = static_cast<Display*>(m_display);
+  if (display == nullptr) return;
+  // left, right, top, bottom, then the start and end of each along its edge.
+  const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, m_screenWidth - 1};
+  XChangeProperty(display, m_window, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+  XChangeProperty(display, m_window, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(strut), 4);
+  XMoveResizeWindow(display, m_window, 0, m_screenHeight - height, (unsigned)m_screenWidth, (unsigned)height);
+  XSync(display, False);
+}
+
+DesktopPanel::~DesktopPanel() {
+  if (m_display == nullptr) return;
+  XCloseDisplay(static_cast<Display*>(m_display));  // its window goes with the connection
+}
+
+PublishedArea PublishedWorkArea(const std::string& displayName) {
+  PublishedArea area;
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return area;
+  const Window root = DefaultRootWindow(display);
+  auto values = [&](const char* name, std::vector<long>& out) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, XInternAtom(display, name, False), 0, 1024, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32)
+      out.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
+    if (data != nullptr) XFree(data);
+  };
+  std::vector<long> areas, current;
+  values("_NET_WORKAREA", areas);
+  values("_NET_CURRENT_DESKTOP", current);
+  const size_t desktop = current.size() == 1 ? (size_t)current[0] : 0;
+  if (areas.size() >= 4 * desktop + 4)
+    area = PublishedArea{(int)areas[4 * desktop], (int)areas[4 * desktop + 1], (int)areas[4 * desktop + 2],
+                         (int)areas[4 * desktop + 3]};
+  XCloseDisplay(display);
+  return area;
+}
+
+void LeaveWorkAreaOnRoot(const std::string& displayName, const PublishedArea& area) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return;
+  const long values[4] = {area.x, area.y, area.width, area.height};
+  XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(values), 4);
+  XCloseDisplay(display);
 }
 
 namespace {

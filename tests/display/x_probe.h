@@ -77,6 +77,33 @@ class OtherProgramWindow {
   bool m_shown = false;
 };
 
+// A panel of another program, as a task bar is: a window along the bottom
+// of the screen that asks the window manager to keep `height` pixels there
+// free of other windows (_NET_WM_STRUT_PARTIAL). It goes with the object.
+class DesktopPanel {
+ public:
+  DesktopPanel(const std::string& display, int screenWidth, int screenHeight, int height);
+  ~DesktopPanel();
+  DesktopPanel(const DesktopPanel&) = delete;
+  DesktopPanel& operator=(const DesktopPanel&) = delete;
+  // Reserves another height, as a panel that grows.
+  void Reserve(int height);
+
+ private:
+  void* m_display = nullptr;
+  unsigned long m_window = 0;
+  int m_screenWidth = 0, m_screenHeight = 0;
+};
+// The work area a window manager publishes on the root for the current
+// desktop (_NET_WORKAREA); height 0 when the root has none.
+struct PublishedArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+PublishedArea PublishedWorkArea(const std::string& display);
+// Writes a work area on the root with no window manager behind it, as a
+// manager that ended leaves it.
+void LeaveWorkAreaOnRoot(const std::string& display, const PublishedArea& area);
+
 // Starts a window manager on the server that DISPLAY names (it goes with the
 // server) and waits until it manages windows; false when it did not come.
 bool StartWindowManager(const std::string& display, const std::string& program);

@@ -1,0 +1,100 @@
+#include "display/x11_work_area.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace pelko::display {
+
+namespace {
+
+bool X11DisplayOf(SDL_Window* window, Display*& display) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  display = info.info.x11.display;
+  return true;
+}
+
+// The values of a 32-bit property (Xlib hands them as longs); empty when the
+// window lacks it or has it of another type.
+std::vector<long> Values(Display* display, Window window, const char* name, Atom type) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> values;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type, &actualType,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr && actualType == type && format == 32)
+    values.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
+  if (data != nullptr) XFree(data);
+  return values;
+}
+
+// A manager runs while the window it names on the root names itself too: a
+// manager that ended may leave its properties on the root.
+bool ManagerRuns(Display* display) {
+  const std::vector<long> named =
+      Values(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (named.size() != 1) return false;
+  const std::vector<long> own = Values(display, (Window)named[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  return own.size() == 1 && own[0] == named[0];
+}
+
+// The running manager's work area of the current desktop, in root coordinates.
+std::optional<RECT> ManagerWorkArea(Display* display) {
+  if (!ManagerRuns(display)) return std::nullopt;
+  const Window root = DefaultRootWindow(display);
+  const std::vector<long> areas = Values(display, root, "_NET_WORKAREA", XA_CARDINAL);
+  const std::vector<long> current = Values(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+  size_t desktop = current.size() == 1 ? (size_t)current[0] : 0;
+  if (4 * desktop + 4 > areas.size()) desktop = 0;
+  if (areas.size() < 4) return std::nullopt;
+  const long* a = &areas[4 * desktop];
+  return RECT{(LONG)a[0], (LONG)a[1], (LONG)(a[0] + a[2]), (LONG)(a[1] + a[3])};
+}
+
+}  // namespace
+
+void X11FollowWorkArea(SDL_Window* any) {
+  Display* display = nullptr;
+  if (!X11DisplayOf(any, display)) return;
+  const Window root = DefaultRootWindow(display);
+  // Added to what SDL asks of the root on its connection.
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, root, &attributes);
+  XSelectInput(display, root, attributes.your_event_mask | PropertyChangeMask);
+  XFlush(display);
+}
+
+bool X11ReadWorkAreas(SDL_Window* any, std::vector<PelkoMonitorArea>& monitors) {
+  Display* display = nullptr;
+  if (!X11DisplayOf(any, display)) return false;
+  const std::optional<RECT> published = ManagerWorkArea(display);
+  for (PelkoMonitorArea& m : monitors) {
+    m.work = m.monitor;
+    if (!published) continue;
+    const RECT part{std::max(m.monitor.left, published->left), std::max(m.monitor.top, published->top),
+                    std::min(m.monitor.right, published->right), std::min(m.monitor.bottom, published->bottom)};
+    // A monitor the published area misses (it spans the primary alone) keeps its whole rectangle.
+    if (part.right > part.left && part.bottom > part.top) m.work = part;
+  }
+  return true;
+}
+
+bool X11WorkAreaMayHaveChanged(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = message.msg.x11.event;
+  if (event.type != PropertyNotify) return false;
+  Display* display = event.xproperty.display;
+  if (event.xproperty.window != DefaultRootWindow(display)) return false;
+  const Atom atom = event.xproperty.atom;
+  for (const char* name : {"_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_SUPPORTING_WM_CHECK"})
+    if (atom == XInternAtom(display, name, True)) return true;
+  return false;
+}
+
+}  // namespace pelko::display
