@@ -49,7 +49,7 @@ std::unique_ptr<PresentedWindow> PresentedWindow::Create(const TopLevelState& st
   // Mapped first with a bounded wait: SDL's show then finds it mapped and
   // does not wait itself.
   if (X11MapWithin(made->m_window, kMapPatienceMs)) SDL_ShowWindow(made->m_window);
-  if (state.maximized) SDL_MaximizeWindow(made->m_window);
+  if (state.maximized) made->Maximize();
   if (state.minimized) SDL_MinimizeWindow(made->m_window);
   return made;
 }
@@ -80,8 +80,11 @@ void PresentedWindow::Apply(const TopLevelState& state) {
     } else {
       // A window the manager minimised is unmapped; SDL's restore maps it.
       const bool mapped = !m_applied.minimized || X11MapWithin(m_window, kMapPatienceMs);
-      if (mapped && (m_applied.minimized || !state.maximized)) SDL_RestoreWindow(m_window);
-      if (state.maximized) SDL_MaximizeWindow(m_window);
+      if (mapped && (m_applied.minimized || !state.maximized)) {
+        SDL_RestoreWindow(m_window);
+        SDL_SetWindowResizable(m_window, SDL_FALSE);
+      }
+      if (state.maximized) Maximize();
     }
   }
   const RECT& was = m_applied.rect;
@@ -101,6 +104,13 @@ void PresentedWindow::Apply(const TopLevelState& state) {
     m_applied.minimized = desktop.minimized;
     m_applied.maximized = desktop.maximized;
   }
+}
+
+void PresentedWindow::Maximize() {
+  // SDL tells the desktop that a window it was not asked to make resizable
+  // keeps its size, and a window manager then declines to maximise it.
+  SDL_SetWindowResizable(m_window, SDL_TRUE);
+  SDL_MaximizeWindow(m_window);
 }
 
 void PresentedWindow::SetOwner(const PresentedWindow* owner) {

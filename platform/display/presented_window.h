@@ -62,6 +62,8 @@ class PresentedWindow {
   PresentedWindow() = default;
   void ApplyShape(const std::optional<std::vector<RECT>>& shape);
   void ApplyTaskbarTab(bool tab);
+  // Asks the desktop to maximise the window, which a window manager may then do.
+  void Maximize();
 
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
