@@ -534,6 +534,8 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   int BarKind() const { return m_nLayoutKind == kLayoutCompact ? kLayoutCompact : kLayoutVideo; }
   // Moves the window to rect, or lays it out again when it is there already.
   void PlaceWindow(const RECT& rect);
+  // The desktop's work area changed (WM_SETTINGCHANGE, SPI_SETWORKAREA).
+  afx_msg LRESULT OnSettingChange(WPARAM setting, LPARAM);
   void MoveTo(const RECT& rect);
   CWnd* FrameControlWindow(int control) const;
   FrameControlSizes FrameControlSizesNow() const;

@@ -142,6 +142,17 @@ void CMenuWnd::PlaceWindow(const RECT& rect) {
   }
 }
 
+LRESULT CMenuWnd::OnSettingChange(WPARAM setting, LPARAM) {
+  // A window maximised to the work area follows it when a panel comes, goes
+  // or grows, as the platform fits its own maximised windows.
+  if (setting != SPI_SETWORKAREA || m_nScreenMode != 1) return 0;
+  RECT work{};
+  GetWindowMonitorRects(m_hWnd, &work, nullptr);
+  m_fScale = FitScale(work.bottom - work.top, m_frame, m_nCaptionStripHeight, m_nVideoHeight, m_fScale);
+  PlaceWindow(work);
+  return 0;
+}
+
 void CMenuWnd::SetScreenMode(int mode, int flag) {
   if (m_nLayoutKind == kLayoutCompact && (m_nVideoWidth == 0 || m_nVideoHeight == 0)) return;
   if (mode >= 2 && !HasVideo()) return;

@@ -443,6 +443,15 @@ DesktopPanel::DesktopPanel(const std::string& displayName, int screenWidth, int 
                                             (unsigned)screenWidth, (unsigned)height, 0, 0, 0x303030);
   m_window = window;
   XStoreName(display, window, "desktop panel");
+  // Where the test puts it, also under a window manager.
+  XSizeHints* hints = XAllocSizeHints();
+  hints->flags = USPosition | USSize;
+  hints->x = 0;
+  hints->y = screenHeight - height;
+  hints->width = screenWidth;
+  hints->height = height;
+  XSetWMNormalHints(display, window, hints);
+  XFree(hints);
   const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
   XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&dock), 1);
