@@ -165,7 +165,8 @@ bool ManagerRestacks(Display* display, bool& managerRuns) {
     bool runs, restacks;
   };
   static std::mutex lock;
-  static std::map<Display*, Answer> answers;
+  // Kept past the end of main: the display thread still restacks then.
+  static auto& answers = *new std::map<Display*, Answer>;
   std::lock_guard<std::mutex> hold(lock);
   auto found = answers.find(display);
   if (found == answers.end()) {

@@ -146,6 +146,7 @@ extern "C" BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info) {
     return FALSE;
   }
   info->rcMonitor = areas[index].monitor;
+  // As on the platform: what the desktop's panels leave free now, not at start.
   info->rcWork = areas[index].work;
   info->dwFlags = index == 0 ? MONITORINFOF_PRIMARY : 0;
   if (info->cbSize == sizeof(MONITORINFOEXW)) {
@@ -238,6 +239,7 @@ extern "C" BOOL WINAPI SystemParametersInfoW(UINT action, UINT uiParam, PVOID pa
     *static_cast<BOOL*>(param) = PelkoDragFullWindows() ? TRUE : FALSE;
     return TRUE;
   }
+  // The primary monitor's part that the desktop's panels leave free now.
   *static_cast<RECT*>(param) = Areas().front().work;
   return TRUE;
 }

@@ -163,4 +163,9 @@ TEST(WorkArea, IsWhatTheDesktopKeepsFreeNowAndItsChangesAreTold) {
   }
   DestroyWindow(normal);
   DestroyWindow(maximized);
+  panel.reset();
+  // The desktop settles before the program ends: its display thread still
+  // takes the desktop's events while the process tears down.
+  PumpUntil([] { return !Viewable("work-area-maximized") && !Viewable("work-area-normal"); }, kDesktopMs);
+  PumpUntil([] { return false; }, kSettleMs);
 }
