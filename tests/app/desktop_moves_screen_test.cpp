@@ -1,0 +1,211 @@
+// The real player program on an X server of the test's own, its window moved
+// or sized by the desktop, not by the player: by another program's configure
+// (xdotool) without a window manager, by openbox's own Alt-drag under one
+// (the _managed program). The player then works from where the window really
+// is: its options sheet opens by it, F8 grows it from there, full screen and
+// back return there, and the place saved at its end is that one. A size the
+// desktop made is laid out at that size, clicks landing on what is drawn.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/unicode.h"
+#include "first_start_support.h"
+#include "process_screen_support.h"
+#include "user/window_directory.h"
+
+namespace {
+
+constexpr int kStartMs = 60000;
+constexpr int kShowMs = 20000;
+constexpr int kEndMs = 30000;
+// What a person leaves between one step and the next.
+constexpr int kPauseMs = 700;
+// Where the window goes, far from where the player put it at start.
+constexpr POINT kMovedTo{100, 300};
+constexpr POINT kPictureFromTopLeft{160, 100};
+constexpr POINT kOptionsButtonFromBottomRight{282, 24};
+// How far the options sheet lies from the main window's corner: it opens by
+// the window, a caption's height above it.
+constexpr int kSheetNearPx = 60;
+
+using app_test::WaitFor;
+
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs)); }
+
+// The options sheet (a dialog of the process) on the screen; width 0 when none shows.
+XPlace SheetOnScreen(pid_t pid) {
+  for (const PelkoPublishedWindow& w : PelkoReadOtherProcessesWindows()) {
+    if (w.pid != pid || w.className != u"#32770") continue;
+    const ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", PelkoUtf16ToUtf8(w.title)});
+    if (found.exitCode == 0) return ShownXWindow(std::strtoul(found.out.c_str(), nullptr, 10));
+  }
+  return XPlace{};
+}
+
+bool Near(int a, int b, int within) { return std::abs(a - b) <= within; }
+
+// Where the player saved its window at its end.
+POINT SavedFramePlace() {
+  HKEY frame = nullptr;
+  POINT place{-1, -1};
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\Frame", 0, KEY_READ, &frame) != ERROR_SUCCESS)
+    return place;
+  DWORD value = 0, size = sizeof value;
+  if (RegQueryValueExW(frame, u"left", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS)
+    place.x = static_cast<LONG>(value);
+  size = sizeof value;
+  if (RegQueryValueExW(frame, u"top", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS)
+    place.y = static_cast<LONG>(value);
+  RegCloseKey(frame);
+  return place;
+}
+
+class DesktopMovesOnScreen : public PlayerOnScreen {
+ protected:
+  // The player playing the station, its main window settled where it showed.
+  XPlace StartPlaying() {
+    WriteStationStartSettings(false);
+    app_test::ShowChannelWindowAtStart(false);
+    m_player = Start();
+    XPlace main;
+    EXPECT_TRUE(WaitFor([&] { return ShowsWindowOfClass(m_player->Pid(), u"Pelko_1Seg"); }, kStartMs))
+        << m_player->Errors();
+    EXPECT_TRUE(WaitFor([&] { return (main = MainWindowOnScreen()).width > 0; }, kStartMs));
+    Pause();
+    return MainWindowOnScreen();
+  }
+
+  std::unique_ptr<PlayerProcess> m_player;
+};
+
+}  // namespace
+
+// The window moved by the desktop; then F2 and Escape, F8 twice, Alt+Enter
+// twice and Alt+F4, each step starting from where the window really is.
+TEST_F(DesktopMovesOnScreen, ThePlayerWorksFromWhereTheDesktopPutItsWindow) {
+  const std::string prefix = kManaged ? "managed_desktop_move" : "plain_desktop_move";
+  const XPlace start = StartPlaying();
+  ASSERT_GT(start.width, 0);
+  ASSERT_FALSE(Near(start.x, kMovedTo.x, 100) && Near(start.y, kMovedTo.y, 100)) << "the test moves it too little";
+  const int dx = kMovedTo.x - start.x, dy = kMovedTo.y - start.y;
+  if (kManaged) {
+    // The window manager's own move: Alt and a drag anywhere on the window.
+    const POINT from = start.FromTopLeft(kPictureFromTopLeft);
+    PointerTo(from);
+    Xdotool({"keydown", "alt", "mousedown", "1"});
+    PointerTo(POINT{from.x + dx / 2, from.y + dy / 2});
+    PointerTo(POINT{from.x + dx, from.y + dy});
+    Xdotool({"mouseup", "1", "keyup", "alt"});
+  } else {
+    Xdotool({"windowmove", std::to_string(start.id), std::to_string(kMovedTo.x), std::to_string(kMovedTo.y)});
+  }
+  XPlace moved;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        moved = ShownXWindow(start.id);
+        return Near(moved.x, kMovedTo.x, 10) && Near(moved.y, kMovedTo.y, 10);
+      },
+      kShowMs))
+      << "the desktop did not move the window: at " << moved.x << "," << moved.y;
+  Pause();
+  moved = ShownXWindow(start.id);
+  Screenshot(prefix + "_moved");
+
+  Xdotool({"key", "F2"});
+  XPlace sheet;
+  EXPECT_TRUE(WaitFor([&] { return (sheet = SheetOnScreen(m_player->Pid())).width > 0; }, kShowMs))
+      << "F2 opened no options sheet";
+  Pause();
+  Screenshot(prefix + "_sheet");
+  EXPECT_TRUE(Near(sheet.x, moved.x, kSheetNearPx) && Near(sheet.y, moved.y, kSheetNearPx))
+      << "the sheet opened at " << sheet.x << "," << sheet.y << ", the window is at " << moved.x << "," << moved.y;
+  Xdotool({"key", "Escape"});
+  EXPECT_TRUE(WaitFor([&] { return SheetOnScreen(m_player->Pid()).width == 0; }, kShowMs));
+  Pause();
+
+  Xdotool({"key", "F8"});
+  XPlace grown;
+  EXPECT_TRUE(WaitFor([&] { return (grown = ShownXWindow(start.id)).width != moved.width; }, kShowMs))
+      << "F8 did not grow the window";
+  Pause();
+  grown = ShownXWindow(start.id);
+  Screenshot(prefix + "_f8");
+  EXPECT_EQ(grown.x, moved.x) << "F8 grew the window from elsewhere";
+  EXPECT_EQ(grown.y, moved.y) << "F8 grew the window from elsewhere";
+  Xdotool({"key", "F8"});
+  EXPECT_TRUE(WaitFor([&] { return ShownXWindow(start.id).width == moved.width; }, kShowMs));
+  Pause();
+
+  // Full screen once the picture plays: until then Alt+Enter does nothing.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        Xdotool({"key", "alt+Return"});
+        return WaitFor([&] { return ShownXWindow(start.id).width == kScreenWidth; }, 2000);
+      },
+      kStartMs))
+      << "Alt+Enter brought no full screen";
+  Pause();
+  Xdotool({"key", "alt+Return"});
+  XPlace back;
+  EXPECT_TRUE(WaitFor([&] { return (back = ShownXWindow(start.id)).width == moved.width; }, kShowMs));
+  Pause();
+  back = ShownXWindow(start.id);
+  Screenshot(prefix + "_back_from_full_screen");
+  EXPECT_EQ(back.x, moved.x) << "full screen and back did not return where the window was";
+  EXPECT_EQ(back.y, moved.y) << "full screen and back did not return where the window was";
+
+  Xdotool({"key", "alt+F4"});
+  int status = 0;
+  ASSERT_TRUE(m_player->EndedWithin(kEndMs, status)) << "Alt+F4 did not end the player";
+  const POINT saved = SavedFramePlace();
+  EXPECT_EQ(saved.x, moved.x) << "the saved place is not where the window was";
+  EXPECT_EQ(saved.y, moved.y) << "the saved place is not where the window was";
+}
+
+// A size the desktop made (without a window manager: under openbox the
+// window's fixed size hints make it refuse) is laid out at that size, or set
+// back; either way the window on the screen is the one drawn, and the options
+// button of its control bar, found from the window's corner as the layout
+// anchors it, opens the sheet.
+TEST_F(DesktopMovesOnScreen, ASizeTheDesktopMadeIsLaidOutAtThatSize) {
+  if (kManaged) GTEST_SKIP() << "the window manager does not size a window of fixed size";
+  const XPlace start = StartPlaying();
+  ASSERT_GT(start.width, 0);
+  const ScreenPicture before = CaptureScreen(s_x->Display(), kScreenWidth, kScreenHeight);
+  Xdotool({"windowsize", std::to_string(start.id), "800", "500"});
+  XPlace sized;
+  EXPECT_TRUE(WaitFor([&] { return (sized = ShownXWindow(start.id)).width == 800; }, kShowMs));
+  // The player lays itself out, or sets the size back.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2 * kPauseMs));
+  sized = ShownXWindow(start.id);
+  Screenshot("plain_desktop_size");
+  const ScreenPicture after = CaptureScreen(s_x->Display(), kScreenWidth, kScreenHeight);
+  // The title bar's right end and the control bar's corner are drawn as they
+  // were, at the window's new corners: not stretched, not cut away.
+  auto corner = [](const ScreenPicture& screen, const XPlace& window, bool bottom) {
+    std::vector<uint32_t> pixels;
+    const int top = bottom ? window.y + window.height - 40 : window.y;
+    for (int y = top; y < top + 40; ++y)
+      for (int x = window.x + window.width - 120; x < window.x + window.width; ++x) pixels.push_back(screen.At(x, y));
+    return pixels;
+  };
+  EXPECT_EQ(corner(after, sized, false), corner(before, start, false)) << "the title bar's buttons are not drawn";
+  EXPECT_EQ(corner(after, sized, true), corner(before, start, true)) << "the control bar is not drawn";
+
+  PointerTo(sized.FromBottomRight(kOptionsButtonFromBottomRight));
+  Xdotool({"click", "1"});
+  EXPECT_TRUE(WaitFor([&] { return SheetOnScreen(m_player->Pid()).width > 0; }, kShowMs))
+      << "the options button did not take the click";
+  Screenshot("plain_desktop_size_options");
+  Xdotool({"key", "Escape"});
+  EXPECT_TRUE(WaitFor([&] { return SheetOnScreen(m_player->Pid()).width == 0; }, kShowMs));
+  Xdotool({"key", "alt+F4"});
+  int status = 0;
+  EXPECT_TRUE(m_player->EndedWithin(kEndMs, status));
+}
