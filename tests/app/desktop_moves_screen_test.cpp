@@ -14,10 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "base/unicode.h"
 #include "first_start_support.h"
 #include "process_screen_support.h"
-#include "user/window_directory.h"
+#include "screen_capture.h"
 
 namespace {
 
@@ -29,23 +28,28 @@ constexpr int kPauseMs = 700;
 // Where the window goes, far from where the player put it at start.
 constexpr POINT kMovedTo{100, 300};
 constexpr POINT kPictureFromTopLeft{160, 100};
-constexpr POINT kOptionsButtonFromBottomRight{282, 24};
+// The control bar's buttons lie from its left end: OPT, from the bottom-left corner.
+constexpr POINT kOptionsButtonFromBottomLeft{300, 24};
 // How far the options sheet lies from the main window's corner: it opens by
 // the window, a caption's height above it.
 constexpr int kSheetNearPx = 60;
+constexpr int kSheetLeast = 300;
 
 using app_test::WaitFor;
 
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs)); }
 
-// The options sheet (a dialog of the process) on the screen; width 0 when none shows.
-XPlace SheetOnScreen(pid_t pid) {
-  for (const PelkoPublishedWindow& w : PelkoReadOtherProcessesWindows()) {
-    if (w.pid != pid || w.className != u"#32770") continue;
-    const ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", PelkoUtf16ToUtf8(w.title)});
-    if (found.exitCode == 0) return ShownXWindow(std::strtoul(found.out.c_str(), nullptr, 10));
-  }
-  return XPlace{};
+// The options sheet on the screen, once the process shows a dialog: the
+// largest window besides the main one, larger than a tooltip or a menu;
+// width 0 when none shows.
+XPlace SheetOnScreen(pid_t pid, unsigned long mainWindow) {
+  XPlace sheet;
+  if (!ShowsWindowOfClass(pid, u"#32770")) return sheet;
+  for (const XPlace& r : ShownXWindows())
+    if (r.id != mainWindow && r.width < kScreenWidth && r.width >= kSheetLeast && r.height >= kSheetLeast &&
+        r.width * r.height > sheet.width * sheet.height)
+      sheet = r;
+  return sheet;
 }
 
 bool Near(int a, int b, int within) { return std::abs(a - b) <= within; }
@@ -119,14 +123,14 @@ TEST_F(DesktopMovesOnScreen, ThePlayerWorksFromWhereTheDesktopPutItsWindow) {
 
   Xdotool({"key", "F2"});
   XPlace sheet;
-  EXPECT_TRUE(WaitFor([&] { return (sheet = SheetOnScreen(m_player->Pid())).width > 0; }, kShowMs))
+  EXPECT_TRUE(WaitFor([&] { return (sheet = SheetOnScreen(m_player->Pid(), start.id)).width > 0; }, kShowMs))
       << "F2 opened no options sheet";
   Pause();
   Screenshot(prefix + "_sheet");
   EXPECT_TRUE(Near(sheet.x, moved.x, kSheetNearPx) && Near(sheet.y, moved.y, kSheetNearPx))
       << "the sheet opened at " << sheet.x << "," << sheet.y << ", the window is at " << moved.x << "," << moved.y;
   Xdotool({"key", "Escape"});
-  EXPECT_TRUE(WaitFor([&] { return SheetOnScreen(m_player->Pid()).width == 0; }, kShowMs));
+  EXPECT_TRUE(WaitFor([&] { return SheetOnScreen(m_player->Pid(), start.id).width == 0; }, kShowMs));
   Pause();
 
   Xdotool({"key", "F8"});
@@ -169,42 +173,52 @@ TEST_F(DesktopMovesOnScreen, ThePlayerWorksFromWhereTheDesktopPutItsWindow) {
 }
 
 // A size the desktop made (without a window manager: under openbox the
-// window's fixed size hints make it refuse) is laid out at that size, or set
-// back; either way the window on the screen is the one drawn, and the options
-// button of its control bar, found from the window's corner as the layout
-// anchors it, opens the sheet.
+// window's fixed size hints make it refuse) is laid out at that size: the
+// title bar's buttons at its right end and the control bar at its bottom
+// are drawn as before, at the new corners, not stretched or cut away, and
+// the options button where it is drawn takes the click.
 TEST_F(DesktopMovesOnScreen, ASizeTheDesktopMadeIsLaidOutAtThatSize) {
   if (kManaged) GTEST_SKIP() << "the window manager does not size a window of fixed size";
   const XPlace start = StartPlaying();
   ASSERT_GT(start.width, 0);
-  const ScreenPicture before = CaptureScreen(s_x->Display(), kScreenWidth, kScreenHeight);
+  // Where the larger size stays on the screen.
+  Xdotool({"windowmove", std::to_string(start.id), "50", "50"});
+  XPlace before;
+  ASSERT_TRUE(WaitFor([&] { return (before = ShownXWindow(start.id)).x == 50; }, kShowMs));
+  Pause();
+  before = ShownXWindow(start.id);
+  const ScreenPicture beforeScreen = CaptureScreen(s_x->Display(), kScreenWidth, kScreenHeight);
   Xdotool({"windowsize", std::to_string(start.id), "800", "500"});
   XPlace sized;
   EXPECT_TRUE(WaitFor([&] { return (sized = ShownXWindow(start.id)).width == 800; }, kShowMs));
-  // The player lays itself out, or sets the size back.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2 * kPauseMs));
+  Pause();
   sized = ShownXWindow(start.id);
   Screenshot("plain_desktop_size");
-  const ScreenPicture after = CaptureScreen(s_x->Display(), kScreenWidth, kScreenHeight);
-  // The title bar's right end and the control bar's corner are drawn as they
-  // were, at the window's new corners: not stretched, not cut away.
-  auto corner = [](const ScreenPicture& screen, const XPlace& window, bool bottom) {
+  const ScreenPicture sizedScreen = CaptureScreen(s_x->Display(), kScreenWidth, kScreenHeight);
+  EXPECT_EQ(sized.width, 800);
+  EXPECT_EQ(sized.height, 500);
+  // A strip of the title bar at its right end (its buttons), and the control
+  // bar's left end at the bottom.
+  auto strip = [](const ScreenPicture& screen, const XPlace& window, bool titleBar) {
     std::vector<uint32_t> pixels;
-    const int top = bottom ? window.y + window.height - 40 : window.y;
-    for (int y = top; y < top + 40; ++y)
-      for (int x = window.x + window.width - 120; x < window.x + window.width; ++x) pixels.push_back(screen.At(x, y));
+    const int left = titleBar ? window.x + window.width - 110 : window.x;
+    const int top = titleBar ? window.y + 4 : window.y + window.height - 40;
+    for (int y = top; y < top + (titleBar ? 16 : 36); ++y)
+      for (int x = left; x < left + (titleBar ? 110 : 200); ++x) pixels.push_back(screen.At(x, y));
     return pixels;
   };
-  EXPECT_EQ(corner(after, sized, false), corner(before, start, false)) << "the title bar's buttons are not drawn";
-  EXPECT_EQ(corner(after, sized, true), corner(before, start, true)) << "the control bar is not drawn";
+  EXPECT_TRUE(strip(sizedScreen, sized, true) == strip(beforeScreen, before, true))
+      << "the title bar's buttons are not drawn at the new size";
+  EXPECT_TRUE(strip(sizedScreen, sized, false) == strip(beforeScreen, before, false))
+      << "the control bar is not drawn at the new size";
 
-  PointerTo(sized.FromBottomRight(kOptionsButtonFromBottomRight));
+  PointerTo(POINT{sized.x + kOptionsButtonFromBottomLeft.x, sized.y + sized.height - kOptionsButtonFromBottomLeft.y});
   Xdotool({"click", "1"});
-  EXPECT_TRUE(WaitFor([&] { return SheetOnScreen(m_player->Pid()).width > 0; }, kShowMs))
+  EXPECT_TRUE(WaitFor([&] { return SheetOnScreen(m_player->Pid(), start.id).width > 0; }, kShowMs))
       << "the options button did not take the click";
   Screenshot("plain_desktop_size_options");
   Xdotool({"key", "Escape"});
-  EXPECT_TRUE(WaitFor([&] { return SheetOnScreen(m_player->Pid()).width == 0; }, kShowMs));
+  EXPECT_TRUE(WaitFor([&] { return SheetOnScreen(m_player->Pid(), start.id).width == 0; }, kShowMs));
   Xdotool({"key", "alt+F4"});
   int status = 0;
   EXPECT_TRUE(m_player->EndedWithin(kEndMs, status));
