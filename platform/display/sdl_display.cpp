@@ -250,6 +250,9 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_CLOSE:
       PostMessageW(hwnd, WM_CLOSE, 0, 0);
       break;
+    // A move or size the desktop made itself reaches the window as the
+    // platform's do, as WM_WINDOWPOSCHANGED, WM_MOVE and WM_SIZE; the
+    // layer's own come back here too and are told apart there.
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       m_desktopPlaces.NoteConfigured(hwnd);

@@ -85,42 +85,60 @@ class DesktopMovesOnScreen : public PlayerOnScreen {
     return MainWindowOnScreen();
   }
 
+  // Moves the window as the desktop does: without a window manager another
+  // program's configure, under openbox its own move (Alt and a drag
+  // anywhere on the window). Where the window is then.
+  static XPlace MoveByDesktop(const XPlace& now, POINT to) {
+    if (kManaged) {
+      const POINT from = now.FromTopLeft(kPictureFromTopLeft);
+      const int dx = to.x - now.x, dy = to.y - now.y;
+      PointerTo(from);
+      Xdotool({"keydown", "alt", "mousedown", "1"});
+      PointerTo(POINT{from.x + dx / 2, from.y + dy / 2});
+      PointerTo(POINT{from.x + dx, from.y + dy});
+      Xdotool({"mouseup", "1", "keyup", "alt"});
+    } else {
+      Xdotool({"windowmove", std::to_string(now.id), std::to_string(to.x), std::to_string(to.y)});
+    }
+    XPlace moved;
+    EXPECT_TRUE(WaitFor([&] { return (moved = ShownXWindow(now.id)).x == to.x && moved.y == to.y; }, kShowMs))
+        << "the desktop did not move the window: at " << moved.x << "," << moved.y;
+    Pause();
+    return ShownXWindow(now.id);
+  }
+
   std::unique_ptr<PlayerProcess> m_player;
 };
 
 }  // namespace
 
-// The window moved by the desktop; then F2 and Escape, F8 twice, Alt+Enter
-// twice and Alt+F4, each step starting from where the window really is.
+// The window moved by the desktop to the screen's right edge, then F8 twice;
+// moved again, F2 and Escape, Alt+Enter twice and Alt+F4: each step starts
+// from where the window really is.
 TEST_F(DesktopMovesOnScreen, ThePlayerWorksFromWhereTheDesktopPutItsWindow) {
   const std::string prefix = kManaged ? "managed_desktop_move" : "plain_desktop_move";
   const XPlace start = StartPlaying();
   ASSERT_GT(start.width, 0);
   ASSERT_FALSE(Near(start.x, kMovedTo.x, 100) && Near(start.y, kMovedTo.y, 100)) << "the test moves it too little";
-  const int dx = kMovedTo.x - start.x, dy = kMovedTo.y - start.y;
-  if (kManaged) {
-    // The window manager's own move: Alt and a drag anywhere on the window.
-    const POINT from = start.FromTopLeft(kPictureFromTopLeft);
-    PointerTo(from);
-    Xdotool({"keydown", "alt", "mousedown", "1"});
-    PointerTo(POINT{from.x + dx / 2, from.y + dy / 2});
-    PointerTo(POINT{from.x + dx, from.y + dy});
-    Xdotool({"mouseup", "1", "keyup", "alt"});
-  } else {
-    Xdotool({"windowmove", std::to_string(start.id), std::to_string(kMovedTo.x), std::to_string(kMovedTo.y)});
-  }
-  XPlace moved;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        moved = ShownXWindow(start.id);
-        return Near(moved.x, kMovedTo.x, 10) && Near(moved.y, kMovedTo.y, 10);
-      },
-      kShowMs))
-      << "the desktop did not move the window: at " << moved.x << "," << moved.y;
-  Pause();
-  moved = ShownXWindow(start.id);
-  Screenshot(prefix + "_moved");
 
+  // At the right edge F8 grows the window to the left, keeping the edge.
+  const XPlace atEdge = MoveByDesktop(start, POINT{kScreenWidth - start.width, kMovedTo.y});
+  Screenshot(prefix + "_at_edge");
+  Xdotool({"key", "F8"});
+  XPlace grown;
+  EXPECT_TRUE(WaitFor([&] { return (grown = ShownXWindow(start.id)).width != atEdge.width; }, kShowMs))
+      << "F8 did not grow the window";
+  Pause();
+  grown = ShownXWindow(start.id);
+  Screenshot(prefix + "_f8");
+  EXPECT_EQ(grown.x + grown.width, kScreenWidth) << "F8 grew the window from elsewhere: at " << grown.x;
+  EXPECT_EQ(grown.y, atEdge.y) << "F8 grew the window from elsewhere";
+  Xdotool({"key", "F8"});
+  EXPECT_TRUE(WaitFor([&] { return ShownXWindow(start.id).width == atEdge.width; }, kShowMs));
+  Pause();
+
+  const XPlace moved = MoveByDesktop(ShownXWindow(start.id), kMovedTo);
+  Screenshot(prefix + "_moved");
   Xdotool({"key", "F2"});
   XPlace sheet;
   EXPECT_TRUE(WaitFor([&] { return (sheet = SheetOnScreen(m_player->Pid(), start.id)).width > 0; }, kShowMs))
@@ -131,19 +149,6 @@ TEST_F(DesktopMovesOnScreen, ThePlayerWorksFromWhereTheDesktopPutItsWindow) {
       << "the sheet opened at " << sheet.x << "," << sheet.y << ", the window is at " << moved.x << "," << moved.y;
   Xdotool({"key", "Escape"});
   EXPECT_TRUE(WaitFor([&] { return SheetOnScreen(m_player->Pid(), start.id).width == 0; }, kShowMs));
-  Pause();
-
-  Xdotool({"key", "F8"});
-  XPlace grown;
-  EXPECT_TRUE(WaitFor([&] { return (grown = ShownXWindow(start.id)).width != moved.width; }, kShowMs))
-      << "F8 did not grow the window";
-  Pause();
-  grown = ShownXWindow(start.id);
-  Screenshot(prefix + "_f8");
-  EXPECT_EQ(grown.x, moved.x) << "F8 grew the window from elsewhere";
-  EXPECT_EQ(grown.y, moved.y) << "F8 grew the window from elsewhere";
-  Xdotool({"key", "F8"});
-  EXPECT_TRUE(WaitFor([&] { return ShownXWindow(start.id).width == moved.width; }, kShowMs));
   Pause();
 
   // Full screen once the picture plays: until then Alt+Enter does nothing.
