@@ -8,7 +8,7 @@
 //
 // | who changes the window                        | the window gets                                      | GetWindowRect, the screen after |
 // |-----------------------------------------------|------------------------------------------------------|---------------------------------|
-// | the program: MoveWindow, SetWindowPos          | WM_WINDOWPOSCHANGED, WM_MOVE; WM_SIZE if sized       | what it asked                   |
+// | the program: MoveWindow, SetWindowPos         | WM_WINDOWPOSCHANGED, WM_MOVE; WM_SIZE if sized       | what it asked                   |
 // | the program, many moves in a row              | one WM_MOVE each, none echoed back by the desktop    | the last asked                  |
 // | the desktop: a move (xdotool, Alt-drag)       | WM_WINDOWPOSCHANGED, WM_MOVE, no WM_SIZE             | where the screen shows it       |
 // | the desktop: a size                           | WM_WINDOWPOSCHANGED, WM_SIZE (SIZE_RESTORED)         | the size the screen shows       |
