@@ -43,6 +43,7 @@ std::unique_ptr<PresentedWindow> PresentedWindow::Create(const TopLevelState& st
   made->m_renderer = SDL_CreateRenderer(made->m_window, -1, 0);
   if (made->m_renderer == nullptr) return nullptr;
   made->m_applied = state;
+  made->m_lastAskTicks = SDL_GetTicks();
   made->ApplyShape(state.shape);
   if (!state.takesKeyboard) X11RefuseKeyboard(made->m_window);
   made->SetOwner(owner);  // before the map: a manager places and stacks it by its owner
@@ -67,7 +68,9 @@ void PresentedWindow::NoteDesktopSizeState(bool minimized, bool maximized, bool 
   m_applied.maximized = maximized;
 }
 
-void PresentedWindow::Apply(const TopLevelState& state) {
+void PresentedWindow::Apply(const TopLevelState& wanted, bool layerTookDesktopPlaces) {
+  TopLevelState state = wanted;
+  if (!layerTookDesktopPlaces) state.rect = m_applied.rect;
   const bool layerBehindDesktop = m_layerBeforeDesktop && state.minimized == m_layerBeforeDesktop->minimized &&
                                   state.maximized == m_layerBeforeDesktop->maximized;
   if (!layerBehindDesktop) m_layerBeforeDesktop.reset();
@@ -75,6 +78,7 @@ void PresentedWindow::Apply(const TopLevelState& state) {
   // The size state first: a window manager gives a restored window its old
   // rectangle, which the layer's then replaces.
   if (!layerBehindDesktop && (state.minimized != m_applied.minimized || state.maximized != m_applied.maximized)) {
+    NoteAsk();
     if (state.minimized) {
       SDL_MinimizeWindow(m_window);
     } else {
@@ -88,6 +92,7 @@ void PresentedWindow::Apply(const TopLevelState& state) {
     }
   }
   const RECT& was = m_applied.rect;
+  if (!SameRect(state.rect, was)) NoteAsk();
   if (state.rect.left != was.left || state.rect.top != was.top)
     SDL_SetWindowPosition(m_window, state.rect.left, state.rect.top);
   if (state.rect.right - state.rect.left != was.right - was.left ||
@@ -111,6 +116,11 @@ void PresentedWindow::Maximize() {
   // keeps its size, and a window manager then declines to maximise it.
   SDL_SetWindowResizable(m_window, SDL_TRUE);
   SDL_MaximizeWindow(m_window);
+}
+
+void PresentedWindow::NoteAsk() {
+  m_lastAskTicks = SDL_GetTicks();
+  m_askShown = false;
 }
 
 void PresentedWindow::SetOwner(const PresentedWindow* owner) {

@@ -36,8 +36,21 @@ class PresentedWindow {
   PresentedWindow& operator=(const PresentedWindow&) = delete;
 
   uint32_t Id() const { return SDL_GetWindowID(m_window); }
-  // Brings the desktop window to the layer's state.
-  void Apply(const TopLevelState& state);
+  // Brings the desktop window to the layer's state. While the layer's window
+  // has not yet taken a place the desktop gave it, its rectangle is an old
+  // one and the desktop's stays.
+  void Apply(const TopLevelState& state, bool layerTookDesktopPlaces = true);
+  // The rectangle the window has on the desktop as far as the layer knows:
+  // the one it last asked for, or the desktop's own since.
+  const RECT& Rect() const { return m_applied.rect; }
+  // The desktop moved or sized the window itself.
+  void TakeDesktopRect(const RECT& rect) { m_applied.rect = rect; }
+  // When the layer last asked the desktop to move, size, maximise or restore
+  // the window (SDL_GetTicks), and whether the screen has shown the window
+  // at the rectangle asked since.
+  uint32_t LastAskTicks() const { return m_lastAskTicks; }
+  bool AskShown() const { return m_askShown; }
+  void NoteAskShown() { m_askShown = true; }
   // The shown window it belongs to (null: none), told to the desktop.
   void SetOwner(const PresentedWindow* owner);
   bool Owned() const { return m_owner != nullptr; }
@@ -60,6 +73,7 @@ class PresentedWindow {
 
  private:
   PresentedWindow() = default;
+  void NoteAsk();
   void ApplyShape(const std::optional<std::vector<RECT>>& shape);
   void ApplyTaskbarTab(bool tab);
   // Asks the desktop to maximise the window, which a window manager may then do.
@@ -70,6 +84,8 @@ class PresentedWindow {
   SDL_Texture* m_texture = nullptr;
   int m_textureWidth = 0, m_textureHeight = 0;
   bool m_uploaded = false;
+  uint32_t m_lastAskTicks = 0;
+  bool m_askShown = false;
   TopLevelState m_applied;
   SDL_Window* m_owner = nullptr;
   struct SizeState {

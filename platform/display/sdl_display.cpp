@@ -139,6 +139,7 @@ void SdlDisplay::Run(std::promise<bool>& started) {
     }
     if (allow == 0) SDL_DisableScreenSaver();
     Reconcile();
+    m_desktopPlaces.Settle(m_windows);
     KeepKeyboardWithForeground();
     FollowCapture();
     PresentDamaged();
@@ -275,6 +276,13 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_CLOSE:
       PostMessageW(hwnd, WM_CLOSE, 0, 0);
       break;
+    // A move or size the desktop made itself reaches the window as the
+    // platform's do, as WM_WINDOWPOSCHANGED, WM_MOVE and WM_SIZE; the
+    // layer's own come back here too and are told apart there.
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      m_desktopPlaces.NoteConfigured(hwnd);
+      break;
     case SDL_WINDOWEVENT_EXPOSED: {
       std::lock_guard<std::mutex> hold(m_mutex);
       m_damaged.insert(hwnd);
@@ -321,6 +329,7 @@ void SdlDisplay::NoteDesktopSizeState(HWND hwnd, bool minimized, bool maximized)
 }
 
 void SdlDisplay::Reconcile() {
+  const std::set<HWND> behindDesktop = m_desktopPlaces.LayerBehind();
   ForegroundGrant grant;
   std::vector<Collected> wanted = CollectTopLevels(m_layerForeground, m_layerCapture, grant);
   std::map<HWND, std::unique_ptr<PresentedWindow>> kept;
@@ -329,7 +338,7 @@ void SdlDisplay::Reconcile() {
   for (auto c = wanted.rbegin(); c != wanted.rend(); ++c) {
     auto found = m_windows.find(c->hwnd);
     if (found != m_windows.end()) {
-      found->second->Apply(c->state);
+      found->second->Apply(c->state, behindDesktop.count(c->hwnd) == 0);
       kept[c->hwnd] = std::move(found->second);
       continue;
     }
@@ -346,6 +355,7 @@ void SdlDisplay::Reconcile() {
     }
   }
   m_windows = std::move(kept);  // hidden and destroyed windows go away here
+  m_desktopPlaces.Keep(m_windows);
   for (const Collected& c : wanted) {
     auto shown = m_windows.find(c.hwnd);
     if (shown == m_windows.end()) continue;

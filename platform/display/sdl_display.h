@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/desktop_places.h"
 #include "display/display_backend.h"
 #include "display/presented_window.h"
 #include "display/sdl_cursors.h"
@@ -83,6 +84,7 @@ class SdlDisplay {
 
   // Display thread only.
   std::map<HWND, std::unique_ptr<PresentedWindow>> m_windows;
+  DesktopPlaces m_desktopPlaces;
   std::vector<HWND> m_stacked;  // the shown windows front to back, as last restacked
   SdlCursors m_cursors;
   SdlInput m_input;

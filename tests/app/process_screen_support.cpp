@@ -3,7 +3,12 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "device/tuner_control.h"
+#include "engine_test_support.h"
+#include "first_start_support.h"
+#include "screen_capture.h"
 #include "user/window_directory.h"
+#include "x_probe.h"
 #include "xvfb_session.h"
 
 namespace {
@@ -51,4 +56,62 @@ XPlace MainWindowOnScreen(XDepth depth) {
   for (const XPlace& r : ShownXWindows(depth))
     if (r.width < kScreenWidth && r.width * r.height > main.width * main.height) main = r;
   return main;
+}
+
+XPlace ShownXWindow(unsigned long id) {
+  for (const XPlace& r : ShownXWindows())
+    if (r.id == id) return r;
+  return XPlace{};
+}
+
+void WriteStationStartSettings(bool tray) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings");
+  HKEY general = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
+                            nullptr, &general, nullptr),
+            ERROR_SUCCESS);
+  const DWORD region = 31, playAtStart = 1, trayOption = tray ? 1 : 0;
+  RegSetValueExW(general, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&region), sizeof region);
+  RegSetValueExW(general, u"play_at_start", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&playAtStart),
+                 sizeof playAtStart);
+  RegSetValueExW(general, u"tray", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&trayOption), sizeof trayOption);
+  RegCloseKey(general);
+}
+
+XvfbSession* PlayerOnScreen::s_x = nullptr;
+bool PlayerOnScreen::s_managerReady = false;
+
+void PlayerOnScreen::SetUpTestSuite() {
+  s_x = new XvfbSession;
+  if (!s_x->Start(kScreenWidth, kScreenHeight)) return;
+  // For xdotool; this process stays headless (PELKO_DISPLAY).
+  setenv("DISPLAY", s_x->Display().c_str(), 1);
+#ifdef TEST_WINDOW_MANAGER
+  s_managerReady = StartWindowManager(s_x->Display(), TEST_WINDOW_MANAGER);
+#endif
+  LiveEnvironment::Register();
+  app_test::WriteInstalledDirectXVersion();
+}
+
+void PlayerOnScreen::TearDownTestSuite() {
+  delete s_x;
+  s_x = nullptr;
+}
+
+void PlayerOnScreen::SetUp() {
+  if (s_x->Display().empty()) GTEST_SKIP() << "no X server for the test: " << s_x->Failure();
+  if (kManaged && !s_managerReady) GTEST_SKIP() << "the window manager did not start";
+  PelkoTunerSetPresence(true, false);
+}
+
+std::unique_ptr<PlayerProcess> PlayerOnScreen::Start(const std::vector<std::string>& arguments) {
+  return std::make_unique<PlayerProcess>(
+      PLAYER_PROGRAM, arguments,
+      std::vector<std::string>{"DISPLAY=" + s_x->Display(), "PELKO_DISPLAY=sdl", "PELKO_AUDIO=null",
+                               std::string("PELKO_TUNER_DIR=") + SAMPLE_BROADCAST});
+}
+
+void PlayerOnScreen::Screenshot(const std::string& name) {
+  WritePng(std::string(std::getenv("HOME")) + "/" + name + ".png",
+           CaptureScreen(s_x->Display(), kScreenWidth, kScreenHeight));
 }

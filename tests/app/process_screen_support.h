@@ -4,13 +4,18 @@
 // server shows them.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "player_process.h"
+#include "xvfb_session.h"
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
@@ -38,3 +43,31 @@ std::vector<XPlace> ShownXWindows(XDepth depth = XDepth::kAll);
 // cover the screen (as the display's own window for the desktop does);
 // width 0 when none shows.
 XPlace MainWindowOnScreen(XDepth depth = XDepth::kAll);
+// The viewable X window of that id; width 0 when it is not shown.
+XPlace ShownXWindow(unsigned long id);
+
+// A user of region 31's channels who plays the last one at start, with the
+// tray option or without.
+void WriteStationStartSettings(bool tray);
+
+#ifdef TEST_WINDOW_MANAGER
+constexpr bool kManaged = true;
+#else
+constexpr bool kManaged = false;
+#endif
+
+// The player program on the simulated tuner's station, on an X server of
+// the suite's own, under the window manager the test program is built with
+// (TEST_WINDOW_MANAGER, the _managed programs) or none.
+class PlayerOnScreen : public testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  static std::unique_ptr<PlayerProcess> Start(const std::vector<std::string>& arguments = {});
+  // The screen, kept as <name>.png in the test's home.
+  static void Screenshot(const std::string& name);
+
+  static XvfbSession* s_x;
+  static bool s_managerReady;
+};

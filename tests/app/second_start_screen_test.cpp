@@ -57,69 +57,7 @@ bool Viewable(unsigned long id) {
   return false;
 }
 
-// A user of the region's channels who plays the last one at start, with the
-// tray option as the case has it.
-void WriteStartSettings(bool tray) {
-  RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings");
-  HKEY general = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
-                            nullptr, &general, nullptr),
-            ERROR_SUCCESS);
-  const DWORD region = 31, playAtStart = 1, trayOption = tray ? 1 : 0;
-  RegSetValueExW(general, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&region), sizeof region);
-  RegSetValueExW(general, u"play_at_start", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&playAtStart),
-                 sizeof playAtStart);
-  RegSetValueExW(general, u"tray", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&trayOption), sizeof trayOption);
-  RegCloseKey(general);
-}
-
-#ifdef TEST_WINDOW_MANAGER
-constexpr bool kManaged = true;
-#else
-constexpr bool kManaged = false;
-#endif
-
-class SecondStartOnScreen : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    s_x = new XvfbSession;
-    if (!s_x->Start(kScreenWidth, kScreenHeight)) return;
-    // For xdotool; this process stays headless (PELKO_DISPLAY).
-    setenv("DISPLAY", s_x->Display().c_str(), 1);
-#ifdef TEST_WINDOW_MANAGER
-    s_managerReady = StartWindowManager(s_x->Display(), TEST_WINDOW_MANAGER);
-#endif
-    LiveEnvironment::Register();
-    app_test::WriteInstalledDirectXVersion();
-  }
-  static void TearDownTestSuite() {
-    delete s_x;
-    s_x = nullptr;
-  }
-  void SetUp() override {
-    if (s_x->Display().empty()) GTEST_SKIP() << "no X server for the test: " << s_x->Failure();
-    if (kManaged && !s_managerReady) GTEST_SKIP() << "the window manager did not start";
-    PelkoTunerSetPresence(true, false);
-  }
-
-  static std::unique_ptr<PlayerProcess> Start(const std::vector<std::string>& arguments = {}) {
-    return std::make_unique<PlayerProcess>(
-        PLAYER_PROGRAM, arguments,
-        std::vector<std::string>{"DISPLAY=" + s_x->Display(), "PELKO_DISPLAY=sdl", "PELKO_AUDIO=null",
-                                 std::string("PELKO_TUNER_DIR=") + SAMPLE_BROADCAST});
-  }
-
-  static void Screenshot(const std::string& name) {
-    WritePng(std::string(std::getenv("HOME")) + "/" + name + ".png",
-             CaptureScreen(s_x->Display(), kScreenWidth, kScreenHeight));
-  }
-
-  static XvfbSession* s_x;
-  static bool s_managerReady;
-};
-
-XvfbSession* SecondStartOnScreen::s_x = nullptr;
-bool SecondStartOnScreen::s_managerReady = false;
+class SecondStartOnScreen : public PlayerOnScreen {};
 
 // How the person leaves the player before the second start.
 enum class Leave { Minimised, HiddenToTray, ForAnotherProgram };
@@ -148,7 +86,7 @@ TEST_F(SecondStartOnScreen, ShowsTheWindowAfterAMinimiseAndAMenu) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.name);
-    WriteStartSettings(c.how == Leave::HiddenToTray);
+    WriteStationStartSettings(c.how == Leave::HiddenToTray);
     app_test::ShowChannelWindowAtStart(false);
     auto player = Start();
     ASSERT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), u"Pelko_1Seg"); }, kStartMs))

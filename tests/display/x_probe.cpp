@@ -358,6 +358,20 @@ bool ShownAt(const std::string& displayName, int x, int y, unsigned long window)
   return found;
 }
 
+std::vector<int> ScreenRectOf(const std::string& displayName, unsigned long window) {
+  std::vector<int> rect;
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return rect;
+  XWindowAttributes attributes{};
+  int x = 0, y = 0;
+  Window child = None;
+  if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+      XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child))
+    rect = {x, y, x + attributes.width, y + attributes.height};
+  XCloseDisplay(display);
+  return rect;
+}
+
 bool DropInputFocus(const std::string& displayName) {
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return false;

@@ -52,6 +52,10 @@ bool SetManagedState(const std::string& display, const char* title, bool maximiz
 // or a window manager's frame holding it, is the topmost viewable window
 // there (shapes counted).
 bool ShownAt(const std::string& display, int x, int y, unsigned long window);
+// The rectangle of the X window of that id on the screen now (inside a
+// window manager's frame): left, top, right, bottom; empty when it is not
+// viewable.
+std::vector<int> ScreenRectOf(const std::string& display, unsigned long window);
 // Leaves the keyboard focus on no window, as when the window that had it
 // went or another program took and dropped it.
 bool DropInputFocus(const std::string& display);

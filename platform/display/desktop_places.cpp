@@ -1,0 +1,74 @@
+#include "display/desktop_places.h"
+
+#include "display/x11_window_geometry.h"
+#include "user/desktop_place.h"
+
+namespace pelko::display {
+
+namespace {
+
+// A window manager carries out the layer's asks in its own time, and X
+// reports each step; until the screen has shown the window where the layer
+// last asked, what it shows is taken for the desktop's own only after this
+// long (the manager refused the ask or put the window elsewhere).
+constexpr uint32_t kAskPatienceMs = 2000;
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+void DesktopPlaces::NoteConfigured(HWND hwnd) { m_reported.insert(hwnd); }
+
+void DesktopPlaces::Settle(const std::map<HWND, std::unique_ptr<PresentedWindow>>& windows) {
+  const uint32_t now = SDL_GetTicks();
+  for (auto reported = m_reported.begin(); reported != m_reported.end();) {
+    const auto shown = windows.find(*reported);
+    if (shown == windows.end()) {
+      reported = m_reported.erase(reported);
+      continue;
+    }
+    PresentedWindow& window = *shown->second;
+    const HWND hwnd = *reported;
+    // The size states are the desktop's system commands, and a minimised
+    // window has no place on the screen.
+    const std::optional<RECT> screen =
+        window.Minimized() || window.Maximized() ? std::nullopt : X11WindowRectNow(window.Window());
+    if (!screen || SameRect(*screen, window.Rect())) {
+      if (screen) window.NoteAskShown();
+      reported = m_reported.erase(reported);
+      continue;
+    }
+    if (!window.AskShown() && now - window.LastAskTicks() < kAskPatienceMs) {
+      ++reported;  // the layer's own ask on its way
+      continue;
+    }
+    reported = m_reported.erase(reported);
+    window.TakeDesktopRect(*screen);
+    window.NoteAskShown();
+    const uint64_t handed = ++m_handed[hwnd];
+    PelkoTakeDesktopPlace(hwnd, *screen, [this, hwnd, handed] {
+      std::lock_guard<std::mutex> hold(m_mutex);
+      m_taken[hwnd] = handed;
+    });
+  }
+}
+
+std::set<HWND> DesktopPlaces::LayerBehind() {
+  std::set<HWND> behind;
+  std::lock_guard<std::mutex> hold(m_mutex);
+  for (const auto& [hwnd, handed] : m_handed) {
+    const auto taken = m_taken.find(hwnd);
+    if (taken == m_taken.end() || taken->second < handed) behind.insert(hwnd);
+  }
+  return behind;
+}
+
+void DesktopPlaces::Keep(const std::map<HWND, std::unique_ptr<PresentedWindow>>& windows) {
+  std::erase_if(m_handed, [&](const auto& entry) { return windows.count(entry.first) == 0; });
+  std::lock_guard<std::mutex> hold(m_mutex);
+  std::erase_if(m_taken, [&](const auto& entry) { return windows.count(entry.first) == 0; });
+}
+
+}  // namespace pelko::display
