@@ -553,10 +553,19 @@ TEST_F(ModalOnScreen, TheOptionsFromTheFullScreenPanelHoldTheMainWindowOff) {
         }))
       return findings.Add("the panel's OPT brought no options");
     findings.Opened(sheet);
-    // The picture beside the sheet: a right click, Down, Ctrl+Alt+1 and a double click.
-    const POINT picture{kScreenWidth / 8, kScreenHeight / 2};
+    // The picture beside the sheet, between the panel's bars: a right click,
+    // Down, Ctrl+Alt+1 and a double click.
+    RECT covered{};
+    GetWindowRect(sheet, &covered);
+    POINT picture{-1, -1};
+    for (POINT at : {POINT{kScreenWidth * 7 / 8, kScreenHeight / 2}, POINT{kScreenWidth / 8, kScreenHeight / 2},
+                     POINT{kScreenWidth / 2, kScreenHeight * 3 / 4}, POINT{kScreenWidth / 2, kScreenHeight / 4}})
+      if (picture.x < 0 && !PtInRect(&covered, at)) picture = at;
+    if (picture.x < 0) return findings.Add("the options cover the whole picture");
     Xdotool({"mousemove", "--sync", std::to_string(picture.x), std::to_string(picture.y), "click", "3"});
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    WritePng(HomeFile("modal_full_screen_right_click_screen.png"),
+             CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
     if (window->m_bMenuOpen) {
       findings.Add("a right click on the picture opened the main window's menu over the options");
       Xdotool({"key", "Escape"});
