@@ -226,10 +226,10 @@ PelkoChooseColorAnswer PelkoRunChooseColorDialog(const PelkoChooseColorRecord& r
   Chooser chooser;
   chooser.record = &record;
   std::vector<uint8_t> bytes = Template();
-  HWND dialog = PelkoCreateDialogFromTemplate(nullptr, bytes.data(), bytes.size(), record.owner, DialogProc,
+  const HWND owner = PelkoModalOwner(record.owner);
+  HWND dialog = PelkoCreateDialogFromTemplate(nullptr, bytes.data(), bytes.size(), owner, DialogProc,
                                               reinterpret_cast<LPARAM>(&chooser));
   if (dialog == nullptr) return {};
-  HWND root = record.owner ? GetAncestor(record.owner, GA_ROOT) : nullptr;
-  PelkoRunModalDialog(dialog, root, nullptr, nullptr);
+  PelkoRunModalDialog(dialog, owner, nullptr, nullptr);
   return chooser.answer;
 }

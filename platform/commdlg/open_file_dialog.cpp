@@ -213,10 +213,10 @@ PelkoOpenFileAnswer PelkoRunOpenFileDialog(const PelkoOpenFileRecord& record) {
   Browser browser;
   browser.record = &record;
   std::vector<uint8_t> bytes = Template(record);
-  HWND dialog = PelkoCreateDialogFromTemplate(nullptr, bytes.data(), bytes.size(), record.owner, DialogProc,
+  const HWND owner = PelkoModalOwner(record.owner);
+  HWND dialog = PelkoCreateDialogFromTemplate(nullptr, bytes.data(), bytes.size(), owner, DialogProc,
                                               reinterpret_cast<LPARAM>(&browser));
   if (dialog == nullptr) return {};
-  HWND root = record.owner ? GetAncestor(record.owner, GA_ROOT) : nullptr;
-  PelkoRunModalDialog(dialog, root, nullptr, nullptr);
+  PelkoRunModalDialog(dialog, owner, nullptr, nullptr);
   return browser.answer;
 }

@@ -44,14 +44,18 @@ bool PelkoMfcPreTranslateModal(MSG* msg, void*) {
   return false;
 }
 
+// The framework's safe owner: the parent's top-level window, or without a
+// parent the main window's last active popup (a panel it owns that was
+// clicked, a dialog over it); the modal loop then holds off the top of that
+// window's owner chain too.
 HWND PelkoMfcModalOwner(CWnd* pParentWnd) {
-  HWND owner = pParentWnd ? ::GetAncestor(pParentWnd->m_hWnd, GA_ROOT) : nullptr;
+  HWND owner = pParentWnd ? pParentWnd->m_hWnd : nullptr;
   if (owner == nullptr) {
     CWinThread* thread = AfxGetThread();
     CWnd* main = thread && thread->m_pMainWnd ? thread->m_pMainWnd : (AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);
     if (main && main->m_hWnd) owner = ::GetLastActivePopup(main->m_hWnd);
   }
-  return owner;
+  return PelkoModalOwner(owner);
 }
 
 CDialog::CDialog() : m_lpszTemplateName(nullptr), m_nIDHelp(0), m_pParentWnd(nullptr) {}

@@ -189,11 +189,11 @@ bool PelkoRunBrowseFolderDialog(const BROWSEINFOW& info, std::u16string& chosen)
   Browser browser;
   browser.info = &info;
   const std::vector<uint8_t> bytes = Template(info);
-  HWND dialog = PelkoCreateDialogFromTemplate(nullptr, bytes.data(), bytes.size(), info.hwndOwner, DialogProc,
+  const HWND owner = PelkoModalOwner(info.hwndOwner);
+  HWND dialog = PelkoCreateDialogFromTemplate(nullptr, bytes.data(), bytes.size(), owner, DialogProc,
                                               reinterpret_cast<LPARAM>(&browser));
   if (dialog == nullptr) return false;
-  HWND root = info.hwndOwner ? GetAncestor(info.hwndOwner, GA_ROOT) : nullptr;
-  PelkoRunModalDialog(dialog, root, nullptr, nullptr);
+  PelkoRunModalDialog(dialog, owner, nullptr, nullptr);
   chosen = browser.chosen;
   return browser.ok;
 }

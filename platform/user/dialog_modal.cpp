@@ -24,33 +24,50 @@ bool Ended(HWND dialog, INT_PTR* result) {
   return ended;
 }
 
-// Enables the owner the dialog's loop disabled, once: EndDialog does it
-// before the dialog hides, so that the owner takes the activation; the loop
-// does it when the dialog ended otherwise (destroyed, or the program quit).
+// Enables what the dialog's loop disabled, once: EndDialog does it before the
+// dialog hides, so that the owner takes the activation; the loop does it when
+// the dialog ended otherwise (destroyed, or the program quit).
+void EnableHeldOff(PelkoHeldOffWindows& heldOff) {
+  if (HWND top = std::exchange(heldOff.top, nullptr)) EnableWindow(top, TRUE);
+  if (HWND owner = std::exchange(heldOff.owner, nullptr)) EnableWindow(owner, TRUE);
+}
+
 void EnableDisabledOwner(HWND dialog) {
-  HWND owner = nullptr;
+  PelkoHeldOffWindows heldOff;
   PelkoWithDialogState(dialog, [&](PelkoDialogState& s) {
-    if (s.disabledOwner != nullptr) owner = std::exchange(*s.disabledOwner, nullptr);
+    if (s.heldOff != nullptr) heldOff = std::exchange(*s.heldOff, PelkoHeldOffWindows{});
   });
-  if (owner != nullptr) EnableWindow(owner, TRUE);
+  EnableHeldOff(heldOff);
+}
+
+// A window disabled already (by the loop of a dialog further out, or by the
+// program) stays so when this one ends: only what this loop disabled comes
+// back with it.
+HWND DisableIfEnabled(HWND window) {
+  if (window == nullptr || !IsWindowEnabled(window)) return nullptr;
+  EnableWindow(window, FALSE);
+  return window;
 }
 
 }  // namespace
 
 INT_PTR PelkoRunModalDialog(HWND dialog, HWND owner, PelkoModalFilter filter, void* context) {
   if (!IsWindow(dialog)) return -1;
-  // An owner disabled already (by the loop of a dialog further out) stays so
-  // when this one ends: only what this loop disabled comes back with it.
-  const bool disableOwner = owner && IsWindowEnabled(owner);
-  HWND disabledOwner = disableOwner ? owner : nullptr;
+  PelkoHeldOffWindows heldOff;
   PelkoWithDialogState(dialog, [&](PelkoDialogState& s) {
     s.modal = true;
-    s.disabledOwner = &disabledOwner;
+    s.heldOff = &heldOff;
   });
   INT_PTR result = 0;
   if (!Ended(dialog, &result)) {
     t_modalDialogs.push_back(dialog);
-    if (disableOwner) EnableWindow(owner, FALSE);
+    // The platform's dialog manager disables the owner alone; the framework's
+    // modal loops disable the top of the owner's chain (GetParent up to a
+    // window without one) as well, so that a dialog over an owned panel holds
+    // off the main window the panel belongs to. So do all modal loops here.
+    const HWND top = owner != nullptr ? GetAncestor(owner, GA_ROOTOWNER) : nullptr;
+    heldOff.owner = DisableIfEnabled(owner);
+    if (top != owner) heldOff.top = DisableIfEnabled(top);
     ShowWindow(dialog, SW_SHOWNORMAL);
     UpdateWindow(dialog);
     MSG msg;
@@ -71,15 +88,15 @@ INT_PTR PelkoRunModalDialog(HWND dialog, HWND owner, PelkoModalFilter filter, vo
   EnableDisabledOwner(dialog);
   // A dialog destroyed inside its loop took its state along: none reaches the
   // loop's record any more.
-  if (HWND stillDisabled = std::exchange(disabledOwner, nullptr)) EnableWindow(stillDisabled, TRUE);
-  PelkoWithDialogState(dialog, [](PelkoDialogState& s) { s.disabledOwner = nullptr; });
+  EnableHeldOff(heldOff);
+  PelkoWithDialogState(dialog, [](PelkoDialogState& s) { s.heldOff = nullptr; });
   if (IsWindow(dialog)) DestroyWindow(dialog);
   return result;
 }
 
 INT_PTR PelkoDialogBoxFromTemplate(HINSTANCE instance, const void* data, size_t size, HWND parent, DLGPROC proc,
                                    LPARAM param) {
-  HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+  HWND owner = PelkoModalOwner(parent);
   HWND dialog = PelkoCreateDialogFromTemplate(instance, data, size, owner, proc, param);
   if (dialog == nullptr) return -1;
   return PelkoRunModalDialog(dialog, owner, nullptr, nullptr);

@@ -5,6 +5,13 @@
 
 #include "base/wintypes.h"
 
+// What a modal loop disabled: the dialog's owner, and the top window of the
+// owner's owner chain when that is another window.
+struct PelkoHeldOffWindows {
+  HWND owner = nullptr;
+  HWND top = nullptr;
+};
+
 struct PelkoDialogState {
   DLGPROC proc = nullptr;     // until the window data holds it (DWLP_DLGPROC)
   bool procInWindow = false;
@@ -14,10 +21,10 @@ struct PelkoDialogState {
   HWND savedFocus = nullptr;
   int defaultId = 0;  // 0: the first BS_DEFPUSHBUTTON is the default
   bool modal = false;
-  // Where the dialog's modal loop keeps the owner it disabled, which the
-  // dialog's end enables again (null there once enabled, or when the owner
+  // Where the dialog's modal loop keeps the windows it disabled, which the
+  // dialog's end enables again (null there once enabled, or when a window
   // was disabled already, by an outer loop); null for a modeless dialog.
-  HWND* disabledOwner = nullptr;
+  PelkoHeldOffWindows* heldOff = nullptr;
   bool ended = false;
   INT_PTR result = 0;
 };

@@ -130,9 +130,14 @@ PELKO_API HWND PelkoCreateDialogFromTemplate(HINSTANCE instance, const void* dia
                                              DLGPROC proc, LPARAM param);
 PELKO_API INT_PTR PelkoDialogBoxFromTemplate(HINSTANCE instance, const void* dialogTemplate, size_t size,
                                              HWND parent, DLGPROC proc, LPARAM param);
-// Shows a modal dialog made above with its owner disabled and runs its loop
-// until EndDialog; `filter` (may be null) sees each message first and
-// answers true when it dealt with it. Destroys the dialog; returns the result.
+// The owner a modal dialog or box asked for `requested` takes: the top-level
+// window of `requested`, or the modal window in front of it while a modal
+// loop of this thread holds it off.
+PELKO_API HWND PelkoModalOwner(HWND requested);
+// Shows a modal dialog made above with its owner disabled, and the top
+// window of the owner's owner chain too, and runs its loop until EndDialog;
+// `filter` (may be null) sees each message first and answers true when it
+// dealt with it. Destroys the dialog; returns the result.
 typedef bool (*PelkoModalFilter)(MSG* msg, void* context);
 PELKO_API INT_PTR PelkoRunModalDialog(HWND dialog, HWND owner, PelkoModalFilter filter, void* context);
 // Calls `proc` for each modal dialog whose loop runs on this thread, the

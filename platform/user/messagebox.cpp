@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "base/unicode.h"
 #include "display/display_backend.h"
+#include "user/dialogs.h"
 #include "user/messagebox_dialog.h"
 #include "user/messagebox_script.h"
 
@@ -56,7 +57,8 @@ extern "C" int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UIN
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  PelkoMessageBoxRecord box{owner, text ? text : u"", caption ? caption : u"Error", type, 0};
+  // The box belongs to the modal window in front of `owner`, when one holds it off.
+  PelkoMessageBoxRecord box{PelkoModalOwner(owner), text ? text : u"", caption ? caption : u"Error", type, 0};
   PelkoMessageBoxPolicy policy;
   {
     std::lock_guard<std::mutex> g(State().lock);
@@ -66,7 +68,7 @@ extern "C" int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UIN
   // does (or the script), unlocked: it may look at the history or show another box.
   int scripted = 0;
   if (PelkoDisplayIsInteractive())
-    box.answer = PelkoRunMessageBoxDialog(owner, box.text.c_str(), box.caption.c_str(), type);
+    box.answer = PelkoRunMessageBoxDialog(box.owner, box.text.c_str(), box.caption.c_str(), type);
   else if (policy) box.answer = policy(box);
   else box.answer = PelkoNextScriptedMessageBoxAnswer(scripted) ? scripted : PelkoDefaultMessageBoxAnswer(type);
   PelkoLogMessageBox(box);

@@ -109,11 +109,11 @@ int PelkoRunMessageBoxDialog(HWND owner, LPCWSTR text, LPCWSTR caption, UINT typ
     x = (short)(x + kButtonWidth + kGap);
   }
   BoxContext context{type, std::any_of(buttons.begin(), buttons.end(), [](const Button& b) { return b.id == IDCANCEL; })};
-  HWND dialog = PelkoCreateDialogFromTemplate(nullptr, t.bytes().data(), t.bytes().size(), owner, BoxProc,
+  const HWND boxOwner = PelkoModalOwner(owner);
+  HWND dialog = PelkoCreateDialogFromTemplate(nullptr, t.bytes().data(), t.bytes().size(), boxOwner, BoxProc,
                                               (LPARAM)&context);
   if (dialog == nullptr) return 0;
   // The default button has the focus, as in Windows' boxes.
   SendMessageW(dialog, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dialog, buttons[defaultIndex].id), TRUE);
-  HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-  return (int)PelkoRunModalDialog(dialog, root, nullptr, nullptr);
+  return (int)PelkoRunModalDialog(dialog, boxOwner, nullptr, nullptr);
 }

@@ -52,6 +52,12 @@ void CMenuWnd::ApplyOptions() {
 }
 
 void CMenuWnd::OnOptions() {
+  // One sheet at a time: a second one would write its old values over what
+  // is set in the first. The open one comes to the front instead.
+  if (m_bOptionsOpen) {
+    if (HWND open = ::FindWindowW(OPTION_WINDOW_CLASS, nullptr)) ::SetForegroundWindow(::GetLastActivePopup(open));
+    return;
+  }
   SaveSettings();
   COptionSheet sheet(kOptionsCaption, nullptr, 0, &GetQuarnApp()->m_fonts);
   m_bOptionsOpen = TRUE;

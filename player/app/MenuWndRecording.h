@@ -122,6 +122,10 @@ class CMenuWndRecording : public CMenuWndPlayback {
   bool FindDueStation(POSITION watched);
   // Removes the watched entry; the watched times follow the next one.
   void DropFirstReservation();
+  // Removes the entry that holds `item`'s reservation, when one is still in
+  // the list: a box's loop may have changed the list since `item` was read
+  // from it, and sorting it anew leaves no position as it was.
+  void DropReservation(const CChannelItem& item);
   // Entries kept as not recorded leave the list once their end has passed.
   void DropEndedUnrecorded(__time64_t now);
   // The running reservation's entry first, then the timer from the first entry.

@@ -57,6 +57,18 @@ void CMenuWndRecording::DropFirstReservation() {
   m_tDueEnd = LocalTimeOf(m_reservations.GetAt(next).end);
 }
 
+void CMenuWndRecording::DropReservation(const CChannelItem& item) {
+  for (POSITION pos = m_reservations.GetHeadPosition(); pos != nullptr;) {
+    const POSITION at = pos;
+    const CChannelItem& entry = m_reservations.GetNext(pos);
+    if (entry.kind == item.kind && entry.channel == item.channel &&
+        LocalTimeOf(entry.start) == LocalTimeOf(item.start) && LocalTimeOf(entry.end) == LocalTimeOf(item.end)) {
+      m_reservations.RemoveAt(at);
+      return;
+    }
+  }
+}
+
 void CMenuWndRecording::DropEndedUnrecorded(__time64_t now) {
   bool dropped = false;
   for (POSITION pos = m_reservations.GetHeadPosition(); pos != nullptr;) {
@@ -85,8 +97,11 @@ void CMenuWndRecording::ReservationTick() {
     DisarmTimer(kTimerReservation);
     m_bRenameOnTitle = FALSE;
     if (!onEntryChannel) {
-      if (!PlayChannel(entry.kind, entry.channel, 0)) {
-        DropFirstReservation();
+      const CChannelItem due = entry;  // the start's box may take the entry from the list
+      if (!PlayChannel(due.kind, due.channel, 0)) {
+        // The start's box ran its loop, where the list may have changed: the
+        // entry that failed goes, wherever it is now, and no other.
+        DropReservation(due);
         ArmReservationTimer();
         return;
       }

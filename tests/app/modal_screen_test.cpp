@@ -3,7 +3,10 @@
 // Return the reservation dialog has the keys again and the main window under
 // the dialogs takes no click, round after round, until good times add the
 // entry. The option sheet's colour chooser holds the main window off the same
-// way. Built twice: without a window manager, and with one
+// way, and so does the sheet opened from the full-screen panel, whose setting
+// is kept. A box that another process's hand-over brings while the open-file
+// dialog or the playback error box is up lies above it and takes Return.
+// Built twice: without a window manager, and with one
 // (test_app_modal_screen_managed).
 #include <gtest/gtest.h>
 
@@ -14,22 +17,30 @@
 #include <cstdlib>
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "FrameLayout.h"
+#include "FullControl.h"
+#include "MainWindowCommands.h"
 #include "MenuWnd.h"
 #include "MainWindowMessages.h"
+#include "OptionSheet.h"
 #include "OptionsResource.h"
 #include "SkinButton.h"
 #include "dialogs_channel_ids.h"
 #include "dialogs_scan_ids.h"
 #include "display/framebuffer.h"
 #include "engine_test_support.h"
+#include "base/unicode.h"
 #include "first_start_support.h"
 #include "live_screen_fixture.h"
+#include "path_sender_process.h"
+#include "paths/pathmap.h"
+#include "player_process.h"
 #include "screen_capture.h"
 #include "screen_test_support.h"
 #include "sdl_test_support.h"
@@ -149,6 +160,78 @@ std::string FieldText(HWND property, int field) {
   std::string out;
   for (const WCHAR* c = text; *c; ++c) out += (char)*c;
   return out;
+}
+
+// The option sheets shown.
+int SheetsShown() {
+  int shown = 0;
+  EnumWindows([](HWND w, LPARAM param) -> BOOL {
+    WCHAR name[64] = {};
+    GetClassNameW(w, name, 64);
+    if (IsWindowVisible(w) && std::u16string(name) == OPTION_WINDOW_CLASS) ++*reinterpret_cast<int*>(param);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
+// The pointer at the screen's bottom brings the full-screen panel up; its
+// OPT button, null when none came.
+HWND PanelOptionsButton(CMenuWnd* window) {
+  Xdotool({"mousemove", "--sync", std::to_string(kScreenWidth / 2), std::to_string(kScreenHeight - 60)});
+  Xdotool({"mousemove", "--sync", std::to_string(kScreenWidth / 2), std::to_string(kScreenHeight - 2)});
+  HWND button = nullptr;
+  WaitFor([&] {
+    const CFullControl* panel = window->m_pFullControl.get();
+    button = panel != nullptr && IsWindowVisible(panel->m_hWnd) ? Control(panel->m_hWnd, ID_OPTIONS) : nullptr;
+    return button != nullptr;
+  });
+  return button;
+}
+
+// A tab of the option sheet, by a click on it.
+bool ShowPage(HWND sheet, int index) {
+  HWND tabs = FindWindowExW(sheet, nullptr, WC_TABCONTROLW, nullptr);
+  RECT tab{};
+  if (tabs == nullptr || !SendMessageW(tabs, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&tab))) return false;
+  POINT at{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
+  ClientToScreen(tabs, &at);
+  ClickAt(at);
+  return WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; });
+}
+
+// An iEPG file of a station no region has, in the test's home; its path in the player's form.
+std::string UnknownStationIepgFile() {
+  const std::string path = HomeFile("unknown_station.tvpi");
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "Content-type: application/x-tv-program-info; charset=shift_jis\r\nversion: 1\r\nstation: ZZZZZZ\r\n"
+         "year: 2030\r\nmonth: 1\r\ndate: 5\r\nstart: 20:00\r\nend: 21:00\r\nprogram-title: ZZZ\r\n";
+  return PelkoUtf16ToUtf8(PelkoFromNativePath(path));
+}
+
+// A second start of the player that hands the running one an iEPG file, run
+// to its end; what it said on its standard error.
+std::string SecondStartHandsOver(const std::string& iepg) {
+  PlayerProcess second(PLAYER_PROGRAM, {"/iEPG", iepg});
+  int status = 0;
+  if (!second.EndedWithin(kPatienceMs, status)) return "the second start did not end";
+  return second.Errors();
+}
+
+// A shown top-level window titled `title`, other than `besides`; null when none.
+HWND ShownTitled(const char16_t* title, HWND besides) {
+  struct Search {
+    const char16_t* title;
+    HWND besides, found;
+  } search{title, besides, nullptr};
+  EnumWindows([](HWND w, LPARAM param) -> BOOL {
+    auto* s = reinterpret_cast<Search*>(param);
+    WCHAR text[64] = {};
+    GetWindowTextW(w, text, 64);
+    if (w == s->besides || !IsWindowVisible(w) || std::u16string(text) != s->title) return TRUE;
+    s->found = w;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 // What went wrong on the person's side, told on the test's thread.
@@ -299,6 +382,50 @@ class ModalOnScreen : public LiveScreenTest {
       if (!isalnum((unsigned char)c)) c = '_';
     WritePng(HomeFile("modal_" + picture_name + "_screen.png"), screen);
   }
+
+  // A box over a modal dialog: it belongs to that dialog, and a click on the
+  // dialog beneath leaves it in front, whole on the screen, with the keys.
+  static void AClickBeneathLeavesTheBoxInFront(HWND lower, HWND box, const std::string& when, Findings& findings) {
+    if (GetWindow(box, GW_OWNER) != lower)
+      findings.Add(when + ": the box belongs to \"" + Utf8Title(GetWindow(box, GW_OWNER)) + "\", not \"" +
+                   Utf8Title(lower) + "\"");
+    // A corner of the lower dialog's client area that the box leaves in sight.
+    RECT client{}, over{};
+    GetClientRect(lower, &client);
+    GetWindowRect(box, &over);
+    bool clicked = false;
+    for (POINT corner : {POINT{10, 10}, POINT{client.right - 10, 10}, POINT{10, client.bottom - 10},
+                         POINT{client.right - 10, client.bottom - 10}}) {
+      ClientToScreen(lower, &corner);
+      if (PtInRect(&over, corner)) continue;
+      ClickAt(corner);
+      clicked = true;
+      break;
+    }
+    if (!clicked) return findings.Add(when + ": the box hides the dialog beneath it whole");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    if (GetForegroundWindow() != box)
+      findings.Add(when + ": after a click on \"" + Utf8Title(lower) + "\", \"" + Utf8Title(GetForegroundWindow()) +
+                   "\" is in front");
+    bool above = false;
+    for (HWND w = GetWindow(lower, GW_HWNDPREV); w != nullptr && !above; w = GetWindow(w, GW_HWNDPREV)) above = w == box;
+    if (!above) findings.Add(when + ": the box lies under \"" + Utf8Title(lower) + "\"");
+#ifdef TEST_WINDOW_MANAGER
+    const std::string title = Utf8Title(box);
+    if (!WaitFor([&] { return FocusedTitle(TestXvfb().Display()) == title; }))
+      findings.Add(when + ": the desktop's keyboard is on \"" + FocusedTitle(TestXvfb().Display()) + "\"");
+#endif
+    ScreenPicture screen;
+    if (!WaitFor([&] {
+          screen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+          return WholeOnScreen(box, screen);
+        }))
+      findings.Add(when + ": the box is not whole on the screen");
+    std::string name = when;
+    for (char& c : name)
+      if (!isalnum((unsigned char)c)) c = '_';
+    WritePng(HomeFile("modal_" + name + "_screen.png"), screen);
+  }
 };
 
 TEST_F(ModalOnScreen, ARefusedTimeGivesTheKeysBackToTheReservationDialog) {
@@ -398,6 +525,175 @@ TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
   EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && GetForegroundWindow() == main; },
                                     kPatienceMs))
       << "the main window did not come back after the options";
+}
+
+// Full screen, the panel's OPT: the sheet holds off the panel and the main
+// window under it. A right click, keys and clicks on the picture do nothing,
+// no second sheet opens, and what is set in the sheet is kept.
+TEST_F(ModalOnScreen, TheOptionsFromTheFullScreenPanelHoldTheMainWindowOff) {
+  NEED_XVFB();
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return window->HasVideo() != FALSE; }, kPatienceMs)) << "no picture";
+  Xdotool({"key", "alt+Return"});
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return window->m_nScreenMode >= 2; }, kPatienceMs)) << "no full screen";
+  CWinApp* app = AfxGetApp();
+  const int hiddenBefore = app->GetProfileInt(u"Settings\\osd", u"font_hide", 0);
+  const int channel = window->m_nLastChannel;
+  Findings findings;
+  AsThePerson(main, findings, [&] {
+    const HWND options = PanelOptionsButton(window);
+    if (options == nullptr) return findings.Add("the pointer at the bottom brought no panel");
+    ClickAt(Middle(options));
+    HWND sheet = nullptr;
+    if (!WaitFor([&] {
+          sheet = FindWindowW(OPTION_WINDOW_CLASS, nullptr);
+          return sheet != nullptr && GetForegroundWindow() == sheet;
+        }))
+      return findings.Add("the panel's OPT brought no options");
+    findings.Opened(sheet);
+    // The picture beside the sheet, between the panel's bars: a right click,
+    // Down, Ctrl+Alt+1 and a double click.
+    RECT covered{};
+    GetWindowRect(sheet, &covered);
+    POINT picture{-1, -1};
+    for (POINT at : {POINT{kScreenWidth * 7 / 8, kScreenHeight / 2}, POINT{kScreenWidth / 8, kScreenHeight / 2},
+                     POINT{kScreenWidth / 2, kScreenHeight * 3 / 4}, POINT{kScreenWidth / 2, kScreenHeight / 4}})
+      if (picture.x < 0 && !PtInRect(&covered, at)) picture = at;
+    if (picture.x < 0) return findings.Add("the options cover the whole picture");
+    Xdotool({"mousemove", "--sync", std::to_string(picture.x), std::to_string(picture.y), "click", "3"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    WritePng(HomeFile("modal_full_screen_right_click_screen.png"),
+             CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
+    if (window->m_bMenuOpen) {
+      findings.Add("a right click on the picture opened the main window's menu over the options");
+      Xdotool({"key", "Escape"});
+      WaitFor([&] { return !window->m_bMenuOpen; });
+    }
+    Xdotool({"key", "Down"});
+    Xdotool({"key", "ctrl+alt+1"});
+    ClickAt(picture, 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    if (window->m_nLastChannel != channel) findings.Add("Down changed the channel under the options");
+    if (window->m_nScreenMode < 2) findings.Add("the keys or the double click on the picture left full screen");
+    if (IsWindowEnabled(main)) findings.Add("the main window takes input under the options");
+    if (GetForegroundWindow() != sheet)
+      findings.Add("\"" + Utf8Title(GetForegroundWindow()) + "\" came to the front, not the options");
+    // OPT once more, where the person sees one: the panel's, or the frame's once full screen is left.
+    const HWND again =
+        window->m_nScreenMode >= 2 ? PanelOptionsButton(window) : window->FrameButton(kOptionsButton)->m_hWnd;
+    if (again != nullptr && IsWindowVisible(again)) ClickAt(Middle(again));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    if (const int sheets = SheetsShown(); sheets != 1) findings.Add(std::to_string(sheets) + " option sheets are open");
+    // The messages setting changed in the sheet in front, then OK on each sheet from the front.
+    HWND front = GetForegroundWindow();
+    WCHAR name[64] = {};
+    if (front == nullptr || !GetClassNameW(front, name, 64) || std::u16string(name) != OPTION_WINDOW_CLASS) front = sheet;
+    if (!ShowPage(front, 0)) return findings.Add("the options' first tab did not come");
+    HWND messages = nullptr;
+    if (!WaitFor([&] { return (messages = Control(front, IDC_MAIN_SHOW_MESSAGES)) != nullptr; }))
+      return findings.Add("the first page has no messages setting");
+    ClickAt(Middle(messages));
+    for (HWND open = front; open != nullptr; open = FindWindowW(OPTION_WINDOW_CLASS, nullptr)) {
+      ClickAt(Middle(GetDlgItem(open, IDOK)));
+      if (!WaitFor([&] { return !IsWindow(open) || !IsWindowVisible(open); }))
+        return findings.Add("OK did not close the options");
+    }
+  }, 5 * 60 * 1000);
+  findings.Report();
+  EXPECT_EQ(app->GetProfileInt(u"Settings\\osd", u"font_hide", -1), 1 - hiddenBefore) << "the setting made was lost";
+  app->WriteProfileInt(u"Settings\\osd", u"font_hide", hiddenBefore);
+  EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && IsWindowEnabled(window->m_pFullControl->m_hWnd); },
+                                    kPatienceMs))
+      << "the main window or the panel did not come back after the options";
+}
+
+// The open-file dialog up, a second start hands over an iEPG file of a
+// station the region lacks: the box that says so lies above the dialog, a
+// click on the dialog leaves it there, and Return answers it.
+TEST_F(ModalOnScreen, ABoxOverTheOpenFileDialogStaysAboveItAndTakesReturn) {
+  NEED_XVFB();
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  shell_test::App().actOnHandOvers = true;
+  const std::string iepg = UnknownStationIepgFile();
+  Findings findings;
+  AsThePerson(main, findings, [&] {
+    Xdotool({"key", "ctrl+o"});
+    const HWND files = NextForeground(main);
+    findings.Opened(files);
+    if (files == nullptr) return findings.Add("Ctrl+O brought no open-file dialog");
+    const std::string told = SecondStartHandsOver(iepg);
+    const HWND box = NextForeground(files);
+    findings.Opened(box);
+    if (box == nullptr) return findings.Add("the iEPG file brought no box; the second start said: " + told);
+    AClickBeneathLeavesTheBoxInFront(files, box, "iEPG box over the open-file dialog", findings);
+    Xdotool({"key", "Return"});
+    if (!WaitFor([&] { return !IsWindow(box) && GetForegroundWindow() == files; }))
+      return findings.Add("after Return on the box \"" + Utf8Title(GetForegroundWindow()) + "\" is in front");
+    Xdotool({"key", "Escape"});
+    if (!WaitFor([&] { return !IsWindow(files) || !IsWindowVisible(files); }))
+      findings.Add("Escape did not close the open-file dialog after the box");
+  }, 3 * 60 * 1000);
+  findings.Report();
+  EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && GetForegroundWindow() == main; },
+                                    kPatienceMs))
+      << "the main window did not come back after the dialog";
+}
+
+// A path that cannot play is handed over, and 0.2 s later the iEPG file of
+// a station the region lacks: the box that comes second lies above the
+// first and belongs to it; Return answers it, then Return the first.
+TEST_F(ModalOnScreen, TwoBoxesOfHandOversAnswerReturnFrontFirst) {
+  NEED_XVFB();
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  shell_test::App().actOnHandOvers = true;
+  const std::string iepg = UnknownStationIepgFile();
+  // An empty file cannot play.
+  const std::string broken = HomeFile("empty.ts");
+  std::ofstream(broken, std::ios::binary | std::ios::trunc).close();
+  PathSender sender(PATH_SENDER);
+  ASSERT_TRUE(sender.Started());
+  Findings findings;
+  // A path handed over within 2 s of the start or of another hand-over is not opened.
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return GetTickCount() - shell_test::App().m_dwLastOpenTick > 2500; },
+                                    kPatienceMs));
+  AsThePerson(main, findings, [&] {
+    sender.Send(0, PelkoFromNativePath(broken));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string told = SecondStartHandsOver(iepg);
+    HWND error = nullptr, iepgBox = nullptr;
+    if (!WaitFor([&] {
+          error = ShownTitled(u"再生エラー", nullptr);
+          iepgBox = ShownTitled(u"Pelko", main);
+          return error != nullptr && iepgBox != nullptr;
+        }))
+      return findings.Add(std::string("the boxes did not both come: ") + (error ? "" : "no 再生エラー ") +
+                          (iepgBox ? "" : "no iEPG box; the second start said: " + told));
+    findings.Opened(error);
+    findings.Opened(iepgBox);
+    const HWND front = GetForegroundWindow();
+    if (front != error && front != iepgBox)
+      return findings.Add("\"" + Utf8Title(front) + "\" is in front of the boxes");
+    const HWND back = front == error ? iepgBox : error;
+    AClickBeneathLeavesTheBoxInFront(back, front, "two boxes", findings);
+    Xdotool({"key", "Return"});
+    if (!WaitFor([&] { return !IsWindow(front) && GetForegroundWindow() == back; }))
+      return findings.Add("Return did not answer \"" + Utf8Title(front) + "\"; in front: " +
+                          Utf8Title(GetForegroundWindow()));
+    Xdotool({"key", "Return"});
+    if (!WaitFor([&] { return !IsWindow(back) || !IsWindowVisible(back); }))
+      findings.Add("Return did not answer \"" + Utf8Title(back) + "\"");
+  }, 3 * 60 * 1000);
+  findings.Report();
+  EXPECT_EQ(sender.Answer(), "sent");
+  EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && GetForegroundWindow() == main; },
+                                    kPatienceMs))
+      << "the main window did not come back after the boxes";
 }
 
 #ifndef TEST_WINDOW_MANAGER

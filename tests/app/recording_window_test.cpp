@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -90,6 +92,11 @@ class RecordWindow : public CMenuWndRecording {
   CallList calls;
   int channelCount = 3;
   int startResult = 1;
+  HRESULT buildResult = S_OK;
+  // What runs in the loop of the playback error box, as a person or a timer
+  // may change the reservations while it is up.
+  std::function<void()> whileErrorBoxUp;
+  int errorBoxes = 0;
   RecordingPlayer* player = nullptr;
   RecordingSurface* surface = nullptr;
   std::vector<CString> keptOsd;
@@ -139,6 +146,7 @@ class RecordWindow : public CMenuWndRecording {
   std::unique_ptr<CPlaybackPlayer> NewLivePlayer() override {
     auto made = std::make_unique<RecordingPlayer>(calls, true);
     made->startResult = startResult;
+    made->buildResult = buildResult;
     player = made.get();
     return made;
   }
@@ -180,6 +188,10 @@ class RecordWindow : public CMenuWndRecording {
   }
   void ShowMessageBox(const CString& text, const CString& caption) override {
     boxes.push_back(Utf8(text) + "|" + Utf8(caption));
+  }
+  void ShowPlaybackError(HRESULT, int, const GUID&) override {
+    ++errorBoxes;
+    if (whileErrorBoxUp) whileErrorBoxUp();
   }
   int FindStation(const CString& station) override {
     calls.push_back("FindStation " + Utf8(station));
@@ -333,6 +345,46 @@ TEST_F(Recording, AFailedWriteEndsTheRecordingAndTellsTheUser) {
   window.calls.clear();
   window.OnRecordingWriteFailed();  // nothing records any more
   EXPECT_FALSE(window.Called("player.StopRecording"));
+}
+
+// A reservation whose station cannot be tuned shows the playback error box;
+// whatever the box's loop did to the list, the entry that failed goes, and
+// only that one.
+TEST_F(Recording, AReservationThatCannotTuneDropsItsOwnEntryAfterTheBox) {
+  struct Row {
+    int line;
+    std::function<void(RecordWindow&)> whileBoxUp;
+    std::vector<std::string> left;  // station and start of the entries kept
+  };
+  auto removeFirst = [](RecordWindow& w) { w.m_reservations.RemoveHead(); };
+  auto addEarlier = [](RecordWindow& w) {
+    w.AddReservation(2, Local(2009, 3, 1, 21, 4, 0), Local(2009, 3, 1, 21, 20, 0));
+  };
+  const Row rows[] = {
+      {__LINE__, nullptr, {"StationC 21:40"}},
+      {__LINE__, removeFirst, {"StationC 21:40"}},
+      {__LINE__, addEarlier, {"StationC 21:04", "StationC 21:40"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    RecordWindow window(folder);
+    window.buildResult = E_FAIL;
+    window.AddReservation(1, Local(2009, 3, 1, 21, 5, 0), Local(2009, 3, 1, 21, 30, 0));
+    window.AddReservation(2, Local(2009, 3, 1, 21, 40, 0), Local(2009, 3, 1, 21, 50, 0));
+    window.whileErrorBoxUp = [&] { if (row.whileBoxUp) row.whileBoxUp(window); };
+    window.ReservationTick();
+    EXPECT_EQ(window.errorBoxes, 1);
+    EXPECT_FALSE(window.m_bReservedRecording);
+    std::vector<std::string> left;
+    for (POSITION pos = window.m_reservations.GetHeadPosition(); pos != nullptr;) {
+      const CChannelItem& entry = window.m_reservations.GetNext(pos);
+      char start[16] = {};
+      std::snprintf(start, sizeof start, "%02d:%02d", entry.start.wHour, entry.start.wMinute);
+      left.push_back(Utf8(entry.station) + " " + start);
+    }
+    EXPECT_EQ(left, row.left);
+    EXPECT_TRUE(window.Armed(kTimerReservation)) << "the next one watched";
+  }
 }
 
 TEST_F(Recording, ThePanelsLiveButtonRetunesOnlyWhenLiveTelevisionIsNotShownAlready) {

@@ -8,9 +8,6 @@
 // channel change plays, titled by its name. Nothing may crash, and a step
 // that freezes fails with every thread's stack.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,13 +29,12 @@
 #include "device/tuner_control.h"
 #include "engine_test_support.h"
 #include "first_start_support.h"
+#include "path_sender_process.h"
 #include "paths/pathmap.h"
 #include "step_watchdog.h"
 #include "user/input_injection.h"
 #include "user/messagebox.h"
 #include "user/serving_wait.h"
-
-extern char** environ;
 
 namespace {
 
@@ -117,54 +113,6 @@ class LayoutSendHold {
   static inline std::atomic<int> s_pulls{0};
   static inline std::atomic<bool> s_heldTooLong{false};
   static inline bool s_playerEndedInside = false;
-};
-
-// A process of the user's that hands the player paths (PelkoPathSender),
-// its standard input and output held by the test.
-class PathSender {
- public:
-  PathSender() {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* argv[] = {const_cast<char*>(PATH_SENDER), nullptr};
-    if (posix_spawn(&m_pid, PATH_SENDER, &actions, nullptr, argv, environ) != 0) m_pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    m_input = fdopen(in[1], "w");
-    m_output = fdopen(out[0], "r");
-  }
-  ~PathSender() {
-    if (m_input != nullptr) fclose(m_input);
-    if (m_output != nullptr) fclose(m_output);
-    int status = 0;
-    if (m_pid > 0) waitpid(m_pid, &status, 0);
-  }
-  bool Started() const { return m_pid > 0 && m_input != nullptr && m_output != nullptr; }
-  // Asks for the path to be handed over that many milliseconds from now.
-  void Send(int delayMs, const std::u16string& path) {
-    fprintf(m_input, "%d %s\n", delayMs, PelkoUtf16ToUtf8(path).c_str());
-    fflush(m_input);
-  }
-  // The sender's report of the last send, once the player answered it.
-  std::string Answer() {
-    char line[256] = {};
-    if (fgets(line, sizeof line, m_output) == nullptr) return "no answer";
-    std::string answer(line);
-    while (!answer.empty() && answer.back() == '\n') answer.pop_back();
-    return answer;
-  }
-
- private:
-  pid_t m_pid = 0;
-  FILE* m_input = nullptr;
-  FILE* m_output = nullptr;
 };
 
 class Reentry : public testing::Test {
@@ -363,7 +311,7 @@ TEST_F(Reentry, APathHandedOverJustAfterAStopACloseOrAChannelChangePlaysUnderIts
   window->m_bRepeat = TRUE;
 
   ASSERT_LT(m_station, 9) << "the station has a Ctrl+digit key";
-  PathSender sender;
+  PathSender sender(PATH_SENDER);
   ASSERT_TRUE(sender.Started());
   struct Action {
     const char* name;

@@ -11,16 +11,20 @@ ShellTestApp theApp;
 
 int RecordingMenuWnd::ImportIepgFile(const CString& path) {
   App().imports.push_back(path);
-  return 1;
+  return App().actOnHandOvers ? CMenuWnd::ImportIepgFile(path) : 1;
 }
 
-void RecordingMenuWnd::OpenCommandLinePath(const CString& path) { App().opens.push_back(path); }
+void RecordingMenuWnd::OpenCommandLinePath(const CString& path) {
+  App().opens.push_back(path);
+  if (App().actOnHandOvers) CMenuWnd::OpenCommandLinePath(path);
+}
 
 ShellTestApp& App() { return theApp; }
 
 CMenuWnd* StartPlayer(const WCHAR* commandLine, bool channelWindow) {
   App().imports.clear();
   App().opens.clear();
+  App().actOnHandOvers = false;
   app_test::DeclineTheScanQuestion(kScanQuestionText);
   // The window is measured without the docked channel window unless a test asks for it
   // (a player closed earlier may have stored either).

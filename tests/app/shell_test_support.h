@@ -25,6 +25,8 @@ class ShellTestApp : public CQuarnApp {
  public:
   std::vector<CString> imports;
   std::vector<CString> opens;
+  // The main window also imports and opens what it is handed, as the player does.
+  bool actOnHandOvers = false;
 
  protected:
   CMenuWnd* NewMainWindow() override { return new RecordingMenuWnd; }

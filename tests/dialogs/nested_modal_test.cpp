@@ -1,8 +1,12 @@
-// Modal loops nested on one thread: a main window, dialogs and boxes over it,
-// ended in various orders. Each loop gives back only the owner it held off,
-// and the activation and the keys go back to the window the person was in.
+// Modal loops nested on one thread: a main window, a panel it owns, dialogs
+// and boxes over them, ended in various orders. Each loop holds off its owner
+// and the top of the owner's chain, gives back only what it held off, and the
+// activation and the keys go back to the window the person was in. A dialog
+// or box asked for over a window a loop holds off belongs to the modal window
+// in front, and stays in front of it when the person clicks that one.
 #include <afxwin.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -25,7 +29,9 @@ enum class Act {
   Type,     // `name` typed, where the keys go
   Typed,    // the edit of dialog `name` holds `over`
   Disable,  // `name` disabled by the program
+  Click,    // a click on a point of `name` that no other window covers
   Expect,   // the windows shown enabled are `enabled`; `name` is active and has the keys
+  Owner,    // `name` belongs to `over`, and lies in front of it
 };
 
 struct Step {
@@ -43,6 +49,8 @@ Step Return() { return {Act::Return, {}, {}, {}}; }
 Step TypeText(std::u16string text) { return {Act::Type, std::move(text), {}, {}}; }
 Step Typed(std::u16string dialog, std::u16string text) { return {Act::Typed, std::move(dialog), std::move(text), {}}; }
 Step Disable(std::u16string name) { return {Act::Disable, std::move(name), {}, {}}; }
+Step ClickOn(std::u16string name) { return {Act::Click, std::move(name), {}, {}}; }
+Step Owner(std::u16string name, std::u16string owner) { return {Act::Owner, std::move(name), std::move(owner), {}}; }
 Step Expect(std::vector<std::u16string> enabled, std::u16string active) {
   return {Act::Expect, std::move(active), {}, std::move(enabled)};
 }
@@ -64,7 +72,7 @@ std::string NameOf(HWND window) {
 
 // The windows shown enabled and the window that is active, with the keys.
 void ExpectState(const std::vector<std::u16string>& enabled, const std::u16string& active) {
-  for (const std::u16string& name : {u"main", u"list", u"property", u"box"}) {
+  for (const char16_t* name : {u"main", u"panel", u"list", u"property", u"box"}) {
     HWND window = Find(name);
     if (window == nullptr || !IsWindowVisible(window)) continue;
     const bool wanted = std::find(enabled.begin(), enabled.end(), name) != enabled.end();
@@ -74,6 +82,28 @@ void ExpectState(const std::vector<std::u16string>& enabled, const std::u16strin
   HWND focus = GetFocus();
   EXPECT_EQ(NameOf(focus != nullptr ? GetAncestor(focus, GA_ROOT) : nullptr), active.empty() ? "none" : Utf8(active))
       << "the keys go elsewhere";
+}
+
+// A click where only `window` shows of the test's windows (the main window lies beneath them all).
+void ClickUncovered(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  for (int y = r.top + 2; y < r.bottom; y += 4)
+    for (int x = r.left + 2; x < r.right; x += 4) {
+      bool covered = false;
+      for (const char16_t* name : {u"panel", u"list", u"property", u"box"}) {
+        HWND other = Find(name);
+        RECT o{};
+        if (other == nullptr || other == window || !IsWindowVisible(other) || !GetWindowRect(other, &o)) continue;
+        covered = covered || PtInRect(&o, POINT{x, y});
+      }
+      if (covered) continue;
+      POINT at{x, y};
+      ScreenToClient(window, &at);
+      Click(window, at.x, at.y);
+      return;
+    }
+  ADD_FAILURE() << NameOf(window) << " is covered whole";
 }
 
 std::vector<uint8_t> DialogTemplate(const std::u16string& caption) {
@@ -88,9 +118,28 @@ std::vector<Step> g_steps;
 size_t g_next = 0;
 int g_depth = 0;  // modal loops the steps opened and that still run
 
+// Each dialog lower and further right than the one it opens over, so that
+// a click can reach the one beneath.
+INT_PTR CALLBACK StaggeredDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG)
+    SetWindowPos(dialog, nullptr, 40 * g_depth, 40 * g_depth, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return RecordingDialogProc(dialog, message, wParam, lParam);
+}
+
+std::chrono::steady_clock::time_point g_deadline;
+
 void CALLBACK RunNextStep(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
-  if (g_next >= g_steps.size()) return;
+  if (g_next >= g_steps.size()) {
+    if (g_depth == 0) return;
+    // A loop the steps did not end (its window deaf to the keys) is ended
+    // once the time is up, so that the row fails rather than hangs.
+    SetTimer(nullptr, 0, 50, RunNextStep);
+    if (std::chrono::steady_clock::now() < g_deadline) return;
+    ADD_FAILURE() << "a modal loop the steps opened still runs";
+    PelkoEnumModalDialogs([](HWND dialog, LPARAM) { return EndDialog(dialog, IDCANCEL); }, 0);
+    return;
+  }
   const Step step = g_steps[g_next++];
   // The next step runs in whichever loop runs then, the one this step may open.
   SetTimer(nullptr, 0, 10, RunNextStep);
@@ -99,7 +148,7 @@ void CALLBACK RunNextStep(HWND, UINT, UINT_PTR timer, DWORD) {
       const std::vector<uint8_t> bytes = DialogTemplate(step.name);
       ++g_depth;
       DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), Find(step.over),
-                              RecordingDialogProc, 0);
+                              StaggeredDialogProc, 0);
       --g_depth;
       break;
     }
@@ -119,6 +168,17 @@ void CALLBACK RunNextStep(HWND, UINT, UINT_PTR timer, DWORD) {
       break;
     }
     case Act::Disable: EnableWindow(Find(step.name), FALSE); break;
+    case Act::Click: ClickUncovered(Find(step.name)); break;
+    case Act::Owner: {
+      SCOPED_TRACE(testing::Message() << "step " << g_next);
+      const HWND window = Find(step.name), owner = Find(step.over);
+      EXPECT_EQ(NameOf(GetWindow(window, GW_OWNER)), Utf8(step.over));
+      bool inFront = false;
+      for (HWND w = GetWindow(owner, GW_HWNDPREV); w != nullptr && !inFront; w = GetWindow(w, GW_HWNDPREV))
+        inFront = w == window;
+      EXPECT_TRUE(inFront) << Utf8(step.name) << " lies behind " << Utf8(step.over);
+      break;
+    }
     case Act::Expect:
       SCOPED_TRACE(testing::Message() << "step " << g_next);
       ExpectState(step.enabled, step.name);
@@ -134,6 +194,7 @@ void RunSteps(std::vector<Step> steps) {
   g_depth = 0;
   SetTimer(nullptr, 0, 10, RunNextStep);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  g_deadline = end;
   while ((g_next < g_steps.size() || g_depth > 0) && std::chrono::steady_clock::now() < end) {
     Pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -165,11 +226,28 @@ TEST_F(NestedModal, EachLoopGivesBackOnlyWhatItHeldOff) {
            Expect({u"list"}, u"list"), End(u"list")},
           {u"main"}, u"main"),
       // A box the program gives the main window while dialogs are open over it
-      // holds nothing off, and gives nothing back.
-      ROW({Dialog(u"list", u"main"), Dialog(u"property", u"list"), Box(u"box", u"main"),
-           Expect({u"property", u"box"}, u"box"), Return(), Expect({u"property"}, u"property"), End(u"property"),
+      // belongs to the dialog in front, which it holds off until Return.
+      ROW({Dialog(u"list", u"main"), Dialog(u"property", u"list"), Box(u"box", u"main"), Owner(u"box", u"property"),
+           Expect({u"box"}, u"box"), Return(), Expect({u"property"}, u"property"), End(u"property"),
            Expect({u"list"}, u"list"), End(u"list")},
           {u"main"}, u"main"),
+      // So does a dialog; a click on the dialog beneath leaves it in front, with the keys.
+      ROW({Dialog(u"list", u"main"), Dialog(u"property", u"main"), Owner(u"property", u"list"),
+           Expect({u"property"}, u"property"), ClickOn(u"list"), Owner(u"property", u"list"),
+           Expect({u"property"}, u"property"), TypeText(u"12"), Typed(u"property", u"12"), End(u"property"),
+           Expect({u"list"}, u"list"), End(u"list")},
+          {u"main"}, u"main"),
+      ROW({Dialog(u"list", u"main"), Box(u"box", u"main"), ClickOn(u"list"), Owner(u"box", u"list"),
+           Expect({u"box"}, u"box"), Return(), Expect({u"list"}, u"list"), End(u"list")},
+          {u"main"}, u"main"),
+      // Over a panel the main window owns: the panel and the main window are
+      // both held off, and both come back.
+      ROW({Dialog(u"list", u"panel"), Owner(u"list", u"panel"), Expect({u"list"}, u"list"), ClickOn(u"main"),
+           Expect({u"list"}, u"list"), Box(u"box", u"panel"), Owner(u"box", u"list"), Expect({u"box"}, u"box"),
+           Return(), Expect({u"list"}, u"list"), End(u"list")},
+          {u"main", u"panel"}, u"panel"),
+      ROW({Box(u"box", u"panel"), Owner(u"box", u"panel"), Expect({u"box"}, u"box"), Return()},
+          {u"main", u"panel"}, u"panel"),
       // The dialog ended under its box: its owner comes back at once, the box stays.
       ROW({Dialog(u"list", u"main"), Box(u"box", u"list"), End(u"list"), Expect({u"main", u"box"}, u"box"),
            Return()},
@@ -189,6 +267,11 @@ TEST_F(NestedModal, EachLoopGivesBackOnlyWhatItHeldOff) {
     HWND main = CreateWindowExW(0, u"Static", u"main", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
                                 nullptr, nullptr);
     SetActiveWindow(main);
+    // The panel of full screen: a window of the main window's, at its bottom.
+    const bool panel = std::any_of(row.steps.begin(), row.steps.end(), [](const Step& s) { return s.over == u"panel"; });
+    if (panel)
+      SetActiveWindow(CreateWindowExW(0, u"Static", u"panel", WS_POPUP | WS_VISIBLE, 0, 150, 300, 50, main, nullptr,
+                                      nullptr, nullptr));
     RunSteps(row.steps);
     ExpectState(row.enabledAfter, row.activeAfter);
     DestroyWindow(main);
