@@ -100,7 +100,15 @@ void Accept(HWND dialog) {
     ShowFolder(dialog, chosen);
     return;
   }
-  b.chosen = chosen.empty() ? b.folders.Folder() : chosen;
+  const std::u16string answer = chosen.empty() ? b.folders.Folder() : chosen;
+  // On the platform OK answers any folder, and the caller's SHGetPathFromIDList
+  // then fails on one whose path is past MAX_PATH: the caller can only drop
+  // the choice. Here the browser refuses it, says why, and stays open.
+  if (const std::u16string why = pelko::shell::WhyNoAnswer(answer); !why.empty()) {
+    Complain(dialog, answer + u"\n" + why);
+    return;
+  }
+  b.chosen = answer;
   b.ok = true;
   EndDialog(dialog, IDOK);
 }

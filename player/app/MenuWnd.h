@@ -25,6 +25,7 @@
 #include "PlaylistHost.h"
 #include "PictureAdjust.h"
 #include "PlayStateDisplay.h"
+#include "ReleaseKeyChords.h"
 #include "ScreenSaverGuard.h"
 #include "SizingRules.h"
 #include "SystemTray.h"
@@ -325,6 +326,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   BOOL m_bMenuOpen = FALSE;        // the context menu is being built or tracked
   POINT m_ptDragOffset{};          // the cursor in client coordinates when a drag began
   int m_nModifierMask = 0;         // bit 0 Ctrl held, bit 1 Shift held
+  ReleaseKeyChords m_keyChords;    // whether Up, Down and F8 were pressed in a chord
   BOOL m_bOptionsOpen = FALSE;     // the option sheet runs
   int m_nPlayStateCode = kStateStoppedHidden;
   LONGLONG m_llMediaLength = 0;  // 100 ns units

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kCtrlHeld = 1;
-constexpr int kShiftHeld = 2;
 constexpr int kHighestFullScreenMode = 2;  // 2 and 3 are full screen
 
 POINT PointOf(LPARAM lParam) { return POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}; }
@@ -21,9 +19,7 @@ POINT PointOf(LPARAM lParam) { return POINT{(short)LOWORD(lParam), (short)HIWORD
 // Ctrl and Shift as the keyboard has them with the key now read: a shortcut
 // that opens a dialog or a menu on its press leaves the modifier's release to
 // that window, so counting presses and releases here would hold it for ever.
-int HeldModifiers() {
-  return (GetKeyState(VK_CONTROL) < 0 ? kCtrlHeld : 0) | (GetKeyState(VK_SHIFT) < 0 ? kShiftHeld : 0);
-}
+int HeldModifiers() { return HeldChordModifiers() & (ReleaseKeyChords::kCtrl | ReleaseKeyChords::kShift); }
 
 }  // namespace
 
@@ -149,7 +145,7 @@ LRESULT CMenuWnd::OnKeyDown(WPARAM key, LPARAM) {
 
 LRESULT CMenuWnd::OnKeyUp(WPARAM key, LPARAM) {
   m_nModifierMask = HeldModifiers();
-  if (m_nModifierMask == 0) {
+  if (m_keyChords.ReleasedAlone(key, HeldChordModifiers())) {
     if (key == VK_UP) PostMessage(WM_COMMAND, ID_CHANNEL_PREV);
     else if (key == VK_DOWN) PostMessage(WM_COMMAND, ID_CHANNEL_NEXT);
     else if (key == VK_F8) PostMessage(WM_COMMAND, ID_CHANNEL_LIST);

@@ -3,7 +3,10 @@
 // dialog's "..." open the folder browser at the folder in the field; a
 // double click goes into a folder, Down and Return into the next, and OK
 // puts the folder with its final backslash in the field, where Cancel and
-// Escape leave it as it was. A recording then lands in the folder chosen.
+// Escape leave it as it was. A recording then lands in the folder chosen. A
+// folder whose path is too long for a Windows path, or whose name is not
+// UTF-8, is refused in the browser with a box that says why; the browser
+// stays, and the field takes the next good folder chosen.
 // Built twice: without a window manager, and with one
 // (test_app_folder_browser_screen_managed), which gives the keyboard to a
 // window in its own time.
@@ -13,8 +16,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +52,7 @@ using screen_test::kScreenWidth;
 using screen_test::Xdotool;
 constexpr int kPatienceMs = 20000;
 constexpr char16_t kWords[] = u"保存するフォルダを選択してください。";
+const std::string kNotUtf8 = "\x98\x5e\x89\xe6";  // 録画 in Shift_JIS
 
 enum class Answer { kOkButton, kReturn, kCancelButton, kEscape };
 
@@ -102,6 +108,12 @@ class FolderBrowserOnScreen : public LiveScreenTest {
     fs::remove_all(HomeFile("folders"));
     for (const char* made : {"folders/start", "folders/chosen/deeper", "folders/chosen/other"})
       fs::create_directories(HomeFile(made));
+    // Six folders of 40 characters under Documents, and a name that is not UTF-8.
+    std::string deep = "Documents";
+    for (char letter = 'a'; letter < 'a' + 6; ++letter) deep += "/" + std::string(40, letter);
+    fs::create_directories(HomeFile(deep));
+    tooLong = PelkoFromNativePath(HomeFile(deep));
+    fs::create_directories(HomeFile("folders/" + kNotUtf8));
     start = PelkoFromNativePath(HomeFile("folders/start"));
     chosen = PelkoFromNativePath(HomeFile("folders/chosen/deeper"));
     // The fields open on the start folder, the sheet on its first page (一般).
@@ -168,7 +180,94 @@ class FolderBrowserOnScreen : public LiveScreenTest {
     return gone;
   }
 
-  std::u16string start, chosen;
+  // The "..." pressed: in the browser the person goes home, into Documents
+  // and six folders down, and presses OK; then into "folders", picks the
+  // folder whose name is not UTF-8 and presses OK. Each is refused with a
+  // box, which OK closes, and the browser stays; then "start" is taken.
+  // The field holds `before` until then.
+  void RefusedThenTaken(HWND button, HWND field, const std::string& name) {
+    ASSERT_GE(tooLong.size(), (size_t)MAX_PATH) << "the folder's path is not too long";
+    const std::u16string before = Text(field);
+    ClickOn(button);
+    HWND browser = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (browser = ShownDialog(u"フォルダーの参照")) != nullptr; })) << "no folder browser";
+    // A step that failed leaves no browser open to the steps after.
+    const std::unique_ptr<HWND__, void (*)(HWND)> closeAtEnd(browser, [](HWND left) {
+      if (IsWindow(left)) PostMessageW(left, WM_COMMAND, IDCANCEL, 0);
+    });
+    HWND place = GetDlgItem(browser, PELKO_BFF_PLACE);
+    const std::u16string home = PelkoFromNativePath(std::getenv("HOME"));
+    // The subfolders are below the chain down to the folder: the wheel brings them into sight.
+    auto scrollDown = [&] {
+      RECT tree{};
+      GetWindowRect(GetDlgItem(browser, PELKO_BFF_FOLDERS), &tree);
+      Xdotool({"mousemove", "--sync", std::to_string((tree.left + tree.right) / 2),
+               std::to_string((tree.top + tree.bottom) / 2), "click", "--repeat", "10", "--delay", "30", "5"});
+    };
+    auto goInto = [&](const std::u16string& row, const std::u16string& folder) {
+      scrollDown();
+      ASSERT_TRUE(DoubleClickRow(browser, row)) << "no row " << Utf8(row);
+      ASSERT_TRUE(WaitFor([&] { return Text(place) == folder; })) << "at " << Utf8(Text(place));
+    };
+    // OK pressed on a folder: a box comes over the browser, says why, and goes with its OK.
+    auto refused = [&](const std::u16string& folder, const char16_t* why, const std::string& shot) {
+      PelkoClearMessageBoxHistory();
+      ClickOn(GetDlgItem(browser, IDOK));
+      HWND box = nullptr;
+      ASSERT_TRUE(WaitFor([&] {
+        box = GetForegroundWindow();
+        return box != nullptr && GetWindow(box, GW_OWNER) == browser && IsWindowVisible(box);
+      })) << "no box: the browser " << (IsWindow(browser) ? "took it" : "closed");
+      Screenshot(name + "_" + shot);
+      EXPECT_TRUE(IsWindowVisible(browser));
+      EXPECT_EQ(Utf8(Text(field)), Utf8(before));
+      RECT ok{};
+      GetWindowRect(GetDlgItem(box, IDOK), &ok);
+      EXPECT_TRUE(ok.left >= 0 && ok.top >= 0 && ok.right <= kScreenWidth && ok.bottom <= kScreenHeight)
+          << "the box's OK is off the screen";
+      ClickOn(GetDlgItem(box, IDOK));
+      ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); })) << "the box stayed";
+      const std::vector<PelkoMessageBoxRecord> boxes = PelkoMessageBoxHistory();
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(Utf8(boxes[0].text), Utf8(folder + u"\n" + why));
+      EXPECT_TRUE(IsWindow(browser) && IsWindowVisible(browser)) << "the browser closed with the box";
+    };
+    ClickOn(GetDlgItem(browser, PELKO_BFF_HOME));
+    ASSERT_TRUE(WaitFor([&] { return Text(place) == home; })) << "at " << Utf8(Text(place));
+    std::u16string folder = home + u"\\Documents";
+    ASSERT_NO_FATAL_FAILURE(goInto(u"Documents", folder));
+    for (char16_t letter = u'a'; letter < u'a' + 6; ++letter) {
+      const std::u16string step(40, letter);
+      folder += u"\\" + step;
+      ASSERT_NO_FATAL_FAILURE(goInto(step, folder));
+    }
+    ASSERT_EQ(Utf8(folder), Utf8(tooLong));
+    ASSERT_NO_FATAL_FAILURE(refused(
+        tooLong, u"パスが長すぎるため、このフォルダーは選択できません。パスが 259 文字以内のフォルダーを選択してください。",
+        "refused_long_path"));
+    EXPECT_EQ(Utf8(Text(place)), Utf8(tooLong)) << "the browser moved";
+
+    ClickOn(GetDlgItem(browser, PELKO_BFF_HOME));
+    ASSERT_TRUE(WaitFor([&] { return Text(place) == home; }));
+    ASSERT_NO_FATAL_FAILURE(goInto(u"folders", home + u"\\folders"));
+    const std::u16string unreadable = PelkoUtf8ToUtf16(kNotUtf8);  // as the browser lists it
+    HWND list = GetDlgItem(browser, PELKO_BFF_FOLDERS);
+    const int row = list_view_rows::LastRowOf(list, unreadable);
+    ASSERT_GE(row, 0) << "no row for the folder whose name is not UTF-8";
+    scrollDown();
+    const POINT at = list_view_rows::OnScreen(list, row);
+    Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+    ASSERT_NO_FATAL_FAILURE(refused(home + u"\\folders\\" + unreadable,
+                                    u"フォルダー名に読み取れない文字が含まれているため、このフォルダーは選択できません。",
+                                    "refused_unreadable_name"));
+
+    ASSERT_NO_FATAL_FAILURE(goInto(u"start", start));
+    ClickOn(GetDlgItem(browser, IDOK));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(browser); })) << "OK on a good folder left the browser open";
+    EXPECT_EQ(Utf8(Text(field)), Utf8(start + u"\\")) << "the good folder was not taken";
+  }
+
+  std::u16string start, chosen, tooLong;
 };
 
 // A file of the recording under the folder (the player adds the station's folder).
@@ -204,6 +303,9 @@ TEST_F(FolderBrowserOnScreen, TheOptionsRecordingFolderIsChosenInTheBrowserAndRe
     if (Browse(button, Answer::kCancelButton, "options_cancel")) afterCancel = Text(field);
     if (Browse(button, Answer::kEscape, "options_escape")) afterEscape = Text(field);
     if (Browse(button, Answer::kOkButton, "options_ok")) afterOk = Text(field);
+    RefusedThenTaken(button, field, "options");
+    // The folder chosen again, for the recording below.
+    Browse(button, Answer::kOkButton, "options_ok_again");
     Screenshot("options_after_browse");
     ClickOn(GetDlgItem(sheet, IDOK));
     sheetClosed = WaitFor([&] { return !IsWindow(sheet); });
@@ -249,6 +351,7 @@ TEST_F(FolderBrowserOnScreen, TheReservationsFolderIsChosenInTheBrowser) {
     if (Browse(button, Answer::kEscape, "reservation_escape")) afterEscape = Text(field);
     if (Browse(button, Answer::kCancelButton, "reservation_cancel")) afterCancel = Text(field);
     if (Browse(button, Answer::kReturn, "reservation_ok")) afterOk = Text(field);
+    RefusedThenTaken(button, field, "reservation");
     Screenshot("reservation_after_browse");
     EXPECT_TRUE(KeysReach(property)) << "the keyboard did not come back to the property dialog";
     Xdotool({"key", "Escape"});

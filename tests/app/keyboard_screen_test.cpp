@@ -3,8 +3,10 @@
 // option sheet opened and closed, Down still goes to the next channel; after a
 // click on any bar button, or on the picture after one, Down does too and F8
 // folds the channel panel; after a shortcut whose dialog or menu took the
-// release of Ctrl or Shift, Down, Up and F8 act at once; the signal meter lights as many bars as the
-// reception is good. Built twice: without a window manager, and with one
+// release of Ctrl or Shift, Down, Up and F8 act at once; a chord sent at once,
+// as a remote control or a key macro lets its modifier go before its key,
+// changes no channel; the signal meter lights as many bars as the reception
+// is good. Built twice: without a window manager, and with one
 // (test_app_keyboard_screen_managed), where the keys also stay through full
 // screen and a minimise, and a dialog opens above its owner.
 #include <gtest/gtest.h>
@@ -536,6 +538,43 @@ TEST_F(PlayerKeyboardOnScreen, DownUpAndF8ActAtOnceAfterEachShortcutThatOpensADi
   }
   std::remove(first.c_str());
   std::remove(second.c_str());
+}
+
+// xdotool, like a remote control or a key macro, lets go of the modifier
+// before the key (Shift down, Down down, Shift up, Down up): such a chord
+// is no plain Down, Up or F8. Each comes with a plain key of the other way in
+// the same few milliseconds, whose one step is then the only change.
+TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceChangesNoChannelAndThePlainKeyAfterItDoes) {
+  NEED_XVFB();
+  CMenuWnd* window = StartOnAStation();
+  ASSERT_NE(window, nullptr);
+  DownChangesTheChannel(window, "before_chords");
+  const int count = GetChannelCount();
+  ASSERT_GE(count, 3) << "a step each way must land on different channels";
+  struct Row {
+    int line;
+    const char* chord;
+    const char* plain;  // Up or Down
+  };
+#define ROW __LINE__
+  const Row rows[] = {
+      {ROW, "shift+Down", "Up"}, {ROW, "ctrl+Down", "Up"}, {ROW, "shift+Up", "Down"},
+      {ROW, "ctrl+Up", "Down"},  {ROW, "alt+Down", "Up"},  {ROW, "shift+F8", "Down"},
+  };
+#undef ROW
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line << ": " << row.chord);
+    const int before = window->m_nLastChannel;
+    const bool shown = window->m_bShowChannel != FALSE;
+    const bool up = std::string(row.plain) == "Up";
+    const int expected = up ? (before + count - 1) % count : (before + 1) % count;
+    Xdotool({"key", "--delay", "0", row.chord, row.plain});
+    EXPECT_TRUE(shell_test::PumpUntil([&] { return window->m_nLastChannel != before; }, kPatienceMs))
+        << row.plain << " after the chord did not reach the player, or the chord undid it";
+    EXPECT_EQ(window->m_nLastChannel, expected) << "the chord acted as its key alone";
+    EXPECT_EQ(window->m_bShowChannel != FALSE, shown) << "the chord folded the channel panel";
+  }
+  FrameOnScreen(window, "keyboard_after_quick_chords");
 }
 
 // Lit bars of the signal button on the screen.

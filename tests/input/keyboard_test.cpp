@@ -2,6 +2,9 @@
 // accelerators, and the order of input among the other messages.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "input_window.h"
 
 namespace {
@@ -173,6 +176,94 @@ TEST_F(Keyboard, KeyStateIsTheThreadsAsReadAndTheSystemsAsTyped) {
   // Unknown keys are dropped.
   EXPECT_FALSE(PelkoInjectKey(0, 0, TRUE, 0));
   EXPECT_FALSE(PelkoInjectKey(0x1FF, 0, TRUE, 0));
+  DestroyWindow(w);
+}
+
+// The key state as a remote control's Shift+Down comes (Shift let go before
+// Down, as xdotool and key macros send it), queued whole before the thread
+// reads any of it. As on the platform, with and without a window manager
+// alike (the display hands the keys on in the order X has them):
+// GetKeyState is the thread's, moved by each key message it retrieves with
+// GetMessage or PeekMessage(PM_REMOVE) and by nothing else: not a peek that
+// leaves the message, not a key message posted to a window, not the reads of
+// another thread; GetAsyncKeyState is the keyboard now.
+TEST_F(Keyboard, GetKeyStateMovesWithEachKeyMessageRetrievedAndGetAsyncKeyStateWithTheKeyboard) {
+  enum class Step { kNone, kGet, kPeekRemove, kPeekKeep, kPostAndGet, kLetGoOfDown };
+  struct Row {
+    int line;
+    Step step;
+    UINT message;  // the key message the step reads (or posts)
+    WPARAM key;
+    bool shift, down;            // GetKeyState afterwards
+    bool asyncShift, asyncDown;  // GetAsyncKeyState afterwards
+  };
+#define ROW __LINE__
+  const Row rows[] = {
+      {ROW, Step::kNone, 0, 0, false, false, false, true},
+      {ROW, Step::kPeekKeep, WM_KEYDOWN, VK_SHIFT, false, false, false, true},
+      {ROW, Step::kPostAndGet, WM_KEYDOWN, VK_SHIFT, false, false, false, true},
+      {ROW, Step::kGet, WM_KEYDOWN, VK_SHIFT, true, false, false, true},
+      {ROW, Step::kPeekRemove, WM_KEYDOWN, VK_DOWN, true, true, false, true},
+      {ROW, Step::kPeekKeep, WM_KEYUP, VK_SHIFT, true, true, false, true},
+      {ROW, Step::kGet, WM_KEYUP, VK_SHIFT, false, true, false, true},
+      {ROW, Step::kLetGoOfDown, 0, 0, false, true, false, false},
+      {ROW, Step::kPeekRemove, WM_KEYUP, VK_DOWN, false, false, false, false},
+  };
+#undef ROW
+  HWND w = MakeInputWindow(100, 100, 100, 100);
+  Pump();
+  InputLog().clear();
+  // A second thread with a queue of its own, which reads no key.
+  std::atomic<int> ask{0};
+  std::atomic<int> answered{0};
+  std::atomic<bool> otherShift{false}, otherDown{false};
+  std::thread other([&] {
+    MSG none;
+    PeekMessageW(&none, nullptr, 0, 0, PM_NOREMOVE);  // its queue
+    for (int asked = 0; asked >= 0;) {
+      const int now = ask.load();
+      if (now == asked) {
+        std::this_thread::yield();
+        continue;
+      }
+      asked = now;
+      otherShift = GetKeyState(VK_SHIFT) < 0;
+      otherDown = GetKeyState(VK_DOWN) < 0;
+      answered = asked;
+    }
+  });
+  PelkoInjectKey(VK_LSHIFT, 0, TRUE, 0);
+  PelkoInjectKey(VK_DOWN, 0, TRUE, 0);
+  PelkoInjectKey(VK_LSHIFT, 0, FALSE, 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line);
+    MSG msg{};
+    switch (row.step) {
+      case Step::kNone: break;
+      case Step::kGet: ASSERT_GT(GetMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST), 0); break;
+      case Step::kPeekRemove: ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)); break;
+      case Step::kPeekKeep: ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE)); break;
+      case Step::kPostAndGet:
+        PostMessageW(w, row.message, row.key, 0);
+        ASSERT_GT(GetMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST), 0);
+        break;
+      case Step::kLetGoOfDown: PelkoInjectKey(VK_DOWN, 0, FALSE, 0); break;
+    }
+    if (row.message != 0) {
+      EXPECT_EQ(msg.message, row.message);
+      EXPECT_EQ(msg.wParam, row.key);
+    }
+    EXPECT_EQ(GetKeyState(VK_SHIFT) < 0, row.shift);
+    EXPECT_EQ(GetKeyState(VK_DOWN) < 0, row.down);
+    EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) < 0, row.asyncShift);
+    EXPECT_EQ(GetAsyncKeyState(VK_DOWN) < 0, row.asyncDown);
+    ask = row.line;
+    while (answered != row.line) std::this_thread::yield();
+    EXPECT_FALSE(otherShift) << "another thread's key state moved";
+    EXPECT_FALSE(otherDown) << "another thread's key state moved";
+  }
+  ask = -1;
+  other.join();
   DestroyWindow(w);
 }
 

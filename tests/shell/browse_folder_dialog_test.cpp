@@ -1,7 +1,8 @@
 // The folder browser's window a person uses on the real display, driven
 // headless: it opens where the caller's callback selects, lists folders only,
 // goes into folders, up, to the root and home by mouse and by keys, makes a
-// new folder, and answers OK, Enter, Cancel and Escape.
+// new folder, answers OK, Enter, Cancel and Escape, and refuses a folder it
+// cannot answer.
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -26,7 +27,7 @@ namespace {
 
 constexpr char16_t kTitle[] = u"保存するフォルダを選択してください。";
 
-enum class Act { kDoubleClickRow, kClickRow, kKey, kAltKey, kClickButton, kType };
+enum class Act { kDoubleClickRow, kClickRow, kKey, kAltKey, kClickButton, kType, kRemove };
 struct Step {
   Act act;
   std::u16string row;  // kDoubleClickRow, kClickRow: the row's name; kType: the text
@@ -38,6 +39,7 @@ Step Key(UINT key) { return {Act::kKey, u"", key}; }
 Step Alt(char letter) { return {Act::kAltKey, u"", (UINT)letter}; }
 Step Press(int control) { return {Act::kClickButton, u"", (UINT)control}; }
 Step Type(const char16_t* text) { return {Act::kType, text}; }
+Step Remove(const char16_t* place) { return {Act::kRemove, place}; }
 
 struct Selecting {
   std::u16string folder;  // sent with BFFM_SETSELECTIONW when the browser starts; empty: none
@@ -76,6 +78,20 @@ class BrowseFolderWindow : public ::testing::Test {
 
   // The path of a place of the table: "/" the drive's root, "~" home and
   // what follows it there, else under the scratch folder.
+  // Folders under the scratch folder down to one whose Windows path is
+  // `length` characters long; its place.
+  std::u16string DeepFolder(size_t length) {
+    const size_t needed = length - root.size() - 1;
+    const size_t period = needed % 101 == 0 ? 100 : 101;  // a name of at most 100, never ending in a separator
+    std::string place;
+    for (size_t i = 0; i < needed; ++i) place += i % period == period - 1 ? '/' : 'd';
+    std::filesystem::create_directories(folder.Native(place));
+    std::u16string windows = PelkoUtf8ToUtf16(place);
+    for (char16_t& c : windows)
+      if (c == u'/') c = u'\\';
+    return windows;
+  }
+
   std::u16string Place(const std::u16string& place) const {
     if (place == u"/") return root.substr(0, 3);
     if (place.rfind(u"~", 0) == 0) return root + u"\\home" + place.substr(1);
@@ -172,6 +188,7 @@ class BrowseFolderWindow : public ::testing::Test {
         PelkoInjectText(step.row.c_str());
         Tap(VK_RETURN);
         break;
+      case Act::kRemove: std::filesystem::remove(PelkoToNativePath(Place(step.row).c_str())); break;
     }
   }
 
@@ -234,6 +251,64 @@ TEST_F(BrowseFolderWindow, GoesWhereThePersonGoesAndAnswersWhatTheyChose) {
     }
   }
   EXPECT_TRUE(boxes.empty());
+}
+
+// The caller reads the answer with SHGetPathFromIDList into MAX_PATH
+// characters. On the platform OK answers any folder and that read then fails
+// past 259 characters, so the caller can only drop the choice; a name that is
+// not UTF-8 names nothing here once it is read as UTF-16. The browser refuses
+// such a folder at OK or Enter with a box that says why and stays open, and a
+// folder chosen afterwards is answered.
+TEST_F(BrowseFolderWindow, RefusesAFolderItCannotAnswerAndStaysOpen) {
+  const std::u16string deep = DeepFolder(257);  // its subfolders "x" (259) and "yy" (260 characters)
+  for (const char* made : {"x", "yy/inside"})
+    std::filesystem::create_directories(PelkoToNativePath(Place(deep + u"\\" + PelkoUtf8ToUtf16(made)).c_str()));
+  std::filesystem::create_directories(folder.Native("names/bad\xff\xfe"));
+  std::filesystem::create_directories(folder.Native("names/gone"));
+  const std::u16string bad = PelkoUtf8ToUtf16("bad\xff\xfe");  // as the browser lists it
+  constexpr char16_t kTooLong[] =
+      u"パスが長すぎるため、このフォルダーは選択できません。パスが 259 文字以内のフォルダーを選択してください。";
+  constexpr char16_t kUnreadable[] = u"フォルダー名に読み取れない文字が含まれているため、このフォルダーは選択できません。";
+  constexpr char16_t kMissing[] = u"このフォルダーは見つかりません。";
+  struct Case {
+    int line;
+    std::u16string start;
+    std::vector<Step> steps;
+    std::u16string refused;  // the folder of the box; empty: none
+    const char16_t* why;
+    Step finish;
+    std::u16string chosen;  // empty: nothing
+  } cases[] = {
+      {ROW, deep, {Click(u"x")}, u"", nullptr, Press(IDOK), deep + u"\\x"},
+      {ROW, deep, {Click(u"yy"), Press(IDOK)}, deep + u"\\yy", kTooLong, Key(VK_ESCAPE), u""},
+      {ROW, deep, {DoubleClick(u"yy"), Key(VK_RETURN), Press(PELKO_BFF_UP), Click(u"x")},
+       deep + u"\\yy", kTooLong, Press(IDOK), deep + u"\\x"},
+      {ROW, u"names", {Click(bad.c_str()), Press(IDOK)}, u"names\\" + bad, kUnreadable, Key(VK_ESCAPE), u""},
+      {ROW, u"names", {DoubleClick(bad.c_str()), Press(IDOK), Press(PELKO_BFF_UP)},
+       u"names\\" + bad, kUnreadable, Press(IDOK), u"names"},
+      {ROW, u"names\\gone", {Remove(u"names\\gone"), Key(VK_RETURN)}, u"names\\gone", kMissing, Press(IDCANCEL),
+       u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    boxes.clear();
+    std::u16string chosen;
+    const bool ok = Run(Place(c.start) + u"\\", c.steps, c.finish, chosen);
+    if (c.why == nullptr) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u) << "no box, or more than one";
+      EXPECT_EQ(PelkoUtf16ToUtf8(boxes[0]), PelkoUtf16ToUtf8(Place(c.refused) + u"\n" + c.why));
+    }
+    ASSERT_EQ(ok, !c.chosen.empty());
+    if (ok) {
+      EXPECT_EQ(PelkoUtf16ToUtf8(chosen), PelkoUtf16ToUtf8(Place(c.chosen)));
+      WCHAR read[MAX_PATH];  // as the caller reads it
+      PIDLIST_ABSOLUTE list = PelkoFolderIDList(chosen);
+      EXPECT_TRUE(SHGetPathFromIDListW(list, read));
+      ILFree(list);
+    }
+  }
 }
 
 // The callback hears the window itself, which carries the caller's words; the
