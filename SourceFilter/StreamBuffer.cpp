@@ -149,7 +149,7 @@ bool CStreamBuffer::StorePackets(const ReadBufferResult& result, TsSyncWatch& sy
 }
 
 void CStreamBuffer::StorePacket(const BYTE* packet) {
-  bool full = false;
+  TimeShiftRing::WriteResult shifted;
   bool writeFailed = false;
   {
     std::lock_guard<std::mutex> guard(ringLock_);
@@ -158,15 +158,21 @@ void CStreamBuffer::StorePacket(const BYTE* packet) {
     if (timeShift_ && files) {
       files->WithTimeShiftFile([&](FILE* file) {
         if (file == nullptr) return;
-        full = timeShiftRing_.Write(file, packet, kTsPacketSize, true, LocalSecond());
+        shifted = timeShiftRing_.Write(file, packet, kTsPacketSize, true, LocalSecond());
         stored = true;
       });
     }
     if (!stored) ring_.Write(packet, kTsPacketSize);
     if (files) writeFailed = files->AppendRecording(packet, kTsPacketSize);
   }
-  if (full && owner_) owner_->Notify(EC_TIMESHIFT_FULL, 0, 0);
+  TellTimeShift(shifted);
   if (writeFailed && owner_) owner_->Notify(EC_RECORDING_WRITE_FAILED, 0, 0);
+}
+
+void CStreamBuffer::TellTimeShift(const TimeShiftRing::WriteResult& written) {
+  if (owner_ == nullptr) return;
+  if (written.full) owner_->Notify(EC_TIMESHIFT_FULL, 0, 0);
+  if (written.failure != ERROR_SUCCESS) owner_->Notify(EC_TIMESHIFT_WRITE_FAILED, LONG_PTR(written.failure), 0);
 }
 
 int64_t CStreamBuffer::GetAvailable() {
@@ -225,7 +231,7 @@ HRESULT CStreamBuffer::Read(BYTE* destination, int64_t length) {
 }
 
 int CStreamBuffer::StartTimeShift(int minutes) {
-  bool full = false;
+  TimeShiftRing::WriteResult moved;
   {
     std::lock_guard<std::mutex> guard(ringLock_);
     ResetEvent(pauseEvent_);
@@ -236,7 +242,9 @@ int CStreamBuffer::StartTimeShift(int minutes) {
       owner_->Files().WithTimeShiftFile([&](FILE* file) {
         for (size_t at = 0; at < unread.size(); at += kTsPacketSize) {
           const int piece = int(std::min<size_t>(kTsPacketSize, unread.size() - at));
-          full = timeShiftRing_.Write(file, unread.data() + at, piece, false, 0) || full;
+          const TimeShiftRing::WriteResult written = timeShiftRing_.Write(file, unread.data() + at, piece, false, 0);
+          moved.full = moved.full || written.full;
+          if (written.failure != ERROR_SUCCESS) moved.failure = written.failure;
         }
       });
     }
@@ -244,7 +252,7 @@ int CStreamBuffer::StartTimeShift(int minutes) {
     timeShift_ = true;
     SetEvent(pauseEvent_);
   }
-  if (full && owner_) owner_->Notify(EC_TIMESHIFT_FULL, 0, 0);
+  TellTimeShift(moved);
   return 1;
 }
 

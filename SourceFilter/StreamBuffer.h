@@ -73,6 +73,8 @@ class CStreamBuffer : public CObject {
   // Stores the packets of one read; false when the signal was lost.
   bool StorePackets(const ReadBufferResult& result, TsSyncWatch& sync, int chipType, int& readCounter);
   void StorePacket(const BYTE* packet);
+  // Sends the graph what a time-shift write asks for.
+  void TellTimeShift(const TimeShiftRing::WriteResult& written);
   bool TunerPresent() const;
 
   CaptureTarget* owner_ = nullptr;

@@ -1,6 +1,9 @@
 #include "TimeShiftRing.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include <windows.h>
 
 #include "crt/wstdio.h"
 
@@ -10,6 +13,17 @@ constexpr int kRecordHeader = 2;
 constexpr int kLargestRecord = 188;
 
 bool Seek(FILE* file, int64_t position) { return _fseeki64(file, position, SEEK_SET) == 0; }
+
+// Pushed out at once: a write the stream only buffered has not reached the
+// disk. The stream answers a failed write by its error flag as well as by
+// the count.
+bool WriteAll(FILE* file, const void* bytes, size_t count) {
+  clearerr(file);
+  return fwrite(bytes, 1, count, file) == count && fflush(file) == 0 && !ferror(file);
+}
+
+// Why the file took no more, as the C library told it.
+DWORD WriteFailure() { return errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT; }
 
 }  // namespace
 
@@ -23,16 +37,18 @@ void TimeShiftRing::Start(int minutes) {
   lastSecond_ = -1;
   unread_ = 0;
   fullArmed_ = true;
+  writeFailed_ = false;
 }
 
-bool TimeShiftRing::Write(FILE* file, const BYTE* data, int length, bool live, int second) {
-  if (file == nullptr || data == nullptr || count_ == 0 || length <= 0 || length > kLargestRecord) return false;
-  bool full = false;
+TimeShiftRing::WriteResult TimeShiftRing::Write(FILE* file, const BYTE* data, int length, bool live, int second) {
+  WriteResult result;
+  if (file == nullptr || data == nullptr || count_ == 0 || length <= 0 || length > kLargestRecord || writeFailed_)
+    return result;
   // The distance is taken modulo the ring, so a reader in the first four
   // segments is guarded as well as any other.
   if (fullArmed_ && (reader_ - kFullDistance + count_) % count_ == writer_) {
     fullArmed_ = false;
-    full = true;
+    result.full = true;
   }
   const int64_t record = kRecordHeader + length;
   const bool fits = fill_[size_t(writer_)] + record <= kSegmentBytes;
@@ -41,25 +57,27 @@ bool TimeShiftRing::Write(FILE* file, const BYTE* data, int length, bool live, i
     newSegment = true;
     lastSecond_ = second;
   }
-  if (newSegment) NewWriterSegment(file);
-
   const BYTE header[kRecordHeader] = {BYTE(length & 0xFF), BYTE(length >> 8)};
-  if (Seek(file, writer_ * kSegmentBytes + fill_[size_t(writer_)])) {
-    fwrite(header, 1, kRecordHeader, file);
-    fwrite(data, 1, size_t(length), file);
+  // A record the file did not take whole is not counted: the reader stops
+  // before it, and the caller ends the ring.
+  if ((newSegment && !NewWriterSegment(file)) || !Seek(file, writer_ * kSegmentBytes + fill_[size_t(writer_)]) ||
+      !WriteAll(file, header, kRecordHeader) || !WriteAll(file, data, size_t(length))) {
+    writeFailed_ = true;
+    return WriteResult{false, WriteFailure()};
   }
   fill_[size_t(writer_)] += record;
   data_[size_t(writer_)] += length;
   unread_ += length;
-  return full;
+  return result;
 }
 
-void TimeShiftRing::NewWriterSegment(FILE* file) {
+bool TimeShiftRing::NewWriterSegment(FILE* file) {
   // A zero length ends a segment for the reader: clear the rest of the old one.
   const int64_t used = fill_[size_t(writer_)];
-  if (used < kSegmentBytes && Seek(file, writer_ * kSegmentBytes + used)) {
+  if (used < kSegmentBytes) {
     static const std::vector<BYTE> zeros(size_t(kSegmentBytes), 0);
-    fwrite(zeros.data(), 1, size_t(kSegmentBytes - used), file);
+    if (!Seek(file, writer_ * kSegmentBytes + used) || !WriteAll(file, zeros.data(), size_t(kSegmentBytes - used)))
+      return false;
   }
   writer_ = (writer_ + 1) % count_;
   if (writer_ == reader_) {
@@ -71,6 +89,7 @@ void TimeShiftRing::NewWriterSegment(FILE* file) {
   }
   fill_[size_t(writer_)] = 0;
   data_[size_t(writer_)] = 0;
+  return true;
 }
 
 bool TimeShiftRing::Read(FILE* file, BYTE* destination, int64_t length) {

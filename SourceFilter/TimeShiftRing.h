@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/errors.h"
 #include "base/wintypes.h"
 
 class TimeShiftRing {
@@ -23,11 +24,19 @@ class TimeShiftRing {
   // Empties the ring and sizes it to `minutes` (1 to 120; more is taken as 120).
   void Start(int minutes);
 
+  // What one write asks the caller to tell the graph.
+  struct WriteResult {
+    // The writer came four segments behind the reader for the first time
+    // since Start: EC_TIMESHIFT_FULL.
+    bool full = false;
+    // The file took the record not (a full disk): the Win32 error, once; the
+    // ring then takes nothing more until Start, and what it holds still reads.
+    DWORD failure = ERROR_SUCCESS;
+  };
+
   // Appends one record. Live records share a segment only within one
   // local-time `second`; the others (moved in at the start) fill segments up.
-  // Returns true when this write found the writer four segments behind the
-  // reader for the first time since Start: the caller sends EC_TIMESHIFT_FULL.
-  bool Write(FILE* file, const BYTE* data, int length, bool live, int second);
+  WriteResult Write(FILE* file, const BYTE* data, int length, bool live, int second);
 
   // Delivers exactly `length` stream bytes; false when fewer are unread (and
   // nothing is consumed) or when the file does not hold what was written
@@ -44,7 +53,8 @@ class TimeShiftRing {
   int64_t FillLevel(int segment) const { return fill_[size_t(segment)]; }
 
  private:
-  void NewWriterSegment(FILE* file);
+  // False when the file refused the old segment's clearing: nothing moved.
+  bool NewWriterSegment(FILE* file);
   // Drops the stream from `fromSegment`, less the `fromConsumed` bytes of it
   // already delivered, to the end of the reader's segment.
   void SkipDamage(int fromSegment, int64_t fromConsumed);
@@ -64,4 +74,5 @@ class TimeShiftRing {
   int lastSecond_ = -1;
   int64_t unread_ = 0;
   bool fullArmed_ = true;
+  bool writeFailed_ = false;
 };
