@@ -178,7 +178,7 @@ void CStreamBuffer::TellTimeShift(const TimeShiftRing::WriteResult& written) {
 int64_t CStreamBuffer::GetAvailable() {
   if (timeShift_ && owner_ && owner_->Files().IsTimeShifting()) {
     std::lock_guard<std::mutex> guard(ringLock_);
-    return timeShiftRing_.Unread();
+    return timeShiftRing_.Readable(timeShiftPace_.EntryLimit(GetTickCount64()));
   }
   return ring_.Available();
 }
@@ -220,7 +220,8 @@ HRESULT CStreamBuffer::Read(BYTE* destination, int64_t length) {
     // Without its file time-shift stores in the ring, so the ring is read then.
     int answer = -1;
     owner_->Files().WithTimeShiftFile([&](FILE* file) {
-      if (file != nullptr) answer = timeShiftRing_.Read(file, destination, length) ? 0 : 1;
+      if (file != nullptr)
+        answer = timeShiftRing_.Read(file, destination, length, timeShiftPace_.EntryLimit(GetTickCount64())) ? 0 : 1;
     });
     if (answer >= 0) return answer;
   }
@@ -236,6 +237,7 @@ int CStreamBuffer::StartTimeShift(int minutes) {
     std::lock_guard<std::mutex> guard(ringLock_);
     ResetEvent(pauseEvent_);
     timeShiftRing_.Start(minutes);
+    timeShiftPace_.Start(GetTickCount64());
     std::vector<BYTE> unread(size_t(ring_.Available()));
     ring_.Read(unread.data(), int64_t(unread.size()));
     if (owner_) {
@@ -254,6 +256,15 @@ int CStreamBuffer::StartTimeShift(int minutes) {
   }
   TellTimeShift(moved);
   return 1;
+}
+
+void CStreamBuffer::SetGraphState(FILTER_STATE state) {
+  std::lock_guard<std::mutex> guard(ringLock_);
+  // Each pause of a full ring is ended as the first: the player plays on,
+  // rather than the writer dropping the oldest seconds under a paused
+  // picture, which would leave a gap in the stream's times that the graph
+  // stands still on.
+  if (timeShiftPace_.SetState(state, GetTickCount64())) timeShiftRing_.RearmFull();
 }
 
 int CStreamBuffer::StopTimeShift() {

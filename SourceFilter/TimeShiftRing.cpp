@@ -34,6 +34,8 @@ void TimeShiftRing::Start(int minutes) {
   writer_ = reader_ = kFirstSegment;
   readOffset_ = 0;
   readerConsumed_ = 0;
+  entered_ = 0;
+  readerEntered_ = true;
   lastSecond_ = -1;
   unread_ = 0;
   fullArmed_ = true;
@@ -86,30 +88,42 @@ bool TimeShiftRing::NewWriterSegment(FILE* file) {
     reader_ = (reader_ + 1) % count_;
     readOffset_ = 0;
     readerConsumed_ = 0;
+    readerEntered_ = false;
   }
   fill_[size_t(writer_)] = 0;
   data_[size_t(writer_)] = 0;
   return true;
 }
 
-bool TimeShiftRing::Read(FILE* file, BYTE* destination, int64_t length) {
+bool TimeShiftRing::Read(FILE* file, BYTE* destination, int64_t length, int64_t entryLimit) {
   if (file == nullptr || destination == nullptr || count_ == 0 || length < 0 || unread_ < length) return false;
   const int savedReader = reader_;
   const int64_t savedOffset = readOffset_;
   const int64_t savedConsumed = readerConsumed_;
+  const int64_t savedEntered = entered_;
+  const bool savedReaderEntered = readerEntered_;
   auto giveUp = [&] {
     reader_ = savedReader;
     readOffset_ = savedOffset;
     readerConsumed_ = savedConsumed;
+    entered_ = savedEntered;
+    readerEntered_ = savedReaderEntered;
     return false;
   };
   int64_t delivered = 0;
   while (delivered < length) {
     const int64_t missing = length - delivered;
+    // A segment the writer pushed the reader into is entered at its first read.
+    if (!readerEntered_) {
+      if (entered_ >= entryLimit) return giveUp();
+      ++entered_;
+      readerEntered_ = true;
+    }
     if (readOffset_ >= fill_[size_t(reader_)]) {
       if (reader_ == writer_) return giveUp();
       const int next = (reader_ + 1) % count_;
-      if (next == writer_ && missing > fill_[size_t(next)]) return giveUp();
+      if ((next == writer_ && missing > fill_[size_t(next)]) || entered_ >= entryLimit) return giveUp();
+      ++entered_;
       reader_ = next;
       readOffset_ = 0;
       readerConsumed_ = 0;
@@ -133,6 +147,18 @@ bool TimeShiftRing::Read(FILE* file, BYTE* destination, int64_t length) {
   return true;
 }
 
+int64_t TimeShiftRing::Readable(int64_t entryLimit) const {
+  if (count_ == 0) return 0;
+  int64_t entries = entered_ + (readerEntered_ ? 0 : 1);
+  if (entries > entryLimit) return 0;
+  int64_t readable = data_[size_t(reader_)] - readerConsumed_;
+  for (int segment = reader_; segment != writer_ && entries < entryLimit; ++entries) {
+    segment = (segment + 1) % count_;
+    readable += data_[size_t(segment)];
+  }
+  return std::min(readable, unread_);
+}
+
 void TimeShiftRing::SkipDamage(int fromSegment, int64_t fromConsumed) {
   int64_t dropped = -fromConsumed;
   for (int segment = fromSegment;; segment = (segment + 1) % count_) {
@@ -147,6 +173,7 @@ void TimeShiftRing::SkipDamage(int fromSegment, int64_t fromConsumed) {
     reader_ = (reader_ + 1) % count_;
     readOffset_ = 0;
     readerConsumed_ = 0;
+    readerEntered_ = false;
   }
   unread_ -= dropped;
 }

@@ -27,7 +27,7 @@ class TimeShiftRing {
   // What one write asks the caller to tell the graph.
   struct WriteResult {
     // The writer came four segments behind the reader for the first time
-    // since Start: EC_TIMESHIFT_FULL.
+    // since Start or RearmFull: EC_TIMESHIFT_FULL.
     bool full = false;
     // The file took the record not (a full disk): the Win32 error, once; the
     // ring then takes nothing more until Start, and what it holds still reads.
@@ -38,14 +38,22 @@ class TimeShiftRing {
   // local-time `second`; the others (moved in at the start) fill segments up.
   WriteResult Write(FILE* file, const BYTE* data, int length, bool live, int second);
 
-  // Delivers exactly `length` stream bytes; false when fewer are unread (and
-  // nothing is consumed) or when the file does not hold what was written
-  // there: then what this call began to read is dropped up to the end of the
-  // segment where the file went wrong, and reading goes on after it.
-  bool Read(FILE* file, BYTE* destination, int64_t length);
+  // Delivers exactly `length` stream bytes; false when fewer are unread, or
+  // when the reader would have to enter more than `entryLimit` segments
+  // since Start (and nothing is consumed), or when the file does not hold
+  // what was written there: then what this call began to read is dropped up
+  // to the end of the segment where the file went wrong, and reading goes on
+  // after it. A segment the writer pushed the reader into is entered by its
+  // first read.
+  bool Read(FILE* file, BYTE* destination, int64_t length, int64_t entryLimit = INT64_MAX);
+
+  // The graph paused again: EC_TIMESHIFT_FULL may go out once more.
+  void RearmFull() { fullArmed_ = true; }
 
   // Stream bytes written and not yet read.
   int64_t Unread() const { return unread_; }
+  // Of those, what a read may take within `entryLimit` segments entered.
+  int64_t Readable(int64_t entryLimit) const;
   int SegmentCount() const { return count_; }
   int WriterSegment() const { return writer_; }
   int ReaderSegment() const { return reader_; }
@@ -71,6 +79,8 @@ class TimeShiftRing {
   int reader_ = kFirstSegment;
   int64_t readOffset_ = 0;
   int64_t readerConsumed_ = 0;  // stream bytes of the reader segment already delivered
+  int64_t entered_ = 0;         // segments the reader moved into by reading, since Start
+  bool readerEntered_ = true;   // false once the writer pushed the reader into a segment not read yet
   int lastSecond_ = -1;
   int64_t unread_ = 0;
   bool fullArmed_ = true;

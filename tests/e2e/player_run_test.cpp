@@ -1204,7 +1204,8 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
 
 // The settings of a user who has the region's channels, records into the
 // folder given and has "play at start" as given.
-void WriteSettings(const std::u16string& recordingFolder, DWORD playAtStart = 0) {
+// `ringMinutes`: the time-shift length, when not the default.
+void WriteSettings(const std::u16string& recordingFolder, DWORD playAtStart = 0, DWORD ringMinutes = 0) {
   HKEY settings = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
                             nullptr, &settings, nullptr),
@@ -1215,6 +1216,9 @@ void WriteSettings(const std::u16string& recordingFolder, DWORD playAtStart = 0)
                  sizeof playAtStart);
   RegSetValueExW(settings, u"rec_folder", 0, REG_SZ, reinterpret_cast<const BYTE*>(recordingFolder.c_str()),
                  static_cast<DWORD>((recordingFolder.size() + 1) * sizeof(char16_t)));
+  if (ringMinutes != 0)
+    RegSetValueExW(settings, u"timeshift_dur", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&ringMinutes),
+                   sizeof ringMinutes);
   RegCloseKey(settings);
 }
 
@@ -1746,6 +1750,69 @@ TEST_F(PlayerRun, AFullDiskUnderTimeShiftIsToldInABoxAndLiveGoesOn) {
       shown += " " + std::to_string(pictures.IndexOf(drawn[i].hash));
     ADD_FAILURE() << "live television goes on; the pictures from the one held:" << shown;
   }
+}
+
+// A one-minute ring, held paused: it fills within its minute and the picture
+// goes on by itself; paused again for two minutes, the full ring plays on
+// again, and the picture stays no more than about a minute behind the air.
+// Judged by the broadcast's own picture counter: a picture drawn is as far
+// behind the air as the picture held at the start of time-shift (live then),
+// and further by the time since that one was drawn less the pictures it is
+// past it. The first seconds after the first resume show what the graph held
+// at the pause.
+TEST_F(PlayerRun, AOneMinuteRingKeepsThePictureWithinAMinuteOfTheAir) {
+#ifdef E2E_ON_SCREEN
+  NEED_XVFB();
+#endif
+  constexpr int64_t kSecondNs = 1000000000LL;
+  constexpr int64_t kRingNs = 60 * kSecondNs;
+  // What the graph holds at a pause, and the picture's own latency.
+  constexpr int64_t kHeldAtAPauseNs = 5 * kSecondNs;
+  const PictureClock pictures(ConverterPictureSequence(kBroadcast, kMessageRows));
+  WriteSettings(PelkoFromNativePath(Home() + "/rec"), 0, 1);
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND hwnd = window->m_hWnd;
+  DrawnFrames frames(kMessageRows);
+  ASSERT_NO_FATAL_FAILURE(WatchStation(window, frames));
+  Click(window->FrameButton(kTimeShiftButton)->m_hWnd);
+  ASSERT_TRUE(PumpUntil([&] { return window->Player()->IsTimeShifting() == 1; }, 10000)) << "time-shift";
+  ASSERT_EQ(window->Player()->State(), kPlayerPaused);
+  const size_t heldAt = frames.Pictures().size() - 1;
+  ASSERT_GE(pictures.IndexOf(frames.Pictures()[heldAt].hash), 0);
+  const int64_t pausedAt = PelkoNowNs();
+  auto running = [&] { return window->Player()->State() == kPlayerRunning; };
+  auto until = [&](int64_t ns) { return PumpUntil([&] { return PelkoNowNs() >= ns; }, 120000); };
+  int64_t resumedAt = 0;
+  {
+    FastClock fast(4.0);
+    ASSERT_TRUE(PumpUntil(running, 120000)) << "the full ring resumed the picture";
+    resumedAt = PelkoNowNs();
+    EXPECT_LE(resumedAt - pausedAt, kRingNs) << "held for " << (resumedAt - pausedAt) / 1000000 << " ms";
+    ASSERT_TRUE(until(resumedAt + 10 * kSecondNs));
+    m_user.Press(hwnd, VK_SPACE);
+    const int64_t pausedAgainAt = PelkoNowNs();
+    ASSERT_TRUE(PumpUntil(running, 120000)) << "the full ring resumed the picture again";
+    EXPECT_LE(PelkoNowNs() - pausedAgainAt, kRingNs);
+    ASSERT_TRUE(until(pausedAgainAt + 2 * kRingNs));
+    EXPECT_TRUE(running());
+  }
+  m_user.Step(window, "timeshift_one_minute_ring");
+  const std::vector<DrawnFrames::Picture> drawn = frames.Pictures();
+  int last = pictures.IndexOf(drawn[heldAt].hash);
+  int64_t played = 0, mostBehindNs = 0, judged = 0;
+  for (size_t k = heldAt + 1; k < drawn.size(); ++k) {
+    const int index = pictures.IndexOf(drawn[k].hash);
+    if (index < 0) continue;
+    played += pictures.Ahead(last, index);
+    last = index;
+    if (drawn[k].drawnNs < resumedAt + kHeldAtAPauseNs) continue;
+    const int64_t behindNs = drawn[k].drawnNs - drawn[heldAt].drawnNs - played * kSecondNs / kPicturesPerSecond;
+    mostBehindNs = std::max(mostBehindNs, behindNs);
+    ++judged;
+  }
+  EXPECT_GT(judged, 60 * kPicturesPerSecond) << "pictures after the first resume";
+  EXPECT_LE(mostBehindNs, kRingNs + kHeldAtAPauseNs) << "behind the air by " << mostBehindNs / 1000000 << " ms";
 }
 
 // An on-screen message shows over the moving picture: the volume a turn of
