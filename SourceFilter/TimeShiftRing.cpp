@@ -47,8 +47,10 @@ TimeShiftRing::WriteResult TimeShiftRing::Write(FILE* file, const BYTE* data, in
   if (file == nullptr || data == nullptr || count_ == 0 || length <= 0 || length > kLargestRecord || writeFailed_)
     return result;
   // The distance is taken modulo the ring, so a reader in the first four
-  // segments is guarded as well as any other.
-  if (fullArmed_ && (reader_ - kFullDistance + count_) % count_ == writer_) {
+  // segments is guarded as well as any other; a warning rearmed with the
+  // writer nearer than that goes out at once.
+  const int behindReader = (reader_ - writer_ + count_) % count_;
+  if (fullArmed_ && behindReader >= 1 && behindReader <= kFullDistance) {
     fullArmed_ = false;
     result.full = true;
   }

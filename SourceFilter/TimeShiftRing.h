@@ -18,7 +18,7 @@ class TimeShiftRing {
   static constexpr int64_t kSegmentBytes = 564000;  // 3000 packets
   static constexpr int kMaxMinutes = 120;
   static constexpr int kFirstSegment = 4;
-  // EC_TIMESHIFT_FULL goes out when the writer reaches this many segments behind the reader.
+  // EC_TIMESHIFT_FULL goes out when the writer comes this many segments behind the reader, or nearer.
   static constexpr int kFullDistance = 4;
 
   // Empties the ring and sizes it to `minutes` (1 to 120; more is taken as 120).
@@ -26,8 +26,8 @@ class TimeShiftRing {
 
   // What one write asks the caller to tell the graph.
   struct WriteResult {
-    // The writer came four segments behind the reader for the first time
-    // since Start or RearmFull: EC_TIMESHIFT_FULL.
+    // The writer is four segments behind the reader or nearer, for the first
+    // time since Start or RearmFull: EC_TIMESHIFT_FULL.
     bool full = false;
     // The file took the record not (a full disk): the Win32 error, once; the
     // ring then takes nothing more until Start, and what it holds still reads.

@@ -147,6 +147,52 @@ TEST_F(TimeShiftRingTest, FullWarningAlsoWhenTheReaderIsInTheFirstFourSegments) 
   EXPECT_TRUE(Write(next, next % 60));
 }
 
+TEST_F(TimeShiftRingTest, APauseRearmsTheFullWarning) {
+  ring_.Start(1);
+  int next = 0;
+  EXPECT_EQ(FillSeconds(0, 57, next), 1);
+  EXPECT_FALSE(Write(next++, 57)) << "once";
+  ring_.RearmFull();
+  EXPECT_TRUE(Write(next++, 58)) << "still four segments behind or nearer: told again";
+  EXPECT_FALSE(Write(next++, 59));
+}
+
+// The reader enters a segment by reading into it, the writer's push
+// included, and no more segments since the start than the limit: a read
+// that would is refused whole, and what may be read is what is readable.
+TEST_F(TimeShiftRingTest, ReadsEnterNoMoreSegmentsThanTheLimit) {
+  struct Row {
+    int line;
+    int seconds;        // one packet written in each, from packet 0 in segment 5
+    int64_t limit;
+    std::vector<int> read;  // the packets 188-byte reads deliver until refused
+  };
+#define ROW __LINE__
+  const Row rows[] = {
+      {ROW, 4, 0, {}},
+      {ROW, 4, 2, {0, 1}},
+      {ROW, 4, 4, {0, 1, 2, 3}},
+      {ROW, 4, 9, {0, 1, 2, 3}},
+      // Round the ring: the writer pushed the reader into segment 5, not entered yet.
+      {ROW, 60, 0, {}},
+      {ROW, 60, 1, {0}},
+      {ROW, 60, 3, {0, 1, 2}},
+  };
+#undef ROW
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    ring_.Start(1);
+    int next = 0;
+    FillSeconds(0, row.seconds, next);
+    EXPECT_EQ(ring_.Readable(row.limit), int64_t(row.read.size()) * 188);
+    std::vector<int> read;
+    std::vector<BYTE> out(188);
+    while (ring_.Read(file_, out.data(), 188, row.limit)) read.push_back(out[0]);
+    EXPECT_EQ(read, row.read);
+    EXPECT_EQ(ring_.Unread(), int64_t(row.seconds - int(row.read.size())) * 188) << "refused whole";
+  }
+}
+
 TEST_F(TimeShiftRingTest, WriterPushingTheReaderDropsTheOldestSecondWhole) {
   ring_.Start(1);
   int next = 0;
