@@ -22,6 +22,10 @@ DEFINE_GUID(IID_ITunerSource, 0x8DAF8296, 0xDA8C, 0x4DD0, 0xB4, 0x5A, 0xB9, 0x33
 #define EC_RECORDING_WRITE_FAILED (EC_USER + 0x204)
 // param 1 = the device slot, param 2 = the signal level reading.
 #define EC_TUNER_SIGNAL_LEVEL (EC_USER + 0x205)
+// A write to the time-shift ring failed (the disk is full): param 1 = the
+// Win32 error, param 2 = 0. The ring takes nothing more; what it holds still
+// plays until StopTimeShift.
+#define EC_TIMESHIFT_WRITE_FAILED (EC_USER + 0x208)
 
 // Source modes of SetSource.
 #define TUNER_SOURCE_LIVE 0

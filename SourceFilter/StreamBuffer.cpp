@@ -149,7 +149,7 @@ bool CStreamBuffer::StorePackets(const ReadBufferResult& result, TsSyncWatch& sy
 }
 
 void CStreamBuffer::StorePacket(const BYTE* packet) {
-  bool full = false;
+  TimeShiftRing::WriteResult shifted;
   bool writeFailed = false;
   {
     std::lock_guard<std::mutex> guard(ringLock_);
@@ -158,21 +158,27 @@ void CStreamBuffer::StorePacket(const BYTE* packet) {
     if (timeShift_ && files) {
       files->WithTimeShiftFile([&](FILE* file) {
         if (file == nullptr) return;
-        full = timeShiftRing_.Write(file, packet, kTsPacketSize, true, LocalSecond());
+        shifted = timeShiftRing_.Write(file, packet, kTsPacketSize, true, LocalSecond());
         stored = true;
       });
     }
     if (!stored) ring_.Write(packet, kTsPacketSize);
     if (files) writeFailed = files->AppendRecording(packet, kTsPacketSize);
   }
-  if (full && owner_) owner_->Notify(EC_TIMESHIFT_FULL, 0, 0);
+  TellTimeShift(shifted);
   if (writeFailed && owner_) owner_->Notify(EC_RECORDING_WRITE_FAILED, 0, 0);
+}
+
+void CStreamBuffer::TellTimeShift(const TimeShiftRing::WriteResult& written) {
+  if (owner_ == nullptr) return;
+  if (written.full) owner_->Notify(EC_TIMESHIFT_FULL, 0, 0);
+  if (written.failure != ERROR_SUCCESS) owner_->Notify(EC_TIMESHIFT_WRITE_FAILED, LONG_PTR(written.failure), 0);
 }
 
 int64_t CStreamBuffer::GetAvailable() {
   if (timeShift_ && owner_ && owner_->Files().IsTimeShifting()) {
     std::lock_guard<std::mutex> guard(ringLock_);
-    return timeShiftRing_.Unread();
+    return timeShiftRing_.Readable(timeShiftPace_.EntryLimit(GetTickCount64()));
   }
   return ring_.Available();
 }
@@ -214,7 +220,8 @@ HRESULT CStreamBuffer::Read(BYTE* destination, int64_t length) {
     // Without its file time-shift stores in the ring, so the ring is read then.
     int answer = -1;
     owner_->Files().WithTimeShiftFile([&](FILE* file) {
-      if (file != nullptr) answer = timeShiftRing_.Read(file, destination, length) ? 0 : 1;
+      if (file != nullptr)
+        answer = timeShiftRing_.Read(file, destination, length, timeShiftPace_.EntryLimit(GetTickCount64())) ? 0 : 1;
     });
     if (answer >= 0) return answer;
   }
@@ -225,18 +232,21 @@ HRESULT CStreamBuffer::Read(BYTE* destination, int64_t length) {
 }
 
 int CStreamBuffer::StartTimeShift(int minutes) {
-  bool full = false;
+  TimeShiftRing::WriteResult moved;
   {
     std::lock_guard<std::mutex> guard(ringLock_);
     ResetEvent(pauseEvent_);
     timeShiftRing_.Start(minutes);
+    timeShiftPace_.Start(GetTickCount64());
     std::vector<BYTE> unread(size_t(ring_.Available()));
     ring_.Read(unread.data(), int64_t(unread.size()));
     if (owner_) {
       owner_->Files().WithTimeShiftFile([&](FILE* file) {
         for (size_t at = 0; at < unread.size(); at += kTsPacketSize) {
           const int piece = int(std::min<size_t>(kTsPacketSize, unread.size() - at));
-          full = timeShiftRing_.Write(file, unread.data() + at, piece, false, 0) || full;
+          const TimeShiftRing::WriteResult written = timeShiftRing_.Write(file, unread.data() + at, piece, false, 0);
+          moved.full = moved.full || written.full;
+          if (written.failure != ERROR_SUCCESS) moved.failure = written.failure;
         }
       });
     }
@@ -244,8 +254,17 @@ int CStreamBuffer::StartTimeShift(int minutes) {
     timeShift_ = true;
     SetEvent(pauseEvent_);
   }
-  if (full && owner_) owner_->Notify(EC_TIMESHIFT_FULL, 0, 0);
+  TellTimeShift(moved);
   return 1;
+}
+
+void CStreamBuffer::SetGraphState(FILTER_STATE state) {
+  std::lock_guard<std::mutex> guard(ringLock_);
+  // Each pause of a full ring is ended as the first: the player plays on,
+  // rather than the writer dropping the oldest seconds under a paused
+  // picture, which would leave a gap in the stream's times that the graph
+  // stands still on.
+  if (timeShiftPace_.SetState(state, GetTickCount64())) timeShiftRing_.RearmFull();
 }
 
 int CStreamBuffer::StopTimeShift() {

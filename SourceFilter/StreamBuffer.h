@@ -14,6 +14,7 @@
 #include "CaptureThread.h"
 #include "Darv_1Seg.h"
 #include "PacketRing.h"
+#include "TimeShiftPace.h"
 #include "TimeShiftRing.h"
 #include "TsSync.h"
 
@@ -44,7 +45,8 @@ class CStreamBuffer : public CObject {
   bool IsRunning() const;
   int Allocate(int bytes);
   int GetSize() const { return ring_.Size(); }
-  // Unread bytes: of the time-shift file while time-shift is on, else of the ring.
+  // Unread bytes: of the time-shift file while time-shift is on (what the
+  // graph's pace lets it take), else of the ring.
   int64_t GetAvailable();
   // Empties the ring and clears the abort flag; for a restart while no capture runs.
   void Reset();
@@ -61,6 +63,8 @@ class CStreamBuffer : public CObject {
   // happens while time-shift is off.
   int StopTimeShift();
   bool IsTimeShiftOn() const { return timeShift_; }
+  // The graph paused or running: time-shifted reads keep its pace.
+  void SetGraphState(FILTER_STATE state);
 
   // The reading a packet slot of `slotBytes` carries (190 or 191 bytes), or -1.
   static int SignalLevel(const BYTE* slot, DWORD slotBytes, int chipType);
@@ -73,6 +77,8 @@ class CStreamBuffer : public CObject {
   // Stores the packets of one read; false when the signal was lost.
   bool StorePackets(const ReadBufferResult& result, TsSyncWatch& sync, int chipType, int& readCounter);
   void StorePacket(const BYTE* packet);
+  // Sends the graph what a time-shift write asks for.
+  void TellTimeShift(const TimeShiftRing::WriteResult& written);
   bool TunerPresent() const;
 
   CaptureTarget* owner_ = nullptr;
@@ -87,6 +93,7 @@ class CStreamBuffer : public CObject {
   std::mutex ringLock_;
   PacketRing ring_;
   TimeShiftRing timeShiftRing_;
+  TimeShiftPace timeShiftPace_;
   std::atomic<bool> timeShift_{false};
   std::atomic<int> run_{0};
   std::atomic<int> abort_{0};

@@ -1,6 +1,9 @@
 #include "TimeShiftRing.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include <windows.h>
 
 #include "crt/wstdio.h"
 
@@ -11,6 +14,17 @@ constexpr int kLargestRecord = 188;
 
 bool Seek(FILE* file, int64_t position) { return _fseeki64(file, position, SEEK_SET) == 0; }
 
+// Pushed out at once: a write the stream only buffered has not reached the
+// disk. The stream answers a failed write by its error flag as well as by
+// the count.
+bool WriteAll(FILE* file, const void* bytes, size_t count) {
+  clearerr(file);
+  return fwrite(bytes, 1, count, file) == count && fflush(file) == 0 && !ferror(file);
+}
+
+// Why the file took no more, as the C library told it.
+DWORD WriteFailure() { return errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT; }
+
 }  // namespace
 
 void TimeShiftRing::Start(int minutes) {
@@ -20,19 +34,25 @@ void TimeShiftRing::Start(int minutes) {
   writer_ = reader_ = kFirstSegment;
   readOffset_ = 0;
   readerConsumed_ = 0;
+  entered_ = 0;
+  readerEntered_ = true;
   lastSecond_ = -1;
   unread_ = 0;
   fullArmed_ = true;
+  writeFailed_ = false;
 }
 
-bool TimeShiftRing::Write(FILE* file, const BYTE* data, int length, bool live, int second) {
-  if (file == nullptr || data == nullptr || count_ == 0 || length <= 0 || length > kLargestRecord) return false;
-  bool full = false;
+TimeShiftRing::WriteResult TimeShiftRing::Write(FILE* file, const BYTE* data, int length, bool live, int second) {
+  WriteResult result;
+  if (file == nullptr || data == nullptr || count_ == 0 || length <= 0 || length > kLargestRecord || writeFailed_)
+    return result;
   // The distance is taken modulo the ring, so a reader in the first four
-  // segments is guarded as well as any other.
-  if (fullArmed_ && (reader_ - kFullDistance + count_) % count_ == writer_) {
+  // segments is guarded as well as any other; a warning rearmed with the
+  // writer nearer than that goes out at once.
+  const int behindReader = (reader_ - writer_ + count_) % count_;
+  if (fullArmed_ && behindReader >= 1 && behindReader <= kFullDistance) {
     fullArmed_ = false;
-    full = true;
+    result.full = true;
   }
   const int64_t record = kRecordHeader + length;
   const bool fits = fill_[size_t(writer_)] + record <= kSegmentBytes;
@@ -41,25 +61,27 @@ bool TimeShiftRing::Write(FILE* file, const BYTE* data, int length, bool live, i
     newSegment = true;
     lastSecond_ = second;
   }
-  if (newSegment) NewWriterSegment(file);
-
   const BYTE header[kRecordHeader] = {BYTE(length & 0xFF), BYTE(length >> 8)};
-  if (Seek(file, writer_ * kSegmentBytes + fill_[size_t(writer_)])) {
-    fwrite(header, 1, kRecordHeader, file);
-    fwrite(data, 1, size_t(length), file);
+  // A record the file did not take whole is not counted: the reader stops
+  // before it, and the caller ends the ring.
+  if ((newSegment && !NewWriterSegment(file)) || !Seek(file, writer_ * kSegmentBytes + fill_[size_t(writer_)]) ||
+      !WriteAll(file, header, kRecordHeader) || !WriteAll(file, data, size_t(length))) {
+    writeFailed_ = true;
+    return WriteResult{false, WriteFailure()};
   }
   fill_[size_t(writer_)] += record;
   data_[size_t(writer_)] += length;
   unread_ += length;
-  return full;
+  return result;
 }
 
-void TimeShiftRing::NewWriterSegment(FILE* file) {
+bool TimeShiftRing::NewWriterSegment(FILE* file) {
   // A zero length ends a segment for the reader: clear the rest of the old one.
   const int64_t used = fill_[size_t(writer_)];
-  if (used < kSegmentBytes && Seek(file, writer_ * kSegmentBytes + used)) {
+  if (used < kSegmentBytes) {
     static const std::vector<BYTE> zeros(size_t(kSegmentBytes), 0);
-    fwrite(zeros.data(), 1, size_t(kSegmentBytes - used), file);
+    if (!Seek(file, writer_ * kSegmentBytes + used) || !WriteAll(file, zeros.data(), size_t(kSegmentBytes - used)))
+      return false;
   }
   writer_ = (writer_ + 1) % count_;
   if (writer_ == reader_) {
@@ -68,29 +90,42 @@ void TimeShiftRing::NewWriterSegment(FILE* file) {
     reader_ = (reader_ + 1) % count_;
     readOffset_ = 0;
     readerConsumed_ = 0;
+    readerEntered_ = false;
   }
   fill_[size_t(writer_)] = 0;
   data_[size_t(writer_)] = 0;
+  return true;
 }
 
-bool TimeShiftRing::Read(FILE* file, BYTE* destination, int64_t length) {
+bool TimeShiftRing::Read(FILE* file, BYTE* destination, int64_t length, int64_t entryLimit) {
   if (file == nullptr || destination == nullptr || count_ == 0 || length < 0 || unread_ < length) return false;
   const int savedReader = reader_;
   const int64_t savedOffset = readOffset_;
   const int64_t savedConsumed = readerConsumed_;
+  const int64_t savedEntered = entered_;
+  const bool savedReaderEntered = readerEntered_;
   auto giveUp = [&] {
     reader_ = savedReader;
     readOffset_ = savedOffset;
     readerConsumed_ = savedConsumed;
+    entered_ = savedEntered;
+    readerEntered_ = savedReaderEntered;
     return false;
   };
   int64_t delivered = 0;
   while (delivered < length) {
     const int64_t missing = length - delivered;
+    // A segment the writer pushed the reader into is entered at its first read.
+    if (!readerEntered_) {
+      if (entered_ >= entryLimit) return giveUp();
+      ++entered_;
+      readerEntered_ = true;
+    }
     if (readOffset_ >= fill_[size_t(reader_)]) {
       if (reader_ == writer_) return giveUp();
       const int next = (reader_ + 1) % count_;
-      if (next == writer_ && missing > fill_[size_t(next)]) return giveUp();
+      if ((next == writer_ && missing > fill_[size_t(next)]) || entered_ >= entryLimit) return giveUp();
+      ++entered_;
       reader_ = next;
       readOffset_ = 0;
       readerConsumed_ = 0;
@@ -114,6 +149,18 @@ bool TimeShiftRing::Read(FILE* file, BYTE* destination, int64_t length) {
   return true;
 }
 
+int64_t TimeShiftRing::Readable(int64_t entryLimit) const {
+  if (count_ == 0) return 0;
+  int64_t entries = entered_ + (readerEntered_ ? 0 : 1);
+  if (entries > entryLimit) return 0;
+  int64_t readable = data_[size_t(reader_)] - readerConsumed_;
+  for (int segment = reader_; segment != writer_ && entries < entryLimit; ++entries) {
+    segment = (segment + 1) % count_;
+    readable += data_[size_t(segment)];
+  }
+  return std::min(readable, unread_);
+}
+
 void TimeShiftRing::SkipDamage(int fromSegment, int64_t fromConsumed) {
   int64_t dropped = -fromConsumed;
   for (int segment = fromSegment;; segment = (segment + 1) % count_) {
@@ -128,6 +175,7 @@ void TimeShiftRing::SkipDamage(int fromSegment, int64_t fromConsumed) {
     reader_ = (reader_ + 1) % count_;
     readOffset_ = 0;
     readerConsumed_ = 0;
+    readerEntered_ = false;
   }
   unread_ -= dropped;
 }

@@ -48,6 +48,18 @@ void CTunerSourceFilter::Notify(long eventCode, LONG_PTR param1, LONG_PTR param2
   NotifyEvent(eventCode, param1, param2);
 }
 
+STDMETHODIMP CTunerSourceFilter::Pause() {
+  const HRESULT hr = CAsyncReader::Pause();
+  if (SUCCEEDED(hr)) stream_.SetGraphState(State_Paused);
+  return hr;
+}
+
+STDMETHODIMP CTunerSourceFilter::Run(REFERENCE_TIME start) {
+  const HRESULT hr = CAsyncReader::Run(start);
+  if (SUCCEEDED(hr)) stream_.SetGraphState(State_Running);
+  return hr;
+}
+
 void CTunerSourceFilter::StopAll() {
   StopTimeShift();
   StopRecording();

@@ -38,6 +38,11 @@ class CTunerSourceFilter : public CAsyncReader,
   DECLARE_IUNKNOWN
   STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
+  // IMediaFilter: the time-shifted stream keeps the graph's pace. (Stop has
+  // no slot of its own here: it is the control interface's.)
+  STDMETHODIMP Pause() override;
+  STDMETHODIMP Run(REFERENCE_TIME start) override;
+
   // IFileSourceFilter
   STDMETHODIMP Load(LPCOLESTR fileName, const AM_MEDIA_TYPE* pmt) override;
   STDMETHODIMP GetCurFile(LPOLESTR* fileName, AM_MEDIA_TYPE* pmt) override;

@@ -35,6 +35,7 @@ class CTunerSourceStream : public CAsyncStream {
 
   void StartTimeShift(int minutes) { buffer_.StartTimeShift(minutes); }
   void StopTimeShift() { buffer_.StopTimeShift(); }
+  void SetGraphState(FILTER_STATE state) { buffer_.SetGraphState(state); }
 
  private:
   HRESULT ReadFileMode(PBYTE buffer, DWORD bytesToRead, LPDWORD bytesRead);

@@ -80,6 +80,7 @@ const CMenuWndEvents::Action CMenuWndEvents::kActions[] = {
     {EC_BROADCAST_TIME, &CMenuWndEvents::OnBroadcastTime},
     {EC_RESYNC_SEEK, &CMenuWndEvents::OnResyncSeek},
     {EC_RECORDING_WRITE_FAILED, &CMenuWndEvents::OnWriteFailed},
+    {EC_TIMESHIFT_WRITE_FAILED, &CMenuWndEvents::OnRingWriteFailed},
 };
 
 CMenuWndEvents::CMenuWndEvents()
@@ -189,6 +190,8 @@ void CMenuWndEvents::OnTimeShiftFull(LONG_PTR, LONG_PTR) {
 void CMenuWndEvents::OnSignal(LONG_PTR param1, LONG_PTR param2) { OnSignalLevel(param1, param2); }
 
 void CMenuWndEvents::OnWriteFailed(LONG_PTR, LONG_PTR) { OnRecordingWriteFailed(); }
+
+void CMenuWndEvents::OnRingWriteFailed(LONG_PTR param1, LONG_PTR) { OnTimeShiftWriteFailed(DWORD(param1)); }
 
 void CMenuWndEvents::OnDeliveryRestart(LONG_PTR, LONG_PTR) { m_captions.RemoveAll(); }
 

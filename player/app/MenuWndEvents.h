@@ -73,6 +73,8 @@ class CMenuWndEvents : public CMenuWndSettings {
   // A time-shifting player plays old broadcast times: the clock takes none then.
   virtual BOOL IsTimeShifting() { return FALSE; }
   virtual void OnRecordingWriteFailed() {}
+  // The time-shift ring could not be written; `error` says why (a Win32 error).
+  virtual void OnTimeShiftWriteFailed(DWORD /*error*/) {}
 
  private:
   struct Action;
@@ -88,6 +90,7 @@ class CMenuWndEvents : public CMenuWndSettings {
   void OnSignalLost(LONG_PTR, LONG_PTR);
   void OnTimeShiftFull(LONG_PTR, LONG_PTR);
   void OnSignal(LONG_PTR, LONG_PTR);
+  void OnRingWriteFailed(LONG_PTR, LONG_PTR);
   void OnDeliveryRestart(LONG_PTR, LONG_PTR);
   void OnBroadcastTime(LONG_PTR, LONG_PTR);
   void OnResyncSeek(LONG_PTR, LONG_PTR);

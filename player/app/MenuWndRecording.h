@@ -39,6 +39,9 @@ class CMenuWndRecording : public CMenuWndPlayback {
   void RecordingBlink();
   // The source filter could not write: the recording ends as a reservation's end would, and the user is told.
   void OnRecordingWriteFailed() override;
+  // The source filter could not write the time-shift ring: back to live, as
+  // the toggle goes, and the user is told why.
+  void OnTimeShiftWriteFailed(DWORD error) override;
 
   // Commands.
   void OnRecord();

@@ -1,6 +1,6 @@
 // Time-shift: live television paused while the source filter keeps writing
 // the broadcast into a ring file, and back to live at the toggle's second press;
-// a ring that cannot be taken is told, with why.
+// a ring that cannot be taken, or that can no longer be written, is told, with why.
 #include "MenuWndRecording.h"
 
 #include "TempFolder.h"
@@ -13,10 +13,12 @@ constexpr int kPlayButtonExplicit = 1;
 // The ring's path, then why.
 constexpr const WCHAR* kCannotTakeRingText =
     u"タイムシフト用のファイルを作成できません。タイムシフトできませんでした。\r\n%s\r\n%s";
+constexpr const WCHAR* kCannotWriteRingText =
+    u"タイムシフト用のファイルに書き込めません。タイムシフトを終了しました。\r\n%s\r\n%s";
 constexpr const WCHAR* kProgramName = u"Pelko";
 
-// Why the ring could not be taken, in the words the player's other boxes use.
-CString RingRefusalCause(DWORD error) {
+// Why the ring could not be taken or written, in the words the player's other boxes use.
+CString RingFailureCause(DWORD error) {
   CString cause;
   switch (error) {
     case ERROR_LOCK_VIOLATION:
@@ -59,6 +61,15 @@ void CMenuWndRecording::ToggleTimeShift() {
   if (!refusal.IsEmpty()) ShowMessageBox(refusal, kProgramName);
 }
 
+void CMenuWndRecording::OnTimeShiftWriteFailed(DWORD error) {
+  if (!LiveTimeShifting()) return;
+  // Ended as the toggle ends it: live television again, paused or not.
+  ToggleTimeShift();
+  CString text;
+  text.Format(kCannotWriteRingText, (const WCHAR*)TimeShiftPath(), (const WCHAR*)RingFailureCause(error));
+  ShowMessageBox(text, kProgramName);
+}
+
 CString CMenuWndRecording::SwitchTimeShift(CPlaybackPlayer* player) {
   if (player->IsTimeShifting() == 0) {
     const CString path = TimeShiftPath();
@@ -67,7 +78,7 @@ CString CMenuWndRecording::SwitchTimeShift(CPlaybackPlayer* player) {
       // Live television goes on as it was.
       player->Run();
       CString text;
-      text.Format(kCannotTakeRingText, (const WCHAR*)path, (const WCHAR*)RingRefusalCause(error));
+      text.Format(kCannotTakeRingText, (const WCHAR*)path, (const WCHAR*)RingFailureCause(error));
       return text;
     }
     player->SetVolume(kSoundSilent);

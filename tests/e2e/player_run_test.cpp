@@ -20,6 +20,7 @@
 // by xdotool on the SDL display (the "_screen" build), where every step's
 // screen is also held against the window's framebuffer.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -60,6 +61,7 @@
 #include "first_start_support.h"
 #include "kernel/clock.h"
 #include "paths/pathmap.h"
+#include "paths/temp_folder.h"
 #include "user/input_injection.h"
 #include "user/messagebox.h"
 #ifdef E2E_ON_SCREEN
@@ -1202,7 +1204,8 @@ TEST_F(PlayerRun, FromTheFirstStartToARestart) {
 
 // The settings of a user who has the region's channels, records into the
 // folder given and has "play at start" as given.
-void WriteSettings(const std::u16string& recordingFolder, DWORD playAtStart = 0) {
+// `ringMinutes`: the time-shift length, when not the default.
+void WriteSettings(const std::u16string& recordingFolder, DWORD playAtStart = 0, DWORD ringMinutes = 0) {
   HKEY settings = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
                             nullptr, &settings, nullptr),
@@ -1213,6 +1216,9 @@ void WriteSettings(const std::u16string& recordingFolder, DWORD playAtStart = 0)
                  sizeof playAtStart);
   RegSetValueExW(settings, u"rec_folder", 0, REG_SZ, reinterpret_cast<const BYTE*>(recordingFolder.c_str()),
                  static_cast<DWORD>((recordingFolder.size() + 1) * sizeof(char16_t)));
+  if (ringMinutes != 0)
+    RegSetValueExW(settings, u"timeshift_dur", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&ringMinutes),
+                   sizeof ringMinutes);
   RegCloseKey(settings);
 }
 
@@ -1631,6 +1637,182 @@ TEST_F(PlayerRun, AFullDiskWhileRecordingIsToldInABox) {
   m_user.Step(window, "disk_full");
   const int drawn = frames.Count();
   EXPECT_TRUE(PumpUntil([&] { return frames.Count() >= drawn + 15; })) << "live television goes on";
+}
+
+// A file system of a few megabytes for the temporary folder, as a person
+// makes one with TMPDIR: a tmpfs mount where this program may mount, else a
+// file-size limit on this process that ends its files as early (the
+// display's shared picture buffers, files too, stay below it).
+class SmallTemporaryDisk {
+ public:
+  explicit SmallTemporaryDisk(const std::string& folder) : m_folder(folder) {
+    std::filesystem::create_directories(folder);
+    m_mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=6m") == 0;
+    if (!m_mounted) {
+      signal(SIGXFSZ, SIG_IGN);
+      getrlimit(RLIMIT_FSIZE, &m_unlimited);
+      rlimit limited = m_unlimited;
+      limited.rlim_cur = 8 * 1024 * 1024;
+      setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    const char* before = std::getenv("TMPDIR");
+    m_hadTemp = before != nullptr;
+    if (m_hadTemp) m_temp = before;
+    setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~SmallTemporaryDisk() {
+    if (m_hadTemp)
+      setenv("TMPDIR", m_temp.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    if (m_mounted)
+      umount2(m_folder.c_str(), MNT_DETACH);
+    else
+      setrlimit(RLIMIT_FSIZE, &m_unlimited);
+  }
+  // What the box gives as the cause: a full disk, or a file that may grow no more.
+  std::u16string Cause() const {
+    return m_mounted ? u"- ディスクの空き容量が足りないです。" : u"- わからない間違い(0x0000001d)";
+  }
+
+ private:
+  std::string m_folder;
+  bool m_mounted = false;
+  rlimit m_unlimited{};
+  bool m_hadTemp = false;
+  std::string m_temp;
+};
+
+// Time-shift whose ring fills the disk: the box tells why and names the
+// ring, time-shift ends and the picture moves again, live, on the screen as
+// its framebuffer shows it.
+TEST_F(PlayerRun, AFullDiskUnderTimeShiftIsToldInABoxAndLiveGoesOn) {
+#ifdef E2E_ON_SCREEN
+  NEED_XVFB();
+#endif
+  const PictureClock pictures(ConverterPictureSequence(kBroadcast, kMessageRows));
+  WriteSettings(PelkoFromNativePath(Home() + "/rec"));
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  DrawnFrames frames(kMessageRows);
+  ASSERT_NO_FATAL_FAILURE(WatchStation(window, frames));
+  PelkoClearMessageBoxHistory();
+  size_t heldAt = 0;
+  {
+    SmallTemporaryDisk disk(Home() + "/small-temp");
+    Click(window->FrameButton(kTimeShiftButton)->m_hWnd);
+    ASSERT_TRUE(PumpUntil([&] { return window->Player()->IsTimeShifting() == 1; }, 10000)) << "time-shift";
+    const std::u16string ring =
+        PelkoFromNativePath(PelkoPrivateTempFolder() + "/Pelko-" + std::to_string(getpid()) + ".tmp");
+    heldAt = frames.Pictures().size() - 1;
+#ifdef E2E_ON_SCREEN
+    BoxWatch::Start(u"Pelko", "e2e_timeshift_disk_full_box_screen.png");
+#endif
+    bool told = false;
+    {
+      FastClock fast(4.0);
+      told = PumpUntil([] { return !PelkoMessageBoxHistory().empty(); }, 60000);
+    }
+#ifdef E2E_ON_SCREEN
+    BoxWatch::Stop();
+#endif
+    ASSERT_TRUE(told) << "a box told the user";
+    const std::u16string text = PelkoMessageBoxHistory()[0].text;
+    EXPECT_EQ(text, u"タイムシフト用のファイルに書き込めません。タイムシフトを終了しました。\r\n" + ring + u"\r\n" +
+                        disk.Cause())
+        << PelkoUtf16ToUtf8(text);
+  }
+#ifdef E2E_ON_SCREEN
+  EXPECT_TRUE(BoxWatch::seen) << BoxWatch::wrong << " of " << BoxWatch::compared << " box pixels differ on the screen";
+#endif
+  EXPECT_EQ(window->Player()->IsTimeShifting(), 0) << "time-shift ended";
+  EXPECT_EQ(window->Player()->State(), kPlayerRunning);
+  m_user.Step(window, "timeshift_disk_full");
+  // Live: the pictures jump from the one held to the air's, and move on.
+  const int held = pictures.IndexOf(frames.Pictures()[heldAt].hash);
+  auto movingOnAir = [&] {
+    const std::vector<DrawnFrames::Picture> drawn = frames.Pictures();
+    int ahead = 0, moving = 0;
+    for (size_t i = heldAt + 1; i < drawn.size(); ++i) {
+      const int index = pictures.IndexOf(drawn[i].hash);
+      if (index < 0) continue;
+      if (ahead < 5 * kPicturesPerSecond)
+        ahead = pictures.Ahead(held, index);
+      else
+        ++moving;
+    }
+    return moving >= kPicturesPerSecond;
+  };
+  if (!PumpUntil(movingOnAir, 20000)) {
+    std::string shown;
+    const std::vector<DrawnFrames::Picture> drawn = frames.Pictures();
+    for (size_t i = heldAt; i < drawn.size() && shown.size() < 600; ++i)
+      shown += " " + std::to_string(pictures.IndexOf(drawn[i].hash));
+    ADD_FAILURE() << "live television goes on; the pictures from the one held:" << shown;
+  }
+}
+
+// A one-minute ring, held paused: it fills within its minute and the picture
+// goes on by itself; paused again for two minutes, the full ring plays on
+// again, and the picture stays no more than about a minute behind the air.
+// Judged by the broadcast's own picture counter: a picture drawn is as far
+// behind the air as the picture held at the start of time-shift (live then),
+// and further by the time since that one was drawn less the pictures it is
+// past it. The first seconds after the first resume show what the graph held
+// at the pause.
+TEST_F(PlayerRun, AOneMinuteRingKeepsThePictureWithinAMinuteOfTheAir) {
+#ifdef E2E_ON_SCREEN
+  NEED_XVFB();
+#endif
+  constexpr int64_t kSecondNs = 1000000000LL;
+  constexpr int64_t kRingNs = 60 * kSecondNs;
+  // What the graph holds at a pause, and the picture's own latency.
+  constexpr int64_t kHeldAtAPauseNs = 5 * kSecondNs;
+  const PictureClock pictures(ConverterPictureSequence(kBroadcast, kMessageRows));
+  WriteSettings(PelkoFromNativePath(Home() + "/rec"), 0, 1);
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND hwnd = window->m_hWnd;
+  DrawnFrames frames(kMessageRows);
+  ASSERT_NO_FATAL_FAILURE(WatchStation(window, frames));
+  Click(window->FrameButton(kTimeShiftButton)->m_hWnd);
+  ASSERT_TRUE(PumpUntil([&] { return window->Player()->IsTimeShifting() == 1; }, 10000)) << "time-shift";
+  ASSERT_EQ(window->Player()->State(), kPlayerPaused);
+  const size_t heldAt = frames.Pictures().size() - 1;
+  ASSERT_GE(pictures.IndexOf(frames.Pictures()[heldAt].hash), 0);
+  const int64_t pausedAt = PelkoNowNs();
+  auto running = [&] { return window->Player()->State() == kPlayerRunning; };
+  auto until = [&](int64_t ns) { return PumpUntil([&] { return PelkoNowNs() >= ns; }, 120000); };
+  int64_t resumedAt = 0;
+  {
+    FastClock fast(4.0);
+    ASSERT_TRUE(PumpUntil(running, 120000)) << "the full ring resumed the picture";
+    resumedAt = PelkoNowNs();
+    EXPECT_LE(resumedAt - pausedAt, kRingNs) << "held for " << (resumedAt - pausedAt) / 1000000 << " ms";
+    ASSERT_TRUE(until(resumedAt + 10 * kSecondNs));
+    m_user.Press(hwnd, VK_SPACE);
+    const int64_t pausedAgainAt = PelkoNowNs();
+    ASSERT_TRUE(PumpUntil(running, 120000)) << "the full ring resumed the picture again";
+    EXPECT_LE(PelkoNowNs() - pausedAgainAt, kRingNs);
+    ASSERT_TRUE(until(pausedAgainAt + 2 * kRingNs));
+    EXPECT_TRUE(running());
+  }
+  m_user.Step(window, "timeshift_one_minute_ring");
+  const std::vector<DrawnFrames::Picture> drawn = frames.Pictures();
+  int last = pictures.IndexOf(drawn[heldAt].hash);
+  int64_t played = 0, mostBehindNs = 0, judged = 0;
+  for (size_t k = heldAt + 1; k < drawn.size(); ++k) {
+    const int index = pictures.IndexOf(drawn[k].hash);
+    if (index < 0) continue;
+    played += pictures.Ahead(last, index);
+    last = index;
+    if (drawn[k].drawnNs < resumedAt + kHeldAtAPauseNs) continue;
+    const int64_t behindNs = drawn[k].drawnNs - drawn[heldAt].drawnNs - played * kSecondNs / kPicturesPerSecond;
+    mostBehindNs = std::max(mostBehindNs, behindNs);
+    ++judged;
+  }
+  EXPECT_GT(judged, 60 * kPicturesPerSecond) << "pictures after the first resume";
+  EXPECT_LE(mostBehindNs, kRingNs + kHeldAtAPauseNs) << "behind the air by " << mostBehindNs / 1000000 << " ms";
 }
 
 // An on-screen message shows over the moving picture: the volume a turn of

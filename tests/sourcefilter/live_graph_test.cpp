@@ -7,6 +7,7 @@
 
 #include "registry/registry.h"
 #include "registry_reader.h"
+#include "TimeShiftPace.h"
 #include "source_fixture.h"
 
 using namespace sf_test;
@@ -257,6 +258,44 @@ TEST_F(SourceFilterTest, TimeShiftResumesWhereItPausedAndWarnsWhenTheWriterNears
   std::vector<BYTE> after;
   ASSERT_TRUE(graph.ReadLive(SecondsOfStream(1), after));
   EXPECT_GE(broadcast.Locate(after), 0);
+}
+
+// A paused graph holds the ring's reader: it is given the few seconds it
+// holds its picture with, and the ring fills within its minute and says so;
+// running, the graph reads a second of the ring for each second it plays,
+// not the minute the ring holds; paused again, the full ring says so again.
+TEST_F(SourceFilterTest, APausedGraphHoldsTheRingsReaderAndEachPauseOfAFullRingIsTold) {
+  constexpr uint64_t kRingMs = 60000;
+  constexpr int64_t kLead = TimeShiftPace::kLeadSegments;
+  const std::u16string ring = ScratchPath("paced.tmp");
+  SourceGraph graph;
+  ASSERT_EQ(graph.Tuner()->Tune(nullptr, kStationKHz, 0), S_OK);
+  ASSERT_TRUE(graph.Connect());
+  std::vector<BYTE> live;
+  ASSERT_TRUE(graph.ReadLive(SecondsOfStream(1), live));
+  ASSERT_EQ(graph.Filter()->Pause(), S_OK);
+  ASSERT_EQ(graph.Tuner()->StartTimeShift(ring.c_str(), 1), S_OK);
+  PelkoSetClockSpeed(4.0);
+  const uint64_t startedAt = PelkoNow();
+  std::vector<BYTE> held;
+  while (PelkoNow() - startedAt < kRingMs / 3 && graph.ReadLive(kRead, held, 2000)) {
+  }
+  EXPECT_LE(held.size(), SecondsOfStream(double(kLead + 2))) << "what the paused graph was given";
+  EXPECT_TRUE(graph.WaitForEvent(EC_TIMESHIFT_FULL, kRingMs));
+  EXPECT_LE(PelkoNow() - startedAt, kRingMs + 1000) << "the full ring told";
+
+  ASSERT_EQ(graph.Filter()->Run(0), S_OK);
+  const uint64_t runFrom = PelkoNow();
+  std::vector<BYTE> played;
+  while (PelkoNow() - runFrom < 10000) graph.ReadLive(kRead, played, 1000);
+  const double ranSeconds = double(PelkoNow() - runFrom) / 1000;
+  EXPECT_LE(played.size(), SecondsOfStream(double(kLead + 2) + ranSeconds)) << "in " << ranSeconds << " s of play";
+  EXPECT_FALSE(played.empty());
+
+  ASSERT_EQ(graph.Filter()->Pause(), S_OK);
+  EXPECT_TRUE(graph.WaitForEvent(EC_TIMESHIFT_FULL, 10000)) << "a pause of the full ring is told again";
+  PelkoSetClockSpeed(1.0);
+  EXPECT_EQ(graph.Tuner()->StopTimeShift(), S_OK);
 }
 
 TEST_F(SourceFilterTest, SignalLevelEventsCarryTheConfiguredLevels) {

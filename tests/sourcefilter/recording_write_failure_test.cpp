@@ -20,15 +20,6 @@ namespace {
 constexpr long kLimitBytes = 400 + 600 * kPacket + 100;
 constexpr const char* kChildVariable = "PELKO_RECORDING_SIZE_LIMIT";
 
-std::string RunCommand(const std::string& command, int* status) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  *status = pclose(pipe);
-  return out;
-}
-
 }  // namespace
 
 // The child's part: records against the limit until the graph is told.

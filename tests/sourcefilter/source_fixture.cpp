@@ -1,5 +1,6 @@
 #include "source_fixture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,15 @@ bool IsTimeTable(int pid) { return pid == 0x14 || pid == 0x12 || pid == 0x27; }
 std::vector<BYTE> ReadWholeFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::vector<BYTE>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string RunCommand(const std::string& command, int* status) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  *status = pclose(pipe);
+  return out;
 }
 
 SourceGraph::SourceGraph() {

@@ -37,6 +37,8 @@ inline std::u16string ScratchPath(const std::string& name) {
 }
 inline std::string Native(const std::u16string& path) { return std::string(path.begin(), path.end()); }
 std::vector<BYTE> ReadWholeFile(const std::string& path);
+// Runs a shell command; what it wrote, its wait status in `status`.
+std::string RunCommand(const std::string& command, int* status);
 
 // The filter in a graph, its output connected to a pull sink.
 class SourceGraph {

@@ -1,9 +1,12 @@
 // The time-shift ring file on its own: segments by second, records, reads
-// that cut records, the full warning and the writer pushing the reader on.
+// that cut records, the full warning, the writer pushing the reader on and a
+// file that takes no more.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -24,7 +27,7 @@ class TimeShiftRingTest : public ::testing::Test {
 
   bool Write(int n, int second, bool live = true) {
     std::vector<BYTE> p = Packet(n);
-    return ring_.Write(file_, p.data(), int(p.size()), live, second);
+    return ring_.Write(file_, p.data(), int(p.size()), live, second).full;
   }
   std::vector<BYTE> FileBytes(int64_t at, size_t count) {
     std::vector<BYTE> bytes(count);
@@ -144,6 +147,52 @@ TEST_F(TimeShiftRingTest, FullWarningAlsoWhenTheReaderIsInTheFirstFourSegments) 
   EXPECT_TRUE(Write(next, next % 60));
 }
 
+TEST_F(TimeShiftRingTest, APauseRearmsTheFullWarning) {
+  ring_.Start(1);
+  int next = 0;
+  EXPECT_EQ(FillSeconds(0, 57, next), 1);
+  EXPECT_FALSE(Write(next++, 57)) << "once";
+  ring_.RearmFull();
+  EXPECT_TRUE(Write(next++, 58)) << "still four segments behind or nearer: told again";
+  EXPECT_FALSE(Write(next++, 59));
+}
+
+// The reader enters a segment by reading into it, the writer's push
+// included, and no more segments since the start than the limit: a read
+// that would is refused whole, and what may be read is what is readable.
+TEST_F(TimeShiftRingTest, ReadsEnterNoMoreSegmentsThanTheLimit) {
+  struct Row {
+    int line;
+    int seconds;        // one packet written in each, from packet 0 in segment 5
+    int64_t limit;
+    std::vector<int> read;  // the packets 188-byte reads deliver until refused
+  };
+#define ROW __LINE__
+  const Row rows[] = {
+      {ROW, 4, 0, {}},
+      {ROW, 4, 2, {0, 1}},
+      {ROW, 4, 4, {0, 1, 2, 3}},
+      {ROW, 4, 9, {0, 1, 2, 3}},
+      // Round the ring: the writer pushed the reader into segment 5, not entered yet.
+      {ROW, 60, 0, {}},
+      {ROW, 60, 1, {0}},
+      {ROW, 60, 3, {0, 1, 2}},
+  };
+#undef ROW
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    ring_.Start(1);
+    int next = 0;
+    FillSeconds(0, row.seconds, next);
+    EXPECT_EQ(ring_.Readable(row.limit), int64_t(row.read.size()) * 188);
+    std::vector<int> read;
+    std::vector<BYTE> out(188);
+    while (ring_.Read(file_, out.data(), 188, row.limit)) read.push_back(out[0]);
+    EXPECT_EQ(read, row.read);
+    EXPECT_EQ(ring_.Unread(), int64_t(row.seconds - int(row.read.size())) * 188) << "refused whole";
+  }
+}
+
 TEST_F(TimeShiftRingTest, WriterPushingTheReaderDropsTheOldestSecondWhole) {
   ring_.Start(1);
   int next = 0;
@@ -229,6 +278,66 @@ TEST_F(TimeShiftRingTest, ARecordThatDoesNotReadBackIsPassedOver) {
     EXPECT_EQ(read, row.read);
     EXPECT_EQ(ring_.Unread(), 0) << "read on to the end";
   }
+}
+
+// A file that takes no more, as a full disk: a file-size limit of this
+// process (its signal ignored, so that the write fails instead) or
+// /dev/full. The write that fails is told once, with why; what the ring took
+// before it still reads, and nothing more goes in until the next start.
+TEST_F(TimeShiftRingTest, AWriteTheFileRefusesIsToldOnceAndWhatCameBeforeStillReads) {
+  struct Row {
+    int line;
+    const char* file;  // opened for the ring, or null: a scratch file under the size limit
+    int64_t limit;
+    std::vector<int> seconds;  // the second packet 1, 2... is written in
+    size_t failing;            // the index of the write the file refuses
+    DWORD failure;
+  };
+#define ROW __LINE__
+  const Row rows[] = {
+      // Packets 1 and 2 fill 380 bytes of segment 5.
+      {ROW, nullptr, 5 * kSeg + 380 + 100, {10, 10, 10, 10}, 2, ERROR_WRITE_FAULT},  // a record cut
+      {ROW, nullptr, 5 * kSeg + 1000, {10, 10, 11, 11}, 2, ERROR_WRITE_FAULT},  // the old segment's clearing cut
+      {ROW, "/dev/full", 0, {10, 10}, 0, ERROR_DISK_FULL},
+  };
+#undef ROW
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit unlimited{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    fclose(file_);
+    file_ = row.file != nullptr ? fopen(row.file, "r+b") : tmpfile();
+    ASSERT_NE(file_, nullptr);
+    ring_.Start(1);
+    std::vector<DWORD> failures;
+    {
+      rlimit limited = unlimited;
+      if (row.file == nullptr) limited.rlim_cur = rlim_t(row.limit);
+      setrlimit(RLIMIT_FSIZE, &limited);
+      for (size_t n = 0; n < row.seconds.size(); ++n) {
+        const std::vector<BYTE> p = Packet(int(n + 1));
+        failures.push_back(ring_.Write(file_, p.data(), int(p.size()), true, row.seconds[n]).failure);
+      }
+      setrlimit(RLIMIT_FSIZE, &unlimited);
+    }
+    std::vector<DWORD> expected(row.seconds.size(), ERROR_SUCCESS);
+    expected[row.failing] = row.failure;
+    EXPECT_EQ(failures, expected);
+    EXPECT_EQ(ring_.Unread(), int64_t(row.failing) * 188) << "only the records the file took";
+    std::vector<int> read;
+    std::vector<BYTE> out(188);
+    while (ring_.Read(file_, out.data(), 188)) read.push_back(out[0]);
+    std::vector<int> before;
+    for (size_t n = 0; n < row.failing; ++n) before.push_back(int(n + 1));
+    EXPECT_EQ(read, before);
+  }
+  // The next start takes a file that has room again.
+  fclose(file_);
+  file_ = tmpfile();
+  ring_.Start(1);
+  EXPECT_EQ(ring_.Write(file_, Packet(7).data(), 188, true, 10).failure, DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(ring_.Unread(), 188);
 }
 
 }  // namespace
