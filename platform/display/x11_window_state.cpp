@@ -28,10 +28,13 @@ bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
 // X_SendEvent of <X11/Xproto.h>, whose BOOL clashes with the layer's.
 constexpr unsigned char kSendEventRequest = 25;
 constexpr unsigned char kSetInputFocusRequest = 42;  // X_SetInputFocus
+constexpr unsigned char kGetPropertyRequest = 20;    // X_GetProperty
 XErrorHandler g_previousErrorHandler = nullptr;
 
 int IgnoreSendToGoneWindow(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow && error->request_code == kSendEventRequest) return 0;
+  if (error->error_code == BadWindow &&
+      (error->request_code == kSendEventRequest || error->request_code == kGetPropertyRequest))
+    return 0;
   // A window unmapped or destroyed before the focus reached it.
   if ((error->error_code == BadMatch || error->error_code == BadWindow) &&
       error->request_code == kSetInputFocusRequest)

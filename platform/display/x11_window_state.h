@@ -50,7 +50,8 @@ bool X11KeyboardElsewhere(SDL_Window* any, const std::vector<SDL_Window*>& ours)
 // its windows; when that window has just been destroyed the server answers
 // BadWindow, which Xlib's default handler turns into the end of the process.
 // The same holds for a focus given to a window that went before the server
-// saw the request. Installed once after SDL's video starts: those errors are
+// saw the request, and for a property read of a window that went (the
+// window a manager that ended named on the root). Installed once after SDL's video starts: those errors are
 // ignored, any other goes to the handler that was there before.
 void X11IgnoreEventsSentToGoneWindows();
 

@@ -16,6 +16,10 @@ bool SameMessage(const MSG& a, const MSG& b) {
 
 }  // namespace
 
+// As on the platform: the thread's state as of the key messages it has
+// retrieved (GetMessage, PeekMessage with PM_REMOVE), however many more wait;
+// a peek that leaves the message, a posted key message and other threads'
+// reads move nothing. GetAsyncKeyState is the keyboard now.
 extern "C" SHORT WINAPI GetKeyState(int key) {
   if (!ValidKey(key)) return 0;
   PelkoThreadQueue& queue = PelkoCurrentQueue();

@@ -522,9 +522,15 @@ PublishedArea PublishedWorkArea(const std::string& displayName) {
 void LeaveWorkAreaOnRoot(const std::string& displayName, const PublishedArea& area) {
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return;
+  const Window root = DefaultRootWindow(display);
   const long values[4] = {area.x, area.y, area.width, area.height};
-  XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(values), 4);
+  XChangeProperty(display, root, XInternAtom(display, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values), 4);
+  // The manager's own window, named on the root, went with it.
+  const Window gone = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&gone), 1);
+  XDestroyWindow(display, gone);
   XCloseDisplay(display);
 }
 

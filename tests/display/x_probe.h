@@ -105,7 +105,7 @@ struct PublishedArea {
 };
 PublishedArea PublishedWorkArea(const std::string& display);
 // Writes a work area on the root with no window manager behind it, as a
-// manager that ended leaves it.
+// manager that ended leaves it, with the name of its own window that went.
 void LeaveWorkAreaOnRoot(const std::string& display, const PublishedArea& area);
 
 // Starts a window manager on the server that DISPLAY names (it goes with the
