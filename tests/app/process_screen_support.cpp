@@ -3,7 +3,13 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "device/tuner_control.h"
+#include "engine_test_support.h"
+#include "first_start_support.h"
+#include "player_process.h"
+#include "screen_capture.h"
 #include "user/window_directory.h"
+#include "x_probe.h"
 #include "xvfb_session.h"
 
 namespace {
@@ -51,4 +57,50 @@ XPlace MainWindowOnScreen(XDepth depth) {
   for (const XPlace& r : ShownXWindows(depth))
     if (r.width < kScreenWidth && r.width * r.height > main.width * main.height) main = r;
   return main;
+}
+
+XvfbSession* PlayerOnScreenTest::s_x = nullptr;
+bool PlayerOnScreenTest::s_managerReady = false;
+
+bool PlayerOnScreenTest::Managed() {
+#ifdef TEST_WINDOW_MANAGER
+  return true;
+#else
+  return false;
+#endif
+}
+
+void PlayerOnScreenTest::SetUpTestSuite() {
+  s_x = new XvfbSession;
+  if (!s_x->Start(kScreenWidth, kScreenHeight)) return;
+  // For xdotool; this process stays headless (PELKO_DISPLAY).
+  setenv("DISPLAY", s_x->Display().c_str(), 1);
+#ifdef TEST_WINDOW_MANAGER
+  s_managerReady = StartWindowManager(s_x->Display(), TEST_WINDOW_MANAGER);
+#endif
+  LiveEnvironment::Register();
+  app_test::WriteInstalledDirectXVersion();
+}
+
+void PlayerOnScreenTest::TearDownTestSuite() {
+  delete s_x;
+  s_x = nullptr;
+}
+
+void PlayerOnScreenTest::SetUp() {
+  if (s_x->Display().empty()) GTEST_SKIP() << "no X server for the test: " << s_x->Failure();
+  if (Managed() && !s_managerReady) GTEST_SKIP() << "the window manager did not start";
+  PelkoTunerSetPresence(true, false);
+}
+
+std::unique_ptr<PlayerProcess> PlayerOnScreenTest::StartPlayer(const std::vector<std::string>& arguments) {
+  return std::make_unique<PlayerProcess>(
+      PLAYER_PROGRAM, arguments,
+      std::vector<std::string>{"DISPLAY=" + s_x->Display(), "PELKO_DISPLAY=sdl", "PELKO_AUDIO=null",
+                               std::string("PELKO_TUNER_DIR=") + SAMPLE_BROADCAST});
+}
+
+void PlayerOnScreenTest::Screenshot(const std::string& name) {
+  WritePng(std::string(std::getenv("HOME")) + "/" + name + ".png",
+           CaptureScreen(s_x->Display(), kScreenWidth, kScreenHeight));
 }

@@ -9,8 +9,11 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
@@ -38,3 +41,26 @@ std::vector<XPlace> ShownXWindows(XDepth depth = XDepth::kAll);
 // cover the screen (as the display's own window for the desktop does);
 // width 0 when none shows.
 XPlace MainWindowOnScreen(XDepth depth = XDepth::kAll);
+
+class PlayerProcess;
+class XvfbSession;
+
+// The fixture of a test that runs the real player program on an X server of
+// its own, under the window manager TEST_WINDOW_MANAGER names in the
+// programs built with one: the filter servers and the tuner for the suite,
+// the player's environment, and screenshots kept in the test's home.
+class PlayerOnScreenTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+
+  static bool Managed();
+  // The player program started with the arguments on the test's X server.
+  static std::unique_ptr<PlayerProcess> StartPlayer(const std::vector<std::string>& arguments = {});
+  // The screen as <name>.png in the test's home.
+  static void Screenshot(const std::string& name);
+
+  static XvfbSession* s_x;
+  static bool s_managerReady;
+};
