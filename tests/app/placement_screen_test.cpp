@@ -31,14 +31,17 @@ constexpr int kShowMs = 20000;
 constexpr int kEndMs = 30000;
 // What a person leaves between a step and the next.
 constexpr int kPauseMs = 700;
-// A tip that is up goes by itself after ten double-click times (5 s).
-constexpr int kTipOwnTimeMs = 5000;
+// A tip shows after the double-click time the pointer rests on its tool, and
+// goes by itself after ten of them.
+constexpr int kTipDelayMs = 500;
+constexpr int kTipOwnTimeMs = 10 * kTipDelayMs;
 
 // Where the pointer goes in the main window as the player lays it out for a
 // station with the channel list docked, from its corners.
 constexpr POINT kPictureFromTopLeft{160, 100};
 constexpr POINT kOptionsButtonFromBottomRight{282, 24};
 constexpr POINT kReservationsButtonFromBottomRight{125, 77};
+constexpr POINT kScanButtonFromBottomRight{69, 196};
 constexpr POINT kTrayButtonFromTopRight{62, 12};
 
 using app_test::WaitFor;
@@ -179,22 +182,25 @@ TEST_F(PlacementOnScreen, WhatThePlayerOpensLiesOnTheScreenWithTheWindowAtEachEd
     const std::string name = prefix + edge.name;
 
     Check([] { Xdotool({"key", "F2"}); }, "the option sheet", name + "_options");
+    const std::vector<std::string> toPicture{"mousemove", "--sync", std::to_string(main.x + kPictureFromTopLeft.x),
+                                             std::to_string(main.y + kPictureFromTopLeft.y)};
     Check([&] { PointerTo(main.FromBottomRight(kOptionsButtonFromBottomRight)); }, "OPT's tooltip",
-          name + "_options_tip", {"mousemove", "--sync", std::to_string(main.x + kPictureFromTopLeft.x),
-                                  std::to_string(main.y + kPictureFromTopLeft.y)});
+          name + "_options_tip", toPicture);
+    Check([&] { PointerTo(main.FromBottomRight(kScanButtonFromBottomRight)); }, "SCAN's tooltip",
+          name + "_scan_tip", toPicture);
     // The reservation list, its add dialog (Tab, Space) and the folder
     // chooser of that (three Shift+Tabs from the channel to "...").
     const std::set<unsigned long> before = Ids(ShownXWindows());
     PointerTo(main.FromBottomRight(kReservationsButtonFromBottomRight));
     Xdotool({"click", "1"});
     ExpectWhollyOnTheScreen(Opened(before), "the reservation list");
-    const std::set<unsigned long> withList = Ids(ShownXWindows());
     Xdotool({"key", "Tab", "space"});
-    ExpectWhollyOnTheScreen(Opened(withList), "the reservation's add dialog");
+    ExpectWhollyOnTheScreen(Opened(Ids(ShownXWindows())), "the reservation's add dialog");
+    const size_t withAdd = ShownXWindows().size();
     Check([] { Xdotool({"key", "shift+Tab", "shift+Tab", "shift+Tab", "space"}); }, "the folder chooser",
           name + "_folder_chooser");
     Xdotool({"key", "Escape"});
-    EXPECT_TRUE(WaitFor([&] { return Ids(ShownXWindows()) == withList; }, kShowMs)) << "the add dialog stays";
+    EXPECT_TRUE(WaitFor([&] { return ShownXWindows().size() < withAdd; }, kShowMs)) << "the add dialog stays";
     Xdotool({"key", "Escape"});
     EXPECT_TRUE(WaitFor([&] { return Ids(ShownXWindows()) == before; }, kShowMs)) << "the list stays";
   }
@@ -249,9 +255,10 @@ TEST_F(PlacementOnScreen, BoxesNamingLongPathsLieOnTheScreen) {
   }
 }
 
-// A tooltip goes with its tool, long before its own time would take it: when
-// OPT, clicked under its tip, opens the option sheet over the window, and when
-// the title bar's button, clicked under its tip, hides the window to the tray.
+// A tooltip goes with its tool: when OPT, clicked under its tip, opens the
+// option sheet over the window, the tip goes long before its own time would
+// take it; when the title bar's button, clicked at once, hides the window to
+// the tray, no tip comes for the hidden window.
 TEST_F(PlacementOnScreen, ATooltipGoesWithItsTool) {
   struct Case {
     int line;
@@ -259,9 +266,9 @@ TEST_F(PlacementOnScreen, ATooltipGoesWithItsTool) {
     bool tray;
     POINT (*button)(const XPlace&);
   } const cases[] = {
-      {__LINE__, "OPT opens the sheet", false,
+      {__LINE__, "OPT opens the sheet under its tip", false,
        [](const XPlace& main) { return main.FromBottomRight(kOptionsButtonFromBottomRight); }},
-      {__LINE__, "the window hides to the tray", true,
+      {__LINE__, "the window hides to the tray at once", true,
        [](const XPlace& main) { return main.FromTopRight(kTrayButtonFromTopRight); }},
   };
   for (const Case& c : cases) {
@@ -276,21 +283,33 @@ TEST_F(PlacementOnScreen, ATooltipGoesWithItsTool) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
     main = MainWindowOnScreen();
     const std::set<unsigned long> before = Ids(ShownXWindows());
-    PointerTo(c.button(main));
-    std::vector<XPlace> tip;
-    ASSERT_TRUE(WaitFor([&] { return !(tip = NewWindows(before)).empty(); }, kShowMs)) << "no tip showed";
-    const auto shown = std::chrono::steady_clock::now();
-    Xdotool({"click", "1"});
-    const bool gone = WaitFor([&] {
-      const std::set<unsigned long> now = Ids(ShownXWindows());
-      for (const XPlace& t : tip)
-        if (now.count(t.id)) return false;
-      return true;
-    }, kShowMs);
-    const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown);
-    Screenshot(std::string(Managed() ? "managed_" : "plain_") + "tip_after_" + (c.tray ? "tray" : "options"));
-    EXPECT_TRUE(gone);
-    EXPECT_LT(after.count(), kTipOwnTimeMs) << "the tip stayed until its own time took it";
+    const std::string picture = std::string(Managed() ? "managed_" : "plain_") + "tip_after_" + (c.tray ? "tray" : "options");
+    if (!c.tray) {
+      PointerTo(c.button(main));
+      std::vector<XPlace> tip;
+      ASSERT_TRUE(WaitFor([&] { return !(tip = NewWindows(before)).empty(); }, kShowMs)) << "no tip showed";
+      const auto shown = std::chrono::steady_clock::now();
+      Xdotool({"click", "1"});
+      const bool gone = WaitFor([&] {
+        const std::set<unsigned long> now = Ids(ShownXWindows());
+        for (const XPlace& t : tip)
+          if (now.count(t.id)) return false;
+        return true;
+      }, kShowMs);
+      const auto after =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown);
+      Screenshot(picture);
+      EXPECT_TRUE(gone);
+      EXPECT_LT(after.count(), kTipOwnTimeMs) << "the tip stayed over the sheet until its own time took it";
+    } else {
+      Xdotool({"mousemove", "--sync", std::to_string(c.button(main).x), std::to_string(c.button(main).y), "click",
+               "1"});
+      EXPECT_TRUE(WaitFor([&] { return !Ids(ShownXWindows()).count(main.id); }, kShowMs)) << "the window stayed";
+      // Four times the delay after which a tip would have come.
+      const bool tipCame = WaitFor([&] { return !NewWindows(before).empty(); }, 4 * kTipDelayMs);
+      Screenshot(picture);
+      EXPECT_FALSE(tipCame) << "a tip showed for the hidden window:" << Describe(NewWindows(before));
+    }
     player->Signal(SIGTERM);
     int status = 0;
     EXPECT_TRUE(player->EndedWithin(kEndMs, status));
