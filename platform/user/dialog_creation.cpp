@@ -12,7 +12,6 @@
 #include "user/dialogs.h"
 #include "user/input.h"
 #include "user/menu_bar.h"
-#include "user/monitors.h"
 #include "user/non_client.h"
 #include "user/user.h"
 
@@ -39,19 +38,12 @@ std::u16string ItemText(const TemplateName& text) {
   return text.text;
 }
 
-RECT OwnerWorkArea(HWND owner) {
-  MONITORINFO info{sizeof info};
-  const HMONITOR monitor = owner ? MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY)
-                                 : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-  if (GetMonitorInfoW(monitor, &info)) return info.rcWork;
-  return RECT{0, 0, 1920, 1080};
-}
-
 // Where a top-level dialog goes, by the rules of user/dialog_placement.h.
 POINT PlaceTopLevel(const DialogTemplate& t, HWND owner, int width, int height, const SIZE& base, const RECT& frame) {
   if (t.style & DS_CENTER) {
     const RECT work = OwnerWorkArea(owner);
-    const LONG left = work.left + (work.right - work.left - width) / 2, top = work.top + (work.bottom - work.top - height) / 2;
+    const LONG left = work.left + (work.right - work.left - width) / 2;
+    const LONG top = work.top + (work.bottom - work.top - height) / 2;
     const RECT placed = MovedIntoWorkArea(RECT{left, top, left + width, top + height}, work);
     return POINT{placed.left, placed.top};
   }

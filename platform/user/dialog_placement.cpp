@@ -20,6 +20,14 @@ RECT WorkAreaOf(const RECT& rect) {
   return rect;
 }
 
+RECT OwnerWorkArea(HWND owner) {
+  MONITORINFO info{sizeof info};
+  const HMONITOR monitor = owner ? MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY)
+                                 : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  if (GetMonitorInfoW(monitor, &info)) return info.rcWork;
+  return RECT{0, 0, 1920, 1080};
+}
+
 void RepositionIntoWorkArea(HWND dialog) {
   if (GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD) return;
   RECT now{};

@@ -25,6 +25,9 @@ RECT MovedIntoWorkArea(const RECT& rect, const RECT& work);
 // The work area of the monitor the rectangle lies most on (the nearest).
 RECT WorkAreaOf(const RECT& rect);
 
+// The work area of the owner's monitor, the primary one's without an owner.
+RECT OwnerWorkArea(HWND owner);
+
 // DM_REPOSITION's move; nothing for a child window.
 void RepositionIntoWorkArea(HWND dialog);
 

@@ -8,10 +8,10 @@
 #include "display/paint.h"
 #include "gdi/gdi.h"
 #include "user/buttons.h"
+#include "user/dialog_placement.h"
 #include "user/dialog_template_writer.h"
 #include "user/dialogs.h"
 #include "user/messagebox.h"
-#include "user/monitors.h"
 #include "user/statics.h"
 #include "user/user.h"
 
@@ -68,11 +68,8 @@ INT_PTR CALLBACK BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 // word longer than that, a long path say, where the line ends; centred there,
 // the box then lies wholly on the screen.
 int WrapWidth(HWND owner) {
-  MONITORINFO info{sizeof info};
-  const HMONITOR monitor = owner ? MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY)
-                                 : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-  if (!GetMonitorInfoW(monitor, &info)) return 400;
-  return (info.rcWork.right - info.rcWork.left) * 5 / 8;
+  const RECT work = pelko::user::OwnerWorkArea(owner);
+  return (work.right - work.left) * 5 / 8;
 }
 
 constexpr UINT kTextFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;

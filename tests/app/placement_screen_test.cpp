@@ -175,10 +175,10 @@ TEST_F(PlacementOnScreen, WhatThePlayerOpensLiesOnTheScreenWithTheWindowAtEachEd
   for (const Edge& edge : kEdges) {
     SCOPED_TRACE(testing::Message() << "line " << edge.line << ": the window at the " << edge.name);
     const XPlace main = DragTo(edge);
-    if (edge.across > 0) EXPECT_EQ(main.x + main.width, kScreenWidth);
-    if (edge.across < 0) EXPECT_EQ(main.x, 0);
-    if (edge.down > 0) EXPECT_EQ(main.y + main.height, kScreenHeight);
-    if (edge.down < 0) EXPECT_EQ(main.y, 0);
+    EXPECT_TRUE(edge.across <= 0 || main.x + main.width == kScreenWidth) << Describe({main});
+    EXPECT_TRUE(edge.across >= 0 || main.x == 0) << Describe({main});
+    EXPECT_TRUE(edge.down <= 0 || main.y + main.height == kScreenHeight) << Describe({main});
+    EXPECT_TRUE(edge.down >= 0 || main.y == 0) << Describe({main});
     const std::string name = prefix + edge.name;
 
     Check([] { Xdotool({"key", "F2"}); }, "the option sheet", name + "_options");
@@ -194,8 +194,9 @@ TEST_F(PlacementOnScreen, WhatThePlayerOpensLiesOnTheScreenWithTheWindowAtEachEd
     PointerTo(main.FromBottomRight(kReservationsButtonFromBottomRight));
     Xdotool({"click", "1"});
     ExpectWhollyOnTheScreen(Opened(before), "the reservation list");
+    const std::set<unsigned long> withList = Ids(ShownXWindows());
     Xdotool({"key", "Tab", "space"});
-    ExpectWhollyOnTheScreen(Opened(Ids(ShownXWindows())), "the reservation's add dialog");
+    ExpectWhollyOnTheScreen(Opened(withList), "the reservation's add dialog");
     const size_t withAdd = ShownXWindows().size();
     Check([] { Xdotool({"key", "shift+Tab", "shift+Tab", "shift+Tab", "space"}); }, "the folder chooser",
           name + "_folder_chooser");
@@ -283,7 +284,8 @@ TEST_F(PlacementOnScreen, ATooltipGoesWithItsTool) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
     main = MainWindowOnScreen();
     const std::set<unsigned long> before = Ids(ShownXWindows());
-    const std::string picture = std::string(Managed() ? "managed_" : "plain_") + "tip_after_" + (c.tray ? "tray" : "options");
+    const std::string picture =
+        std::string(Managed() ? "managed_" : "plain_") + "tip_after_" + (c.tray ? "tray" : "options");
     if (!c.tray) {
       PointerTo(c.button(main));
       std::vector<XPlace> tip;

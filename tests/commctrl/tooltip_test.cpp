@@ -147,10 +147,8 @@ TEST_F(Tooltip, NearTheScreensEdgesTheTipStaysOnTheScreen) {
     EXPECT_GE(r.top, 0);
     EXPECT_LE(r.right, 1280);
     EXPECT_LE(r.bottom, 800);
-    if (row.across == 'p') EXPECT_EQ(r.left, row.pointer.x);
-    if (row.across == 'e') EXPECT_EQ(r.right, 1280);
-    if (row.down == 'b') EXPECT_EQ(r.top, row.pointer.y + 20);
-    if (row.down == 'a') EXPECT_EQ(r.bottom, row.pointer.y);
+    EXPECT_EQ(row.across == 'p' ? r.left : r.right, row.across == 'p' ? row.pointer.x : 1280);
+    EXPECT_EQ(row.down == 'b' ? r.top : r.bottom, row.down == 'b' ? row.pointer.y + 20 : row.pointer.y);
   }
   unsetenv("PELKO_SCREEN");
 }

@@ -365,9 +365,8 @@ TEST_F(PropertySheet, ASheetGrownToItsPagesLiesWhollyOnTheScreen) {
     EXPECT_GT(placed.right - placed.left, 300) << "grown to its pages";
     const auto expect = [](char how, LONG start, LONG end, LONG clientAt, LONG owner, LONG screenStart,
                            LONG screenEnd) {
-      if (how == 'o') EXPECT_EQ(clientAt, owner);
-      if (how == 's') EXPECT_EQ(start, screenStart);
-      if (how == 'e') EXPECT_EQ(end, screenEnd);
+      const LONG seen = how == 'o' ? clientAt : how == 's' ? start : end;
+      EXPECT_EQ(seen, how == 'o' ? owner : how == 's' ? screenStart : screenEnd) << "placed by '" << how << "'";
       EXPECT_GE(start, screenStart);
       EXPECT_LE(end, screenEnd);
     };
