@@ -116,12 +116,15 @@ const Edge kEdges[] = {
     EDGE("bottom_right", 1, 1),  EDGE("top_right", 1, -1), EDGE("top_left", -1, -1), EDGE("bottom_left", -1, 1),
 };
 
-// Drags the window by its picture until it is flush with the edges; the
-// window as it then lies.
+// Drags the window by its picture until it is flush with the edges, in the
+// middle of the screen along an edge; the window as it then lies.
 XPlace DragTo(const Edge& edge) {
   const XPlace main = MainWindowOnScreen();
-  const int dx = edge.across > 0 ? kScreenWidth - (main.x + main.width) : edge.across < 0 ? -main.x : 0;
-  const int dy = edge.down > 0 ? kScreenHeight - (main.y + main.height) : edge.down < 0 ? -main.y : 0;
+  const auto by = [](int where, int at, int size, int screen) {
+    return where > 0 ? screen - (at + size) : where < 0 ? -at : (screen - size) / 2 - at;
+  };
+  const int dx = by(edge.across, main.x, main.width, kScreenWidth);
+  const int dy = by(edge.down, main.y, main.height, kScreenHeight);
   const POINT from = main.FromTopLeft(kPictureFromTopLeft);
   PointerTo(from);
   Xdotool({"mousedown", "1"});
