@@ -9,9 +9,9 @@
 // tool: when OPT opens the sheet, and when the window hides to the tray.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -22,7 +22,6 @@
 #include "first_start_support.h"
 #include "player_process.h"
 #include "process_screen_support.h"
-#include "user/window_directory.h"
 
 namespace {
 
