@@ -8,6 +8,7 @@
 #include "gdi/gdi.h"
 #include "resources/resapi.h"
 #include "user/input.h"
+#include "user/monitors.h"
 
 namespace pelko::commctrl {
 
@@ -15,7 +16,10 @@ namespace {
 
 constexpr UINT_PTR kInitialTimer = 1;
 constexpr UINT_PTR kAutoPopTimer = 2;
-// Where the tip stands below the pointer's hot spot.
+constexpr UINT_PTR kWatchTimer = 3;
+// How often a tip that is up looks whether its tool is still under the pointer.
+constexpr UINT kWatchMs = 100;
+// Where the tip stands below the pointer's hot spot: under the cursor's picture.
 constexpr int kBelowCursor = 20;
 // Room inside the frame around the text.
 constexpr int kPadX = 2;
@@ -26,6 +30,22 @@ bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <
 bool IsButtonMessage(UINT message) {
   return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
          message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
+}
+
+// The platform's tip stands below the pointer, or above it where the
+// monitor ends below, and moves left where the monitor ends at the right: it
+// lies wholly on the monitor the pointer is on (over a panel too, as a
+// topmost window may).
+POINT TipPlace(POINT cursor, SIZE size) {
+  MONITORINFO info{sizeof info};
+  if (!GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &info))
+    return POINT{cursor.x, cursor.y + kBelowCursor};
+  const RECT& screen = info.rcMonitor;
+  POINT at{cursor.x, cursor.y + kBelowCursor};
+  if (at.y + size.cy > screen.bottom) at.y = cursor.y - size.cy;
+  at.x = std::max(screen.left, std::min<LONG>(at.x, screen.right - size.cx));
+  at.y = std::max(screen.top, std::min<LONG>(at.y, screen.bottom - size.cy));
+  return at;
 }
 
 }  // namespace
@@ -131,8 +151,29 @@ SIZE TooltipControl::TipSize(const std::u16string& text) const {
               r.bottom - r.top + 2 * (1 + kPadY) + m_margin.top + m_margin.bottom};
 }
 
+// As the platform's control pops its tip: the tool's window hidden (to the
+// tray, say), held off by a modal window it opened (disabled), covered or
+// left by the pointer, or, without TTS_ALWAYSTIP, no longer in the active
+// window. No relayed message tells of these: the tip looks while it is up.
+bool TooltipControl::PointerStillOnTool() const {
+  if (m_current < 0 || m_current >= (int)m_tools.size()) return false;
+  const Tool& tool = m_tools[(size_t)m_current];
+  HWND window = (tool.flags & TTF_IDISHWND) ? (HWND)tool.id : tool.window;
+  if (!IsWindow(window) || !IsWindowVisible(window)) return false;
+  HWND root = GetAncestor(window, GA_ROOT);
+  if (!IsWindowEnabled(window) || !IsWindowEnabled(root)) return false;
+  if (!(Style() & TTS_ALWAYSTIP) && GetActiveWindow() != root) return false;
+  POINT cursor;
+  GetCursorPos(&cursor);
+  HWND under = WindowFromPoint(cursor);
+  if (under != window && !IsChild(window, under)) return false;
+  if (tool.flags & TTF_IDISHWND) return true;
+  ScreenToClient(window, &cursor);
+  return PtInRect(&tool.rect, cursor) != FALSE;
+}
+
 void TooltipControl::Show() {
-  if (m_current < 0 || !m_active) return;
+  if (m_current < 0 || !m_active || !PointerStillOnTool()) return;
   const Tool& tool = m_tools[(size_t)m_current];
   m_shownText = TextOf(tool);
   if (m_shownText.empty()) return;
@@ -140,9 +181,9 @@ void TooltipControl::Show() {
   HWND target = tool.window ? tool.window : NotifyWindow();
   const bool placed = target && SendMessageW(target, WM_NOTIFY, tool.id, (LPARAM)&header) != 0;
   const SIZE size = TipSize(m_shownText);
-  POINT at;
-  GetCursorPos(&at);
-  at.y += kBelowCursor;
+  POINT cursor;
+  GetCursorPos(&cursor);
+  POINT at = TipPlace(cursor, size);
   if (placed) {
     RECT r;
     GetWindowRect(m_hWnd, &r);
@@ -152,11 +193,13 @@ void TooltipControl::Show() {
   InvalidateRect(m_hWnd, nullptr, TRUE);
   m_shown = true;
   SetTimer(m_hWnd, kAutoPopTimer, Delay(TTDT_AUTOPOP), nullptr);
+  SetTimer(m_hWnd, kWatchTimer, kWatchMs, nullptr);
 }
 
 void TooltipControl::Pop() {
   KillTimer(m_hWnd, kInitialTimer);
   KillTimer(m_hWnd, kAutoPopTimer);
+  KillTimer(m_hWnd, kWatchTimer);
   if (!m_shown) return;
   m_shown = false;
   ShowWindow(m_hWnd, SW_HIDE);
@@ -319,6 +362,9 @@ LRESULT TooltipControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!m_clicked) Show();
       } else if (wParam == kAutoPopTimer) {
         Pop();
+      } else if (wParam == kWatchTimer && !PointerStillOnTool()) {
+        Pop();
+        m_current = -1;  // the pointer's next move over the tool begins anew
       }
       return 0;
     case WM_NCHITTEST: return HTTRANSPARENT;

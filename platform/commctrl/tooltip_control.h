@@ -1,6 +1,7 @@
 // tooltips_class32: the tools, the pointer events relayed to it, the delays
-// (on the layer's clock) before the tip shows and after which it goes, and
-// the topmost popup that shows the text.
+// (on the layer's clock) before the tip shows and after which it goes, the
+// topmost popup that shows the text on the screen by the pointer, and the
+// watch that takes the tip away once the pointer can no longer be on its tool.
 #pragma once
 
 #include <string>
@@ -39,6 +40,7 @@ class TooltipControl : public ControlBase {
   void Relay(const MSG& message);
   void Show();
   void Pop();
+  bool PointerStillOnTool() const;
   SIZE TipSize(const std::u16string& text) const;
   void Paint(HDC dc);
   UINT Delay(int which) const;

@@ -51,8 +51,10 @@ std::u16string ExpandTabs(const std::u16string& text, DeviceContext& dc, int tab
   return out;
 }
 
-// Splits one paragraph into lines no wider than width where it may break.
-std::vector<std::u16string> Wrap(DeviceContext& dc, const std::u16string& text, int width) {
+// Splits one paragraph into lines no wider than width where it may break;
+// `breakWords` (DT_EDITCONTROL) breaks a word longer than the line where the
+// line ends, as a multiline edit control does.
+std::vector<std::u16string> Wrap(DeviceContext& dc, const std::u16string& text, int width, bool breakWords) {
   std::vector<std::u16string> lines;
   const std::vector<int> advances = Advances(dc, text);
   size_t start = 0;
@@ -65,8 +67,8 @@ std::vector<std::u16string> Wrap(DeviceContext& dc, const std::u16string& text, 
       if (end < text.size() && CanBreakBefore(text, end)) lastBreak = end;
     }
     if (end < text.size() && lastBreak != std::u16string::npos && lastBreak > start) end = lastBreak;
-    // A word longer than the line stays whole, as GDI does.
-    if (end < text.size() && lastBreak == std::u16string::npos) {
+    // Otherwise a word longer than the line stays whole, as GDI does.
+    if (end < text.size() && lastBreak == std::u16string::npos && !breakWords) {
       while (end < text.size() && !CanBreakBefore(text, end)) ++end;
     }
     std::u16string line = text.substr(start, end - start);
@@ -138,7 +140,7 @@ int LayOutText(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format, in
     if (format & DT_EXPANDTABS) line.text = ExpandTabs(line.text, *dc, tabWidth);
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
       bool first = true;
-      for (std::u16string& wrapped : Wrap(*dc, line.text, width)) {
+      for (std::u16string& wrapped : Wrap(*dc, line.text, width, (format & DT_EDITCONTROL) != 0)) {
         lines.push_back(Line{std::move(wrapped), first ? line.prefixAt : -1});
         first = false;
       }

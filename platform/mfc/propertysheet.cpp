@@ -207,6 +207,9 @@ BOOL CPropertySheet::BuildSheet() {
   const int width = 2 * margin + tabWidth + (window.right - window.left) - client.right;
   const int height = top + buttonHeight + margin + (window.bottom - window.top) - client.bottom;
   ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Grown to its pages where the dialog manager put it small: the platform's
+  // sheet then moves itself wholly onto the work area.
+  ::SendMessageW(m_hWnd, DM_REPOSITION, 0, 0);
   return ShowPage(std::clamp(m_nStartPage, 0, GetPageCount() - 1));
 }
 

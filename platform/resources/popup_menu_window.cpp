@@ -170,16 +170,24 @@ void RegisterMenuClass() {
   (void)registered;
 }
 
-// The popup's place: at the point, moved onto the point's monitor; a
-// submenu that does not fit to the right opens to the left of `avoid`.
+// The popup's place, as the platform's TrackPopupMenu puts it, its top-left
+// corner at the point:
+// - it stays on the point's monitor, within its work area when the point
+//   lies in it, else within the whole monitor;
+// - a menu that would cross the right edge opens to the left of the point,
+//   one that would cross the bottom opens above it, so that the pointer does
+//   not rest on an item the person has not gone to;
+// - a submenu that does not fit to the right opens to the left of its parent
+//   (`avoid`), and one that does not fit below moves up;
+// - what still sticks out is moved in.
 POINT Place(POINT at, SIZE size, const RECT* avoid) {
   MONITORINFO info{sizeof info};
   GetMonitorInfoW(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &info);
-  const RECT work = info.rcWork;
-  if (at.x + size.cx > work.right) at.x = avoid ? avoid->left - size.cx : work.right - size.cx;
-  if (at.y + size.cy > work.bottom) at.y = work.bottom - size.cy;
-  at.x = std::max<LONG>(at.x, work.left);
-  at.y = std::max<LONG>(at.y, work.top);
+  const RECT area = PtInRect(&info.rcWork, at) ? info.rcWork : info.rcMonitor;
+  if (at.x + size.cx > area.right) at.x = (avoid ? avoid->left : at.x) - size.cx;
+  if (at.y + size.cy > area.bottom) at.y = avoid ? area.bottom - size.cy : at.y - size.cy;
+  at.x = std::max<LONG>(area.left, std::min<LONG>(at.x, area.right - size.cx));
+  at.y = std::max<LONG>(area.top, std::min<LONG>(at.y, area.bottom - size.cy));
   return at;
 }
 

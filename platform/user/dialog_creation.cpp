@@ -5,13 +5,13 @@
 
 #include "base/errors.h"
 #include "gdi/gdi.h"
+#include "user/dialog_placement.h"
 #include "user/dialog_state.h"
 #include "user/dialog_template.h"
 #include "user/dialog_units.h"
 #include "user/dialogs.h"
 #include "user/input.h"
 #include "user/menu_bar.h"
-#include "user/monitors.h"
 #include "user/non_client.h"
 #include "user/user.h"
 
@@ -38,27 +38,21 @@ std::u16string ItemText(const TemplateName& text) {
   return text.text;
 }
 
-RECT MonitorWorkArea(HWND near) {
-  MONITORINFO info{sizeof info};
-  // Without an owner the dialog goes on the primary monitor.
-  const HMONITOR monitor = near ? MonitorFromWindow(near, MONITOR_DEFAULTTOPRIMARY)
-                                : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-  if (GetMonitorInfoW(monitor, &info)) return info.rcWork;
-  return RECT{0, 0, 1920, 1080};
-}
-
-// Where a top-level dialog goes: relative to its owner's client area unless
-// DS_ABSALIGN, centred on the owner's monitor with DS_CENTER.
+// Where a top-level dialog goes, by the rules of user/dialog_placement.h.
 POINT PlaceTopLevel(const DialogTemplate& t, HWND owner, int width, int height, const SIZE& base, const RECT& frame) {
+  if (t.style & DS_CENTER) {
+    const RECT work = OwnerWorkArea(owner);
+    const LONG left = work.left + (work.right - work.left - width) / 2;
+    const LONG top = work.top + (work.bottom - work.top - height) / 2;
+    const RECT placed = MovedIntoWorkArea(RECT{left, top, left + width, top + height}, work);
+    return POINT{placed.left, placed.top};
+  }
   POINT at{DialogToPixelsX(t.x, base) + frame.left, DialogToPixelsY(t.y, base) + frame.top};
-  const RECT work = MonitorWorkArea(owner);
-  if (t.style & DS_CENTER)
-    return POINT{work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2};
-  if (owner && !(t.style & DS_ABSALIGN)) ClientToScreen(owner, &at);
-  // The whole window stays on the monitor, so that its caption can be reached.
-  at.x = std::max<LONG>(work.left, std::min<LONG>(at.x, work.right - width));
-  at.y = std::max<LONG>(work.top, std::min<LONG>(at.y, work.bottom - height));
-  return at;
+  if (t.style & DS_ABSALIGN) return at;
+  if (owner) ClientToScreen(owner, &at);
+  const RECT asked{at.x, at.y, at.x + width, at.y + height};
+  const RECT placed = MovedIntoWorkArea(asked, WorkAreaOf(asked));
+  return POINT{placed.left, placed.top};
 }
 
 bool CreateItems(HWND dialog, HINSTANCE instance, const DialogTemplate& t, HFONT font, const SIZE& base) {

@@ -4,6 +4,7 @@
 #include "gdi/gdi.h"
 #include "user/control_paint.h"
 #include "user/dialog_focus.h"
+#include "user/dialog_placement.h"
 #include "user/dialog_state.h"
 #include "user/dialogs.h"
 #include "user/buttons.h"
@@ -114,6 +115,10 @@ LRESULT DefaultDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     }
     case DM_GETDEFID: return PelkoDialogDefaultId(dialog);
     case DM_SETDEFID: return SetDefaultId(dialog, (int)wParam);
+    case DM_REPOSITION:
+      // Wholly into the work area of its monitor, as the platform's dialog manager does.
+      RepositionIntoWorkArea(dialog);
+      return 0;
     case WM_GETFONT: {
       HFONT font = nullptr;
       PelkoWithDialogState(dialog, [&](PelkoDialogState& s) { font = s.font; });

@@ -8,6 +8,7 @@
 #include "display/paint.h"
 #include "gdi/gdi.h"
 #include "user/buttons.h"
+#include "user/dialog_placement.h"
 #include "user/dialog_template_writer.h"
 #include "user/dialogs.h"
 #include "user/messagebox.h"
@@ -62,8 +63,19 @@ INT_PTR CALLBACK BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
   return FALSE;
 }
 
-// The text's size in dialog units, wrapped at about 60 % of a 640-pixel line.
-SIZE TextSize(const std::u16string& text) {
+// The platform's box wraps its text at 5/8 of the width of the work area of
+// the monitor it opens on (its owner's, else the primary one), and breaks a
+// word longer than that, a long path say, where the line ends; centred there,
+// the box then lies wholly on the screen.
+int WrapWidth(HWND owner) {
+  const RECT work = pelko::user::OwnerWorkArea(owner);
+  return (work.right - work.left) * 5 / 8;
+}
+
+constexpr UINT kTextFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
+
+// The text's size in dialog units, wrapped at `wrapWidth` pixels.
+SIZE TextSize(const std::u16string& text, int wrapWidth) {
   LOGFONTW font{};
   font.lfHeight = -12;
   font.lfCharSet = SHIFTJIS_CHARSET;
@@ -71,8 +83,8 @@ SIZE TextSize(const std::u16string& text) {
   HFONT made = CreateFontIndirectW(&font);
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, made);
-  RECT r{0, 0, 400, 0};
-  DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  RECT r{0, 0, wrapWidth, 0};
+  DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | kTextFormat);
   SIZE extent{};
   GetTextExtentPoint32W(dc, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &extent);
   TEXTMETRICW metrics{};
@@ -89,7 +101,7 @@ SIZE TextSize(const std::u16string& text) {
 int PelkoRunMessageBoxDialog(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   const std::vector<Button> buttons = ButtonsOf(type);
   const std::u16string body = text ? text : u"";
-  const SIZE textSize = TextSize(body);
+  const SIZE textSize = TextSize(body, WrapWidth(owner));
   const short rowWidth = (short)(buttons.size() * kButtonWidth + (buttons.size() - 1) * kGap);
   const short width = (short)std::max<int>(rowWidth, textSize.cx) + 2 * kMargin;
   const short textHeight = (short)std::max<int>(textSize.cy, 8);
@@ -100,7 +112,7 @@ int PelkoRunMessageBoxDialog(HWND owner, LPCWSTR text, LPCWSTR caption, UINT typ
   t.Header(WS_EX_TOPMOST * ((type & (MB_TOPMOST | MB_SYSTEMMODAL)) != 0),
            WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT, (uint16_t)(buttons.size() + 1),
            width, height, caption ? caption : u"Error", 9, u"MS PGothic");
-  t.Item(SS_LEFT | SS_NOPREFIX, kMargin, kMargin, (short)(width - 2 * kMargin), textHeight, kTextId, 0x82, body);
+  t.Item(SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, kMargin, kMargin, (short)(width - 2 * kMargin), textHeight, kTextId, 0x82, body);
   short x = (short)((width - rowWidth) / 2);
   for (size_t i = 0; i < buttons.size(); ++i) {
     const DWORD style = (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);

@@ -52,6 +52,7 @@ void PaintText(HWND h, HDC dc, const RECT& client, bool enabled) {
     default: format |= DT_LEFT | DT_WORDBREAK; break;
   }
   if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
+  if (style & SS_EDITCONTROL) format |= DT_EDITCONTROL;  // a word longer than a line breaks, as in an edit control
   if ((style & SS_ELLIPSISMASK) == SS_ENDELLIPSIS) format |= DT_END_ELLIPSIS;
   else if ((style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS) format |= DT_PATH_ELLIPSIS;
   else if ((style & SS_ELLIPSISMASK) == SS_WORDELLIPSIS) format |= DT_WORD_ELLIPSIS;

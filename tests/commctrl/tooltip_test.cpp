@@ -1,6 +1,11 @@
 // The tooltip: the tip of a tool shows after the initial delay on the
 // layer's clock as a topmost popup below the pointer, changes its text while
-// up, goes on a click, on TTM_POP and after its time; and its picture.
+// up, goes on a click, on TTM_POP and after its time; near the screen's edges
+// it stays on the screen; it goes when its tool's window hides, is held off by
+// a modal window, or is covered; and its picture.
+#include <cstdlib>
+#include <functional>
+
 #include "control_test.h"
 #include "kernel/clock.h"
 
@@ -27,6 +32,12 @@ class Tooltip : public ControlTest {
   void RelayMove(int x, int y) {
     MSG msg{button, WM_MOUSEMOVE, 0, MAKELPARAM(x, y)};
     SendMessageW(tip, TTM_RELAYEVENT, 0, (LPARAM)&msg);
+  }
+  // Pumps until the tip shows or goes (a tenth of a minute at most).
+  bool TipShownWithin(bool shown) {
+    const uint64_t until = PelkoNow() + 6000;
+    while (IsWindowVisible(tip) != (shown ? TRUE : FALSE) && PelkoNow() < until) PumpFor(10);
+    return IsWindowVisible(tip) == (shown ? TRUE : FALSE);
   }
   HWND button = nullptr;
   HWND tip = nullptr;
@@ -102,6 +113,87 @@ TEST_F(Tooltip, PictureInTheClassicLook) {
   PumpFor(50);
   ASSERT_TRUE(IsWindowVisible(tip));
   ExpectPicture(tip, "tooltip");
+}
+
+// Below the pointer by the cursor's height, or above it where the screen
+// ends below; moved left where it ends at the right: wholly on the screen.
+TEST_F(Tooltip, NearTheScreensEdgesTheTipStaysOnTheScreen) {
+  setenv("PELKO_SCREEN", "1280x800", 1);
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 10);
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
+  // 'p' the tip's left edge at the pointer, 'e' flush with the screen's right
+  // edge; 'b' below the pointer, 'a' its bottom at the pointer.
+  struct Row {
+    int line;
+    POINT pointer;
+    char across, down;
+  } const rows[] = {
+      {__LINE__, {600, 400}, 'p', 'b'},  {__LINE__, {1275, 400}, 'e', 'b'}, {__LINE__, {600, 790}, 'p', 'a'},
+      {__LINE__, {1275, 795}, 'e', 'a'}, {__LINE__, {40, 30}, 'p', 'b'},    {__LINE__, {1250, 30}, 'e', 'b'},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    SendMessageW(tip, TTM_POP, 0, 0);
+    MSG away{parent, WM_MOUSEMOVE, 0, MAKELPARAM(150, 50)};
+    SendMessageW(tip, TTM_RELAYEVENT, 0, (LPARAM)&away);
+    // The button's point (20, 10) under the pointer.
+    SetWindowPos(parent, nullptr, row.pointer.x - 30, row.pointer.y - 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    MoveTo(button, 20, 10);
+    RelayMove(20, 10);
+    ASSERT_TRUE(TipShownWithin(true));
+    RECT r{};
+    GetWindowRect(tip, &r);
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.right, 1280);
+    EXPECT_LE(r.bottom, 800);
+    EXPECT_EQ(row.across == 'p' ? r.left : r.right, row.across == 'p' ? row.pointer.x : 1280);
+    EXPECT_EQ(row.down == 'b' ? r.top : r.bottom, row.down == 'b' ? row.pointer.y + 20 : row.pointer.y);
+  }
+  unsetenv("PELKO_SCREEN");
+}
+
+// No relayed message tells the tip that its tool is out of reach: it goes by
+// itself when the tool's window hides (to the tray, say), when a modal window
+// the tool opened holds its window off, when a window covers the tool or the
+// pointer leaves it unseen; and shows again once the tool is back.
+TEST_F(Tooltip, TheTipGoesWhenItsToolIsOutOfReach) {
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 10);
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
+  HWND cover = nullptr;
+  struct Row {
+    int line;
+    const char* what;
+    std::function<void()> away, back;
+  } const rows[] = {
+      {__LINE__, "the window hides", [&] { ShowWindow(parent, SW_HIDE); }, [&] { ShowWindow(parent, SW_SHOW); }},
+      {__LINE__, "a modal window disables it", [&] { EnableWindow(parent, FALSE); },
+       [&] { EnableWindow(parent, TRUE); }},
+      {__LINE__, "a window covers the tool",
+       [&] {
+         cover = CreateWindowExW(0, u"CommctrlTestParent", u"", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+       },
+       [&] { DestroyWindow(cover); }},
+      {__LINE__, "the pointer leaves unseen", [&] { PelkoInjectMouseMove(500, 500); },
+       [&] { MoveTo(button, 20, 10); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line << ": " << row.what);
+    MoveTo(button, 20, 10);
+    RelayMove(20, 10);
+    ASSERT_TRUE(TipShownWithin(true));
+    PumpFor(300);
+    EXPECT_TRUE(IsWindowVisible(tip)) << "the tip went while its tool was under the pointer";
+    row.away();
+    EXPECT_TRUE(TipShownWithin(false)) << "the tip stayed";
+    row.back();
+    RelayMove(21, 10);
+    EXPECT_TRUE(TipShownWithin(true)) << "the tip did not come back with its tool";
+    SendMessageW(tip, TTM_POP, 0, 0);
+    MSG off{parent, WM_MOUSEMOVE, 0, MAKELPARAM(150, 50)};
+    SendMessageW(tip, TTM_RELAYEVENT, 0, (LPARAM)&off);
+  }
 }
 
 }  // namespace

@@ -330,4 +330,53 @@ TEST_F(PropertySheet, TheTabsPaintingAgainLeaveThePageWhole) {
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
+// The sheet grows to its pages where the dialog manager put it, by its
+// owner's client area, then moves itself wholly onto the work area of its
+// monitor: with the owner at each edge and corner of the screen, OK, Cancel
+// and Apply are on it.
+TEST_F(PropertySheet, ASheetGrownToItsPagesLiesWhollyOnTheScreen) {
+  setenv("PELKO_SCREEN", "1280x800", 1);
+  constexpr RECT kScreen{0, 0, 1280, 800};
+  // Along each axis: 'o' at the owner's client origin, 's' flush with the
+  // screen's left or top edge, 'e' with its right or bottom edge.
+  struct Row {
+    int line;
+    RECT owner;
+    char across, down;
+  } const rows[] = {
+      {__LINE__, {200, 150, 541, 415}, 'o', 'o'},    {__LINE__, {1100, 215, 1441, 480}, 'e', 'o'},
+      {__LINE__, {300, 650, 641, 915}, 'o', 'e'},    {__LINE__, {1100, 650, 1441, 915}, 'e', 'e'},
+      {__LINE__, {-150, -60, 191, 205}, 's', 's'},   {__LINE__, {-150, 650, 191, 915}, 's', 'e'},
+      {__LINE__, {1100, -60, 1441, 205}, 'e', 's'},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, row.owner.left, row.owner.top,
+                                 row.owner.right - row.owner.left, row.owner.bottom - row.owner.top, nullptr, nullptr,
+                                 nullptr, nullptr);
+    CWnd ownerWnd;
+    ownerWnd.Attach(owner);
+    CTestSheet sheet;
+    ASSERT_TRUE(sheet.Create(&ownerWnd));
+    RECT placed{};
+    ::GetWindowRect(sheet.m_hWnd, &placed);
+    POINT client{0, 0};
+    ::ClientToScreen(sheet.m_hWnd, &client);
+    EXPECT_GT(placed.right - placed.left, 300) << "grown to its pages";
+    const auto expect = [](char how, LONG start, LONG end, LONG clientAt, LONG owner, LONG screenStart,
+                           LONG screenEnd) {
+      const LONG seen = how == 'o' ? clientAt : how == 's' ? start : end;
+      EXPECT_EQ(seen, how == 'o' ? owner : how == 's' ? screenStart : screenEnd) << "placed by '" << how << "'";
+      EXPECT_GE(start, screenStart);
+      EXPECT_LE(end, screenEnd);
+    };
+    expect(row.across, placed.left, placed.right, client.x, row.owner.left, kScreen.left, kScreen.right);
+    expect(row.down, placed.top, placed.bottom, client.y, row.owner.top, kScreen.top, kScreen.bottom);
+    sheet.DestroyWindow();
+    ownerWnd.Detach();
+    DestroyWindow(owner);
+  }
+  unsetenv("PELKO_SCREEN");
+}
+
 }  // namespace

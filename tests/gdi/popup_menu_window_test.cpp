@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,12 +58,12 @@ class PopupMenuWindow : public ::testing::Test {
   }
 
   // Runs the menu; each step runs on a timer tick inside the menu's loop.
-  UINT Run(std::vector<std::function<void()>> steps) {
+  UINT Run(std::vector<std::function<void()>> steps, POINT at = {kAtX, kAtY}) {
     script = std::move(steps);
     next = 0;
     current = this;
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, &PopupMenuWindow::Tick);
-    const UINT chosen = PelkoRunPopupMenu(menu, kAtX, kAtY, owner, TRUE, 0);
+    const UINT chosen = PelkoRunPopupMenu(menu, at.x, at.y, owner, TRUE, 0);
     KillTimer(nullptr, timer);
     EXPECT_EQ(next, script.size()) << "the menu closed before the script ended";
     return chosen;
@@ -207,19 +208,44 @@ TEST_F(PopupMenuWindow, CancelModeToTheOwnerAndEndMenuCloseItWithoutAChoice) {
   DestroyWindow(other);
 }
 
-TEST_F(PopupMenuWindow, AMenuNearTheScreenEdgeMovesOntoIt) {
-  RECT placed{};
-  script = {[&] {
-    GetWindowRect(MenuWindows()[0], &placed);
-    Key(VK_ESCAPE);
-  }};
-  next = 0;
-  current = this;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 20, &PopupMenuWindow::Tick);
-  PelkoRunPopupMenu(menu, 1915, 1075, owner, TRUE, 0);
-  KillTimer(nullptr, timer);
-  EXPECT_EQ(placed.right, 1920);
-  EXPECT_EQ(placed.bottom, 1080);
+// The menu's top-left corner at the point; where that would cross the
+// monitor's right or bottom edge it opens to the left of the point or above
+// it, so that the pointer rests on no item: on the point's own monitor.
+TEST_F(PopupMenuWindow, NearAScreensEdgeTheMenuOpensAwayFromIt) {
+  // 'r' its left edge at the point, 'l' its right edge there; 'd' its top at
+  // the point, 'u' its bottom there.
+  struct Row {
+    int line;
+    const char* screens;
+    POINT at;
+    RECT monitor;
+    char across, down;
+  } const rows[] = {
+      {__LINE__, "1920x1080", {200, 150}, {0, 0, 1920, 1080}, 'r', 'd'},
+      {__LINE__, "1920x1080", {1915, 150}, {0, 0, 1920, 1080}, 'l', 'd'},
+      {__LINE__, "1920x1080", {200, 1075}, {0, 0, 1920, 1080}, 'r', 'u'},
+      {__LINE__, "1920x1080", {1915, 1075}, {0, 0, 1920, 1080}, 'l', 'u'},
+      {__LINE__, "1280x800,1024x768", {1275, 400}, {0, 0, 1280, 800}, 'l', 'd'},
+      {__LINE__, "1280x800,1024x768", {2300, 760}, {1280, 0, 2304, 768}, 'l', 'u'},
+      {__LINE__, "1280x800,1024x768", {1285, 720}, {1280, 0, 2304, 768}, 'r', 'u'},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    setenv("PELKO_SCREEN", row.screens, 1);
+    RECT placed{};
+    Run({[&] {
+          GetWindowRect(MenuWindows()[0], &placed);
+          EndMenu();
+        }},
+        row.at);
+    unsetenv("PELKO_SCREEN");
+    EXPECT_GE(placed.left, row.monitor.left);
+    EXPECT_GE(placed.top, row.monitor.top);
+    EXPECT_LE(placed.right, row.monitor.right);
+    EXPECT_LE(placed.bottom, row.monitor.bottom);
+    EXPECT_EQ(row.across == 'r' ? placed.left : placed.right, row.at.x);
+    EXPECT_EQ(row.down == 'd' ? placed.top : placed.bottom, row.at.y);
+  }
 }
 
 }  // namespace

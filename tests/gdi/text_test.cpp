@@ -146,6 +146,45 @@ TEST(DrawText, CalcRectWordBreakEllipsisAndCentring) {
   DeleteObject(font);
 }
 
+// A word longer than the line: DT_WORDBREAK alone keeps it whole, past the
+// rectangle's edge; with DT_EDITCONTROL it breaks where the line ends, as a
+// multiline edit control breaks it, and the lines hold every character.
+TEST(DrawText, EditControlBreaksAWordLongerThanTheLine) {
+  Canvas c(200, 100);
+  HFONT font = Gothic(-12);
+  HGDIOBJ old = SelectObject(c.dc(), font);
+  TEXTMETRICW m{};
+  GetTextMetricsW(c.dc(), &m);
+  const std::u16string path = u"/home/person/Videos/recordings/evening/news/2026-12-17.ts";
+  SIZE whole{};
+  GetTextExtentPoint32W(c.dc(), path.c_str(), (int)path.size(), &whole);
+  struct Row {
+    int line;
+    std::u16string text;
+    UINT format;
+    int width;
+    int lines;      // 0: more than one, as many as the width takes
+    bool overflows;  // wider than the rectangle
+  } const rows[] = {
+      {__LINE__, path, DT_WORDBREAK, 120, 1, true},
+      {__LINE__, path, DT_WORDBREAK | DT_EDITCONTROL, 120, 0, false},
+      {__LINE__, u"see " + path, DT_WORDBREAK | DT_EDITCONTROL, 120, 0, false},
+      {__LINE__, u"alpha beta gamma", DT_WORDBREAK | DT_EDITCONTROL, 60, 3, false},  // words still break at blanks
+      {__LINE__, u"番組の説明です。あいう", DT_WORDBREAK | DT_EDITCONTROL, 48, 3, false},
+      {__LINE__, path, DT_EDITCONTROL, 120, 1, true},  // no DT_WORDBREAK: one line
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line);
+    RECT r{0, 0, row.width, 0};
+    const int lines = DrawTextW(c.dc(), row.text.c_str(), -1, &r, DT_CALCRECT | DT_NOPREFIX | row.format) / m.tmHeight;
+    if (row.lines > 0) EXPECT_EQ(lines, row.lines);
+    else EXPECT_GE(lines, (whole.cx + row.width - 1) / row.width);
+    EXPECT_EQ(r.right > row.width, row.overflows) << "right edge " << r.right;
+  }
+  SelectObject(c.dc(), old);
+  DeleteObject(font);
+}
+
 TEST(Fonts, MemoryFontsResolveByTheirFamilyName) {
   std::ifstream file("/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", std::ios::binary);
   if (!file) GTEST_SKIP() << "fonts-liberation2 is not installed";
