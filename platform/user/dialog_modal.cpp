@@ -1,5 +1,6 @@
-// Modal dialogs: the owner disabled while the dialog runs its own message
-// loop, EndDialog's result, and the owner a parentless dialog gets.
+// Modal dialogs: the owner, and the top of its owner chain, disabled while
+// the dialog runs its own message loop, EndDialog's result, and the owner a
+// parentless dialog gets.
 #include <limits>
 #include <utility>
 #include <vector>

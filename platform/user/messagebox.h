@@ -52,7 +52,7 @@ PELKO_API BOOL WINAPI MessageBeep(UINT type);
 #define MessageBox MessageBoxW
 
 struct PelkoMessageBoxRecord {
-  HWND owner;
+  HWND owner;  // the window the box belongs to (PelkoModalOwner of the one asked for)
   std::u16string text;
   std::u16string caption;
   UINT type;
