@@ -38,8 +38,10 @@ class CTunerSourceFilter : public CAsyncReader,
   DECLARE_IUNKNOWN
   STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
-  // IMediaFilter: the time-shifted stream keeps the graph's pace. (Stop has
-  // no slot of its own here: it is the control interface's.)
+  // IMediaFilter: the time-shifted stream keeps the graph's pace. The graph
+  // manager pauses and runs each of its filters, the source too; Stop has no
+  // slot of its own here (it is the control interface's), and a stopped
+  // graph plays nothing to keep pace with.
   STDMETHODIMP Pause() override;
   STDMETHODIMP Run(REFERENCE_TIME start) override;
 

@@ -145,6 +145,7 @@ class FakeMainWindow : public CMenuWndEvents {
   }
   void OnSignalLevel(LONG_PTR a, LONG_PTR b) override { calls.push_back("signal " + std::to_string(a) + "/" + std::to_string(b)); }
   void TogglePlayPause() override { calls.push_back("pause"); }
+  void OnTimeShiftWriteFailed(DWORD error) override { calls.push_back("ring failed " + std::to_string(error)); }
   void ShowBroadcastClock() override { calls.push_back("clock"); }
   BOOL SetChannelWindowEpgRow(const EpgRow& row) override {
     EpgRow copy;
@@ -215,6 +216,7 @@ TEST(GraphEvents, EachCodeDoesItsActionAndEveryParameterIsFreedOnce) {
   q.push_back({EC_EPG_EVENT, reinterpret_cast<LONG_PTR>(Index(1)), reinterpret_cast<LONG_PTR>(EpgEvent(9, 1, "\x30\x21", ""))});
   q.push_back({EC_TUNER_SIGNAL_LOST, 3, 0});
   q.push_back({EC_TIMESHIFT_FULL, 0, 0});
+  q.push_back({EC_TIMESHIFT_WRITE_FAILED, ERROR_DISK_FULL, 0});
   q.push_back({EC_TUNER_SIGNAL_LEVEL, 500, 900});
   q.push_back({EC_COMPLETE, 0, 0});
   q.push_back({EC_BROADCAST_TIME, reinterpret_cast<LONG_PTR>(Bytes("t")), reinterpret_cast<LONG_PTR>(Bytes(time))});
@@ -227,7 +229,7 @@ TEST(GraphEvents, EachCodeDoesItsActionAndEveryParameterIsFreedOnce) {
   EXPECT_EQ(w.calls, (std::vector<std::string>{"osd 157:キャプチャ", "osd 156: 現在画面をクリップボードでコピー ",
                                                "osd 221: 画面キャプチャ失敗 : 間違いコード 0x8007000E ", "size 320x180",
                                                "osd 198:信号レベルが低下しています", "signal 3/10000", "pause",
-                                               "signal 500/900", "clock", "complete"}));
+                                               "ring failed 112", "signal 500/900", "clock", "complete"}));
   EXPECT_FALSE(w.m_bResume) << "a medium that played to its end does not resume";
   EXPECT_EQ(w.surface.redraws, 1);
   EXPECT_EQ(w.m_captions.GetCount(), 1);
@@ -235,7 +237,7 @@ TEST(GraphEvents, EachCodeDoesItsActionAndEveryParameterIsFreedOnce) {
   EXPECT_EQ(w.rows[0].title, CString(u"亜"));
   EXPECT_TRUE(w.m_bClockSet);
   EXPECT_EQ(w.player.seeks, (std::vector<LONGLONG>{0}));
-  EXPECT_EQ(w.player.events.freed.size(), q.size() + 13u) << "all but the three completions";
+  EXPECT_EQ(w.player.events.freed.size(), q.size() + 14u) << "all but the three completions";
   for (long code : w.player.events.freed) EXPECT_NE(code, EC_COMPLETE);
 }
 
