@@ -2,6 +2,7 @@
 
 #include "display/x11_window_geometry.h"
 #include "user/desktop_place.h"
+#include "user/window.h"
 
 namespace pelko::display {
 
@@ -65,10 +66,11 @@ std::set<HWND> DesktopPlaces::LayerBehind() {
   return behind;
 }
 
-void DesktopPlaces::Keep(const std::map<HWND, std::unique_ptr<PresentedWindow>>& windows) {
-  std::erase_if(m_handed, [&](const auto& entry) { return windows.count(entry.first) == 0; });
+void DesktopPlaces::ForgetDestroyed() {
+  const auto destroyed = [](const auto& entry) { return !IsWindow(entry.first); };
+  std::erase_if(m_handed, destroyed);
   std::lock_guard<std::mutex> hold(m_mutex);
-  std::erase_if(m_taken, [&](const auto& entry) { return windows.count(entry.first) == 0; });
+  std::erase_if(m_taken, destroyed);
 }
 
 }  // namespace pelko::display
