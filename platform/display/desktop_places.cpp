@@ -2,16 +2,11 @@
 
 #include "display/x11_window_geometry.h"
 #include "user/desktop_place.h"
+#include "user/window.h"
 
 namespace pelko::display {
 
 namespace {
-
-// A window manager carries out the layer's asks in its own time, and X
-// reports each step; until the screen has shown the window where the layer
-// last asked, what it shows is taken for the desktop's own only after this
-// long (the manager refused the ask or put the window elsewhere).
-constexpr uint32_t kAskPatienceMs = 2000;
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -36,17 +31,17 @@ void DesktopPlaces::Settle(const std::map<HWND, std::unique_ptr<PresentedWindow>
     const std::optional<RECT> screen =
         window.Minimized() || window.Maximized() ? std::nullopt : X11WindowRectNow(window.Window());
     if (!screen || SameRect(*screen, window.Rect())) {
-      if (screen) window.NoteAskShown();
+      if (screen) window.NoteShown();
       reported = m_reported.erase(reported);
       continue;
     }
-    if (!window.AskShown() && now - window.LastAskTicks() < kAskPatienceMs) {
-      ++reported;  // the layer's own ask on its way
+    // Read again until the screen shows the ask or something else.
+    if (window.OwnAskOnItsWay(*screen, now)) {
+      ++reported;
       continue;
     }
     reported = m_reported.erase(reported);
     window.TakeDesktopRect(*screen);
-    window.NoteAskShown();
     const uint64_t handed = ++m_handed[hwnd];
     PelkoTakeDesktopPlace(hwnd, *screen, [this, hwnd, handed] {
       std::lock_guard<std::mutex> hold(m_mutex);
@@ -65,10 +60,11 @@ std::set<HWND> DesktopPlaces::LayerBehind() {
   return behind;
 }
 
-void DesktopPlaces::Keep(const std::map<HWND, std::unique_ptr<PresentedWindow>>& windows) {
-  std::erase_if(m_handed, [&](const auto& entry) { return windows.count(entry.first) == 0; });
+void DesktopPlaces::ForgetDestroyed() {
+  const auto destroyed = [](const auto& entry) { return !IsWindow(entry.first); };
+  std::erase_if(m_handed, destroyed);
   std::lock_guard<std::mutex> hold(m_mutex);
-  std::erase_if(m_taken, [&](const auto& entry) { return windows.count(entry.first) == 0; });
+  std::erase_if(m_taken, destroyed);
 }
 
 }  // namespace pelko::display

@@ -30,8 +30,9 @@ class DesktopPlaces {
   // it: their rectangle in the layer is an old one, not to be pushed back to
   // the desktop. Read before the layer's rectangles are.
   std::set<HWND> LayerBehind();
-  // Drops what is kept of windows no longer shown.
-  void Keep(const std::map<HWND, std::unique_ptr<PresentedWindow>>& windows);
+  // Drops what is kept of destroyed windows. A hidden one keeps its counts:
+  // a place it takes late still counts once it shows again.
+  void ForgetDestroyed();
 
  private:
   std::set<HWND> m_reported;

@@ -12,6 +12,9 @@ namespace {
 // How long a window manager may take to map a window before the display
 // thread goes on without waiting for it; the window shows when it is mapped.
 constexpr int kMapPatienceMs = 10000;
+// How long a window manager may take to carry out a move or size; a screen
+// still showing the window otherwise after that refused or changed it.
+constexpr uint32_t kAskPatienceMs = 10000;
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -43,7 +46,7 @@ std::unique_ptr<PresentedWindow> PresentedWindow::Create(const TopLevelState& st
   made->m_renderer = SDL_CreateRenderer(made->m_window, -1, 0);
   if (made->m_renderer == nullptr) return nullptr;
   made->m_applied = state;
-  made->m_lastAskTicks = SDL_GetTicks();
+  made->m_shown = state.rect;
   made->ApplyShape(state.shape);
   if (!state.takesKeyboard) X11RefuseKeyboard(made->m_window);
   made->SetOwner(owner);  // before the map: a manager places and stacks it by its owner
@@ -78,7 +81,9 @@ void PresentedWindow::Apply(const TopLevelState& wanted, bool layerTookDesktopPl
   // The size state first: a window manager gives a restored window its old
   // rectangle, which the layer's then replaces.
   if (!layerBehindDesktop && (state.minimized != m_applied.minimized || state.maximized != m_applied.maximized)) {
-    NoteAsk();
+    // A manager gives a restored window a rectangle of its own first.
+    NoteAsk(m_applied.rect);
+    NoteAsk(state.rect);
     if (state.minimized) {
       SDL_MinimizeWindow(m_window);
     } else {
@@ -92,7 +97,7 @@ void PresentedWindow::Apply(const TopLevelState& wanted, bool layerTookDesktopPl
     }
   }
   const RECT& was = m_applied.rect;
-  if (!SameRect(state.rect, was)) NoteAsk();
+  if (!SameRect(state.rect, was)) NoteAsk(state.rect);
   if (state.rect.left != was.left || state.rect.top != was.top)
     SDL_SetWindowPosition(m_window, state.rect.left, state.rect.top);
   if (state.rect.right - state.rect.left != was.right - was.left ||
@@ -118,9 +123,32 @@ void PresentedWindow::Maximize() {
   SDL_MaximizeWindow(m_window);
 }
 
-void PresentedWindow::NoteAsk() {
+void PresentedWindow::NoteAsk(const RECT& rect) {
+  m_asked.push_back(rect);
   m_lastAskTicks = SDL_GetTicks();
-  m_askShown = false;
+}
+
+bool PresentedWindow::OwnAskOnItsWay(const RECT& screen, uint32_t now) const {
+  if (m_asked.empty() || now - m_lastAskTicks >= kAskPatienceMs) return false;
+  bool place = false, size = false;
+  const auto consider = [&](const RECT& known) {
+    place = place || (known.left == screen.left && known.top == screen.top);
+    size = size || (known.right - known.left == screen.right - screen.left &&
+                    known.bottom - known.top == screen.bottom - screen.top);
+  };
+  consider(m_shown);
+  for (const RECT& asked : m_asked) consider(asked);
+  return place && size;
+}
+
+void PresentedWindow::NoteShown() {
+  m_shown = m_applied.rect;
+  m_asked.clear();
+}
+
+void PresentedWindow::TakeDesktopRect(const RECT& rect) {
+  m_applied.rect = rect;
+  NoteShown();
 }
 
 void PresentedWindow::SetOwner(const PresentedWindow* owner) {

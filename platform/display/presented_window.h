@@ -44,13 +44,14 @@ class PresentedWindow {
   // the one it last asked for, or the desktop's own since.
   const RECT& Rect() const { return m_applied.rect; }
   // The desktop moved or sized the window itself.
-  void TakeDesktopRect(const RECT& rect) { m_applied.rect = rect; }
-  // When the layer last asked the desktop to move, size, maximise or restore
-  // the window (SDL_GetTicks), and whether the screen has shown the window
-  // at the rectangle asked since.
-  uint32_t LastAskTicks() const { return m_lastAskTicks; }
-  bool AskShown() const { return m_askShown; }
-  void NoteAskShown() { m_askShown = true; }
+  void TakeDesktopRect(const RECT& rect);
+  // Whether the screen may show the window partway to what the layer last
+  // asked: at a place and a size each the screen showed last or one asked
+  // since, within a while of the last ask. A window manager carries asks out
+  // in its own time, and may move before it sizes.
+  bool OwnAskOnItsWay(const RECT& screen, uint32_t now) const;
+  // The screen shows the window at Rect().
+  void NoteShown();
   // The shown window it belongs to (null: none), told to the desktop.
   void SetOwner(const PresentedWindow* owner);
   bool Owned() const { return m_owner != nullptr; }
@@ -73,7 +74,7 @@ class PresentedWindow {
 
  private:
   PresentedWindow() = default;
-  void NoteAsk();
+  void NoteAsk(const RECT& rect);
   void ApplyShape(const std::optional<std::vector<RECT>>& shape);
   void ApplyTaskbarTab(bool tab);
   // Asks the desktop to maximise the window, which a window manager may then do.
@@ -84,8 +85,11 @@ class PresentedWindow {
   SDL_Texture* m_texture = nullptr;
   int m_textureWidth = 0, m_textureHeight = 0;
   bool m_uploaded = false;
+  // The rectangle the screen last showed as the layer knew it, the ones
+  // asked since, and when the last was asked (SDL_GetTicks).
+  RECT m_shown{};
+  std::vector<RECT> m_asked;
   uint32_t m_lastAskTicks = 0;
-  bool m_askShown = false;
   TopLevelState m_applied;
   SDL_Window* m_owner = nullptr;
   struct SizeState {

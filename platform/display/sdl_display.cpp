@@ -355,7 +355,7 @@ void SdlDisplay::Reconcile() {
     }
   }
   m_windows = std::move(kept);  // hidden and destroyed windows go away here
-  m_desktopPlaces.Keep(m_windows);
+  m_desktopPlaces.ForgetDestroyed();
   for (const Collected& c : wanted) {
     auto shown = m_windows.find(c.hwnd);
     if (shown == m_windows.end()) continue;
