@@ -26,10 +26,6 @@
 
 namespace {
 
-// A loaded machine starts programs slowly; the waits end as soon as things happen.
-constexpr int kStartMs = 60000;
-constexpr int kShowMs = 20000;
-constexpr int kEndMs = 30000;
 constexpr DWORD kVolumeAtStart = 18;
 constexpr int kVolumeSteps = 3;  // Left lowers the volume one step
 
@@ -55,13 +51,6 @@ const char* NameOf(Close close) {
   return "";
 }
 
-// Where the pointer goes in the main window as the player lays it out for a
-// station with the channel window docked, from its top-left corner and from
-// its bottom-right one.
-constexpr POINT kPictureFromTopLeft{160, 100};
-constexpr POINT kOptionsButtonFromBottomRight{282, 24};
-constexpr POINT kReservationsButtonFromBottomRight{125, 77};
-
 using app_test::WaitFor;
 
 DWORD SavedVolume() {
@@ -77,16 +66,7 @@ DWORD SavedVolume() {
 // A user of the region's channels who plays the last one at start, each
 // start from the same profile (an earlier drag moved the window).
 void WriteStartSettings() {
-  RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings");
-  HKEY general = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
-                            nullptr, &general, nullptr),
-            ERROR_SUCCESS);
-  const DWORD region = 31, playAtStart = 1;
-  RegSetValueExW(general, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&region), sizeof region);
-  RegSetValueExW(general, u"play_at_start", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&playAtStart),
-                 sizeof playAtStart);
-  RegCloseKey(general);
+  WriteStationStartSettings(false);
   HKEY audio = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\audio", 0, nullptr, 0, KEY_WRITE, nullptr,
                             &audio, nullptr),
@@ -95,37 +75,12 @@ void WriteStartSettings() {
   RegCloseKey(audio);
 }
 
-class CloseWhileHeld : public testing::Test {
+class CloseWhileHeld : public PlayerOnScreen {
  protected:
-  static void SetUpTestSuite() {
-    s_x = new XvfbSession;
-    if (!s_x->Start(kScreenWidth, kScreenHeight)) return;
-    // For xdotool; this process stays headless (PELKO_DISPLAY).
-    setenv("DISPLAY", s_x->Display().c_str(), 1);
-    LiveEnvironment::Register();
-    app_test::WriteInstalledDirectXVersion();
-  }
-  static void TearDownTestSuite() {
-    delete s_x;
-    s_x = nullptr;
-  }
-  void SetUp() override {
-    if (s_x->Display().empty()) GTEST_SKIP() << "no X server for the test: " << s_x->Failure();
-    PelkoTunerSetPresence(true, false);
-  }
-
   std::unique_ptr<PlayerProcess> StartPlayer() {
     WriteStartSettings();
     app_test::ShowChannelWindowAtStart(true);
-    return std::make_unique<PlayerProcess>(
-        PLAYER_PROGRAM, std::vector<std::string>{},
-        std::vector<std::string>{"DISPLAY=" + s_x->Display(), "PELKO_DISPLAY=sdl", "PELKO_AUDIO=null",
-                                 std::string("PELKO_TUNER_DIR=") + SAMPLE_BROADCAST});
-  }
-
-  static void Screenshot(const std::string& name) {
-    WritePng(std::string(std::getenv("HOME")) + "/" + name + ".png",
-             CaptureScreen(s_x->Display(), kScreenWidth, kScreenHeight));
+    return Start();
   }
 
   // Rests the pointer on a button until its tooltip shows (a person's click
@@ -169,11 +124,7 @@ class CloseWhileHeld : public testing::Test {
       case Close::AltX: Xdotool({"key", "alt+x"}); break;
     }
   }
-
-  static XvfbSession* s_x;
 };
-
-XvfbSession* CloseWhileHeld::s_x = nullptr;
 
 struct Case {
   Hold hold;

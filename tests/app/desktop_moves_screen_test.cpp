@@ -20,14 +20,8 @@
 
 namespace {
 
-constexpr int kStartMs = 60000;
-constexpr int kShowMs = 20000;
-constexpr int kEndMs = 30000;
-// What a person leaves between one step and the next.
-constexpr int kPauseMs = 700;
 // Where the window goes, far from where the player put it at start.
 constexpr POINT kMovedTo{100, 300};
-constexpr POINT kPictureFromTopLeft{160, 100};
 // The control bar's buttons lie from its left end: OPT, from the bottom-left corner.
 constexpr POINT kOptionsButtonFromBottomLeft{300, 24};
 // How far the options sheet lies from the main window's corner: it opens by

@@ -328,6 +328,12 @@ class ModalOnScreen : public LiveScreenTest {
     return window;
   }
 
+  // Whether the main window, once the dialogs over it are gone, takes input
+  // again and is in front: what every case checks at its end.
+  static bool MainWindowBack(HWND main) {
+    return shell_test::PumpUntil([&] { return IsWindowEnabled(main) && GetForegroundWindow() == main; }, kPatienceMs);
+  }
+
   // Clicks and a double click on the main window's bar and picture while a
   // dialog holds it off: nothing opens, nothing changes, and the dialog in
   // front stays there, whole on the screen, with the keys.
@@ -366,21 +372,7 @@ class ModalOnScreen : public LiveScreenTest {
       findings.Add(when + ": \"" + Utf8Title(GetForegroundWindow()) + "\" came to the front, not \"" +
                    Utf8Title(front) + "\"");
     if (window->m_nScreenMode != mode) findings.Add(when + ": the double click on the picture changed the screen mode");
-#ifdef TEST_WINDOW_MANAGER
-    const std::string title = Utf8Title(front);
-    if (!WaitFor([&] { return FocusedTitle(TestXvfb().Display()) == title; }))
-      findings.Add(when + ": the desktop's keyboard is on \"" + FocusedTitle(TestXvfb().Display()) + "\"");
-#endif
-    ScreenPicture screen;
-    if (!WaitFor([&] {
-          screen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
-          return WholeOnScreen(front, screen);
-        }))
-      findings.Add(when + ": \"" + Utf8Title(front) + "\" is not whole on the screen");
-    std::string picture_name = when;
-    for (char& c : picture_name)
-      if (!isalnum((unsigned char)c)) c = '_';
-    WritePng(HomeFile("modal_" + picture_name + "_screen.png"), screen);
+    InFrontWithTheKeysAndWhole(front, "\"" + Utf8Title(front) + "\"", when, findings);
   }
 
   // A box over a modal dialog: it belongs to that dialog, and a click on the
@@ -410,17 +402,26 @@ class ModalOnScreen : public LiveScreenTest {
     bool above = false;
     for (HWND w = GetWindow(lower, GW_HWNDPREV); w != nullptr && !above; w = GetWindow(w, GW_HWNDPREV)) above = w == box;
     if (!above) findings.Add(when + ": the box lies under \"" + Utf8Title(lower) + "\"");
+    InFrontWithTheKeysAndWhole(box, "the box", when, findings);
+  }
+
+  // What both checks above end with for the window in front: under a window
+  // manager the desktop's keyboard is with it too, it lies whole on the
+  // screen (`what` names it in the finding), and the screen is kept as a
+  // picture named after `when`.
+  static void InFrontWithTheKeysAndWhole(HWND front, const std::string& what, const std::string& when,
+                                         Findings& findings) {
 #ifdef TEST_WINDOW_MANAGER
-    const std::string title = Utf8Title(box);
+    const std::string title = Utf8Title(front);
     if (!WaitFor([&] { return FocusedTitle(TestXvfb().Display()) == title; }))
       findings.Add(when + ": the desktop's keyboard is on \"" + FocusedTitle(TestXvfb().Display()) + "\"");
 #endif
     ScreenPicture screen;
     if (!WaitFor([&] {
           screen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
-          return WholeOnScreen(box, screen);
+          return WholeOnScreen(front, screen);
         }))
-      findings.Add(when + ": the box is not whole on the screen");
+      findings.Add(when + ": " + what + " is not whole on the screen");
     std::string name = when;
     for (char& c : name)
       if (!isalnum((unsigned char)c)) c = '_';
@@ -481,9 +482,7 @@ TEST_F(ModalOnScreen, ARefusedTimeGivesTheKeysBackToTheReservationDialog) {
   }, 10 * 60 * 1000);
   findings.Report();
   EXPECT_EQ(entries, 1) << "the good times added no entry";
-  EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && GetForegroundWindow() == main; },
-                                    kPatienceMs))
-      << "the main window did not come back after the list";
+  EXPECT_TRUE(MainWindowBack(main)) << "the main window did not come back after the list";
 }
 
 TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
@@ -522,9 +521,7 @@ TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
     WaitFor([&] { return !IsWindow(sheet); });
   }, 5 * 60 * 1000);
   findings.Report();
-  EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && GetForegroundWindow() == main; },
-                                    kPatienceMs))
-      << "the main window did not come back after the options";
+  EXPECT_TRUE(MainWindowBack(main)) << "the main window did not come back after the options";
 }
 
 // Full screen, the panel's OPT: the sheet holds off the panel and the main
@@ -638,9 +635,7 @@ TEST_F(ModalOnScreen, ABoxOverTheOpenFileDialogStaysAboveItAndTakesReturn) {
       findings.Add("Escape did not close the open-file dialog after the box");
   }, 3 * 60 * 1000);
   findings.Report();
-  EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && GetForegroundWindow() == main; },
-                                    kPatienceMs))
-      << "the main window did not come back after the dialog";
+  EXPECT_TRUE(MainWindowBack(main)) << "the main window did not come back after the dialog";
 }
 
 // A path that cannot play is handed over, and 0.2 s later the iEPG file of
@@ -691,9 +686,7 @@ TEST_F(ModalOnScreen, TwoBoxesOfHandOversAnswerReturnFrontFirst) {
   }, 3 * 60 * 1000);
   findings.Report();
   EXPECT_EQ(sender.Answer(), "sent");
-  EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && GetForegroundWindow() == main; },
-                                    kPatienceMs))
-      << "the main window did not come back after the boxes";
+  EXPECT_TRUE(MainWindowBack(main)) << "the main window did not come back after the boxes";
 }
 
 #ifndef TEST_WINDOW_MANAGER

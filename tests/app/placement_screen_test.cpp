@@ -25,11 +25,6 @@
 
 namespace {
 
-constexpr int kStartMs = 60000;
-constexpr int kShowMs = 20000;
-constexpr int kEndMs = 30000;
-// What a person leaves between a step and the next.
-constexpr int kPauseMs = 700;
 // A tip shows after the double-click time the pointer rests on its tool, and
 // goes by itself after ten of them.
 constexpr int kTipDelayMs = 500;
@@ -37,29 +32,10 @@ constexpr int kTipOwnTimeMs = 10 * kTipDelayMs;
 
 // Where the pointer goes in the main window as the player lays it out for a
 // station with the channel list docked, from its corners.
-constexpr POINT kPictureFromTopLeft{160, 100};
-constexpr POINT kOptionsButtonFromBottomRight{282, 24};
-constexpr POINT kReservationsButtonFromBottomRight{125, 77};
 constexpr POINT kScanButtonFromBottomRight{69, 196};
 constexpr POINT kTrayButtonFromTopRight{62, 12};
 
 using app_test::WaitFor;
-
-// A user of the region's channels who plays the last one at start, from the
-// same profile each time, with the tray option as the case has it.
-void WriteStartSettings(bool tray) {
-  RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings");
-  HKEY general = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Pelko\\Settings\\general", 0, nullptr, 0, KEY_WRITE,
-                            nullptr, &general, nullptr),
-            ERROR_SUCCESS);
-  const DWORD region = 31, playAtStart = 1, trayOption = tray ? 1 : 0;
-  RegSetValueExW(general, u"region", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&region), sizeof region);
-  RegSetValueExW(general, u"play_at_start", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&playAtStart),
-                 sizeof playAtStart);
-  RegSetValueExW(general, u"tray", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&trayOption), sizeof trayOption);
-  RegCloseKey(general);
-}
 
 std::set<unsigned long> Ids(const std::vector<XPlace>& shown) {
   std::set<unsigned long> ids;
@@ -165,13 +141,11 @@ class PlacementOnScreen : public PlayerOnScreen {
 }  // namespace
 
 TEST_F(PlacementOnScreen, WhatThePlayerOpensLiesOnTheScreenWithTheWindowAtEachEdge) {
-  WriteStartSettings(false);
+  WriteStationStartSettings(false);
   app_test::ShowChannelWindowAtStart(true);
   auto player = Start();
-  ASSERT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), u"Pelko_1Seg"); }, kStartMs))
-      << player->Errors();
-  ASSERT_TRUE(WaitFor([&] { return MainWindowOnScreen().width > 0; }, kStartMs));
-  std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+  XPlace atStart;
+  ASSERT_TRUE(ShowsMainWindow(*player, atStart, kStartMs, kPauseMs));
   const std::string prefix = kManaged ? "managed_" : "plain_";
 
   for (const Edge& edge : kEdges) {
@@ -242,7 +216,7 @@ TEST_F(PlacementOnScreen, BoxesNamingLongPathsLieOnTheScreen) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "line " << row.line << ": " << row.what);
-    WriteStartSettings(false);
+    WriteStationStartSettings(false);
     app_test::ShowChannelWindowAtStart(false);
     const std::set<unsigned long> before = Ids(ShownXWindows());
     auto player = Start(row.arguments);
@@ -276,15 +250,11 @@ TEST_F(PlacementOnScreen, ATooltipGoesWithItsTool) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.name);
-    WriteStartSettings(c.tray);
+    WriteStationStartSettings(c.tray);
     app_test::ShowChannelWindowAtStart(true);
     auto player = Start();
-    ASSERT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), u"Pelko_1Seg"); }, kStartMs))
-        << player->Errors();
     XPlace main;
-    ASSERT_TRUE(WaitFor([&] { return (main = MainWindowOnScreen()).width > 0; }, kStartMs));
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
-    main = MainWindowOnScreen();
+    ASSERT_TRUE(ShowsMainWindow(*player, main, kStartMs, kPauseMs));
     const std::set<unsigned long> before = Ids(ShownXWindows());
     const std::string picture =
         std::string(kManaged ? "managed_" : "plain_") + "tip_after_" + (c.tray ? "tray" : "options");

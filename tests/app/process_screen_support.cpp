@@ -1,7 +1,9 @@
 #include "process_screen_support.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "device/tuner_control.h"
 #include "engine_test_support.h"
@@ -76,6 +78,17 @@ void WriteStationStartSettings(bool tray) {
                  sizeof playAtStart);
   RegSetValueExW(general, u"tray", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&trayOption), sizeof trayOption);
   RegCloseKey(general);
+}
+
+testing::AssertionResult PlayerOnScreen::ShowsMainWindow(const PlayerProcess& player, XPlace& main, int startMs,
+                                                         int settleMs) {
+  if (!app_test::WaitFor([&] { return ShowsWindowOfClass(player.Pid(), u"Pelko_1Seg"); }, startMs))
+    return testing::AssertionFailure() << "the player showed no main window: " << player.Errors();
+  if (!app_test::WaitFor([&] { return (main = MainWindowOnScreen()).width > 0; }, startMs))
+    return testing::AssertionFailure() << "the main window did not show on the screen";
+  std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+  main = MainWindowOnScreen();
+  return testing::AssertionSuccess();
 }
 
 XvfbSession* PlayerOnScreen::s_x = nullptr;

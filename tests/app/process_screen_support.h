@@ -19,6 +19,21 @@
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
+// What every screen test of the player program waits and where it points,
+// kept once so that the programs agree. A loaded machine starts programs
+// slowly; the waits end as soon as things happen.
+constexpr int kStartMs = 60000;
+constexpr int kShowMs = 20000;
+constexpr int kEndMs = 30000;
+// What a person leaves between a step and the next.
+constexpr int kPauseMs = 700;
+// Where the pointer goes in the main window as the player lays it out for a
+// station with the channel window docked: the picture, from the top-left
+// corner; OPT and RES, from the bottom-right one.
+constexpr POINT kPictureFromTopLeft{160, 100};
+constexpr POINT kOptionsButtonFromBottomRight{282, 24};
+constexpr POINT kReservationsButtonFromBottomRight{125, 77};
+
 // An X window's id and place on the screen, and points in it.
 struct XPlace {
   unsigned long id = 0;
@@ -61,6 +76,12 @@ constexpr bool kManaged = false;
 // (TEST_WINDOW_MANAGER, the _managed programs) or none.
 class PlayerOnScreen : public testing::Test {
  protected:
+  // What the screen tests wait for after each start: the process shows its
+  // main window within `startMs`, and `main` is where it lies once it has
+  // settled for `settleMs` (where the desktop put it). One helper, so that
+  // every program waits and measures the same way.
+  static testing::AssertionResult ShowsMainWindow(const PlayerProcess& player, XPlace& main, int startMs,
+                                                  int settleMs);
   static void SetUpTestSuite();
   static void TearDownTestSuite();
   void SetUp() override;

@@ -30,16 +30,7 @@
 
 namespace {
 
-// A loaded machine starts programs slowly; the waits end as soon as things happen.
-constexpr int kStartMs = 60000;
-constexpr int kShowMs = 20000;
-constexpr int kEndMs = 30000;
-// What a person leaves between a click and the next.
-constexpr int kPauseMs = 700;
-
-// Where the pointer goes in the main window as the player lays it out for a
-// station, from its top-left corner and from its top-right one.
-constexpr POINT kPictureFromTopLeft{160, 100};
+// The title bar's button, from the main window's top-right corner.
 constexpr POINT kMinimiseButtonFromTopRight{62, 12};
 
 using app_test::WaitFor;
@@ -89,13 +80,8 @@ TEST_F(SecondStartOnScreen, ShowsTheWindowAfterAMinimiseAndAMenu) {
     WriteStationStartSettings(c.how == Leave::HiddenToTray);
     app_test::ShowChannelWindowAtStart(false);
     auto player = Start();
-    ASSERT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), u"Pelko_1Seg"); }, kStartMs))
-        << player->Errors();
     XPlace main;
-    ASSERT_TRUE(WaitFor([&] { return (main = MainWindowOnScreen()).width > 0; }, kStartMs));
-    // Settled where the desktop put it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
-    main = MainWindowOnScreen();
+    ASSERT_TRUE(ShowsMainWindow(*player, main, kStartMs, kPauseMs));
     const std::string prefix = std::string(kManaged ? "managed_" : "plain_") + c.name;
     const POINT picture = main.FromTopLeft(kPictureFromTopLeft);
 

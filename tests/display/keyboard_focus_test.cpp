@@ -40,27 +40,14 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     SendMessageW(g_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
   }
   if (message == WM_PAINT) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(hwnd, &paint);
-    HBRUSH brush = CreateSolidBrush(RGB(40, 120, 200));
-    FillRect(dc, &paint.rcPaint, brush);
-    DeleteObject(brush);
-    EndPaint(hwnd, &paint);
+    PaintInOneColour(hwnd, RGB(40, 120, 200));
     return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 HWND MakeWindow(const WCHAR* title, int x, int y, int width, int height, HWND owner) {
-  static const bool registered = [] {
-    WNDCLASSEXW wc{sizeof wc};
-    wc.lpfnWndProc = MainProc;
-    wc.lpszClassName = u"PelkoFocusTestWindow";
-    return RegisterClassExW(&wc) != 0;
-  }();
-  (void)registered;
-  return CreateWindowExW(0, u"PelkoFocusTestWindow", title, WS_POPUP | WS_VISIBLE, x, y, width, height, owner,
-                         nullptr, nullptr, nullptr);
+  return MakeTestWindow(MainProc, u"PelkoFocusTestWindow", title, WS_POPUP | WS_VISIBLE, x, y, width, height, owner);
 }
 
 // Whether the window's pixels are on the X screen as its framebuffer holds them.

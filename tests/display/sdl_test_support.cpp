@@ -40,6 +40,24 @@ XvfbSession& TestXvfb() {
 
 bool TestWindowManagerReady() { return g_managerReady; }
 
+HWND MakeTestWindow(WNDPROC proc, const WCHAR* className, const WCHAR* title, DWORD style, int x, int y, int width,
+                    int height, HWND owner) {
+  WNDCLASSEXW wc{sizeof wc};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = className;
+  RegisterClassExW(&wc);  // fails harmlessly when the class stands already
+  return CreateWindowExW(0, className, title, style, x, y, width, height, owner, nullptr, nullptr, nullptr);
+}
+
+void PaintInOneColour(HWND hwnd, COLORREF colour) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(hwnd, &paint);
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &paint.rcPaint, brush);
+  DeleteObject(brush);
+  EndPaint(hwnd, &paint);
+}
+
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < end) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <functional>
 
@@ -23,6 +24,14 @@ bool TestWindowManagerReady();
       GTEST_SKIP() << "no X server for the test: " << TestXvfb().Failure();                  \
     if (!PelkoDisplayIsInteractive()) GTEST_SKIP() << "SDL did not start on the X server"; \
   } while (0)
+
+// The tests' own top-level windows: the class registered on first use, the
+// window made with it; and their WM_PAINT, one colour over what needs paint,
+// so that a screen capture tells which window's pixels it shows. Shared, so
+// that each test's window differs only in what its procedure records.
+HWND MakeTestWindow(WNDPROC proc, const WCHAR* className, const WCHAR* title, DWORD style, int x, int y, int width,
+                    int height, HWND owner = nullptr);
+void PaintInOneColour(HWND hwnd, COLORREF colour);
 
 // Handles this thread's messages (translating keys, as a message loop does)
 // until `done` holds or the time is up.

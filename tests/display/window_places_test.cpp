@@ -63,26 +63,13 @@ LRESULT CALLBACK PlacesProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SIZE:
       if (wParam == SIZE_RESTORED) ++g_sizes;
       break;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(hwnd, &paint);
-      HBRUSH brush = CreateSolidBrush(RGB(40, 120, 200));
-      FillRect(dc, &paint.rcPaint, brush);
-      DeleteObject(brush);
-      EndPaint(hwnd, &paint);
-      return 0;
-    }
+    case WM_PAINT: PaintInOneColour(hwnd, RGB(40, 120, 200)); return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 HWND MakeWindow() {
-  WNDCLASSEXW wc{sizeof wc};
-  wc.lpfnWndProc = PlacesProc;
-  wc.lpszClassName = u"PelkoWindowPlacesTest";
-  RegisterClassExW(&wc);
-  return CreateWindowExW(0, u"PelkoWindowPlacesTest", u"places-main", WS_POPUP | WS_VISIBLE, 120, 100, 300, 200,
-                         nullptr, nullptr, nullptr, nullptr);
+  return MakeTestWindow(PlacesProc, u"PelkoWindowPlacesTest", u"places-main", WS_POPUP | WS_VISIBLE, 120, 100, 300, 200);
 }
 
 std::vector<int> RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }

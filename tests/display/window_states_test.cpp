@@ -29,24 +29,15 @@ std::atomic<int> g_minimizedSizes{0};  // WM_SIZE with SIZE_MINIMIZED
 LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SIZE && wParam == SIZE_MINIMIZED) ++g_minimizedSizes;
   if (message == WM_PAINT) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(hwnd, &paint);
-    HBRUSH brush = CreateSolidBrush(RGB(200, 120, 40));
-    FillRect(dc, &paint.rcPaint, brush);
-    DeleteObject(brush);
-    EndPaint(hwnd, &paint);
+    PaintInOneColour(hwnd, RGB(200, 120, 40));
     return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 HWND MakeWindow() {
-  WNDCLASSEXW wc{sizeof wc};
-  wc.lpfnWndProc = MainProc;
-  wc.lpszClassName = u"PelkoWindowStatesTest";
-  RegisterClassExW(&wc);
-  return CreateWindowExW(0, u"PelkoWindowStatesTest", u"states-main", WS_POPUP | WS_VISIBLE | WS_MINIMIZEBOX, 120,
-                         100, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  return MakeTestWindow(MainProc, u"PelkoWindowStatesTest", u"states-main", WS_POPUP | WS_VISIBLE | WS_MINIMIZEBOX,
+                        120, 100, 300, 200);
 }
 
 // Whether the window is viewable on the X screen.
