@@ -1,18 +1,11 @@
 #include "display/desktop_places.h"
 
 #include "display/x11_window_geometry.h"
+#include "gdi/rectangles.h"
 #include "user/desktop_place.h"
 #include "user/window.h"
 
 namespace pelko::display {
-
-namespace {
-
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-}  // namespace
 
 void DesktopPlaces::NoteConfigured(HWND hwnd) { m_reported.insert(hwnd); }
 
@@ -30,7 +23,7 @@ void DesktopPlaces::Settle(const std::map<HWND, std::unique_ptr<PresentedWindow>
     // window has no place on the screen.
     const std::optional<RECT> screen =
         window.Minimized() || window.Maximized() ? std::nullopt : X11WindowRectNow(window.Window());
-    if (!screen || SameRect(*screen, window.Rect())) {
+    if (!screen || EqualRect(&*screen, &window.Rect())) {
       if (screen) window.NoteShown();
       reported = m_reported.erase(reported);
       continue;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/x11_window_state.h"
+#include "gdi/rectangles.h"
 
 namespace pelko::display {
 
@@ -16,20 +17,17 @@ constexpr int kMapPatienceMs = 10000;
 // still showing the window otherwise after that refused or changed it.
 constexpr uint32_t kAskPatienceMs = 10000;
 
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 bool SameShape(const std::optional<std::vector<RECT>>& a, const std::optional<std::vector<RECT>>& b) {
   if (a.has_value() != b.has_value()) return false;
   if (!a) return true;
-  return std::equal(a->begin(), a->end(), b->begin(), b->end(), SameRect);
+  return std::equal(a->begin(), a->end(), b->begin(), b->end(),
+                    [](const RECT& x, const RECT& y) { return EqualRect(&x, &y) != FALSE; });
 }
 
 }  // namespace
 
 bool TopLevelState::operator==(const TopLevelState& other) const {
-  return SameRect(rect, other.rect) && minimized == other.minimized && maximized == other.maximized &&
+  return EqualRect(&rect, &other.rect) && minimized == other.minimized && maximized == other.maximized &&
          topmost == other.topmost && takesKeyboard == other.takesKeyboard &&
          taskbarTab == other.taskbarTab && title == other.title && SameShape(shape, other.shape);
 }
@@ -97,7 +95,7 @@ void PresentedWindow::Apply(const TopLevelState& wanted, bool layerTookDesktopPl
     }
   }
   const RECT& was = m_applied.rect;
-  if (!SameRect(state.rect, was)) NoteAsk(state.rect);
+  if (!EqualRect(&state.rect, &was)) NoteAsk(state.rect);
   if (state.rect.left != was.left || state.rect.top != was.top)
     SDL_SetWindowPosition(m_window, state.rect.left, state.rect.top);
   if (state.rect.right - state.rect.left != was.right - was.left ||

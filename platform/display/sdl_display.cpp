@@ -10,6 +10,7 @@
 #include "display/x11_window_state.h"
 #include "display/x11_work_area.h"
 #include "display/window_surfaces.h"
+#include "gdi/rectangles.h"
 #include "gdi/object_table.h"
 #include "resources/icons.h"
 #include "user/input_state.h"
@@ -28,9 +29,6 @@ constexpr int kDefaultRefreshHz = 60;
 
 RECT ToRect(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 struct Collected {
   HWND hwnd;
@@ -212,7 +210,7 @@ void SdlDisplay::FollowWorkArea() {
   const std::vector<PelkoMonitorArea> now = Monitors();
   const bool changed = before.size() != now.size() ||
                        !std::equal(before.begin(), before.end(), now.begin(), [](const auto& a, const auto& b) {
-                         return SameRect(a.work, b.work) && SameRect(a.monitor, b.monitor);
+                         return EqualRect(&a.work, &b.work) && EqualRect(&a.monitor, &b.monitor);
                        });
   // The platform tells its windows of each change of the work area
   // (WM_SETTINGCHANGE, SPI_SETWORKAREA) and fits the maximised ones to it.
