@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace pelko::display {
@@ -50,9 +51,11 @@ std::optional<RECT> ManagerWorkArea(Display* display) {
   const Window root = DefaultRootWindow(display);
   const std::vector<long> areas = Values(display, root, "_NET_WORKAREA", XA_CARDINAL);
   const std::vector<long> current = Values(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
-  size_t desktop = current.size() == 1 ? (size_t)current[0] : 0;
-  if (4 * desktop + 4 > areas.size()) desktop = 0;
   if (areas.size() < 4) return std::nullopt;
+  // Any client may write the index: Xlib widens the 32-bit CARDINAL to a
+  // signed long, so 0xFFFFFFFF arrives as -1. One the list lacks means the first.
+  size_t desktop = current.size() == 1 ? (size_t)(uint32_t)current[0] : 0;
+  if (desktop >= areas.size() / 4) desktop = 0;
   const long* a = &areas[4 * desktop];
   return RECT{(LONG)a[0], (LONG)a[1], (LONG)(a[0] + a[2]), (LONG)(a[1] + a[3])};
 }

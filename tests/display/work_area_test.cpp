@@ -72,7 +72,7 @@ constexpr bool kManaged = true;
 constexpr bool kManaged = false;
 #endif
 
-enum class Step { kAtStart, kPanelGoes, kPanelComes, kPanelGrows };
+enum class Step { kAtStart, kPanelGoes, kPanelComes, kPanelGrows, kDesktopPastTheList, kDesktopAllOnes };
 
 struct Case {
   Step step;
@@ -90,6 +90,8 @@ struct Case {
 //   the panel goes                        whole, not told     whole screen, told
 //   a panel comes                         whole, not told     screen less the panel, told
 //   it grows                              whole, not told     screen less the grown panel, told
+//   a client names a desktop the list     whole, not told     the first desktop's, not told
+//   lacks (1000, 0xFFFFFFFF)
 // A work area left on the root by a manager that ended counts for nothing.
 // Told: each top-level window gets one WM_SETTINGCHANGE with SPI_SETWORKAREA;
 // a maximised window is fitted to the new work area before it is told, a
@@ -125,6 +127,8 @@ TEST(WorkArea, IsWhatTheDesktopKeepsFreeNowAndItsChangesAreTold) {
       ROW(kPanelGoes, kScreenHeight),
       ROW(kPanelComes, kScreenHeight - kPanelHeight),
       ROW(kPanelGrows, kScreenHeight - kGrownPanelHeight),
+      ROW(kDesktopPastTheList, kScreenHeight - kGrownPanelHeight),
+      ROW(kDesktopAllOnes, kScreenHeight - kGrownPanelHeight),
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.name);
@@ -137,9 +141,12 @@ TEST(WorkArea, IsWhatTheDesktopKeepsFreeNowAndItsChangesAreTold) {
         panel = std::make_unique<DesktopPanel>(display, kScreenWidth, kScreenHeight, kPanelHeight);
         break;
       case Step::kPanelGrows: panel->Reserve(kGrownPanelHeight); break;
+      case Step::kDesktopPastTheList: WriteCurrentDesktopOnRoot(display, 1000); break;
+      case Step::kDesktopAllOnes: WriteCurrentDesktopOnRoot(display, 0xFFFFFFFF); break;
     }
     const RECT expected{0, 0, kScreenWidth, kManaged ? c.managedWorkBottom : kScreenHeight};
-    const bool told = kManaged && c.step != Step::kAtStart;
+    const bool changes = c.step == Step::kPanelGoes || c.step == Step::kPanelComes || c.step == Step::kPanelGrows;
+    const bool told = kManaged && changes;
     if (told) {
       EXPECT_TRUE(PumpUntil([&] { return g_told[maximized].count > 0 && g_told[normal].count > 0; }, kDesktopMs))
           << "the windows were not told";

@@ -511,8 +511,8 @@ PublishedArea PublishedWorkArea(const std::string& displayName) {
   std::vector<long> areas, current;
   values("_NET_WORKAREA", areas);
   values("_NET_CURRENT_DESKTOP", current);
-  const size_t desktop = current.size() == 1 ? (size_t)current[0] : 0;
-  if (areas.size() >= 4 * desktop + 4)
+  const size_t desktop = current.size() == 1 ? (size_t)(uint32_t)current[0] : 0;
+  if (desktop < areas.size() / 4)
     area = PublishedArea{(int)areas[4 * desktop], (int)areas[4 * desktop + 1], (int)areas[4 * desktop + 2],
                          (int)areas[4 * desktop + 3]};
   XCloseDisplay(display);
@@ -531,6 +531,15 @@ void LeaveWorkAreaOnRoot(const std::string& displayName, const PublishedArea& ar
   XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&gone), 1);
   XDestroyWindow(display, gone);
+  XCloseDisplay(display);
+}
+
+void WriteCurrentDesktopOnRoot(const std::string& displayName, uint32_t index) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return;
+  const long value = index;
+  XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CURRENT_DESKTOP", False),
+                  XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
   XCloseDisplay(display);
 }
 

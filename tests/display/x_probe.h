@@ -2,6 +2,7 @@
 // names Xlib's macros would clash with).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,8 @@ PublishedArea PublishedWorkArea(const std::string& display);
 // Writes a work area on the root with no window manager behind it, as a
 // manager that ended leaves it, with the name of its own window that went.
 void LeaveWorkAreaOnRoot(const std::string& display, const PublishedArea& area);
+// Writes the current desktop's index on the root, as any client may.
+void WriteCurrentDesktopOnRoot(const std::string& display, uint32_t index);
 
 // Starts a window manager on the server that DISPLAY names (it goes with the
 // server) and waits until it manages windows; false when it did not come.
