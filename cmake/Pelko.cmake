@@ -37,20 +37,33 @@ function(pelko_path_definitions target)
     "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/tests/support/program_relative_path.h>")
 endfunction()
 
-# pelko_test(NAME name SOURCES ... LIBS ...): a GoogleTest program run by CTest.
-# Tests run with the broadcast clock's zone and a private home, so that the
-# registry and documents folder of the developer are never touched.
+# pelko_test(NAME name SOURCES ... LIBS ... [PARTS part filter ...]): a
+# GoogleTest program run by CTest. Tests run with the broadcast clock's zone
+# and a private home, so that the registry and documents folder of the
+# developer are never touched. PARTS runs the program as several CTest
+# entries, name.part each running the cases its GoogleTest filter names, one
+# after another (they share the program's folder), each within the time limit.
 function(pelko_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;PARTS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${PELKO_WITH_RUNTIME_FOLDER} $<TARGET_FILE:${T_NAME}>)
-  pelko_test_environment(${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(NOT T_PARTS)
+    add_test(NAME ${T_NAME} COMMAND ${PELKO_WITH_RUNTIME_FOLDER} $<TARGET_FILE:${T_NAME}>)
+    pelko_test_environment(${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+    return()
+  endif()
+  while(T_PARTS)
+    list(POP_FRONT T_PARTS _part _filter)
+    set(_entry ${T_NAME}.${_part})
+    add_test(NAME ${_entry} COMMAND ${PELKO_WITH_RUNTIME_FOLDER} $<TARGET_FILE:${T_NAME}> --gtest_filter=${_filter})
+    pelko_test_environment(${_entry})
+    set_tests_properties(${_entry} PROPERTIES TIMEOUT ${T_TIMEOUT} RESOURCE_LOCK ${T_NAME})
+  endwhile()
 endfunction()
 
 # pelko_bench(NAME name SOURCES ... LIBS ...): a Google Benchmark program (not run by CTest).

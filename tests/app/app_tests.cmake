@@ -1,5 +1,5 @@
 # pelko_app_test(NAME name SOURCES ... [LIVE] [SHELL] [RECORDED] [SCREEN]
-#                [LIBS ...] [TIMEOUT s]): a test program of the player
+#                [LIBS ...] [TIMEOUT s] [PARTS part filter ...]): a test program of the player
 # application, linked with the application and the support its kind shares:
 #  SHELL     the real application object and main window started on the test's
 #            thread (shell_test_support, first_start_support);
@@ -10,9 +10,10 @@
 #            against (broadcast_checks);
 #  SCREEN    the SDL display on the test's own Xvfb and its screenshots;
 #  MANAGED   with SCREEN: a window manager (openbox) runs on that Xvfb.
+#  PARTS     run as several CTest entries (see pelko_test).
 set(PELKO_APP_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(pelko_app_test)
-  cmake_parse_arguments(A "LIVE;SHELL;RECORDED;SCREEN;MANAGED" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "LIVE;SHELL;RECORDED;SCREEN;MANAGED" "NAME;TIMEOUT" "SOURCES;LIBS;PARTS" ${ARGN})
   set(_app ${PELKO_APP_TESTS_DIR})
   set(_sources ${A_SOURCES} ${_app}/first_start_support.cpp)
   set(_libs player_app player_resources platform Darv_1Seg test_support ${A_LIBS})
@@ -55,7 +56,7 @@ function(pelko_app_test)
   if(A_TIMEOUT)
     set(_timeout TIMEOUT ${A_TIMEOUT})
   endif()
-  pelko_test(NAME ${A_NAME} ${_timeout} SOURCES ${_sources} LIBS ${_libs})
+  pelko_test(NAME ${A_NAME} ${_timeout} SOURCES ${_sources} LIBS ${_libs} PARTS ${A_PARTS})
   if(A_MANAGED)
     target_compile_definitions(${A_NAME} PRIVATE TEST_WINDOW_MANAGER="openbox")
   endif()

@@ -26,7 +26,8 @@ constexpr const char* kChildVariable = "PELKO_RECORDING_SIZE_LIMIT";
 TEST_F(SourceFilterTest, WriteFailureChild) {
   const char* limit = std::getenv(kChildVariable);
   if (limit == nullptr) GTEST_SKIP() << "run by AFullDiskKeepsWholePacketsAndTellsTheGraphOnce";
-  PelkoSetClockSpeed(4.0);
+  // At the air's own pace: the parent finds the packets by its clock, which
+  // a faster one here would have run ahead of by the child's slowness.
   SourceGraph graph;
   ASSERT_EQ(graph.Tuner()->Tune(nullptr, kStationKHz, 0), S_OK);
   // Limited once the tuner's own shared files are made.
