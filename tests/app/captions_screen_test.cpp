@@ -1,8 +1,9 @@
 // The real player program with captions on (Ctrl+M), on X screens of four
 // shapes, without a window manager and under openbox (the _managed
-// program): in the normal window and in full screen, by Alt+Enter and by the
-// title bar's full-screen button, both lines of a caption the broadcast
-// carries lie whole under the picture, on the screen and inside the window.
+// program): in the normal window, in full screen by Alt+Enter and by the
+// title bar's full-screen button, and maximised by Ctrl+Enter, both lines of
+// a caption the broadcast carries lie whole under the picture, on the screen
+// and inside the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,7 +131,7 @@ class CaptionsOnScreen : public PlayerOnScreen {
 
   // The screen once the main window covers it, the pointer in its middle
   // (away from the edges that raise the full-screen panel).
-  static XPlace FullScreen(unsigned long main) {
+  static XPlace CoveringTheScreen(unsigned long main) {
     const SIZE screen = ScreenSize();
     const XPlace whole{main, 0, 0, screen.cx, screen.cy};
     EXPECT_TRUE(WaitFor([&] { return Text(ShownXWindow(main)) == Text(whole); }, kShowMs))
@@ -140,6 +141,13 @@ class CaptionsOnScreen : public PlayerOnScreen {
     return whole;
   }
 };
+
+// The window's picture area: inside the frame, above the control bar.
+XPlace PictureArea(const XPlace& window) {
+  const FrameMetrics& frame = kFullFrameMetrics;
+  return XPlace{window.id, window.x + frame.left, window.y + frame.top,
+                window.width - frame.left - frame.right - kChannelStripWidth, window.height - frame.top - frame.bottom};
+}
 
 void ExpectBackInTheWindow(const XPlace& main) {
   EXPECT_TRUE(WaitFor([&] { return Text(ShownXWindow(main.id)) == Text(main); }, kShowMs))
@@ -161,7 +169,6 @@ TEST_F(CaptionsOnScreen, BothLinesOfACaptionLieWholeOnTheScreenInTheWindowAndInF
       {800, 600, __LINE__},
       {1920, 1080, __LINE__},
   };
-  const FrameMetrics& frame = kFullFrameMetrics;
   for (const Screen& s : screens) {
     SCOPED_TRACE(testing::Message() << "line " << s.line << ": " << s.width << "x" << s.height);
     const std::string prefix = std::string(kManaged ? "managed" : "plain") + "_captions_" + std::to_string(s.width) +
@@ -185,20 +192,21 @@ TEST_F(CaptionsOnScreen, BothLinesOfACaptionLieWholeOnTheScreenInTheWindowAndInF
     Xdotool({"key", "alt+Return"});
     ExpectBackInTheWindow(main);
     Xdotool({"key", "ctrl+m"});
-
-    // The window's picture area: inside the frame, above the control bar.
-    const XPlace pictureArea{main.id, main.x + frame.left, main.y + frame.top,
-                             main.width - frame.left - frame.right - kChannelStripWidth,
-                             main.height - frame.top - frame.bottom};
-    ExpectWholeCaptions(pictureArea, prefix + "_window");
+    ExpectWholeCaptions(PictureArea(main), prefix + "_window");
 
     Xdotool({"key", "alt+Return"});
-    ExpectWholeCaptions(FullScreen(main.id), prefix + "_alt_enter");
+    ExpectWholeCaptions(CoveringTheScreen(main.id), prefix + "_alt_enter");
 
     Xdotool({"key", "alt+Return"});
     ExpectBackInTheWindow(main);
     PointerTo(main.FromTopRight(kFullScreenButtonFromTopRight));
     Xdotool({"click", "1"});
-    ExpectWholeCaptions(FullScreen(main.id), prefix + "_button");
+    ExpectWholeCaptions(CoveringTheScreen(main.id), prefix + "_button");
+
+    // Maximised to the work area, here the whole screen.
+    Xdotool({"key", "alt+Return"});
+    ExpectBackInTheWindow(main);
+    Xdotool({"key", "ctrl+Return"});
+    ExpectWholeCaptions(PictureArea(CoveringTheScreen(main.id)), prefix + "_maximised");
   }
 }
