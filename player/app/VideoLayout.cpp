@@ -29,10 +29,14 @@ RECT Fit(const RECT& area, int pictureWidth, int pictureHeight, bool keepProport
 RECT ComputePictureRect(const VideoLayoutInput& in) {
   const RECT client{0, 0, in.width, in.height};
   if (in.screenMode == 3) return client;
-  if (in.screenMode == 2) return Fit(client, in.pictureWidth, in.pictureHeight, in.keepProportion);
   const FrameMetrics& m = in.margins;
-  RECT area{m.left, m.top, in.width - m.right - kChannelStripWidth - (in.channelListShown ? kDockedChannelWidth : 0),
-            in.height - m.bottom};
+  RECT area = in.screenMode == 2 ? client
+                                 : RECT{m.left, m.top,
+                                        in.width - m.right - kChannelStripWidth -
+                                            (in.channelListShown ? kDockedChannelWidth : 0),
+                                        in.height - m.bottom};
+  // Full screen too: the captions are drawn under the picture, and without
+  // the strip there they would fall off the screen.
   if (in.captionsOn) area.bottom -= static_cast<int>(in.captionStripHeight * in.scale);
   if (area.right < area.left || area.bottom < area.top) return RECT{};
   return Fit(area, in.pictureWidth, in.pictureHeight, in.keepProportion);

@@ -395,6 +395,59 @@ TEST(VideoLayout, ThePictureFitsTheRoomLeftByTheFrameOrTheScreen) {
     EXPECT_EQ(Text(ComputePictureRect(row.in)), Text(row.expected)) << "row at line " << row.line;
 }
 
+// With captions on, the picture and the caption strip under it (60 x scale)
+// lie in the room the window leaves them, in each screen mode as the player
+// sizes the window for a one-segment picture, on each screen's shape: the
+// caption lines are drawn in that strip.
+TEST(VideoLayout, TheCaptionStripLiesUnderThePictureInTheRoomOfEachModeOnEachScreen) {
+  enum Mode { kNormal, kDoubleSize, kMaximised, kMaximisedOverAPanel, kFullScreen };
+  constexpr int kPictureWidth = 320, kPictureHeight = 180, kStrip = 60, kPanelHeight = 40;
+  struct Row {
+    Mode mode;
+    const char* name;
+    int line;
+  };
+  const Row rows[] = {
+      {kNormal, "normal", __LINE__},
+      {kDoubleSize, "double size", __LINE__},
+      {kMaximised, "maximised", __LINE__},
+      {kMaximisedOverAPanel, "maximised over a panel", __LINE__},
+      {kFullScreen, "full screen", __LINE__},
+  };
+  const SIZE screens[] = {{1280, 800}, {1024, 768}, {800, 600}, {1920, 1080}};
+  const FrameMetrics& m = kFullFrameMetrics;
+  const SIZE extra = SkinExtraSize(m, false);
+  for (const Row& row : rows)
+    for (const SIZE& screen : screens) {
+      SCOPED_TRACE(testing::Message() << "row at line " << row.line << ": " << row.name << " on " << screen.cx << "x"
+                                      << screen.cy);
+      VideoLayoutInput in{0, 0, 0, m, false, true, kStrip, 1.0f, kPictureWidth, kPictureHeight, true};
+      if (row.mode == kNormal || row.mode == kDoubleSize) {
+        in.scale = row.mode == kNormal ? 1.0f : 2.0f;
+        const SIZE area = ZoomPictureArea(kPictureWidth, kPictureHeight, in.scale, in.scale, true, true, true);
+        in.width = area.cx + extra.cx;
+        in.height = area.cy + extra.cy;
+      } else {
+        in.screenMode = row.mode == kFullScreen ? 2 : 1;
+        in.width = screen.cx;
+        in.height = screen.cy - (row.mode == kMaximisedOverAPanel ? kPanelHeight : 0);
+        in.scale = FitScale(in.height, m, kStrip, kPictureHeight, 1.0f);
+      }
+      ASSERT_LE(in.width, screen.cx);
+      ASSERT_LE(in.height, screen.cy);
+      const RECT room = in.screenMode == 2
+                            ? RECT{0, 0, in.width, in.height}
+                            : RECT{m.left, m.top, in.width - m.right - kChannelStripWidth, in.height - m.bottom};
+      const RECT picture = ComputePictureRect(in);
+      ASSERT_FALSE(IsRectEmpty(&picture));
+      const RECT pictureAndStrip{picture.left, picture.top, picture.right,
+                                 picture.bottom + static_cast<int>(kStrip * in.scale)};
+      RECT inside{};
+      IntersectRect(&inside, &pictureAndStrip, &room);
+      EXPECT_EQ(Text(inside), Text(pictureAndStrip)) << "the room is " << Text(room);
+    }
+}
+
 TEST(VideoLayout, TheBandsAroundThePictureCoverTheRestOfTheArea) {
   const RECT area{3, 23, 323, 263};
   for (const RECT& picture : {RECT{3, 53, 323, 233}, RECT{50, 23, 270, 263}, RECT{3, 23, 323, 263}, RECT{},

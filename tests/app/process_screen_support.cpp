@@ -23,6 +23,8 @@ int ShellValue(const std::string& shell, const std::string& key) {
   return -1;
 }
 
+SIZE g_screen{kScreenWidth, kScreenHeight};
+
 }  // namespace
 
 void Xdotool(const std::vector<std::string>& args) {
@@ -56,7 +58,7 @@ std::vector<XPlace> ShownXWindows(XDepth depth) {
 XPlace MainWindowOnScreen(XDepth depth) {
   XPlace main;
   for (const XPlace& r : ShownXWindows(depth))
-    if (r.width < kScreenWidth && r.width * r.height > main.width * main.height) main = r;
+    if (r.width < g_screen.cx && r.width * r.height > main.width * main.height) main = r;
   return main;
 }
 
@@ -95,16 +97,28 @@ XvfbSession* PlayerOnScreen::s_x = nullptr;
 bool PlayerOnScreen::s_managerReady = false;
 
 void PlayerOnScreen::SetUpTestSuite() {
+  UseScreenOfSize(kScreenWidth, kScreenHeight);
+  LiveEnvironment::Register();
+  app_test::WriteInstalledDirectXVersion();
+}
+
+bool PlayerOnScreen::UseScreenOfSize(int width, int height) {
+  delete s_x;
   s_x = new XvfbSession;
-  if (!s_x->Start(kScreenWidth, kScreenHeight)) return;
+  s_managerReady = false;
+  g_screen = SIZE{width, height};
+  if (!s_x->Start(width, height)) return false;
   // For xdotool; this process stays headless (PELKO_DISPLAY).
   setenv("DISPLAY", s_x->Display().c_str(), 1);
 #ifdef TEST_WINDOW_MANAGER
   s_managerReady = StartWindowManager(s_x->Display(), TEST_WINDOW_MANAGER);
+  return s_managerReady;
+#else
+  return true;
 #endif
-  LiveEnvironment::Register();
-  app_test::WriteInstalledDirectXVersion();
 }
+
+SIZE PlayerOnScreen::ScreenSize() { return g_screen; }
 
 void PlayerOnScreen::TearDownTestSuite() {
   delete s_x;
@@ -126,5 +140,5 @@ std::unique_ptr<PlayerProcess> PlayerOnScreen::Start(const std::vector<std::stri
 
 void PlayerOnScreen::Screenshot(const std::string& name) {
   WritePng(std::string(std::getenv("HOME")) + "/" + name + ".png",
-           CaptureScreen(s_x->Display(), kScreenWidth, kScreenHeight));
+           CaptureScreen(s_x->Display(), g_screen.cx, g_screen.cy));
 }

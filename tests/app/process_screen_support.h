@@ -88,6 +88,11 @@ class PlayerOnScreen : public testing::Test {
   static std::unique_ptr<PlayerProcess> Start(const std::vector<std::string>& arguments = {});
   // The screen, kept as <name>.png in the test's home.
   static void Screenshot(const std::string& name);
+  // An X server with a screen of that size (under the same window manager)
+  // for what follows; false when it did not come. The one before stays until
+  // the program ends, as every server of the suite does.
+  static bool UseScreenOfSize(int width, int height);
+  static SIZE ScreenSize();
 
   static XvfbSession* s_x;
   static bool s_managerReady;
