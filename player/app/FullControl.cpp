@@ -562,9 +562,9 @@ LRESULT CFullControl::OnMouseWheel(WPARAM wParam, LPARAM) {
 }
 
 // A right click on the panel or its buttons opens the main window's menu, as
-// one on the picture under it does.
+// one on the picture under it does; not while a modal window holds it off.
 LRESULT CFullControl::OnContextMenu(WPARAM wParam, LPARAM lParam) {
-  ::SendMessageW(m_hMainWnd, WM_CONTEXTMENU, wParam, lParam);
+  if (::IsWindowEnabled(m_hMainWnd)) ::SendMessageW(m_hMainWnd, WM_CONTEXTMENU, wParam, lParam);
   return 0;
 }
 
