@@ -6,6 +6,7 @@
 #include "commctrl/classic_look.h"
 #include "display/paint.h"
 #include "gdi/gdi.h"
+#include "resources/popup_menu_window.h"
 #include "resources/resapi.h"
 #include "user/input.h"
 #include "user/monitors.h"
@@ -155,8 +156,11 @@ SIZE TooltipControl::TipSize(const std::u16string& text) const {
 // tray, say), held off by a modal window it opened (disabled), covered or
 // left by the pointer, or, without TTS_ALWAYSTIP, no longer in the active
 // window. No relayed message tells of these: the tip looks while it is up.
+// While a popup menu is tracked no tip shows, and one that is up goes when
+// the menu opens: it would lie over the menu the person is going into.
 bool TooltipControl::PointerStillOnTool() const {
   if (m_current < 0 || m_current >= (int)m_tools.size()) return false;
+  if (PelkoTracksPopupMenu()) return false;
   const Tool& tool = m_tools[(size_t)m_current];
   HWND window = (tool.flags & TTF_IDISHWND) ? (HWND)tool.id : tool.window;
   if (!IsWindow(window) || !IsWindowVisible(window)) return false;
@@ -173,7 +177,11 @@ bool TooltipControl::PointerStillOnTool() const {
 }
 
 void TooltipControl::Show() {
-  if (m_current < 0 || !m_active || !PointerStillOnTool()) return;
+  if (m_current < 0 || !m_active) return;
+  if (!PointerStillOnTool()) {
+    m_current = -1;  // held off (by a menu, say): the pointer's next move over the tool begins anew
+    return;
+  }
   const Tool& tool = m_tools[(size_t)m_current];
   m_shownText = TextOf(tool);
   if (m_shownText.empty()) return;

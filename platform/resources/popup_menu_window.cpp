@@ -10,6 +10,7 @@
 #include "resources/menu_objects.h"
 #include "user/control_paint.h"
 #include "user/input.h"
+#include "user/input_state.h"
 #include "user/messages.h"
 #include "user/monitors.h"
 #include "user/user.h"
@@ -227,7 +228,7 @@ class PopupMenuRun {
   UINT Run(HMENU menu, POINT at, bool selectFirst = false) {
     if (!Open(menu, at, nullptr)) return 0;
     if (selectFirst) Step(0, +1);
-    SetCapture(m_levels[0]->window);
+    PelkoSetMenuCapture(m_levels[0]->window);
     MSG msg;
     while (!m_done) {
       if (!GetMessageW(&msg, nullptr, 0, 0)) {
@@ -246,9 +247,10 @@ class PopupMenuRun {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
       }
-      if (GetCapture() != m_levels[0]->window && !m_done) break;  // someone else took the mouse
+      // The menu's window went (hidden or destroyed), or another menu took the mouse.
+      if (GetCapture() != m_levels[0]->window && !m_done) break;
     }
-    if (GetCapture() == m_levels[0]->window) ReleaseCapture();
+    if (GetCapture() == m_levels[0]->window) PelkoReleaseMenuCapture();
     return m_chosen;
   }
 
@@ -290,7 +292,7 @@ class PopupMenuRun {
     DestroyWindow(level->window);
     if (m_notify && !m_levels.empty())
       SendMessageW(m_owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(level->menu), 0);
-    if (wasCapturing && !m_levels.empty()) SetCapture(m_levels[0]->window);
+    if (wasCapturing && !m_levels.empty()) PelkoSetMenuCapture(m_levels[0]->window);
   }
 
   void SetHot(size_t depth, int index) {
@@ -496,6 +498,8 @@ BOOL PelkoEndMenuOf(HWND owner) {
 }
 
 extern "C" BOOL WINAPI EndMenu() { return PelkoEndMenuOf(nullptr); }
+
+bool PelkoTracksPopupMenu() { return !t_runs.empty(); }
 
 UINT PelkoRunPopupMenu(HMENU menu, int x, int y, HWND owner, BOOL notify, UINT flags) {
   PopupMenuRun run(owner, notify != FALSE, flags);

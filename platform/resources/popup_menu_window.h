@@ -36,6 +36,9 @@ PelkoBarPopupEnd PelkoRunMenuBarPopup(HMENU menu, int x, int y, HWND owner, cons
 // there was none.
 PELKO_API BOOL PelkoEndMenuOf(HWND owner);
 
+// Whether this thread tracks a popup menu now (its own or a menu bar's).
+bool PelkoTracksPopupMenu();
+
 // Whether the next popup tracked will close with a command a test chose
 // (PelkoChooseMenuItem).
 bool PelkoMenuChoiceScripted();

@@ -57,6 +57,7 @@ struct PelkoThreadInput {
 // System-wide input state; lock held.
 struct PelkoSystemInput {
   HWND capture = nullptr;
+  bool captureForMenu = false;  // taken by a popup menu being tracked
   HWND foreground = nullptr;
   POINT cursor{};
   BYTE keys[256]{};  // 0x80 down, 0x01 toggled, 0x02 pressed since the last GetAsyncKeyState
@@ -75,5 +76,9 @@ struct PelkoSystemInput {
 };
 
 PelkoSystemInput& PelkoSystemInputLocked();
+// The capture a popup menu takes while it is tracked, and lets go when it ends:
+// meanwhile SetCapture and ReleaseCapture leave it with the menu.
+HWND PelkoSetMenuCapture(HWND menu);
+void PelkoReleaseMenuCapture();
 // The MK_ flags of the buttons and modifiers down now.
 WORD PelkoMouseKeyFlagsLocked();

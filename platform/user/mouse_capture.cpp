@@ -31,9 +31,13 @@ CursorShape& Shape() {
   return *shape;
 }
 
-}  // namespace
+// A popup menu being tracked holds the mouse as the platform's menu mode
+// does: SetCapture and ReleaseCapture from other windows leave it with the
+// menu, which alone takes it and lets it go. A window that lets the mouse go
+// as the pointer leaves it for the menu (on WM_MOUSELEAVE) would end the menu.
+bool MenuHoldsCaptureLocked() { return Sys().captureForMenu && LiveLocked(Sys().capture) != nullptr; }
 
-extern "C" HWND WINAPI SetCapture(HWND window) {
+HWND TakeCapture(HWND window, bool forMenu) {
   HWND old;
   {
     std::lock_guard<std::mutex> g(PelkoUserLock());
@@ -42,14 +46,19 @@ extern "C" HWND WINAPI SetCapture(HWND window) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return nullptr;
     }
+    if (!forMenu && MenuHoldsCaptureLocked()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
     old = LiveLocked(Sys().capture);
     Sys().capture = window;
+    Sys().captureForMenu = forMenu;
   }
   if (old && old != window) SendNotifyMessageW(old, WM_CAPTURECHANGED, 0, (LPARAM)window);
   return old;
 }
 
-extern "C" BOOL WINAPI ReleaseCapture(void) {
+BOOL LetCaptureGo(bool forMenu) {
   HWND old;
   POINT cursor;
   {
@@ -57,7 +66,12 @@ extern "C" BOOL WINAPI ReleaseCapture(void) {
     old = LiveLocked(Sys().capture);
     PelkoWindow* w = PelkoFindWindowLocked(old);
     if (w == nullptr || w->threadId != GetCurrentThreadId()) return TRUE;  // not this thread's to release
+    if (!forMenu && MenuHoldsCaptureLocked()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
     Sys().capture = nullptr;
+    Sys().captureForMenu = false;
     cursor = Sys().cursor;
   }
   PelkoCallWindow(old, WM_CAPTURECHANGED, 0, 0);
@@ -65,6 +79,13 @@ extern "C" BOOL WINAPI ReleaseCapture(void) {
   PelkoInjectMouseMove(cursor.x, cursor.y);
   return TRUE;
 }
+
+}  // namespace
+
+extern "C" HWND WINAPI SetCapture(HWND window) { return TakeCapture(window, false); }
+extern "C" BOOL WINAPI ReleaseCapture(void) { return LetCaptureGo(false); }
+HWND PelkoSetMenuCapture(HWND menu) { return TakeCapture(menu, true); }
+void PelkoReleaseMenuCapture() { LetCaptureGo(true); }
 
 extern "C" HWND WINAPI GetCapture(void) {
   std::lock_guard<std::mutex> g(PelkoUserLock());

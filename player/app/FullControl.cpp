@@ -141,6 +141,7 @@ ON_WM_CTLCOLOR()
 ON_MESSAGE(WM_HSCROLL, OnHScroll)
 ON_WM_TIMER()
 ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
+ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
 ON_MESSAGE(WM_SHOWWINDOW, OnShowWindow)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -558,6 +559,13 @@ LRESULT CFullControl::OnMouseWheel(WPARAM wParam, LPARAM) {
   const short delta = (short)HIWORD(wParam);
   ::PostMessageW(m_hMainWnd, WM_COMMAND, delta < 1 ? ID_VOLUME_DOWN : ID_VOLUME_UP, 0);
   return TRUE;
+}
+
+// A right click on the panel or its buttons opens the main window's menu, as
+// one on the picture under it does; not while a modal window holds it off.
+LRESULT CFullControl::OnContextMenu(WPARAM wParam, LPARAM lParam) {
+  if (::IsWindowEnabled(m_hMainWnd)) ::SendMessageW(m_hMainWnd, WM_CONTEXTMENU, wParam, lParam);
+  return 0;
 }
 
 BOOL CFullControl::PreTranslateMessage(MSG* pMsg) {

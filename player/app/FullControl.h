@@ -78,6 +78,7 @@ class CFullControl : public CDialog {
   afx_msg LRESULT OnHScroll(WPARAM wParam, LPARAM lParam);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnShowWindow(WPARAM wParam, LPARAM lParam);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   DECLARE_MESSAGE_MAP()

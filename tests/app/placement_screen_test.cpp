@@ -6,10 +6,14 @@
 // the folder chooser; or names a file that cannot play or paths 250
 // characters deep at start. Each window lies wholly on the screen, and the boxes'
 // reasons can be read (their screenshots are kept). A tooltip goes with its
-// tool: when OPT opens the sheet, and when the window hides to the tray.
+// tool: when OPT opens the sheet, and when the window hides to the tray. A
+// menu opened by a right click on a bar button, a button of the full-screen
+// panel or the picture stays while the pointer goes into it, with no tip
+// over it, until an item is chosen.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <filesystem>
@@ -22,6 +26,7 @@
 #include "first_start_support.h"
 #include "player_process.h"
 #include "process_screen_support.h"
+#include "screen_capture.h"
 
 namespace {
 
@@ -288,4 +293,151 @@ TEST_F(PlacementOnScreen, ATooltipGoesWithItsTool) {
     int status = 0;
     EXPECT_TRUE(player->EndedWithin(kEndMs, status));
   }
+}
+
+namespace {
+
+// Where the narrow window (the channel list hidden) has its bar's buttons,
+// and the full-screen panel its own, from the top-left corner: the same row.
+// At a button's right-hand edge (where a person pointed at OPT) the pointer
+// is on the window around the button.
+constexpr int kBarRowFromTop = 240;
+constexpr int kStopX = 127, kRewindX = 156, kForwardX = 178, kRecordX = 204, kCaptureX = 227, kTimeShiftX = 251,
+              kListX = 276, kOptionsX = 299;
+constexpr int kPanelRowFromBottom = 25;
+// The menu's item オプション (which opens the option sheet), from its top.
+constexpr int kOptionsItemFromTop = 318;
+// The colours of a tip's ground and of a menu's.
+constexpr uint32_t kTipGround = 0xFFFFE1, kMenuGround = 0xF0F0F0;
+
+// The menu that opened since `before`: the tall narrow one of the new windows
+// (the full-screen panel rises as the pointer comes to the bottom).
+XPlace MenuSince(const std::set<unsigned long>& before) {
+  XPlace menu;
+  WaitFor([&] {
+    for (const XPlace& r : NewWindows(before))
+      if (r.height > 100 && r.width < kScreenWidth / 2) menu = r;
+    return menu.width > 0;
+  }, kShowMs);
+  return menu;
+}
+
+// The tips shown now that were not before: small new windows (the panel
+// rises as the pointer comes to the bottom, and the menu is tall).
+std::vector<XPlace> TipsSince(const std::set<unsigned long>& before) {
+  std::vector<XPlace> tips;
+  for (const XPlace& r : NewWindows(before))
+    if (r.height < 40) tips.push_back(r);
+  return tips;
+}
+
+}  // namespace
+
+// The pointer rests on a button (until its tip shows, or a short while), a
+// right click opens the menu with a corner at the pointer, and the pointer
+// goes in small steps into it, onto オプション: the menu is still there, no
+// tip lies over it (look at the pictures), and a click on the item opens the
+// option sheet. In the narrow window, on the full-screen panel, and on the
+// picture.
+TEST_F(PlacementOnScreen, AMenuOpenedByARightClickStaysUntilAChoice) {
+  WriteStationStartSettings(false);
+  app_test::ShowChannelWindowAtStart(false);
+  auto player = Start();
+  XPlace main;
+  ASSERT_TRUE(ShowsMainWindow(*player, main, kStartMs, kPauseMs));
+  Xdotool({"windowmove", std::to_string(main.id), "400", "300"});
+  ASSERT_TRUE(WaitFor([&] { return (main = MainWindowOnScreen()).x == 400 && main.y == 300; }, kShowMs))
+      << Describe({main});
+  const std::string prefix = kManaged ? "managed_" : "plain_";
+  struct Row {
+    int line;
+    const char* name;
+    bool fullScreen;
+    bool tipFirst;  // the pointer rests until the button's tip shows
+    POINT at;       // from the window's top-left corner, or the screen's bottom-left one in full screen
+  } const rows[] = {
+      {__LINE__, "bar_options_edge", false, false, {kOptionsX + 12, kBarRowFromTop + 2}},
+      {__LINE__, "bar_stop_edge", false, false, {kStopX + 15, kBarRowFromTop + 2}},
+      {__LINE__, "bar_rewind_edge", false, false, {kRewindX + 10, kBarRowFromTop + 2}},
+      {__LINE__, "bar_forward_edge", false, false, {kForwardX + 11, kBarRowFromTop + 2}},
+      {__LINE__, "bar_record_edge", false, false, {kRecordX + 11, kBarRowFromTop + 2}},
+      {__LINE__, "bar_capture_edge", false, false, {kCaptureX + 11, kBarRowFromTop + 2}},
+      {__LINE__, "bar_time_shift_edge", false, false, {kTimeShiftX + 11, kBarRowFromTop + 2}},
+      {__LINE__, "bar_list_edge", false, false, {kListX + 11, kBarRowFromTop + 2}},
+      {__LINE__, "bar_options", false, false, {kOptionsX, kBarRowFromTop}},
+      {__LINE__, "bar_options_tip", false, true, {kOptionsX, kBarRowFromTop}},
+      {__LINE__, "bar_rewind_tip", false, true, {kRewindX, kBarRowFromTop}},
+      {__LINE__, "bar_capture", false, false, {kCaptureX, kBarRowFromTop}},
+      {__LINE__, "picture", false, false, kPictureFromTopLeft},
+      {__LINE__, "panel_options", true, false, {kOptionsX, kPanelRowFromBottom}},
+      {__LINE__, "panel_options_tip", true, true, {kOptionsX, kPanelRowFromBottom}},
+      {__LINE__, "panel_stop", true, false, {kStopX, kPanelRowFromBottom}},
+      {__LINE__, "panel_time_shift_tip", true, true, {kTimeShiftX, kPanelRowFromBottom}},
+  };
+  bool fullScreen = false;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line << ": " << row.name);
+    if (row.fullScreen && !fullScreen) {
+      PointerTo(main.FromTopLeft(kPictureFromTopLeft));
+      Xdotool({"key", "alt+Return"});
+      ASSERT_TRUE(WaitFor([&] { return ShownXWindow(main.id).width == kScreenWidth; }, kShowMs)) << "no full screen";
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+      fullScreen = true;
+    }
+    const POINT button = row.fullScreen ? POINT{row.at.x, kScreenHeight - row.at.y} : main.FromTopLeft(row.at);
+    // From the picture (the panel rises as the pointer comes to the bottom).
+    PointerTo(row.fullScreen ? POINT{kScreenWidth / 2, kScreenHeight / 2} : main.FromTopLeft(kPictureFromTopLeft));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    const std::set<unsigned long> before = Ids(ShownXWindows());
+    PointerTo(button);
+    if (row.tipFirst)
+      ASSERT_TRUE(WaitFor([&] { return !TipsSince(before).empty(); }, kShowMs)) << "no tip showed";
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Xdotool({"click", "3"});
+    const XPlace menu = MenuSince(before);
+    EXPECT_GT(menu.width, 0) << "no menu opened";
+    if (menu.width == 0) continue;
+    // At rest on the button past the time a tip comes due: none is up with the menu.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kTipDelayMs));
+    EXPECT_TRUE(TipsSince(before).empty()) << "a tip is up with the menu at rest:" << Describe(TipsSince(before));
+    // In small steps, a hand's pace, to the item's middle.
+    const POINT item{menu.x + menu.width / 3, menu.y + kOptionsItemFromTop};
+    for (int step = 1; step <= 20; ++step) {
+      PointerTo(POINT{button.x + (item.x - button.x) * step / 20, button.y + (item.y - button.y) * step / 20});
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kTipDelayMs));
+    const std::set<unsigned long> shown = Ids(ShownXWindows());
+    EXPECT_TRUE(shown.count(menu.id)) << "the menu closed as the pointer went into it";
+    EXPECT_TRUE(TipsSince(before).empty()) << "a tip is up in the menu:" << Describe(TipsSince(before));
+    const std::string picture = prefix + "menu_" + row.name;
+    Screenshot(picture);
+    const ScreenPicture screen = CaptureScreen(s_x->Display(), kScreenWidth, kScreenHeight);
+    int tipPixels = 0, menuPixels = 0;
+    for (int y = std::max(menu.y, 0); y < std::min(menu.y + menu.height, kScreenHeight); ++y)
+      for (int x = std::max(menu.x, 0); x < std::min(menu.x + menu.width, kScreenWidth); ++x) {
+        tipPixels += screen.At(x, y) == kTipGround;
+        menuPixels += screen.At(x, y) == kMenuGround;
+      }
+    EXPECT_EQ(tipPixels, 0) << "a tip is drawn over the menu (" << picture << ".png)";
+    EXPECT_GT(menuPixels, menu.width * menu.height / 2) << "the menu is not drawn (" << picture << ".png)";
+    if (!shown.count(menu.id)) continue;
+
+    Xdotool({"click", "1"});
+    XPlace sheet;
+    EXPECT_TRUE(WaitFor([&] {
+      for (const XPlace& r : NewWindows(shown))
+        if (r.width > 200) sheet = r;
+      return sheet.width > 0;
+    }, kShowMs)) << "the choice did not open the option sheet";
+    EXPECT_FALSE(Ids(ShownXWindows()).count(menu.id)) << "the menu stayed after the choice";
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitFor([&] { return !Ids(ShownXWindows()).count(sheet.id); }, kShowMs)) << "the option sheet stayed";
+  }
+  EXPECT_TRUE(player->Running());
+  player->Signal(SIGTERM);
+  int status = 0;
+  EXPECT_TRUE(player->EndedWithin(kEndMs, status));
 }

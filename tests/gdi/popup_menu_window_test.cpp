@@ -1,7 +1,8 @@
 // The popup menu as the layer's own windows, as a person uses it on the real
 // display, driven headless by injected input: hover opens a submenu, a click
 // chooses, keys and mnemonics move and choose, Esc and a click elsewhere
-// close; the owner is told as submenus open; WM_CANCELMODE and EndMenu end it.
+// close; the owner is told as submenus open; WM_CANCELMODE and EndMenu end it;
+// it keeps the mouse from other windows, and no tooltip shows over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include <commctrl.h>
 #include <windows.h>
 
 #include "base/unicode.h"
 #include "display/framebuffer.h"
+#include "kernel/clock.h"
 #include "resources/popup_menu_window.h"
 #include "user/input_injection.h"
 
@@ -206,6 +209,80 @@ TEST_F(PopupMenuWindow, CancelModeToTheOwnerAndEndMenuCloseItWithoutAChoice) {
   EXPECT_TRUE(ended);
   EXPECT_FALSE(EndMenu()) << "no menu is left to end";
   DestroyWindow(other);
+}
+
+// While the menu is tracked it keeps the mouse, and no tip shows over it, as
+// on the platform: a window letting the mouse go or taking it as the pointer
+// goes into the menu (a bar button's window on its leave, say) leaves the
+// menu open for the choice; a tip that comes due stays away, and one up when
+// the menu opens goes. After the menu the tool's tip comes again.
+TEST_F(PopupMenuWindow, TheMenuKeepsTheMouseAndNoTipShowsOverIt) {
+  InitCommonControls();
+  // A tool at the owner's client point (10, 60), the screen's (20, 70).
+  const HWND tool = CreateWindowExW(0, u"PelkoPopupMenuOwner", u"tool", WS_CHILD | WS_VISIBLE, 10, 60, 40, 20, owner,
+                                    nullptr, nullptr, nullptr);
+  const HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                   owner, nullptr, nullptr, nullptr);
+  ASSERT_NE(tip, nullptr);
+  TTTOOLINFOW info{sizeof info, TTF_IDISHWND, owner, (UINT_PTR)tool};
+  info.lpszText = const_cast<LPWSTR>(u"Options");
+  ASSERT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, (LPARAM)&info));
+  constexpr UINT kTipDelayMs = 60;
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, kTipDelayMs);
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
+  const auto pumpFor = [](uint64_t ms) {
+    for (const uint64_t until = PelkoNow() + ms; PelkoNow() < until;) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+  };
+  // The pointer onto the tool, as its window relays it.
+  const auto hover = [&](int x) {
+    PelkoInjectMouseMove(20 + x, 75);
+    MSG move{tool, WM_MOUSEMOVE, 0, MAKELPARAM(x, 5)};
+    SendMessageW(tip, TTM_RELAYEVENT, 0, (LPARAM)&move);
+  };
+  struct Row {
+    int line;
+    const char* what;
+    bool tipUpBefore;
+    std::function<void()> meanwhile;
+  } const rows[] = {
+      {__LINE__, "a window lets the mouse go", false, [] { EXPECT_FALSE(ReleaseCapture()); }},
+      {__LINE__, "a window takes the mouse", false, [&] { EXPECT_EQ(SetCapture(owner), nullptr); }},
+      {__LINE__, "a tip comes due", false, [] {}},
+      {__LINE__, "a tip is up when the menu opens", true, [] {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << row.line << ": " << row.what);
+    MSG away{owner, WM_MOUSEMOVE, 0, MAKELPARAM(90, 5)};
+    SendMessageW(tip, TTM_RELAYEVENT, 0, (LPARAM)&away);
+    hover(10);
+    if (row.tipUpBefore) {
+      pumpFor(kTipDelayMs * 3);
+      ASSERT_TRUE(IsWindowVisible(tip)) << "no tip before the menu";
+    }
+    // The menu's ticks come every 20 ms: the tip comes due within three, and
+    // one that is up looks each 100 ms whether it may stay.
+    int ticksWithTip = 0;
+    bool tipAtTheEnd = true;
+    std::vector<std::function<void()>> steps{row.meanwhile};
+    for (int tick = 0; tick < 15; ++tick) steps.push_back([&] { ticksWithTip += IsWindowVisible(tip) ? 1 : 0; });
+    steps.push_back([&] {
+      tipAtTheEnd = IsWindowVisible(tip) != FALSE;
+      Key(VK_DOWN);
+      Key(VK_RETURN);
+    });
+    EXPECT_EQ(Run(steps), kOpen) << "the menu did not stay for the choice";
+    EXPECT_FALSE(tipAtTheEnd) << "a tip lies over the menu";
+    if (!row.tipUpBefore) EXPECT_EQ(ticksWithTip, 0) << "a tip showed while the menu was up";
+    hover(12);
+    pumpFor(kTipDelayMs * 3);
+    EXPECT_TRUE(IsWindowVisible(tip)) << "the tool's tip does not come after the menu";
+    SendMessageW(tip, TTM_POP, 0, 0);
+  }
+  DestroyWindow(tip);
 }
 
 // The menu's top-left corner at the point; where that would cross the
