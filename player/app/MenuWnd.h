@@ -216,6 +216,9 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   // ---- Commands: the command table, menus, keys (MenuWndCommands*.cpp, MenuWndChannels.cpp) ----
   // Frame tooltips see the mouse, then the keys of table 128 become commands.
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Every key message the thread reads, whichever window of the player it
+  // goes to, before that window or an accelerator takes it.
+  void ReadKey(const MSG& msg);
   // What the menu's update rules look at, now.
   CommandState GetCommandState();
   // The context menu at a screen point, and its Open submenu alone.
@@ -326,7 +329,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   BOOL m_bMenuOpen = FALSE;        // the context menu is being built or tracked
   POINT m_ptDragOffset{};          // the cursor in client coordinates when a drag began
   int m_nModifierMask = 0;         // bit 0 Ctrl held, bit 1 Shift held
-  ReleaseKeyChords m_keyChords;    // whether Up, Down and F8 were pressed in a chord
+  ReleaseKeyChords m_keyChords;    // whether Up, Down and F8 went down and up alone
   BOOL m_bOptionsOpen = FALSE;     // the option sheet runs
   int m_nPlayStateCode = kStateStoppedHidden;
   LONGLONG m_llMediaLength = 0;  // 100 ns units

@@ -35,9 +35,6 @@ BOOL CMenuWnd::PreTranslateMessage(MSG* pMsg) {
     ::PostMessageW(m_hWnd, pMsg->message, pMsg->wParam, pMsg->lParam);
     return TRUE;
   }
-  // Seen before the accelerator table takes a chord's key (Ctrl+Down).
-  if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN)
-    m_keyChords.Pressed(pMsg->wParam, (pMsg->lParam & (1 << 30)) != 0, HeldChordModifiers());
   if (m_hAccel != nullptr && TranslateAcceleratorW(m_hWnd, m_hAccel, pMsg)) return TRUE;
   return CFrameWnd::PreTranslateMessage(pMsg);
 }

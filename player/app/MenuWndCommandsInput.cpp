@@ -143,9 +143,11 @@ LRESULT CMenuWnd::OnKeyDown(WPARAM key, LPARAM) {
   return Default();
 }
 
+void CMenuWnd::ReadKey(const MSG& msg) { m_keyChords.Read(msg, HeldChordModifiers()); }
+
 LRESULT CMenuWnd::OnKeyUp(WPARAM key, LPARAM) {
   m_nModifierMask = HeldModifiers();
-  if (m_keyChords.ReleasedAlone(key, HeldChordModifiers())) {
+  if (m_keyChords.ReleasedAlone(key)) {
     if (key == VK_UP) PostMessage(WM_COMMAND, ID_CHANNEL_PREV);
     else if (key == VK_DOWN) PostMessage(WM_COMMAND, ID_CHANNEL_NEXT);
     else if (key == VK_F8) PostMessage(WM_COMMAND, ID_CHANNEL_LIST);

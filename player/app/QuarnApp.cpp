@@ -98,6 +98,11 @@ CQuarnApp* GetQuarnApp() { return static_cast<CQuarnApp*>(AfxGetApp()); }
 
 CMenuWnd* CQuarnApp::NewMainWindow() { return new CMenuWnd(0); }
 
+BOOL CQuarnApp::PreTranslateMessage(MSG* pMsg) {
+  if (m_pMenuWnd != nullptr) m_pMenuWnd->ReadKey(*pMsg);
+  return CWinApp::PreTranslateMessage(pMsg);
+}
+
 BOOL CQuarnApp::InitInstance() {
   CCommandLineInfo cmdInfo;
   ParseCommandLine(cmdInfo);

@@ -24,6 +24,10 @@ class CQuarnApp : public CWinApp {
 
   BOOL InitInstance() override;
   int ExitInstance() override;
+  // The main window reads every key message first, whichever window of the
+  // player holds the keyboard (a page of the channel window hands its keys
+  // on only after its accelerators took theirs).
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
   // The main window's handle; NULL when there is none.
   HWND GetMainWndHandle() const;

@@ -11,30 +11,43 @@ int ModifierOf(WPARAM key) {
   return 0;
 }
 
+constexpr LPARAM kWasDown = 1 << 30;
+
 }  // namespace
 
-void ReleaseKeyChords::Pressed(WPARAM key, bool repeat, int held) {
-  if (const int modifier = ModifierOf(key); modifier != 0) {
-    for (Key& k : m_keys)
-      if (k.down) k.with |= modifier;
+void ReleaseKeyChords::Read(const MSG& msg, int held) {
+  const bool press = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+  const bool release = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+  if (!press && !release) return;
+  if (const int modifier = ModifierOf(msg.wParam); modifier != 0) {
+    if (press)
+      for (Key& k : m_keys)
+        if (k.down) k.with |= modifier;
     return;
   }
   for (Key& k : m_keys) {
-    if (k.key != key) continue;
-    // A first press starts afresh: a release that went to another window left nothing behind.
-    k.with = repeat && k.down ? k.with | held : held;
-    k.down = true;
+    if (k.key != msg.wParam) continue;
+    if (press) {
+      // A first press starts afresh: a release the player never read (it went
+      // to another program) left nothing behind.
+      k.with = (msg.lParam & kWasDown) != 0 && k.down ? k.with | held : held;
+      k.down = true;
+      k.alone = false;
+    } else if (k.down) {
+      k.alone = (k.with | held) == 0;
+      k.down = false;
+    }
   }
 }
 
-bool ReleaseKeyChords::ReleasedAlone(WPARAM key, int held) {
-  int with = held;
+bool ReleaseKeyChords::ReleasedAlone(WPARAM key) {
   for (Key& k : m_keys) {
     if (k.key != key) continue;
-    if (k.down) with |= k.with;
-    k = Key{k.key, false, 0};
+    const bool alone = k.alone;
+    k.alone = false;
+    return alone;
   }
-  return with == 0;
+  return false;
 }
 
 int HeldChordModifiers() {

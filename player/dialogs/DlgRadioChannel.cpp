@@ -2,7 +2,6 @@
 
 #include "DlgFileList.h"
 #include "DlgVideoList.h"
-#include "MainWindowCommands.h"
 #include "MainWindowMessages.h"
 #include "SkinRegions.h"
 #include "SkinResources.h"
@@ -204,18 +203,11 @@ void CDlgRadioChannel::OnClose() { ::PostMessageW(m_hMainWnd, WM_CLOSE_CHANNEL_P
 
 BOOL CDlgRadioChannel::PreTranslateMessage(MSG* pMsg) {
   if (m_hAccel != nullptr && TranslateAcceleratorW(m_hMainWnd, m_hAccel, pMsg)) return TRUE;
+  // Whether the release ends a chord is the main window's to judge: it has
+  // read every key of the player, the presses an accelerator took too.
   const WPARAM key = pMsg->wParam;
-  if (pMsg->message == WM_KEYDOWN) {
-    if (key == VK_CONTROL) m_nModifierKeys |= 1;
-    if (key == VK_SHIFT) m_nModifierKeys |= 2;
-  } else if (pMsg->message == WM_KEYUP) {
-    if (key == VK_CONTROL) m_nModifierKeys &= ~1;
-    if (key == VK_SHIFT) m_nModifierKeys &= ~2;
-    if (m_nModifierKeys == 0) {
-      const UINT command = key == VK_UP ? ID_CHANNEL_PREV : key == VK_DOWN ? ID_CHANNEL_NEXT : key == VK_F8 ? ID_CHANNEL_LIST : 0;
-      if (command != 0) PostMessage(WM_COMMAND, command, 0);
-    }
-  }
+  if (pMsg->message == WM_KEYUP && (key == VK_UP || key == VK_DOWN || key == VK_F8))
+    ::PostMessageW(m_hMainWnd, pMsg->message, key, pMsg->lParam);
   return CDialog::PreTranslateMessage(pMsg);
 }
 

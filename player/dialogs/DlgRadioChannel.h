@@ -1,7 +1,8 @@
 // CDlgRadioChannel: the compact channel window, a small skinned popup that
 // shows the play-list page or the TV channel page on its own. It is dragged
-// by any point of its surface, turns Up, Down and F8 into channel commands
-// and asks the main window to close it with its "X" button.
+// by any point of its surface, hands the releases of Up, Down and F8 to the
+// main window, which acts on them as on its own, and asks the main window to
+// close it with its "X" button.
 #pragma once
 
 #include <afxtempl.h>
@@ -63,7 +64,6 @@ class CDlgRadioChannel : public CDialog {
   int* m_pCurrentFileIndex;
   BOOL m_bFullDrag;
   BOOL m_bPressArmed = TRUE;
-  int m_nModifierKeys = 0;  // bit 0 Ctrl held, bit 1 Shift held
   std::unique_ptr<CDlgVideoList> m_pTvPage;
   std::unique_ptr<CDlgFileList> m_pFilePage;
   UniqueGdiObject<HBITMAP> m_pieces[kPieceCount];

@@ -5,7 +5,9 @@
 // folds the channel panel; after a shortcut whose dialog or menu took the
 // release of Ctrl or Shift, Down, Up and F8 act at once; a chord sent at once,
 // as a remote control or a key macro lets its modifier go before its key,
-// changes no channel; the signal meter lights as many bars as the reception
+// changes no channel and no play-list entry, from the main window, a clicked
+// bar button, the channel window's lists and the compact channel window in
+// full screen, where the plain key does; the signal meter lights as many bars as the reception
 // is good. Built twice: without a window manager, and with one
 // (test_app_keyboard_screen_managed), where the keys also stay through full
 // screen and a minimise, and a dialog opens above its owner.
@@ -19,18 +21,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ChannelLookup.h"
+#include "DlgChannel.h"
+#include "DlgFileList.h"
+#include "DlgRadioChannel.h"
+#include "DlgVideoList.h"
 #include "FrameLayout.h"
+#include "FullControl.h"
 #include "OptionsResource.h"
 #include "MainWindowCommands.h"
 #include "SkinButton.h"
 #include "base/unicode.h"
+#include "dialogs_channel_ids.h"
 #include "display/framebuffer.h"
+#include "paths/pathmap.h"
 #include "engine_test_support.h"
 #include "live_screen_fixture.h"
 #include "screen_capture.h"
@@ -542,8 +552,92 @@ TEST_F(PlayerKeyboardOnScreen, DownUpAndF8ActAtOnceAfterEachShortcutThatOpensADi
 
 // xdotool, like a remote control or a key macro, lets go of the modifier
 // before the key (Shift down, Down down, Shift up, Down up): such a chord
-// is no plain Down, Up or F8. Each comes with a plain key of the other way in
-// the same few milliseconds, whose one step is then the only change.
+// is no plain Down, Up or F8, whichever window of the player holds the
+// keyboard, whatever accelerator takes the chord's press. Each comes with a
+// plain key of the other way in the same few milliseconds, whose one step is
+// then the only change.
+struct ChordRow {
+  int line;
+  const char* chord;
+  const char* plain;  // Up or Down
+};
+#define ROW __LINE__
+const ChordRow kChordRows[] = {
+    {ROW, "shift+Down", "Up"}, {ROW, "ctrl+Down", "Up"},  {ROW, "alt+Down", "Up"},
+    {ROW, "ctrl+Up", "Down"},  {ROW, "shift+Up", "Down"}, {ROW, "shift+F8", "Down"},
+};
+#undef ROW
+
+// Who holds the keyboard, given it as a person gives it before each chord;
+// where the keys step (the channel, or the play-list entry) among `count`.
+struct KeyboardHolder {
+  int line;
+  const char* name;
+  std::function<void()> take;
+};
+
+void ChordsStepOnlyByThePlainKey(CMenuWnd* window, const KeyboardHolder& holder, const std::function<int()>& where,
+                                 int count) {
+  for (const ChordRow& row : kChordRows) {
+    SCOPED_TRACE(testing::Message() << "line " << holder.line << ", " << holder.name << "; line " << row.line
+                                    << ": " << row.chord);
+    holder.take();
+    if (testing::Test::HasFatalFailure()) return;
+    const int before = where();
+    const bool shown = window->m_bShowChannel != FALSE;
+    const bool up = std::string(row.plain) == "Up";
+    const int expected = up ? (before + count - 1) % count : (before + 1) % count;
+    Xdotool({"key", "--delay", "0", row.chord, row.plain});
+    EXPECT_TRUE(shell_test::PumpUntil([&] { return where() != before; }, kPatienceMs))
+        << row.plain << " after the chord did not reach the player, or the chord undid it";
+    EXPECT_EQ(where(), expected) << "the chord acted as its key alone";
+    EXPECT_EQ(window->m_bShowChannel != FALSE, shown) << "the chord folded the channel panel";
+  }
+}
+
+// The middle of a row of a page's list, on the screen.
+POINT RowOnScreen(HWND list, int row) {
+  RECT r{LVIR_BOUNDS};
+  SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
+  POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(list, &at);
+  return at;
+}
+
+// A click on a row of a page's list, or a double click, once its thread
+// has read the press and release; the list then holds the keyboard.
+void ClickRow(HWND list, int row, bool twice) {
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), row) << "no such row";
+  // A step to the last channel scrolled the list there; a person scrolls back.
+  SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+  const POINT at = RowOnScreen(list, row);
+  ASSERT_EQ(WindowFromPoint(at), list) << "the row is not where the list shows";
+  const SHORT pressesBefore = GetKeyState(VK_LBUTTON) & 1;
+  // The server moves the pointer before it clicks; a move with --sync to
+  // where the pointer already is would wait for ever.
+  Xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "--repeat", twice ? "2" : "1", "--delay",
+           "60", "1"});
+  ASSERT_TRUE(shell_test::PumpUntil([&] {
+    const SHORT state = GetKeyState(VK_LBUTTON);
+    return (state & 1) == (twice ? pressesBefore : !pressesBefore) && !(state & 0x8000) && GetFocus() == list;
+  }, kPatienceMs)) << "the list did not take the click and the keyboard";
+}
+
+HWND PageList(CWnd* page) { return page != nullptr ? GetDlgItem(page->m_hWnd, IDC_PAGE_LIST) : nullptr; }
+
+// F8 unfolds the channel window beside the picture, with the window at the
+// screen's left edge, where both stay whole on the screen.
+void UnfoldTheChannelWindow(CMenuWnd* window) {
+  RECT place{};
+  GetWindowRect(window->m_hWnd, &place);
+  SetWindowPos(window->m_hWnd, nullptr, 0, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  if (window->m_bShowChannel == FALSE) Xdotool({"key", "F8"});
+  ASSERT_TRUE(shell_test::PumpUntil([&] {
+    return window->m_pDlgChannel != nullptr && window->m_pDlgChannel->IsWindowVisible();
+  }, kPatienceMs)) << "F8 did not unfold the channel window";
+}
+
 TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceChangesNoChannelAndThePlainKeyAfterItDoes) {
   NEED_XVFB();
   CMenuWnd* window = StartOnAStation();
@@ -551,30 +645,95 @@ TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceChangesNoChannelAndThePlainKeyAft
   DownChangesTheChannel(window, "before_chords");
   const int count = GetChannelCount();
   ASSERT_GE(count, 3) << "a step each way must land on different channels";
-  struct Row {
-    int line;
-    const char* chord;
-    const char* plain;  // Up or Down
-  };
+  UnfoldTheChannelWindow(window);
+  HWND channels = PageList(window->m_pDlgChannel->TvPage());
 #define ROW __LINE__
-  const Row rows[] = {
-      {ROW, "shift+Down", "Up"}, {ROW, "ctrl+Down", "Up"}, {ROW, "shift+Up", "Down"},
-      {ROW, "ctrl+Up", "Down"},  {ROW, "alt+Down", "Up"},  {ROW, "shift+F8", "Down"},
+  const KeyboardHolder holders[] = {
+      {ROW, "the main window", [] {}},
+      // The pointer comes to the button from elsewhere each time, as xdotool waits for it to move.
+      {ROW, "a clicked bar button",
+       [&] {
+         Xdotool({"mousemove", "--sync", std::to_string(kScreenWidth - 1), std::to_string(kScreenHeight - 1)});
+         ClickBarButton(window->FrameButton(kMuteButton));
+       }},
+      // The second row's channel, tuned; the keys come once it plays.
+      {ROW, "the channel list after a double click",
+       [&] {
+         ClickRow(channels, 1, true);
+         ASSERT_TRUE(shell_test::PumpUntil([&] {
+           return window->m_nLastChannel == 1 && window->Player() != nullptr && window->HasVideo();
+         }, kPatienceMs)) << "the double click did not tune the row's channel";
+       }},
+      {ROW, "the channel list after a click", [&] { ClickRow(channels, 1, false); }},
   };
 #undef ROW
-  for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << "line " << row.line << ": " << row.chord);
-    const int before = window->m_nLastChannel;
-    const bool shown = window->m_bShowChannel != FALSE;
-    const bool up = std::string(row.plain) == "Up";
-    const int expected = up ? (before + count - 1) % count : (before + 1) % count;
-    Xdotool({"key", "--delay", "0", row.chord, row.plain});
-    EXPECT_TRUE(shell_test::PumpUntil([&] { return window->m_nLastChannel != before; }, kPatienceMs))
-        << row.plain << " after the chord did not reach the player, or the chord undid it";
-    EXPECT_EQ(window->m_nLastChannel, expected) << "the chord acted as its key alone";
-    EXPECT_EQ(window->m_bShowChannel != FALSE, shown) << "the chord folded the channel panel";
-  }
+  for (const KeyboardHolder& holder : holders)
+    ChordsStepOnlyByThePlainKey(window, holder, [&] { return window->m_nLastChannel; }, count);
   FrameOnScreen(window, "keyboard_after_quick_chords");
+}
+
+// Three recordings played as a list: a step each way from the middle one
+// lands on different entries.
+TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceFromThePlayListMovesToNoOtherEntry) {
+  NEED_XVFB();
+  CMenuWnd* window = StartOnAStation();
+  ASSERT_NE(window, nullptr);
+  UnfoldTheChannelWindow(window);
+  std::vector<std::string> recordings;
+  for (const char* name : {"chord_a.ksv", "chord_b.ksv", "chord_c.ksv"}) {
+    recordings.push_back(MakeRecording(name));
+    window->AddPathToPlaylist(PelkoFromNativePath(recordings.back()).c_str(), recordings.size() == 1);
+  }
+  window->SendMessage(WM_COMMAND, ID_SHOW_FILE_PAGE);
+  HWND entries = PageList(window->m_pDlgChannel->FilePage());
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return IsWindowVisible(entries); }, kPatienceMs)) << "no play-list page";
+  const KeyboardHolder holder{__LINE__, "the play list after a double click", [&] {
+                                ClickRow(entries, 1, true);
+                                ASSERT_TRUE(shell_test::PumpUntil([&] {
+                                  return window->m_nPlaylistIndex == 1 && window->Player() != nullptr &&
+                                         window->Player()->IsFile();
+                                }, kPatienceMs)) << "the double click did not play the entry";
+                              }};
+  ChordsStepOnlyByThePlainKey(window, holder, [&] { return window->m_nPlaylistIndex; },
+                              (int)recordings.size());
+  FrameOnScreen(window, "keyboard_after_quick_chords_in_play_list");
+  window->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+  for (const std::string& path : recordings) std::remove(path.c_str());
+}
+
+// The pointer at the screen's bottom brings the full-screen panel up, and
+// its button opens the compact channel window; a change of channel closes it
+// with the panel.
+void OpenTheCompactChannelWindow(CMenuWnd* window) {
+  if (window->m_pRadioChannel != nullptr && window->m_pRadioChannel->IsWindowVisible()) return;
+  Xdotool({"mousemove", "--sync", std::to_string(kScreenWidth / 2), std::to_string(kScreenHeight - 60)});
+  Xdotool({"mousemove", "--sync", std::to_string(kScreenWidth / 2), std::to_string(kScreenHeight - 2)});
+  ASSERT_TRUE(shell_test::PumpUntil([&] {
+    return window->m_pFullControl != nullptr && window->m_pFullControl->IsWindowVisible();
+  }, kPatienceMs)) << "no panel";
+  PointAt(window->m_pFullControl->Button(kCompactChannelsButton)->m_hWnd);
+  Xdotool({"click", "1"});
+  ASSERT_TRUE(shell_test::PumpUntil([&] {
+    return window->m_pRadioChannel != nullptr && window->m_pRadioChannel->IsWindowVisible() &&
+           window->m_pRadioChannel->TvPage() != nullptr;
+  }, kPatienceMs)) << "no compact channel window with the channels";
+}
+
+TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceFromTheCompactChannelWindowChangesNoChannel) {
+  NEED_XVFB();
+  CMenuWnd* window = StartOnAStation();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return window->HasVideo() != FALSE; }, kPatienceMs)) << "no picture";
+  Xdotool({"key", "alt+Return"});
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return window->m_nScreenMode >= 2; }, kPatienceMs)) << "no full screen";
+  const KeyboardHolder holder{__LINE__, "the compact channel window after a click", [&] {
+                                OpenTheCompactChannelWindow(window);
+                                if (testing::Test::HasFatalFailure()) return;
+                                ClickRow(PageList(window->m_pRadioChannel->TvPage()), 1, false);
+                              }};
+  ChordsStepOnlyByThePlainKey(window, holder, [&] { return window->m_nLastChannel; }, GetChannelCount());
+  WritePng(HomeFile("keyboard_after_quick_chords_compact_screen.png"),
+           CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
 }
 
 // Lit bars of the signal button on the screen.

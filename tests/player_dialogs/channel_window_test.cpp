@@ -582,6 +582,7 @@ TEST_F(FilePage, DeletingKeepsThePlayingFileAndStopsItWhenItGoes) {
 class MainStandIn : public CFrameWnd {
  public:
   std::vector<UINT> commands;
+  std::vector<WPARAM> releases;
   void Make() {
     static const LPCTSTR cls = AfxRegisterWndClass(0);
     CreateEx(0, cls, u"Pelko", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr);
@@ -589,6 +590,10 @@ class MainStandIn : public CFrameWnd {
 
  protected:
   void OnAnyCommand(UINT id) { commands.push_back(id); }
+  LRESULT OnKeyUp(WPARAM key, LPARAM) {
+    releases.push_back(key);
+    return 0;
+  }
   // A member of the fixture: not deleted by its window, as frames are.
   void PostNcDestroy() override {}
   DECLARE_MESSAGE_MAP()
@@ -596,6 +601,7 @@ class MainStandIn : public CFrameWnd {
 
 BEGIN_MESSAGE_MAP(MainStandIn, CFrameWnd)
   ON_COMMAND_RANGE(32700, 33000, OnAnyCommand)
+  ON_MESSAGE(WM_KEYUP, OnKeyUp)
 END_MESSAGE_MAP()
 
 class CompactWindow : public ::testing::Test {
@@ -634,7 +640,8 @@ class CompactWindow : public ::testing::Test {
   std::unique_ptr<CDlgRadioChannel> popup;
 };
 
-TEST_F(CompactWindow, UpDownAndF8BecomeChannelCommandsAtTheMainWindow) {
+// The main window judges whether a release ends a chord, as for its own keys.
+TEST_F(CompactWindow, TheReleasesOfUpDownAndF8GoOnToTheMainWindow) {
   Open(CDlgRadioChannel::kTvPage);
   ASSERT_NE(popup->TvPage(), nullptr);
   EXPECT_EQ(popup->FilePage(), nullptr);
@@ -643,12 +650,12 @@ TEST_F(CompactWindow, UpDownAndF8BecomeChannelCommandsAtTheMainWindow) {
   Key(VK_DOWN, true);
   Key(VK_DOWN, false);
   Key(VK_SHIFT, false);
-  EXPECT_TRUE(main.commands.empty()) << "Shift+Down";
-  for (UINT key : {UINT(VK_DOWN), UINT(VK_UP), UINT(VK_F8)}) {
+  for (UINT key : {UINT(VK_DOWN), UINT(VK_UP), UINT(VK_F8), UINT('K')}) {
     Key(key, true);
     Key(key, false);
   }
-  EXPECT_EQ(main.commands, (std::vector<UINT>{ID_CHANNEL_NEXT, ID_CHANNEL_PREV, ID_CHANNEL_LIST}));
+  EXPECT_EQ(main.releases, (std::vector<WPARAM>{VK_DOWN, VK_DOWN, VK_UP, VK_F8}));
+  EXPECT_TRUE(main.commands.empty()) << "the window acted on a key itself";
   ExpectLooksLike(popup->m_hWnd, "compact_channels_tv");
 }
 
