@@ -102,7 +102,8 @@ INT_PTR PelkoRunModalDialog(HWND dialog, HWND owner, PelkoModalFilter filter, vo
     // the main window takes no click, key or wheel under the dialog. So do
     // all modal loops here, and give back only those they disabled.
     if (top != nullptr)
-      for (HWND window : EnabledOwnedWindows(top, dialog)) heldOff.owned.push_back(DisableIfEnabled(window));
+      for (HWND window : EnabledOwnedWindows(top, dialog))
+        if (HWND disabled = DisableIfEnabled(window)) heldOff.owned.push_back(disabled);
     ShowWindow(dialog, SW_SHOWNORMAL);
     UpdateWindow(dialog);
     MSG msg;

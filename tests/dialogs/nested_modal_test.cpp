@@ -275,6 +275,11 @@ TEST_F(NestedModal, EachLoopGivesBackOnlyWhatItHeldOff) {
       ROW({Owned(u"tool", u"main"), Dialog(u"list", u"panel"), Expect({u"list"}, u"list"), ClickOn(u"tool"),
            Expect({u"list"}, u"list"), End(u"list")},
           {u"main", u"panel", u"tool"}, u"panel"),
+      // A box asked for over the panel a dialog holds off belongs to that dialog.
+      ROW({Dialog(u"list", u"main"), Box(u"box", u"panel"), Owner(u"box", u"list"), Expect({u"box"}, u"box"),
+           ClickOn(u"list"), Owner(u"box", u"list"), Expect({u"box"}, u"box"), Return(), Expect({u"list"}, u"list"),
+           End(u"list")},
+          {u"main", u"panel"}, u"main"),
       // Hidden when the dialog came, shown under it: held off all the same.
       ROW({Owned(u"tool", u"main"), Hide(u"tool"), Dialog(u"list", u"main"), Show(u"tool"),
            Expect({u"list"}, u"list"), ClickOn(u"tool"), Expect({u"list"}, u"list"), End(u"list")},
