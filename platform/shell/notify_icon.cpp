@@ -21,6 +21,7 @@
 #include "kernel/clock.h"
 #include "resources/icons.h"
 #include "user/monitors.h"
+#include "user/dialogs.h"
 #include "user/window.h"
 
 namespace {
@@ -248,6 +249,14 @@ bool PelkoClickTrayIcon(HWND window, UINT id, UINT mouseMessage) {
     auto found = Find(window, id);
     if (found == g_icons.end()) return false;
     callback = found->callbackMessage;
+  }
+  // The icon of a window a modal loop holds off opens no menu and hides
+  // nothing under the modal window: as a press on a held-off window does,
+  // the click brings the modal window in front forward instead.
+  if (!IsWindowEnabled(window)) {
+    const HWND front = GetLastActivePopup(GetAncestor(window, GA_ROOTOWNER));
+    if (front != window && IsWindowEnabled(front)) SetForegroundWindow(front);
+    return true;
   }
   if (callback != 0) PostMessageW(window, callback, id, mouseMessage);
   return true;

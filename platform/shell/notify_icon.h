@@ -53,5 +53,6 @@ struct PelkoTrayIcon {
 PELKO_API std::vector<PelkoTrayIcon> PelkoTrayIcons();
 // What the tray does on a click: the icon's callback message to its window
 // with the icon id and the mouse message (WM_LBUTTONUP, WM_RBUTTONUP,
-// WM_LBUTTONDBLCLK). False when there is no such icon.
+// WM_LBUTTONDBLCLK); while a modal loop holds the window off, the modal
+// window in front comes forward instead. False when there is no such icon.
 PELKO_API bool PelkoClickTrayIcon(HWND window, UINT id, UINT mouseMessage);

@@ -1,5 +1,5 @@
-// Modal dialogs: the owner, and the top of its owner chain, disabled while
-// the dialog runs its own message loop, EndDialog's result, and the owner a
+// Modal dialogs: the owner, the top of its owner chain and the windows that
+// top owns, disabled while the dialog runs its own message loop, EndDialog's result, and the owner a
 // parentless dialog gets.
 #include <limits>
 #include <utility>
@@ -29,6 +29,8 @@ bool Ended(HWND dialog, INT_PTR* result) {
 // dialog hides, so that the owner takes the activation; the loop does it when
 // the dialog ended otherwise (destroyed, or the program quit).
 void EnableHeldOff(PelkoHeldOffWindows& heldOff) {
+  for (HWND owned : std::exchange(heldOff.owned, {}))
+    if (IsWindow(owned)) EnableWindow(owned, TRUE);
   if (HWND top = std::exchange(heldOff.top, nullptr)) EnableWindow(top, TRUE);
   if (HWND owner = std::exchange(heldOff.owner, nullptr)) EnableWindow(owner, TRUE);
 }
@@ -50,6 +52,31 @@ HWND DisableIfEnabled(HWND window) {
   return window;
 }
 
+// The top-level windows `top` owns at any depth, the dialog and the windows
+// it owns aside, that are enabled: shown or not, as a panel that is hidden
+// when the dialog comes may be shown under it.
+std::vector<HWND> EnabledOwnedWindows(HWND top, HWND dialog) {
+  struct Search {
+    HWND top, dialog;
+    std::vector<HWND> found;
+  } search{top, dialog, {}};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        if (window == s->top || !IsWindowEnabled(window)) return TRUE;
+        for (HWND o = window; o != nullptr; o = GetWindow(o, GW_OWNER)) {
+          if (o == s->dialog) return TRUE;
+          if (GetWindow(o, GW_OWNER) == s->top) {
+            s->found.push_back(window);
+            return TRUE;
+          }
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 }  // namespace
 
 INT_PTR PelkoRunModalDialog(HWND dialog, HWND owner, PelkoModalFilter filter, void* context) {
@@ -69,6 +96,14 @@ INT_PTR PelkoRunModalDialog(HWND dialog, HWND owner, PelkoModalFilter filter, vo
     const HWND top = owner != nullptr ? GetAncestor(owner, GA_ROOTOWNER) : nullptr;
     heldOff.owner = DisableIfEnabled(owner);
     if (top != owner) heldOff.top = DisableIfEnabled(top);
+    // The platform leaves the other windows the top owns as they were; the
+    // framework's frame window disables them when it is disabled itself (its
+    // modal state), so that a panel, a tool window or the tray's window of
+    // the main window takes no click, key or wheel under the dialog. So do
+    // all modal loops here, and give back only those they disabled.
+    if (top != nullptr)
+      for (HWND window : EnabledOwnedWindows(top, dialog))
+        if (HWND disabled = DisableIfEnabled(window)) heldOff.owned.push_back(disabled);
     ShowWindow(dialog, SW_SHOWNORMAL);
     UpdateWindow(dialog);
     MSG msg;

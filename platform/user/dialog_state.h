@@ -2,14 +2,17 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "base/wintypes.h"
 
-// What a modal loop disabled: the dialog's owner, and the top window of the
-// owner's owner chain when that is another window.
+// What a modal loop disabled: the dialog's owner, the top window of the
+// owner's owner chain when that is another window, and the other top-level
+// windows that top window owns.
 struct PelkoHeldOffWindows {
   HWND owner = nullptr;
   HWND top = nullptr;
+  std::vector<HWND> owned;
 };
 
 struct PelkoDialogState {

@@ -11,20 +11,22 @@
 // windows by taking the main window's last active popup; here every modal
 // window does: an owner held off by a running modal loop hands it to the
 // modal window in front, which then lies beneath it and is held off by it.
+// So does a window held off as one that the top of a loop's owner chain owns
+// (the panel under a dialog over the main window).
 HWND PelkoModalOwner(HWND requested) {
   HWND owner = requested != nullptr ? GetAncestor(requested, GA_ROOT) : nullptr;
   if (owner == nullptr || IsWindowEnabled(owner)) return owner;
   struct Search {
-    HWND owner;
+    HWND owner, top;
     HWND front;
-  } search{owner, nullptr};
+  } search{owner, GetAncestor(owner, GA_ROOTOWNER), nullptr};
   // The innermost loop first: its window is the one in front.
   PelkoEnumModalDialogs(
       [](HWND dialog, LPARAM param) -> BOOL {
         auto* s = reinterpret_cast<Search*>(param);
         if (!IsWindowVisible(dialog) || !IsWindowEnabled(dialog)) return TRUE;
         for (HWND o = GetWindow(dialog, GW_OWNER); o != nullptr; o = GetWindow(o, GW_OWNER))
-          if (o == s->owner) {
+          if (o == s->owner || o == s->top) {
             s->front = dialog;
             return FALSE;
           }

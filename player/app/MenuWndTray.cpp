@@ -126,6 +126,8 @@ LRESULT CMenuWnd::OnRestoreFromTray(WPARAM, LPARAM) {
   DockChannelWindow();
   ShowWindow(SW_SHOW);
   ShowWindow(SW_RESTORE);
-  ::SetForegroundWindow(m_hWnd);
+  // Held off by a modal window, the main window hands the keyboard to the
+  // one in front of it, not to the panel it just showed.
+  ::SetForegroundWindow(IsWindowEnabled() ? m_hWnd : ::GetLastActivePopup(m_hWnd));
   return 1;
 }

@@ -39,7 +39,8 @@ CSystemTray::~CSystemTray() {
 
 BOOL CSystemTray::AddTrayIcon(CWnd* pTarget, UINT nCallbackMessage, LPCWSTR lpszTip, HICON hIcon, UINT nIconId) {
   m_hTargetWnd = pTarget != nullptr ? pTarget->m_hWnd : nullptr;
-  if (m_hWnd == nullptr && !CreateEx(0, AfxRegisterWndClass(0), u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr))
+  // Owned by the target, so that a modal window over the target holds the icon off too.
+  if (m_hWnd == nullptr && !CreateEx(0, AfxRegisterWndClass(0), u"", WS_POPUP, 0, 0, 10, 10, m_hTargetWnd, nullptr))
     return FALSE;
   m_data = NOTIFYICONDATAW{};
   m_data.cbSize = NOTIFYICONDATAW_V3_32BIT_SIZE;

@@ -4,8 +4,11 @@
 // the dialogs takes no click, round after round, until good times add the
 // entry. The option sheet's colour chooser holds the main window off the same
 // way, and so does the sheet opened from the full-screen panel, whose setting
-// is kept. A box that another process's hand-over brings while the open-file
-// dialog or the playback error box is up lies above it and takes Return.
+// is kept. In full screen under the box of a bad iEPG file, no button of the
+// panel, key or wheel turn does anything, and a second start leaves the keys
+// with the box. A box that another process's hand-over brings while the
+// open-file dialog or the playback error box is up lies above it and takes
+// Return.
 // Built twice: without a window manager, and with one
 // (test_app_modal_screen_managed).
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -208,13 +212,52 @@ std::string UnknownStationIepgFile() {
   return PelkoUtf16ToUtf8(PelkoFromNativePath(path));
 }
 
-// A second start of the player that hands the running one an iEPG file, run
-// to its end; what it said on its standard error.
+// A second start of the player that hands the running one an iEPG file (or
+// nothing), run to its end; what it said on its standard error.
 std::string SecondStartHandsOver(const std::string& iepg) {
-  PlayerProcess second(PLAYER_PROGRAM, {"/iEPG", iepg});
+  PlayerProcess second(PLAYER_PROGRAM, iepg.empty() ? std::vector<std::string>{} : std::vector<std::string>{"/iEPG", iepg});
   int status = 0;
   if (!second.EndedWithin(kPatienceMs, status)) return "the second start did not end";
   return second.Errors();
+}
+
+// An iEPG file that holds one line of plain text, in the test's home; its path in the player's form.
+std::string BadIepgFile() {
+  const std::string path = HomeFile("bad.tvpi");
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "just a line of text\n";
+  return PelkoUtf16ToUtf8(PelkoFromNativePath(path));
+}
+
+// What a click, key or wheel turn on a window a modal window holds off must
+// leave as it was: the channel, the playback, the recordings and snapshots
+// (the files under the documents folder), the settings the panel changes, the
+// windows shown, and which one is in front.
+std::string PlayerState(CMenuWnd* window) {
+  std::string state = "channel " + std::to_string(window->m_nLastChannel) + ", screen mode " +
+                      std::to_string(window->m_nScreenMode) + ", volume " + std::to_string(window->m_nVolume) +
+                      (window->m_bMute ? " muted" : "") + (window->m_bShowCaption ? ", captions" : "");
+  if (CPlaybackPlayer* player = window->Player())
+    state += ", player " + std::to_string(window->PlayerSerial()) + " state " + std::to_string(player->State()) +
+             (player->IsRecording() ? " recording" : "") + (player->IsTimeShifting() ? " time-shifting" : "");
+  else
+    state += ", no player";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::getenv("XDG_DOCUMENTS_DIR"), error))
+    if (entry.is_regular_file()) state += ", file " + entry.path().filename().string();
+  // The panel comes and goes with the pointer, and tooltips with the hover.
+  struct Shown {
+    HWND panel;
+    std::string& state;
+  } shown{window->m_pFullControl != nullptr ? window->m_pFullControl->m_hWnd : nullptr, state};
+  EnumWindows([](HWND w, LPARAM param) -> BOOL {
+    auto* s = reinterpret_cast<Shown*>(param);
+    WCHAR name[64] = {};
+    GetClassNameW(w, name, 64);
+    if (IsWindowVisible(w) && w != s->panel && std::u16string(name) != TOOLTIPS_CLASSW)
+      s->state += ", window \"" + Utf8Title(w) + "\"";
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&shown));
+  return state + ", in front \"" + Utf8Title(GetForegroundWindow()) + "\"";
 }
 
 // A shown top-level window titled `title`, other than `besides`; null when none.
@@ -604,6 +647,112 @@ TEST_F(ModalOnScreen, TheOptionsFromTheFullScreenPanelHoldTheMainWindowOff) {
   EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && IsWindowEnabled(window->m_pFullControl->m_hWnd); },
                                     kPatienceMs))
       << "the main window or the panel did not come back after the options";
+}
+
+// Full screen, the box of an iEPG file that cannot be read: the pointer at
+// the top or the bottom brings the panel up, and a click on each of its
+// buttons and sliders, a key and a wheel turn over it change nothing, open
+// nothing and end nothing; the box stays in front with the keys. A second
+// start leaves them there too: Return answers the box.
+TEST_F(ModalOnScreen, UnderABoxInFullScreenThePanelDoesNothing) {
+  NEED_XVFB();
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return window->HasVideo() != FALSE; }, kPatienceMs)) << "no picture";
+  Xdotool({"key", "alt+Return"});
+  ASSERT_TRUE(shell_test::PumpUntil([&] { return window->m_nScreenMode >= 2; }, kPatienceMs)) << "no full screen";
+  shell_test::App().actOnHandOvers = true;
+  const std::string iepg = BadIepgFile();
+  struct Row {
+    int line;
+    const char* what;
+    int control;            // the panel's control clicked, or -1
+    std::vector<std::string> xdotool;  // else what the person does over the panel's bottom bar
+  };
+#define ROW(...) Row{__LINE__, __VA_ARGS__}
+  const std::vector<Row> rows = {
+      ROW("◀◀", kPreviousButton, {}),
+      ROW("▶▶", kNextButton, {}),
+      ROW("■", kStopButton, {}),
+      ROW("●", kRecordButton, {}),
+      ROW("CAP", kCaptureButton, {}),
+      ROW("the list button", kCompactChannelsButton, {}),
+      ROW("OPT", kOptionsButton, {}),
+      ROW("LIVE", kLiveButton, {}),
+      ROW("CC", kCaptionButton, {}),
+      ROW("TS", kTimeShiftButton, {}),
+      ROW("the seek bar", kSeekSlider, {}),
+      ROW("the volume", kVolumeSlider, {}),
+      ROW("Down", -1, {"key", "Down"}),
+      ROW("the wheel", -1, {"click", "--repeat", "3", "4"}),
+      ROW("_", kTrayButton, {}),
+      ROW("✕", kExitButton, {}),
+  };
+#undef ROW
+  Findings findings;
+  AsThePerson(main, findings, [&] {
+    const std::string told = SecondStartHandsOver(iepg);
+    HWND box = nullptr;
+    if (!WaitFor([&] { return (box = ShownTitled(u"Pelko", main)) != nullptr && GetForegroundWindow() == box; }))
+      return findings.Add("the bad iEPG file brought no box in front; the second start said: " + told);
+    findings.Opened(box);
+    for (const Row& row : rows) {
+      const std::string when = std::string(row.what) + " (row at line " + std::to_string(row.line) + ")";
+      // The settled state, a moment after the last row.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const std::string before = PlayerState(window);
+      // A new player remakes the panel.
+      const CFullControl* panel = window->m_pFullControl.get();
+      if (panel == nullptr) return findings.Add(when + ": full screen has no panel");
+      CWnd* control = row.control >= 0 ? panel->Control(row.control) : nullptr;
+      if (row.control >= 0 && (control == nullptr || control->GetSafeHwnd() == nullptr))
+        return findings.Add(when + ": the panel has no such control");
+      // The pointer in the band of the bar the control lies in brings the panel up.
+      const POINT at = control != nullptr ? Middle(control->m_hWnd) : POINT{kScreenWidth / 2, kScreenHeight - 4};
+      const int band = at.y < kScreenHeight / 2 ? 1 : kScreenHeight - 2;
+      Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(kScreenHeight / 2)});
+      Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(band)});
+      if (!WaitFor([&] { return IsWindowVisible(panel->m_hWnd) != FALSE; }, 5000))
+        findings.Add(when + ": the pointer in the band brought no panel");
+      Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)});
+      if (control != nullptr)
+        Xdotool({"click", "1"});
+      else
+        Xdotool(row.xdotool);
+      // What a click set going shows within a second or two.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      if (!IsWindow(main)) return findings.Add(when + " ended the player under the box");
+      if (const std::string after = PlayerState(window); after != before)
+        findings.Add(when + " changed what it must not:\n  before: " + before + "\n  after:  " + after);
+      if (!IsWindow(box) || !IsWindowVisible(box)) return findings.Add(when + ": the box is gone");
+      if (GetForegroundWindow() != box) {
+        findings.Add(when + ": \"" + Utf8Title(GetForegroundWindow()) + "\" came to the front, not the box");
+        // What came is closed, so that the next rows start from the box.
+        if (HWND came = GetForegroundWindow(); came != nullptr && came != main && came != panel->m_hWnd) {
+          PostMessageW(came, WM_COMMAND, IDCANCEL, 0);
+          WaitFor([&] { return !IsWindow(came) || !IsWindowVisible(came); }, 5000);
+        }
+        SetForegroundWindow(box);
+      }
+      InFrontWithTheKeysAndWhole(box, "the box", "panel " + std::to_string(row.line), findings);
+    }
+    // A second start, the box up: the keys stay with it, and Return answers it.
+    const std::string again = SecondStartHandsOver("");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    if (GetForegroundWindow() != box)
+      findings.Add("after a second start \"" + Utf8Title(GetForegroundWindow()) + "\" is in front, not the box; it said: " +
+                   again);
+    InFrontWithTheKeysAndWhole(box, "the box", "panel second start", findings);
+    Xdotool({"key", "Return"});
+    if (!WaitFor([&] { return !IsWindow(box); })) findings.Add("Return did not answer the box after a second start");
+  }, 10 * 60 * 1000);
+  findings.Report();
+  EXPECT_TRUE(IsWindow(main)) << "the player ended";
+  if (IsWindow(main))
+    EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && IsWindowEnabled(window->m_pFullControl->m_hWnd); },
+                                      kPatienceMs))
+        << "the main window or the panel did not come back after the box";
 }
 
 // The open-file dialog up, a second start hands over an iEPG file of a

@@ -1,6 +1,7 @@
-// Modal loops nested on one thread: a main window, a panel it owns, dialogs
-// and boxes over them, ended in various orders. Each loop holds off its owner
-// and the top of the owner's chain, gives back only what it held off, and the
+// Modal loops nested on one thread: a main window, a panel and a tool window
+// it owns, dialogs and boxes over them, ended in various orders. Each loop
+// holds off its owner, the top of the owner's chain and the other windows
+// that top owns, gives back only what it held off, and the
 // activation and the keys go back to the window the person was in. A dialog
 // or box asked for over a window a loop holds off belongs to the modal window
 // in front, and stays in front of it when the person clicks that one.
@@ -32,6 +33,9 @@ enum class Act {
   Click,    // a click on a point of `name` that no other window covers
   Expect,   // the windows shown enabled are `enabled`; `name` is active and has the keys
   Owner,    // `name` belongs to `over`, and lies in front of it
+  Owned,    // a window `name` that `over` owns, shown beside the main window without activation
+  Show,     // `name` shown without activation
+  Hide,     // `name` hidden
 };
 
 struct Step {
@@ -51,6 +55,9 @@ Step Typed(std::u16string dialog, std::u16string text) { return {Act::Typed, std
 Step Disable(std::u16string name) { return {Act::Disable, std::move(name), {}, {}}; }
 Step ClickOn(std::u16string name) { return {Act::Click, std::move(name), {}, {}}; }
 Step Owner(std::u16string name, std::u16string owner) { return {Act::Owner, std::move(name), std::move(owner), {}}; }
+Step Owned(std::u16string name, std::u16string owner) { return {Act::Owned, std::move(name), std::move(owner), {}}; }
+Step Show(std::u16string name) { return {Act::Show, std::move(name), {}, {}}; }
+Step Hide(std::u16string name) { return {Act::Hide, std::move(name), {}, {}}; }
 Step Expect(std::vector<std::u16string> enabled, std::u16string active) {
   return {Act::Expect, std::move(active), {}, std::move(enabled)};
 }
@@ -72,7 +79,7 @@ std::string NameOf(HWND window) {
 
 // The windows shown enabled and the window that is active, with the keys.
 void ExpectState(const std::vector<std::u16string>& enabled, const std::u16string& active) {
-  for (const char16_t* name : {u"main", u"panel", u"list", u"property", u"box"}) {
+  for (const char16_t* name : {u"main", u"panel", u"tool", u"list", u"property", u"box"}) {
     HWND window = Find(name);
     if (window == nullptr || !IsWindowVisible(window)) continue;
     const bool wanted = std::find(enabled.begin(), enabled.end(), name) != enabled.end();
@@ -91,7 +98,7 @@ void ClickUncovered(HWND window) {
   for (int y = r.top + 2; y < r.bottom; y += 4)
     for (int x = r.left + 2; x < r.right; x += 4) {
       bool covered = false;
-      for (const char16_t* name : {u"panel", u"list", u"property", u"box"}) {
+      for (const char16_t* name : {u"panel", u"tool", u"list", u"property", u"box"}) {
         HWND other = Find(name);
         RECT o{};
         if (other == nullptr || other == window || !IsWindowVisible(other) || !GetWindowRect(other, &o)) continue;
@@ -169,6 +176,13 @@ void CALLBACK RunNextStep(HWND, UINT, UINT_PTR timer, DWORD) {
     }
     case Act::Disable: EnableWindow(Find(step.name), FALSE); break;
     case Act::Click: ClickUncovered(Find(step.name)); break;
+    case Act::Owned:
+      CreateWindowExW(0, u"Static", step.name.c_str(), WS_POPUP, 320, 0, 120, 80, Find(step.over), nullptr, nullptr,
+                      nullptr);
+      ShowWindow(Find(step.name), SW_SHOWNA);
+      break;
+    case Act::Show: ShowWindow(Find(step.name), SW_SHOWNA); break;
+    case Act::Hide: ShowWindow(Find(step.name), SW_HIDE); break;
     case Act::Owner: {
       SCOPED_TRACE(testing::Message() << "step " << g_next);
       const HWND window = Find(step.name), owner = Find(step.over);
@@ -248,6 +262,32 @@ TEST_F(NestedModal, EachLoopGivesBackOnlyWhatItHeldOff) {
           {u"main", u"panel"}, u"panel"),
       ROW({Box(u"box", u"panel"), Owner(u"box", u"panel"), Expect({u"box"}, u"box"), Return()},
           {u"main", u"panel"}, u"panel"),
+      // The main window's other windows (a tool window, the panel, what the
+      // panel owns) take no click under a dialog or box over any of them;
+      // the box over the dialog gives back none of them, the dialog all.
+      ROW({Owned(u"tool", u"main"), Dialog(u"list", u"main"), Expect({u"list"}, u"list"), ClickOn(u"tool"),
+           Expect({u"list"}, u"list"), Box(u"box", u"list"), Expect({u"box"}, u"box"), ClickOn(u"tool"),
+           Expect({u"box"}, u"box"), Return(), Expect({u"list"}, u"list"), End(u"list")},
+          {u"main", u"tool"}, u"main"),
+      ROW({Owned(u"tool", u"panel"), Box(u"box", u"main"), Expect({u"box"}, u"box"), ClickOn(u"panel"),
+           ClickOn(u"tool"), Expect({u"box"}, u"box"), Return()},
+          {u"main", u"panel", u"tool"}, u"main"),
+      ROW({Owned(u"tool", u"main"), Dialog(u"list", u"panel"), Expect({u"list"}, u"list"), ClickOn(u"tool"),
+           Expect({u"list"}, u"list"), End(u"list")},
+          {u"main", u"panel", u"tool"}, u"panel"),
+      // A box asked for over the panel a dialog holds off belongs to that dialog.
+      ROW({Dialog(u"list", u"main"), Box(u"box", u"panel"), Owner(u"box", u"list"), Expect({u"box"}, u"box"),
+           ClickOn(u"list"), Owner(u"box", u"list"), Expect({u"box"}, u"box"), Return(), Expect({u"list"}, u"list"),
+           End(u"list")},
+          {u"main", u"panel"}, u"main"),
+      // Hidden when the dialog came, shown under it: held off all the same.
+      ROW({Owned(u"tool", u"main"), Hide(u"tool"), Dialog(u"list", u"main"), Show(u"tool"),
+           Expect({u"list"}, u"list"), ClickOn(u"tool"), Expect({u"list"}, u"list"), End(u"list")},
+          {u"main", u"tool"}, u"main"),
+      // One the program held off itself stays so.
+      ROW({Owned(u"tool", u"main"), Disable(u"tool"), Dialog(u"list", u"main"), Box(u"box", u"list"), Return(),
+           End(u"list")},
+          {u"main"}, u"main"),
       // The dialog ended under its box: its owner comes back at once, the box stays.
       ROW({Dialog(u"list", u"main"), Box(u"box", u"list"), End(u"list"), Expect({u"main", u"box"}, u"box"),
            Return()},

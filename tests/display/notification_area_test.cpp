@@ -128,11 +128,13 @@ TEST(NotificationArea, WithAWatcherTheIconIsAnItemTheHostShowsAndClicks) {
   EXPECT_TRUE(picture->AnyVisible());
 
   // The host's clicks arrive as the callback message, a quick second
-  // activation as a double click.
+  // activation as a double click; none while the window is held off (a
+  // modal window over it disables it).
   struct Step {
     int line;
     const char* method;
     std::vector<LPARAM> expected;
+    bool heldOff = false;
   };
 #define ROW __LINE__
   const Step steps[] = {
@@ -140,9 +142,13 @@ TEST(NotificationArea, WithAWatcherTheIconIsAnItemTheHostShowsAndClicks) {
       {ROW, "Activate", {WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
       {ROW, "ContextMenu", {WM_RBUTTONUP}},
       {ROW, "SecondaryActivate", {}},
+      {ROW, "ContextMenu", {}, true},
+      {ROW, "Activate", {}, true},
+      {ROW, "ContextMenu", {WM_RBUTTONUP}},
   };
 #undef ROW
   for (const Step& step : steps) {
+    EnableWindow(owner, !step.heldOff);
     ASSERT_TRUE(host.Call(item, step.method, 700, 590)) << "line " << step.line;
     PumpUntil([&] {
       std::lock_guard<std::mutex> hold(g_callbacksLock);

@@ -99,22 +99,22 @@ INT_PTR CALLBACK AskingDialogProc(HWND dialog, UINT message, WPARAM, LPARAM lPar
 }
 
 // The dialog manager makes a child's top-level window the owner; the
-// framework's modal loops hold off the top of the owner's chain as well. A
-// box asked for over a window a modal loop holds off belongs to the modal
-// window in front of it, so that it lies above that window and a click there
-// does not bury it.
+// framework's modal loops hold off the top of the owner's chain as well, and
+// the other windows that top owns (the panel). A box asked for over a window
+// a modal loop holds off belongs to the modal window in front of it, so that
+// it lies above that window and a click there does not bury it.
 TEST(MessageBox, TakesTheOwnerInFrontOfTheOneAskedFor) {
   const OwnerRow rows[] = {
       ROW("", false, "", "none", true, true),
       ROW("", false, "control", "main", true, true),
       ROW("", false, "panel", "panel", true, true),
       ROW("", true, "main", "main", false, true),
-      ROW("main", false, "main", "dialog", false, true),
-      ROW("main", false, "control", "dialog", false, true),
-      ROW("main", false, "panel", "panel", false, true),
+      ROW("main", false, "main", "dialog", false, false),
+      ROW("main", false, "control", "dialog", false, false),
+      ROW("main", false, "panel", "dialog", false, false),
       ROW("panel", false, "panel", "dialog", false, false),
       ROW("panel", false, "main", "dialog", false, false),
-      ROW("main", false, "dialog", "dialog", false, true),
+      ROW("main", false, "dialog", "dialog", false, false),
   };
   pelko::user::DialogTemplateWriter t;
   t.Header(0, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, 100, 40, u"dialog", 9, u"MS PGothic");
