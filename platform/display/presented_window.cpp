@@ -136,7 +136,8 @@ PresentedWindow::DesktopChange PresentedWindow::ChangedByDesktop(const RECT& scr
   const SIZE size{screen.right - screen.left, screen.bottom - screen.top};
   const auto samePlace = [&](const POINT& p) { return p.x == place.x && p.y == place.y; };
   const auto sameSize = [&](const SIZE& s) { return s.cx == size.cx && s.cy == size.cy; };
-  DesktopChange change{!samePlace(POINT{rect.left, rect.top}), !sameSize(SIZE{rect.right - rect.left, rect.bottom - rect.top})};
+  DesktopChange change{!samePlace(POINT{rect.left, rect.top}),
+                       !sameSize(SIZE{rect.right - rect.left, rect.bottom - rect.top})};
   if (now - m_lastAskTicks >= kAskPatienceMs) return change;
   change.place = change.place && !samePlace(POINT{m_shown.left, m_shown.top}) &&
                  std::none_of(m_askedPlaces.begin(), m_askedPlaces.end(), samePlace);
