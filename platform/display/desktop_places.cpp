@@ -28,18 +28,22 @@ void DesktopPlaces::Settle(const std::map<HWND, std::unique_ptr<PresentedWindow>
       reported = m_reported.erase(reported);
       continue;
     }
-    // Read again until the screen shows the ask or something else.
-    if (window.OwnAskOnItsWay(*screen, now)) {
-      ++reported;
-      continue;
+    // The desktop's move and the layer's size (or the other way round) are
+    // judged apart: a move seen while the layer's resize is on its way
+    // leaves that size to come. Until the screen shows it, it is read again.
+    const PresentedWindow::DesktopChange change = window.ChangedByDesktop(*screen, now);
+    if (change.place || change.size) {
+      window.TakeDesktopChange(*screen, change);
+      const uint64_t handed = ++m_handed[hwnd];
+      PelkoTakeDesktopPlace(hwnd, window.Rect(), change.place, change.size, [this, hwnd, handed] {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_taken[hwnd] = handed;
+      });
     }
-    reported = m_reported.erase(reported);
-    window.TakeDesktopRect(*screen);
-    const uint64_t handed = ++m_handed[hwnd];
-    PelkoTakeDesktopPlace(hwnd, *screen, [this, hwnd, handed] {
-      std::lock_guard<std::mutex> hold(m_mutex);
-      m_taken[hwnd] = handed;
-    });
+    if (EqualRect(&*screen, &window.Rect()))
+      reported = m_reported.erase(reported);
+    else
+      ++reported;
   }
 }
 

@@ -23,8 +23,9 @@ class DesktopPlaces {
  public:
   // X says the window was moved or sized: by the desktop, or as the layer asked.
   void NoteConfigured(HWND hwnd);
-  // Hands each reported window whose place on the screen now differs from
-  // the one the layer last asked for to the layer's window.
+  // Hands to the layer's window what of each reported window's rectangle the
+  // desktop made itself, the place and the size each on its own: what the
+  // screen shows of the layer's own asks is left to come.
   void Settle(const std::map<HWND, std::unique_ptr<PresentedWindow>>& windows);
   // The windows whose layer window has not yet taken every place handed to
   // it: their rectangle in the layer is an old one, not to be pushed back to

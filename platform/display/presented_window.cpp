@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/x11_window_geometry.h"
 #include "display/x11_window_state.h"
 #include "gdi/rectangles.h"
 
@@ -99,9 +100,11 @@ void PresentedWindow::Apply(const TopLevelState& wanted, bool layerTookDesktopPl
   if (state.rect.left != was.left || state.rect.top != was.top)
     SDL_SetWindowPosition(m_window, state.rect.left, state.rect.top);
   if (state.rect.right - state.rect.left != was.right - was.left ||
-      state.rect.bottom - state.rect.top != was.bottom - was.top)
-    SDL_SetWindowSize(m_window, std::max<int>(1, state.rect.right - state.rect.left),
-                      std::max<int>(1, state.rect.bottom - state.rect.top));
+      state.rect.bottom - state.rect.top != was.bottom - was.top) {
+    const int width = std::max<int>(1, state.rect.right - state.rect.left);
+    const int height = std::max<int>(1, state.rect.bottom - state.rect.top);
+    if (!X11AskSizeOnly(m_window, width, height)) SDL_SetWindowSize(m_window, width, height);
+  }
   if (state.title != m_applied.title) SDL_SetWindowTitle(m_window, state.title.c_str());
   if (state.topmost != m_applied.topmost) SDL_SetWindowAlwaysOnTop(m_window, state.topmost ? SDL_TRUE : SDL_FALSE);
   if (state.taskbarTab != m_applied.taskbarTab) ApplyTaskbarTab(state.taskbarTab);
@@ -122,31 +125,45 @@ void PresentedWindow::Maximize() {
 }
 
 void PresentedWindow::NoteAsk(const RECT& rect) {
-  m_asked.push_back(rect);
+  m_askedPlaces.push_back(POINT{rect.left, rect.top});
+  m_askedSizes.push_back(SIZE{rect.right - rect.left, rect.bottom - rect.top});
   m_lastAskTicks = SDL_GetTicks();
 }
 
-bool PresentedWindow::OwnAskOnItsWay(const RECT& screen, uint32_t now) const {
-  if (m_asked.empty() || now - m_lastAskTicks >= kAskPatienceMs) return false;
-  bool place = false, size = false;
-  const auto consider = [&](const RECT& known) {
-    place = place || (known.left == screen.left && known.top == screen.top);
-    size = size || (known.right - known.left == screen.right - screen.left &&
-                    known.bottom - known.top == screen.bottom - screen.top);
-  };
-  consider(m_shown);
-  for (const RECT& asked : m_asked) consider(asked);
-  return place && size;
+PresentedWindow::DesktopChange PresentedWindow::ChangedByDesktop(const RECT& screen, uint32_t now) const {
+  const RECT& rect = m_applied.rect;
+  const POINT place{screen.left, screen.top};
+  const SIZE size{screen.right - screen.left, screen.bottom - screen.top};
+  const auto samePlace = [&](const POINT& p) { return p.x == place.x && p.y == place.y; };
+  const auto sameSize = [&](const SIZE& s) { return s.cx == size.cx && s.cy == size.cy; };
+  DesktopChange change{!samePlace(POINT{rect.left, rect.top}),
+                       !sameSize(SIZE{rect.right - rect.left, rect.bottom - rect.top})};
+  if (now - m_lastAskTicks >= kAskPatienceMs) return change;
+  change.place = change.place && !samePlace(POINT{m_shown.left, m_shown.top}) &&
+                 std::none_of(m_askedPlaces.begin(), m_askedPlaces.end(), samePlace);
+  change.size = change.size && !sameSize(SIZE{m_shown.right - m_shown.left, m_shown.bottom - m_shown.top}) &&
+                std::none_of(m_askedSizes.begin(), m_askedSizes.end(), sameSize);
+  return change;
 }
 
 void PresentedWindow::NoteShown() {
   m_shown = m_applied.rect;
-  m_asked.clear();
+  m_askedPlaces.clear();
+  m_askedSizes.clear();
 }
 
-void PresentedWindow::TakeDesktopRect(const RECT& rect) {
-  m_applied.rect = rect;
-  NoteShown();
+void PresentedWindow::TakeDesktopChange(const RECT& screen, DesktopChange change) {
+  RECT& rect = m_applied.rect;
+  if (change.place) {
+    OffsetRect(&rect, screen.left - rect.left, screen.top - rect.top);
+    m_askedPlaces.clear();
+  }
+  if (change.size) {
+    rect.right = rect.left + screen.right - screen.left;
+    rect.bottom = rect.top + screen.bottom - screen.top;
+    m_askedSizes.clear();
+  }
+  m_shown = screen;
 }
 
 void PresentedWindow::SetOwner(const PresentedWindow* owner) {

@@ -43,13 +43,19 @@ class PresentedWindow {
   // The rectangle the window has on the desktop as far as the layer knows:
   // the one it last asked for, or the desktop's own since.
   const RECT& Rect() const { return m_applied.rect; }
-  // The desktop moved or sized the window itself.
-  void TakeDesktopRect(const RECT& rect);
-  // Whether the screen may show the window partway to what the layer last
-  // asked: at a place and a size each the screen showed last or one asked
-  // since, within a while of the last ask. A window manager carries asks out
-  // in its own time, and may move before it sizes.
-  bool OwnAskOnItsWay(const RECT& screen, uint32_t now) const;
+  // What of the screen's rectangle the desktop made itself, judged apart for
+  // the place and the size: one that differs from Rect() and is neither the
+  // one the screen showed last nor one asked since. Within a while of the
+  // last ask the others are the layer's own on their way: a window manager
+  // carries asks out in its own time, may move before it sizes, and a move
+  // of its own may come between an ask and its carrying out.
+  struct DesktopChange {
+    bool place = false, size = false;
+  };
+  DesktopChange ChangedByDesktop(const RECT& screen, uint32_t now) const;
+  // Takes the place, the size or both from the screen; what the layer asked
+  // of the other stays on its way.
+  void TakeDesktopChange(const RECT& screen, DesktopChange change);
   // The screen shows the window at Rect().
   void NoteShown();
   // The shown window it belongs to (null: none), told to the desktop.
@@ -85,10 +91,11 @@ class PresentedWindow {
   SDL_Texture* m_texture = nullptr;
   int m_textureWidth = 0, m_textureHeight = 0;
   bool m_uploaded = false;
-  // The rectangle the screen last showed as the layer knew it, the ones
-  // asked since, and when the last was asked (SDL_GetTicks).
+  // The rectangle the screen last showed as the layer knew it, the places
+  // and sizes asked since, and when the last was asked (SDL_GetTicks).
   RECT m_shown{};
-  std::vector<RECT> m_asked;
+  std::vector<POINT> m_askedPlaces;
+  std::vector<SIZE> m_askedSizes;
   uint32_t m_lastAskTicks = 0;
   TopLevelState m_applied;
   SDL_Window* m_owner = nullptr;

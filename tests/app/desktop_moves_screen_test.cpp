@@ -28,6 +28,12 @@ constexpr POINT kOptionsButtonFromBottomLeft{300, 24};
 // the window, a caption's height above it.
 constexpr int kSheetNearPx = 60;
 constexpr int kSheetLeast = 300;
+// The main window's width without and with the docked channel list, which
+// F8 shows and hides.
+constexpr int kNarrowWidth = 341, kWideWidth = 582;
+// F8 at a person's pace while another program moves the window.
+constexpr int kPressesWhileMoved = 12;
+constexpr int kBetweenPressesMs = 1300;
 
 using app_test::WaitFor;
 
@@ -103,6 +109,29 @@ class DesktopMovesOnScreen : public PlayerOnScreen {
 
   std::unique_ptr<PlayerProcess> m_player;
 };
+
+// Another program that moves the window back and forth without pause while it lives.
+class MovingWithoutPause {
+ public:
+  explicit MovingWithoutPause(unsigned long window) {
+    const std::string id = std::to_string(window);
+    m_pid = StartTool({"sh", "-c",
+                       "while :; do xdotool windowmove " + id + " 300 200; xdotool windowmove " + id +
+                           " 340 230; done"});
+  }
+  ~MovingWithoutPause() { StopTool(m_pid); }
+  MovingWithoutPause(const MovingWithoutPause&) = delete;
+  MovingWithoutPause& operator=(const MovingWithoutPause&) = delete;
+
+ private:
+  pid_t m_pid = -1;
+};
+
+std::string Listed(const std::vector<int>& widths) {
+  std::string text;
+  for (int width : widths) text += std::to_string(width) + " ";
+  return text;
+}
 
 }  // namespace
 
@@ -218,6 +247,47 @@ TEST_F(DesktopMovesOnScreen, ASizeTheDesktopMadeIsLaidOutAtThatSize) {
   Screenshot("plain_desktop_size_options");
   Xdotool({"key", "Escape"});
   EXPECT_TRUE(WaitFor([&] { return SheetOnScreen(m_player->Pid(), start.id).width == 0; }, kShowMs));
+  Xdotool({"key", "alt+F4"});
+  int status = 0;
+  EXPECT_TRUE(m_player->EndedWithin(kEndMs, status));
+}
+
+// F8 pressed again and again while another program moves the window without
+// pause: the moves change only its place, each F8 gives the other width, and
+// once the moves stop the window keeps the width the last F8 gave, from
+// which F8 goes on.
+TEST_F(DesktopMovesOnScreen, EachF8GivesTheOtherWidthWhileAnotherProgramKeepsMovingTheWindow) {
+  const std::string prefix = kManaged ? "managed_moved_f8" : "plain_moved_f8";
+  const XPlace start = StartPlaying();
+  ASSERT_EQ(start.width, kNarrowWidth);
+  std::vector<int> expected, seen;
+  {
+    const MovingWithoutPause mover(start.id);
+    for (int press = 0; press < kPressesWhileMoved; ++press) {
+      expected.push_back(press % 2 == 0 ? kWideWidth : kNarrowWidth);
+      Xdotool({"key", "F8"});
+      WaitFor([&] { return ShownXWindow(start.id).width == expected.back(); }, kShowMs);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kBetweenPressesMs));
+      seen.push_back(ShownXWindow(start.id).width);
+      if (seen.back() != expected.back()) break;
+    }
+  }
+  EXPECT_EQ(seen, expected) << "widths after each F8: " << Listed(seen);
+  Pause();
+  Pause();
+  XPlace still = ShownXWindow(start.id);
+  Screenshot(prefix + "_after_the_moves");
+  EXPECT_EQ(still.width, seen.back()) << "the window's width changed after the moves stopped";
+  EXPECT_EQ(still.height, start.height);
+
+  // The player sizes from the width the screen shows.
+  const int next = still.width == kNarrowWidth ? kWideWidth : kNarrowWidth;
+  Xdotool({"key", "F8"});
+  EXPECT_TRUE(WaitFor([&] { return ShownXWindow(start.id).width == next; }, kShowMs))
+      << "F8 after the moves gave " << ShownXWindow(start.id).width;
+  Pause();
+  Screenshot(prefix + "_f8_after_the_moves");
+  EXPECT_EQ(ShownXWindow(start.id).width, next);
   Xdotool({"key", "alt+F4"});
   int status = 0;
   EXPECT_TRUE(m_player->EndedWithin(kEndMs, status));

@@ -94,6 +94,7 @@ struct Row {
   bool moves, sizes;
   bool managedOnly = false;
   int exactMoves = -1;  // the program's own moves: exactly this many WM_MOVE
+  int exactSizes = -1;  // and sizes: exactly this many WM_SIZE (none told back)
 };
 #define ROW(...) Row{__LINE__, __VA_ARGS__}
 
@@ -101,6 +102,25 @@ void Tool(const std::vector<std::string>& args) { ASSERT_EQ(RunTool(args).exitCo
 
 RECT At(const RECT& r, int x, int y) { return RECT{x, y, x + r.right - r.left, y + r.bottom - r.top}; }
 RECT Sized(const RECT& r, int w, int h) { return RECT{r.left, r.top, r.left + w, r.top + h}; }
+
+void SizeBy(HWND w, int width, int height) {
+  SetWindowPos(w, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The display hands the desktop's place to the window as a message sent to
+// its thread; this waits, without reading messages, until one is there.
+bool DesktopPlaceWaits() {
+  for (int waited = 0; waited < kDesktopMs; waited += 10) {
+    if (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) != 0) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+// What the display asks of the X server while it is held waits behind the
+// hold; this leaves the display the time to ask. A display that asks later
+// still asks after the hold's own request.
+constexpr int kDisplayAsksMs = 300;
 
 }  // namespace
 
@@ -138,6 +158,33 @@ TEST(WindowPlaces, TheWindowIsWhereTheScreenShowsItAndWasToldSo) {
       ROW("the desktop moves it (xdotool windowmove)",
           [](HWND, unsigned long x) { Tool({"xdotool", "windowmove", std::to_string(x), "260", "300"}); },
           [](const RECT& r) { return At(r, 260, 300); }, true, false),
+      // A move by the desktop and a size the program asked meet: the move
+      // changes the place only, the size stays the program's, and the
+      // window is told its old size back at no point.
+      ROW("the desktop moves it, and the program sizes it before it took the move",
+          [](HWND w, unsigned long x) {
+            Tool({"xdotool", "windowmove", std::to_string(x), "180", "240"});
+            ASSERT_TRUE(DesktopPlaceWaits()) << "the display handed no place";
+            SizeBy(w, 360, 230);
+          },
+          [](const RECT& r) { return Sized(At(r, 180, 240), 360, 230); }, true, true, false, -1, 1),
+      ROW("the desktop moves it, and the program sizes it before the display saw the move",
+          [](HWND w, unsigned long x) {
+            ServerHold hold(TestXvfb().Display());
+            SizeBy(w, 320, 210);
+            Sleep(kDisplayAsksMs);
+            hold.Move(x, 220, 270);
+          },
+          [](const RECT& r) { return Sized(At(r, 220, 270), 320, 210); }, true, true, false, -1, 1),
+      ROW("the program moves it, and the desktop sizes it before the display saw the move",
+          [](HWND w, unsigned long x) {
+            ServerHold hold(TestXvfb().Display());
+            SetWindowPos(w, nullptr, 160, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            Sleep(kDisplayAsksMs);
+            hold.Size(x, 380, 250);
+          },
+          [](const RECT& r) { return kManaged ? At(r, 160, 200) : Sized(At(r, 160, 200), 380, 250); }, true,
+          !kManaged),
       ROW("the desktop sizes it (xdotool windowsize)",
           [](HWND, unsigned long x) { Tool({"xdotool", "windowsize", std::to_string(x), "420", "260"}); },
           [](const RECT& r) { return kManaged ? r : Sized(r, 420, 260); }, false, !kManaged),
@@ -185,6 +232,9 @@ TEST(WindowPlaces, TheWindowIsWhereTheScreenShowsItAndWasToldSo) {
     EXPECT_EQ(g_changed > 0, row.moves || row.sizes) << g_changed << " WM_WINDOWPOSCHANGED";
     if (row.exactMoves >= 0) {
       EXPECT_EQ(g_moves, row.exactMoves) << "a move of its own came back";
+    }
+    if (row.exactSizes >= 0) {
+      EXPECT_EQ(g_sizes, row.exactSizes) << "the window was told a size it did not ask";
     }
   }
   DestroyWindow(main);

@@ -403,6 +403,33 @@ std::string FocusedTitle(const std::string& displayName) {
   return title;
 }
 
+ServerHold::ServerHold(const std::string& displayName) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return;
+  m_display = display;
+  XGrabServer(display);
+  XSync(display, False);
+}
+
+ServerHold::~ServerHold() {
+  if (m_display == nullptr) return;
+  Display* display = static_cast<Display*>(m_display);
+  XUngrabServer(display);
+  XCloseDisplay(display);
+}
+
+void ServerHold::Move(unsigned long window, int x, int y) {
+  if (m_display == nullptr) return;
+  XMoveWindow(static_cast<Display*>(m_display), window, x, y);
+  XSync(static_cast<Display*>(m_display), False);
+}
+
+void ServerHold::Size(unsigned long window, int width, int height) {
+  if (m_display == nullptr) return;
+  XResizeWindow(static_cast<Display*>(m_display), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(static_cast<Display*>(m_display), False);
+}
+
 OtherProgramWindow::OtherProgramWindow(const std::string& displayName, const std::string& title, int x, int y,
                                        int width, int height) {
   Display* display = XOpenDisplay(displayName.c_str());

@@ -82,6 +82,24 @@ class OtherProgramWindow {
   bool m_shown = false;
 };
 
+// Another program that holds the X server (XGrabServer) while it lives: the
+// requests of every other client wait until it lets go, so that what it
+// asks meanwhile comes first. Under a window manager a move it asks goes to
+// the manager, which carries it out once the hold ends, before the others.
+class ServerHold {
+ public:
+  explicit ServerHold(const std::string& display);
+  ~ServerHold();
+  ServerHold(const ServerHold&) = delete;
+  ServerHold& operator=(const ServerHold&) = delete;
+  // Moves or sizes the X window of that id, as xdotool's windowmove and windowsize do.
+  void Move(unsigned long window, int x, int y);
+  void Size(unsigned long window, int width, int height);
+
+ private:
+  void* m_display = nullptr;
+};
+
 // A panel of another program, as a task bar is: a window along the bottom
 // of the screen that asks the window manager to keep `height` pixels there
 // free of other windows (_NET_WM_STRUT_PARTIAL). It goes with the object.
