@@ -1,6 +1,6 @@
 // Modal dialogs: the owner, the top of its owner chain and the windows that
-// top owns, disabled while the dialog runs its own message loop, EndDialog's result, and the owner a
-// parentless dialog gets.
+// top owns, disabled while the dialog runs its own message loop, EndDialog's
+// result, and the owner a parentless dialog gets.
 #include <limits>
 #include <utility>
 #include <vector>
