@@ -89,20 +89,24 @@ class DesktopMovesOnScreen : public PlayerOnScreen {
   // program's configure, under openbox its own move (Alt and a drag
   // anywhere on the window). Where the window is then.
   static XPlace MoveByDesktop(const XPlace& now, POINT to) {
+    XPlace moved = now;
+    const auto arrived = [&] { return (moved = ShownXWindow(now.id)).x == to.x && moved.y == to.y; };
     if (kManaged) {
-      const POINT from = now.FromTopLeft(kPictureFromTopLeft);
-      const int dx = to.x - now.x, dy = to.y - now.y;
-      PointerTo(from);
-      Xdotool({"keydown", "alt", "mousedown", "1"});
-      PointerTo(POINT{from.x + dx / 2, from.y + dy / 2});
-      PointerTo(POINT{from.x + dx, from.y + dy});
-      Xdotool({"mouseup", "1", "keyup", "alt"});
+      // On a busy machine openbox now and then misses the start of a drag, as
+      // it may a hand's; the window is then dragged again from where it is.
+      for (int attempt = 0; attempt < 3 && !arrived(); ++attempt) {
+        const POINT from = moved.FromTopLeft(kPictureFromTopLeft);
+        const int dx = to.x - moved.x, dy = to.y - moved.y;
+        PointerTo(from);
+        Xdotool({"keydown", "alt", "mousedown", "1"});
+        for (int step = 1; step <= 4; ++step) PointerTo(POINT{from.x + dx * step / 4, from.y + dy * step / 4});
+        Xdotool({"mouseup", "1", "keyup", "alt"});
+        WaitFor(arrived, kShowMs / 3);
+      }
     } else {
       Xdotool({"windowmove", std::to_string(now.id), std::to_string(to.x), std::to_string(to.y)});
     }
-    XPlace moved;
-    EXPECT_TRUE(WaitFor([&] { return (moved = ShownXWindow(now.id)).x == to.x && moved.y == to.y; }, kShowMs))
-        << "the desktop did not move the window: at " << moved.x << "," << moved.y;
+    EXPECT_TRUE(WaitFor(arrived, kShowMs)) << "the desktop did not move the window: at " << moved.x << "," << moved.y;
     Pause();
     return ShownXWindow(now.id);
   }

@@ -390,8 +390,19 @@ TEST_F(PlacementOnScreen, AMenuOpenedByARightClickStaysUntilAChoice) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
     const std::set<unsigned long> before = Ids(ShownXWindows());
     PointerTo(button);
-    if (row.tipFirst)
-      ASSERT_TRUE(WaitFor([&] { return !TipsSince(before).empty(); }, kShowMs)) << "no tip showed";
+    if (row.tipFirst) {
+      // A resting hand still moves a little: a tip that came due while the
+      // panel was still rising under the pointer comes with the next move.
+      int polls = 0;
+      ASSERT_TRUE(WaitFor(
+          [&] {
+            if (!TipsSince(before).empty()) return true;
+            if (++polls % 10 == 0) PointerTo(POINT{button.x + polls / 10 % 2, button.y});
+            return false;
+          },
+          kShowMs))
+          << "no tip showed";
+    }
     else
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Xdotool({"click", "3"});
