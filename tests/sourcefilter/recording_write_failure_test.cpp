@@ -10,6 +10,7 @@
 #include <string>
 
 #include "device/tuner_protocol.h"
+#include "kernel/clock_origin.h"
 #include "source_fixture.h"
 
 using namespace sf_test;
@@ -26,8 +27,8 @@ constexpr const char* kChildVariable = "PELKO_RECORDING_SIZE_LIMIT";
 TEST_F(SourceFilterTest, WriteFailureChild) {
   const char* limit = std::getenv(kChildVariable);
   if (limit == nullptr) GTEST_SKIP() << "run by AFullDiskKeepsWholePacketsAndTellsTheGraphOnce";
-  // At the air's own pace: the parent finds the packets by its clock, which
-  // a faster one here would have run ahead of by the child's slowness.
+  // At the air's own pace, on the parent's clock (handed over at the start):
+  // the parent finds the packets by it.
   SourceGraph graph;
   ASSERT_EQ(graph.Tuner()->Tune(nullptr, kStationKHz, 0), S_OK);
   // Limited once the tuner's own shared files are made.
@@ -51,7 +52,9 @@ TEST_F(SourceFilterTest, AFullDiskKeepsWholePacketsAndTellsTheGraphOnce) {
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
   int status = -1;
-  const std::string out = RunCommand(std::string(kChildVariable) + "=" + std::to_string(kLimitBytes) + " " + self +
+  // The earlier cases' faster clocks left this one ahead of a fresh one.
+  const std::string out = RunCommand(std::string(kPelkoClockOriginVariable) + "='" + PelkoClockOrigin() + "' " +
+                                         kChildVariable + "=" + std::to_string(kLimitBytes) + " " + self +
                                   " --gtest_filter=SourceFilterTest.WriteFailureChild 2>&1",
                               &status);
   ASSERT_EQ(status, 0) << out;
