@@ -371,6 +371,22 @@ class ModalOnScreen : public LiveScreenTest {
     return window;
   }
 
+  // The same, playing its picture in full screen by Alt+Enter.
+  CMenuWnd* StartInFullScreen() {
+    CMenuWnd* window = Start();
+    if (window == nullptr) return nullptr;
+    if (!shell_test::PumpUntil([&] { return window->HasVideo() != FALSE; }, kPatienceMs)) {
+      ADD_FAILURE() << "no picture";
+      return nullptr;
+    }
+    Xdotool({"key", "alt+Return"});
+    if (!shell_test::PumpUntil([&] { return window->m_nScreenMode >= 2; }, kPatienceMs)) {
+      ADD_FAILURE() << "no full screen";
+      return nullptr;
+    }
+    return window;
+  }
+
   // Whether the main window, once the dialogs over it are gone, takes input
   // again and is in front: what every case checks at its end.
   static bool MainWindowBack(HWND main) {
@@ -572,12 +588,9 @@ TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
 // no second sheet opens, and what is set in the sheet is kept.
 TEST_F(ModalOnScreen, TheOptionsFromTheFullScreenPanelHoldTheMainWindowOff) {
   NEED_XVFB();
-  CMenuWnd* window = Start();
+  CMenuWnd* window = StartInFullScreen();
   ASSERT_NE(window, nullptr);
   const HWND main = window->m_hWnd;
-  ASSERT_TRUE(shell_test::PumpUntil([&] { return window->HasVideo() != FALSE; }, kPatienceMs)) << "no picture";
-  Xdotool({"key", "alt+Return"});
-  ASSERT_TRUE(shell_test::PumpUntil([&] { return window->m_nScreenMode >= 2; }, kPatienceMs)) << "no full screen";
   CWinApp* app = AfxGetApp();
   const int hiddenBefore = app->GetProfileInt(u"Settings\\osd", u"font_hide", 0);
   const int channel = window->m_nLastChannel;
@@ -656,12 +669,9 @@ TEST_F(ModalOnScreen, TheOptionsFromTheFullScreenPanelHoldTheMainWindowOff) {
 // start leaves them there too: Return answers the box.
 TEST_F(ModalOnScreen, UnderABoxInFullScreenThePanelDoesNothing) {
   NEED_XVFB();
-  CMenuWnd* window = Start();
+  CMenuWnd* window = StartInFullScreen();
   ASSERT_NE(window, nullptr);
   const HWND main = window->m_hWnd;
-  ASSERT_TRUE(shell_test::PumpUntil([&] { return window->HasVideo() != FALSE; }, kPatienceMs)) << "no picture";
-  Xdotool({"key", "alt+Return"});
-  ASSERT_TRUE(shell_test::PumpUntil([&] { return window->m_nScreenMode >= 2; }, kPatienceMs)) << "no full screen";
   shell_test::App().actOnHandOvers = true;
   const std::string iepg = BadIepgFile();
   struct Row {
