@@ -288,9 +288,11 @@ HWND ShownOfClass(const char16_t* name) {
 constexpr char16_t kMenuClass[] = u"#32768";
 constexpr char16_t kTrayIconClass[] = u"PelkoNotifyIconWindow";  // the icon's window without a tray host
 
-// A click of the mouse button on the middle of the window.
+// A click of the mouse button on the middle of the window, the pointer
+// brought there from beside it (a move onto where it rests already never ends).
 void ClickWith(const char* button, HWND window) {
   const POINT at = Middle(window);
+  Xdotool({"mousemove", "--sync", std::to_string(at.x - 40), std::to_string(at.y - 40)});
   Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", button});
 }
 
@@ -630,7 +632,11 @@ TEST_F(ModalOnScreen, TheTrayIconAppliedUnderTheOptionsActsOnlyOnceTheyClose) {
     const HWND sheet = NextForeground(main);
     findings.Opened(sheet);
     if (sheet == nullptr) return findings.Add("F2 brought no options");
-    if (!DragToTopRight(sheet)) findings.Add("the options did not move off the main window");
+    // Clicked where the person sees it.
+    if (!WaitFor([&] {
+          return WholeOnScreen(sheet, CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
+        }))
+      return findings.Add("the options are not whole on the screen");
     if (!ShowPage(sheet, 0)) return findings.Add("the options' first tab did not come");
     HWND tick = nullptr;
     if (!WaitFor([&] { return (tick = Control(sheet, IDC_MAIN_TRAY)) != nullptr && IsWindowVisible(tick); }))
@@ -640,6 +646,8 @@ TEST_F(ModalOnScreen, TheTrayIconAppliedUnderTheOptionsActsOnlyOnceTheyClose) {
     HWND icon = nullptr;
     if (!WaitFor([&] { return (icon = ShownOfClass(kTrayIconClass)) != nullptr; }))
       return findings.Add("適用 showed no tray icon");
+    if (!WaitFor([&] { return GetForegroundWindow() == sheet; }))
+      findings.Add("after 適用 \"" + Utf8Title(GetForegroundWindow()) + "\" is in front, not the options");
     for (const char* button : {"1", "3"}) {
       const std::string when = std::string("tray icon button ") + button + " under the options";
       ClickWith(button, icon);
@@ -919,9 +927,13 @@ TEST_F(ModalOnScreen, AMenuOpenWhenTheTunersBoxComesIsGone) {
     if (!answered) findings.Add("Return did not answer the box");
   }, 3 * 60 * 1000);
   findings.Report();
-  // The tuner back for the cases after.
+  if (answered)
+    EXPECT_TRUE(shell_test::PumpUntil([&] { return !IsWindow(main); }, kPatienceMs))
+        << "the player did not end after the box";
+  // The application ends as the program's main ends it, and the tuner is
+  // back, for the cases after.
+  if (!IsWindow(main)) shell_test::ClosePlayer();
   std::system((std::string(TUNER_CONTROL) + " present").c_str());
-  if (answered) EXPECT_TRUE(shell_test::PumpUntil([&] { return !IsWindow(main); }, kPatienceMs)) << "the player did not end after the box";
 }
 
 // The open-file dialog up, a second start hands over an iEPG file of a
