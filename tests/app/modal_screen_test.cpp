@@ -4,11 +4,12 @@
 // the dialogs takes no click, round after round, until good times add the
 // entry. The option sheet's colour chooser holds the main window off the same
 // way, and so does the sheet opened from the full-screen panel, whose setting
-// is kept. In full screen under the box of a bad iEPG file, no button of the
-// panel, key or wheel turn does anything, and a second start leaves the keys
-// with the box. A box that another process's hand-over brings while the
-// open-file dialog or the playback error box is up lies above it and takes
-// Return.
+// is kept; the tray icon turned on under the sheet takes no click until it
+// closes. A menu open when the tuner's box comes goes. In full screen under
+// the box of a bad iEPG file, no button of the panel, key or wheel turn does
+// anything, and a second start leaves the keys with the box. A box that
+// another process's hand-over brings while the open-file dialog or the
+// playback error box is up lies above it and takes Return.
 // Built twice: without a window manager, and with one
 // (test_app_modal_screen_managed).
 #include <gtest/gtest.h>
