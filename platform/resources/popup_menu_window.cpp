@@ -220,9 +220,13 @@ class PopupMenuRun {
   PopupMenuRun& operator=(const PopupMenuRun&) = delete;
 
   HWND Owner() const { return m_owner; }
-  // Closes the menu without a choice, as Esc on its top level would; the
-  // loop sees it after the message it is handling.
-  void End() { m_done = true; }
+  // Closes the menu without a choice, as Esc on its top level would. Its
+  // windows go at once, as the platform's do: the loop sees the end only
+  // after the message it is handling, which may run a modal window's loop.
+  void End() {
+    m_done = true;
+    for (const std::unique_ptr<Level>& level : m_levels) ShowWindow(level->window, SW_HIDE);
+  }
 
   // Runs the menu; `selectFirst` when the keyboard opened it.
   UINT Run(HMENU menu, POINT at, bool selectFirst = false) {

@@ -32,8 +32,8 @@ PelkoBarPopupEnd PelkoRunMenuBarPopup(HMENU menu, int x, int y, HWND owner, cons
                                       int barItem, bool selectFirst);
 
 // Ends the menus this thread tracks for `owner` (any owner when null)
-// without a choice, as WM_CANCELMODE does for a window's menu; FALSE when
-// there was none.
+// without a choice, as WM_CANCELMODE does for a window's menu: their windows
+// go at once, their loops return 0. FALSE when there was none.
 PELKO_API BOOL PelkoEndMenuOf(HWND owner);
 
 // Whether this thread tracks a popup menu now (its own or a menu bar's).

@@ -63,6 +63,8 @@ LRESULT CALLBACK IconWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       if (target != nullptr) PelkoClickTrayIcon(target, id, message);
       return 0;
     }
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(hwnd, &paint);
@@ -103,9 +105,11 @@ HWND ShowIconWindow(size_t place, HICON icon, const std::u16string& tip) {
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const int x = work.right - kIconWindowSize * static_cast<int>(place + 1);
-  HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kIconWindowClass, tip.c_str(), WS_POPUP, x,
-                              work.bottom - kIconWindowSize, kIconWindowSize, kIconWindowSize, nullptr, nullptr,
-                              nullptr, nullptr);
+  // As the notification area's icons, it never takes the activation or the
+  // keys: a modal window in front keeps them when it shows or is clicked.
+  HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kIconWindowClass, tip.c_str(),
+                              WS_POPUP, x, work.bottom - kIconWindowSize, kIconWindowSize, kIconWindowSize, nullptr,
+                              nullptr, nullptr, nullptr);
   if (hwnd == nullptr) return nullptr;
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(icon));
   ShowWindow(hwnd, SW_SHOWNA);

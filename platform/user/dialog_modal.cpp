@@ -2,12 +2,13 @@
 // top owns, disabled while the dialog runs its own message loop, EndDialog's
 // result, and the owner a parentless dialog gets.
 #include <limits>
-#include <utility>
 #include <vector>
 
+#include "resources/menus.h"
 #include "user/dialog_state.h"
 #include "user/dialogs.h"
 #include "user/input.h"
+#include "user/modal_holds.h"
 #include "user/user.h"
 #include "user/user_state.h"
 
@@ -25,85 +26,18 @@ bool Ended(HWND dialog, INT_PTR* result) {
   return ended;
 }
 
-// Enables what the dialog's loop disabled, once: EndDialog does it before the
-// dialog hides, so that the owner takes the activation; the loop does it when
-// the dialog ended otherwise (destroyed, or the program quit).
-void EnableHeldOff(PelkoHeldOffWindows& heldOff) {
-  for (HWND owned : std::exchange(heldOff.owned, {}))
-    if (IsWindow(owned)) EnableWindow(owned, TRUE);
-  if (HWND top = std::exchange(heldOff.top, nullptr)) EnableWindow(top, TRUE);
-  if (HWND owner = std::exchange(heldOff.owner, nullptr)) EnableWindow(owner, TRUE);
-}
-
-void EnableDisabledOwner(HWND dialog) {
-  PelkoHeldOffWindows heldOff;
-  PelkoWithDialogState(dialog, [&](PelkoDialogState& s) {
-    if (s.heldOff != nullptr) heldOff = std::exchange(*s.heldOff, PelkoHeldOffWindows{});
-  });
-  EnableHeldOff(heldOff);
-}
-
-// A window disabled already (by the loop of a dialog further out, or by the
-// program) stays so when this one ends: only what this loop disabled comes
-// back with it.
-HWND DisableIfEnabled(HWND window) {
-  if (window == nullptr || !IsWindowEnabled(window)) return nullptr;
-  EnableWindow(window, FALSE);
-  return window;
-}
-
-// The top-level windows `top` owns at any depth, the dialog and the windows
-// it owns aside, that are enabled: shown or not, as a panel that is hidden
-// when the dialog comes may be shown under it.
-std::vector<HWND> EnabledOwnedWindows(HWND top, HWND dialog) {
-  struct Search {
-    HWND top, dialog;
-    std::vector<HWND> found;
-  } search{top, dialog, {}};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        if (window == s->top || !IsWindowEnabled(window)) return TRUE;
-        for (HWND o = window; o != nullptr; o = GetWindow(o, GW_OWNER)) {
-          if (o == s->dialog) return TRUE;
-          if (GetWindow(o, GW_OWNER) == s->top) {
-            s->found.push_back(window);
-            return TRUE;
-          }
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 }  // namespace
 
 INT_PTR PelkoRunModalDialog(HWND dialog, HWND owner, PelkoModalFilter filter, void* context) {
   if (!IsWindow(dialog)) return -1;
-  PelkoHeldOffWindows heldOff;
-  PelkoWithDialogState(dialog, [&](PelkoDialogState& s) {
-    s.modal = true;
-    s.heldOff = &heldOff;
-  });
+  PelkoWithDialogState(dialog, [&](PelkoDialogState& s) { s.modal = true; });
   INT_PTR result = 0;
   if (!Ended(dialog, &result)) {
     t_modalDialogs.push_back(dialog);
-    // The platform's dialog manager disables the owner alone; the framework's
-    // modal loops disable the top of the owner's chain (GetParent up to a
-    // window without one) as well, so that a dialog over an owned panel holds
-    // off the main window the panel belongs to. So do all modal loops here.
-    const HWND top = owner != nullptr ? GetAncestor(owner, GA_ROOTOWNER) : nullptr;
-    heldOff.owner = DisableIfEnabled(owner);
-    if (top != owner) heldOff.top = DisableIfEnabled(top);
-    // The platform leaves the other windows the top owns as they were; the
-    // framework's frame window disables them when it is disabled itself (its
-    // modal state), so that a panel, a tool window or the tray's window of
-    // the main window takes no click, key or wheel under the dialog. So do
-    // all modal loops here, and give back only those they disabled.
-    if (top != nullptr)
-      for (HWND window : EnabledOwnedWindows(top, dialog))
-        if (HWND disabled = DisableIfEnabled(window)) heldOff.owned.push_back(disabled);
+    // The platform ends a menu when a modal window starts (its owner loses
+    // the activation): nothing of it stays over the dialog, dead.
+    EndMenu();
+    PelkoHoldOffForModal(dialog, owner);
     ShowWindow(dialog, SW_SHOWNORMAL);
     UpdateWindow(dialog);
     MSG msg;
@@ -121,11 +55,9 @@ INT_PTR PelkoRunModalDialog(HWND dialog, HWND owner, PelkoModalFilter filter, vo
     t_modalDialogs.pop_back();
     Ended(dialog, &result);
   }
-  EnableDisabledOwner(dialog);
-  // A dialog destroyed inside its loop took its state along: none reaches the
-  // loop's record any more.
-  EnableHeldOff(heldOff);
-  PelkoWithDialogState(dialog, [](PelkoDialogState& s) { s.heldOff = nullptr; });
+  // EndDialog gave back already, unless the dialog ended otherwise
+  // (destroyed, or the program quit).
+  PelkoGiveBackForModal(dialog);
   if (IsWindow(dialog)) DestroyWindow(dialog);
   return result;
 }
@@ -152,7 +84,8 @@ extern "C" BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
         modal = s.modal;
       }))
     return FALSE;
-  if (modal) EnableDisabledOwner(dialog);
+  // Before the dialog hides, so that its owner takes the activation.
+  if (modal) PelkoGiveBackForModal(dialog);
   ShowWindow(dialog, SW_HIDE);
   PostMessageW(dialog, WM_NULL, 0, 0);  // wakes the modal loop
   return TRUE;

@@ -2,18 +2,8 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "base/wintypes.h"
-
-// What a modal loop disabled: the dialog's owner, the top window of the
-// owner's owner chain when that is another window, and the other top-level
-// windows that top window owns.
-struct PelkoHeldOffWindows {
-  HWND owner = nullptr;
-  HWND top = nullptr;
-  std::vector<HWND> owned;
-};
 
 struct PelkoDialogState {
   DLGPROC proc = nullptr;     // until the window data holds it (DWLP_DLGPROC)
@@ -24,10 +14,6 @@ struct PelkoDialogState {
   HWND savedFocus = nullptr;
   int defaultId = 0;  // 0: the first BS_DEFPUSHBUTTON is the default
   bool modal = false;
-  // Where the dialog's modal loop keeps the windows it disabled, which the
-  // dialog's end enables again (null there once enabled, or when a window
-  // was disabled already, by an outer loop); null for a modeless dialog.
-  PelkoHeldOffWindows* heldOff = nullptr;
   bool ended = false;
   INT_PTR result = 0;
 };

@@ -56,6 +56,10 @@ struct PelkoWindow {
   HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
   HMENU menu = nullptr;                  // top-level windows: the menu bar
   bool destroying = false;
+  // The modal loops that hold it off (WS_DISABLED while any does), and
+  // whether the program left it enabled beneath them.
+  int modalHolds = 0;
+  bool enabledBeneathHolds = false;
   // The messages other processes may send or post it, once it named them.
   bool namesRemoteMessages = false;
   std::vector<UINT> remoteMessages;

@@ -10,6 +10,7 @@
 #include "kernel/threads.h"
 #include "user/focus.h"
 #include "user/input.h"
+#include "user/modal_holds.h"
 #include "user/user_state.h"
 #include "user/monitors.h"
 #include "user/non_client.h"
@@ -215,14 +216,18 @@ extern "C" BOOL WINAPI IsWindowVisible(HWND hwnd) {
 }
 
 extern "C" BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
-  bool wasDisabled = false;
+  bool wasDisabled = false, disabled = false;
   if (!ReadWindow(hwnd, [&](PelkoWindow& w) {
         wasDisabled = (w.style & WS_DISABLED) != 0;
-        w.style = enable ? (w.style & ~WS_DISABLED) : (w.style | WS_DISABLED);
+        // A window a modal loop holds off stays disabled until the loop ends;
+        // what the program asks meanwhile is what it comes back as.
+        if (!PelkoKeepBeneathModalHoldsLocked(w, enable != FALSE))
+          w.style = enable ? (w.style & ~WS_DISABLED) : (w.style | WS_DISABLED);
+        disabled = (w.style & WS_DISABLED) != 0;
       }))
     return FALSE;
-  if (!enable && !wasDisabled) PelkoInputWindowDisabled(hwnd);
-  if (wasDisabled == (enable != FALSE)) PelkoCallWindow(hwnd, WM_ENABLE, enable, 0);
+  if (disabled && !wasDisabled) PelkoInputWindowDisabled(hwnd);
+  if (wasDisabled != disabled) PelkoCallWindow(hwnd, WM_ENABLE, !disabled, 0);
   return wasDisabled;
 }
 

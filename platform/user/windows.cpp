@@ -12,6 +12,7 @@
 #include "kernel/threads.h"
 #include "user/focus.h"
 #include "user/menu_bar.h"
+#include "user/modal_holds.h"
 #include "user/non_client.h"
 #include "user/user_state.h"
 #include "user/usererrors.h"
@@ -130,6 +131,9 @@ extern "C" HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR
     }
     topLevel = IsTopLevel(*w);
     ++cls->windowCount;
+    // A window made under a modal loop that holds off its owner's chain
+    // takes no input until that loop ends, as the ones there before.
+    if (topLevel) PelkoHoldOffNewWindowLocked(*w);
     PelkoWindowsLocked()[hwnd] = std::move(w);
     if (topLevel) PelkoPlaceTopLevelLocked(hwnd, HWND_TOP);  // a new window comes in front
   }
@@ -272,7 +276,11 @@ extern "C" LONG_PTR WINAPI SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR valu
     case GWLP_WNDPROC: old = (LONG_PTR)w->proc; w->proc = (WNDPROC)value; break;
     case GWLP_HINSTANCE: old = (LONG_PTR)w->instance; w->instance = (HINSTANCE)value; break;
     case GWLP_ID: old = w->id; w->id = value; break;
-    case GWL_STYLE: old = (LONG)w->style; w->style = (DWORD)value; break;
+    case GWL_STYLE:
+      old = (LONG)w->style;
+      w->style = (DWORD)value;
+      PelkoKeepBeneathModalHoldsLocked(*w, !(value & WS_DISABLED));
+      break;
     case GWL_EXSTYLE: old = (LONG)w->exStyle; w->exStyle = (DWORD)value; break;
     case GWLP_USERDATA: old = w->userData; w->userData = value; break;
     case GWLP_HWNDPARENT:

@@ -4,11 +4,12 @@
 // the dialogs takes no click, round after round, until good times add the
 // entry. The option sheet's colour chooser holds the main window off the same
 // way, and so does the sheet opened from the full-screen panel, whose setting
-// is kept. In full screen under the box of a bad iEPG file, no button of the
-// panel, key or wheel turn does anything, and a second start leaves the keys
-// with the box. A box that another process's hand-over brings while the
-// open-file dialog or the playback error box is up lies above it and takes
-// Return.
+// is kept; the tray icon turned on under the sheet takes no click until it
+// closes. A menu open when the tuner's box comes goes. In full screen under
+// the box of a bad iEPG file, no button of the panel, key or wheel turn does
+// anything, and a second start leaves the keys with the box. A box that
+// another process's hand-over brings while the open-file dialog or the
+// playback error box is up lies above it and takes Return.
 // Built twice: without a window manager, and with one
 // (test_app_modal_screen_managed).
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@
 #include "OptionSheet.h"
 #include "OptionsResource.h"
 #include "SkinButton.h"
+#include "SystemTray.h"
 #include "dialogs_channel_ids.h"
 #include "dialogs_scan_ids.h"
 #include "display/framebuffer.h"
@@ -275,6 +277,36 @@ HWND ShownTitled(const char16_t* title, HWND besides) {
     return FALSE;
   }, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+// A shown top-level window of the class; null when none.
+HWND ShownOfClass(const char16_t* name) {
+  for (HWND w = FindWindowW(name, nullptr); w != nullptr; w = FindWindowExW(nullptr, w, name, nullptr))
+    if (IsWindowVisible(w)) return w;
+  return nullptr;
+}
+
+constexpr char16_t kMenuClass[] = u"#32768";
+constexpr char16_t kTrayIconClass[] = u"PelkoNotifyIconWindow";  // the icon's window without a tray host
+
+// A click of the mouse button on the middle of the window, the pointer
+// brought there from beside it (a move onto where it rests already never ends).
+void ClickWith(const char* button, HWND window) {
+  const POINT at = Middle(window);
+  Xdotool({"mousemove", "--sync", std::to_string(at.x - 40), std::to_string(at.y - 40)});
+  Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", button});
+}
+
+// The pixels of `area` outside `besides` that are as in `before`, and all of them.
+std::pair<int, int> PixelsAsBefore(const ScreenPicture& before, const ScreenPicture& now, RECT area, RECT besides) {
+  int same = 0, all = 0;
+  for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, kScreenHeight); ++y)
+    for (int x = std::max<int>(area.left, 0); x < std::min<int>(area.right, kScreenWidth); ++x) {
+      if (PtInRect(&besides, POINT{x, y})) continue;
+      ++all;
+      same += before.At(x, y) == now.At(x, y);
+    }
+  return {same, all};
 }
 
 // What went wrong on the person's side, told on the test's thread.
@@ -583,6 +615,85 @@ TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
   EXPECT_TRUE(MainWindowBack(main)) << "the main window did not come back after the options";
 }
 
+// F2, the tray icon ticked on 一般 and 適用: the icon comes under the
+// options. A left or a right click on it hides nothing and opens nothing
+// while they are up, and they stay in front with the keys; once they close,
+// a left click hides the main window to the tray and brings it back, and a
+// right click opens its menu.
+TEST_F(ModalOnScreen, TheTrayIconAppliedUnderTheOptionsActsOnlyOnceTheyClose) {
+  NEED_XVFB();
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  CWinApp* app = AfxGetApp();
+  ASSERT_EQ(app->GetProfileInt(u"Settings\\general", u"tray", 0), 0) << "the tray icon is on from the start";
+  Findings findings;
+  AsThePerson(main, findings, [&] {
+    Xdotool({"key", "F2"});
+    const HWND sheet = NextForeground(main);
+    findings.Opened(sheet);
+    if (sheet == nullptr) return findings.Add("F2 brought no options");
+    // Clicked where the person sees it.
+    if (!WaitFor([&] {
+          return WholeOnScreen(sheet, CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
+        }))
+      return findings.Add("the options are not whole on the screen");
+    if (!ShowPage(sheet, 0)) return findings.Add("the options' first tab did not come");
+    HWND tick = nullptr;
+    if (!WaitFor([&] { return (tick = Control(sheet, IDC_MAIN_TRAY)) != nullptr && IsWindowVisible(tick); }))
+      return findings.Add("一般 has no tray icon setting");
+    ClickAt(Middle(tick));
+    ClickAt(Middle(GetDlgItem(sheet, ID_APPLY_NOW)));
+    HWND icon = nullptr;
+    if (!WaitFor([&] { return (icon = ShownOfClass(kTrayIconClass)) != nullptr; }))
+      return findings.Add("適用 showed no tray icon");
+    if (!WaitFor([&] { return GetForegroundWindow() == sheet; }))
+      findings.Add("after 適用 \"" + Utf8Title(GetForegroundWindow()) + "\" is in front, not the options");
+    for (const char* button : {"1", "3"}) {
+      const std::string when = std::string("tray icon button ") + button + " under the options";
+      ClickWith(button, icon);
+      // What a click set going shows within a second or two.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      if (!IsWindowVisible(main)) {
+        findings.Add(when + " hid the main window");
+        PostMessageW(main, WM_RESTORE_FROM_TRAY, 0, 0);
+        WaitFor([&] { return IsWindowVisible(main) != FALSE; });
+      }
+      if (ShownOfClass(kMenuClass) != nullptr) {
+        findings.Add(when + " opened the main window's menu");
+        Xdotool({"key", "Escape"});
+        WaitFor([&] { return ShownOfClass(kMenuClass) == nullptr; });
+      }
+      if (GetForegroundWindow() != sheet)
+        findings.Add(when + ": \"" + Utf8Title(GetForegroundWindow()) + "\" came to the front, not the options");
+      InFrontWithTheKeysAndWhole(sheet, "the options", when, findings);
+    }
+    // Closed by Escape: 適用 kept the icon.
+    Xdotool({"key", "Escape"});
+    if (!WaitFor([&] { return (!IsWindow(sheet) || !IsWindowVisible(sheet)) && GetForegroundWindow() == main; }))
+      return findings.Add("after Escape on the options \"" + Utf8Title(GetForegroundWindow()) + "\" is in front");
+    if ((icon = ShownOfClass(kTrayIconClass)) == nullptr) return findings.Add("the tray icon went with the options");
+    ClickWith("1", icon);
+    if (!WaitFor([&] { return !IsWindowVisible(main); }))
+      return findings.Add("a left click on the tray icon did not hide the main window after the options");
+    ClickWith("1", icon);
+    if (!WaitFor([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }))
+      return findings.Add("a second left click on the tray icon did not bring the main window back");
+    ClickWith("3", icon);
+    if (!WaitFor([&] { return ShownOfClass(kMenuClass) != nullptr; }))
+      return findings.Add("a right click on the tray icon opened no menu after the options");
+    WritePng(HomeFile("modal_tray_menu_after_options_screen.png"),
+             CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
+    Xdotool({"key", "Escape"});
+    if (!WaitFor([&] { return ShownOfClass(kMenuClass) == nullptr; })) findings.Add("Escape left the tray menu open");
+  }, 5 * 60 * 1000);
+  findings.Report();
+  // The cases after start without the icon.
+  app->WriteProfileInt(u"Settings\\general", u"tray", 0);
+  window->ShowInTaskbar();
+  EXPECT_TRUE(MainWindowBack(main)) << "the main window did not come back after the tray icon";
+}
+
 // Full screen, the panel's OPT: the sheet holds off the panel and the main
 // window under it. A right click, keys and clicks on the picture do nothing,
 // no second sheet opens, and what is set in the sheet is kept.
@@ -763,6 +874,67 @@ TEST_F(ModalOnScreen, UnderABoxInFullScreenThePanelDoesNothing) {
     EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && IsWindowEnabled(window->m_pFullControl->m_hWnd); },
                                       kPatienceMs))
         << "the main window or the panel did not come back after the box";
+}
+
+// The picture's menu open when the tuner is pulled out: the box that says so
+// comes in front with the keys, nothing of the menu stays on the screen, and
+// Return answers the box (the player then ends, as the box says).
+TEST_F(ModalOnScreen, AMenuOpenWhenTheTunersBoxComesIsGone) {
+  NEED_XVFB();
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  Findings findings;
+  bool answered = false;
+  AsThePerson(main, findings, [&] {
+    // The picture's top-left corner, away from the box in the middle.
+    RECT picture = window->VideoRect();
+    POINT corner{picture.left + 12, picture.top + 12};
+    ClientToScreen(main, &corner);
+    Xdotool({"mousemove", "--sync", std::to_string(corner.x), std::to_string(corner.y), "click", "3"});
+    HWND menu = nullptr;
+    ScreenPicture open;
+    if (!WaitFor([&] {
+          open = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+          return (menu = ShownOfClass(kMenuClass)) != nullptr && WholeOnScreen(menu, open);
+        }))
+      return findings.Add("a right click on the picture opened no menu");
+    WritePng(HomeFile("modal_menu_before_tuner_box_screen.png"), open);
+    RECT menuArea{};
+    GetWindowRect(menu, &menuArea);
+    if (std::system((std::string(TUNER_CONTROL) + " unplug").c_str()) != 0)
+      return findings.Add("the tuner control could not pull the tuner out");
+    HWND box = nullptr;
+    if (!WaitFor([&] { return (box = ShownTitled(u"Pelko", main)) != nullptr && GetForegroundWindow() == box; }))
+      return findings.Add("pulling the tuner out brought no box in front");
+    findings.Opened(box);
+    if (ShownOfClass(kMenuClass) != nullptr) findings.Add("the menu is still shown over the box");
+    InFrontWithTheKeysAndWhole(box, "the box", "tuner box over a menu", findings);
+    RECT boxArea{};
+    GetWindowRect(box, &boxArea);
+    // The menu's place beside the box shows what lies under it now, not the menu.
+    ScreenPicture now;
+    std::pair<int, int> asBefore;
+    if (!WaitFor([&] {
+          now = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+          asBefore = PixelsAsBefore(open, now, menuArea, boxArea);
+          return asBefore.second > 0 && asBefore.first * 2 < asBefore.second;
+        }))
+      findings.Add("the menu's place beside the box keeps " + std::to_string(asBefore.first) + " of its " +
+                   std::to_string(asBefore.second) + " pixels");
+    WritePng(HomeFile("modal_tuner_box_after_menu_screen.png"), now);
+    Xdotool({"key", "Return"});
+    answered = WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); });
+    if (!answered) findings.Add("Return did not answer the box");
+  }, 3 * 60 * 1000);
+  findings.Report();
+  if (answered)
+    EXPECT_TRUE(shell_test::PumpUntil([&] { return !IsWindow(main); }, kPatienceMs))
+        << "the player did not end after the box";
+  // The application ends as the program's main ends it, and the tuner is
+  // back, for the cases after.
+  if (!IsWindow(main)) shell_test::ClosePlayer();
+  std::system((std::string(TUNER_CONTROL) + " present").c_str());
 }
 
 // The open-file dialog up, a second start hands over an iEPG file of a

@@ -1,10 +1,11 @@
 // Modal loops nested on one thread: a main window, a panel and a tool window
 // it owns, dialogs and boxes over them, ended in various orders. Each loop
 // holds off its owner, the top of the owner's chain and the other windows
-// that top owns, gives back only what it held off, and the
-// activation and the keys go back to the window the person was in. A dialog
-// or box asked for over a window a loop holds off belongs to the modal window
-// in front, and stays in front of it when the person clicks that one.
+// that top owns, those made while it runs too, until it ends; it gives back
+// only what nothing else holds off, and the activation and the keys go back
+// to the window the person was in. A dialog or box asked for over a window a
+// loop holds off belongs to the modal window in front, and stays in front of
+// it when the person clicks that one. A menu open when a loop starts ends.
 #include <afxwin.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "dialog_test_support.h"
+#include "resources/popup_menu_window.h"
 #include "user/dialog_template_writer.h"
 #include "user/messagebox.h"
 #include "user/messagebox_dialog.h"
@@ -36,6 +38,7 @@ enum class Act {
   Owned,    // a window `name` that `over` owns, shown beside the main window without activation
   Show,     // `name` shown without activation
   Hide,     // `name` hidden
+  Menu,     // a menu of `over`, open until something ends it; it must end without a choice
 };
 
 struct Step {
@@ -58,6 +61,7 @@ Step Owner(std::u16string name, std::u16string owner) { return {Act::Owner, std:
 Step Owned(std::u16string name, std::u16string owner) { return {Act::Owned, std::move(name), std::move(owner), {}}; }
 Step Show(std::u16string name) { return {Act::Show, std::move(name), {}, {}}; }
 Step Hide(std::u16string name) { return {Act::Hide, std::move(name), {}, {}}; }
+Step Menu(std::u16string owner) { return {Act::Menu, {}, std::move(owner), {}}; }
 Step Expect(std::vector<std::u16string> enabled, std::u16string active) {
   return {Act::Expect, std::move(active), {}, std::move(enabled)};
 }
@@ -77,8 +81,24 @@ std::string NameOf(HWND window) {
   return Utf8(title);
 }
 
-// The windows shown enabled and the window that is active, with the keys.
+// Whether a window of a menu is on the screen.
+bool MenuShown() {
+  BOOL shown = FALSE;
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        WCHAR name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (std::u16string(name) == u"#32768" && IsWindowVisible(window)) *reinterpret_cast<BOOL*>(param) = TRUE;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&shown));
+  return shown != FALSE;
+}
+
+// The windows shown enabled and the window that is active, with the keys;
+// no menu is left over them.
 void ExpectState(const std::vector<std::u16string>& enabled, const std::u16string& active) {
+  EXPECT_FALSE(MenuShown()) << "a menu stays on the screen";
   for (const char16_t* name : {u"main", u"panel", u"tool", u"list", u"property", u"box"}) {
     HWND window = Find(name);
     if (window == nullptr || !IsWindowVisible(window)) continue;
@@ -181,6 +201,16 @@ void CALLBACK RunNextStep(HWND, UINT, UINT_PTR timer, DWORD) {
                       nullptr);
       ShowWindow(Find(step.name), SW_SHOWNA);
       break;
+    case Act::Menu: {
+      HMENU menu = CreatePopupMenu();
+      AppendMenuW(menu, MF_STRING, 1, u"閉じる");
+      ++g_depth;
+      const UINT chosen = PelkoRunPopupMenu(menu, 200, 20, Find(step.over), TRUE, 0);
+      --g_depth;
+      DestroyMenu(menu);
+      EXPECT_EQ(chosen, 0u) << "the menu chose an item";
+      break;
+    }
     case Act::Show: ShowWindow(Find(step.name), SW_SHOWNA); break;
     case Act::Hide: ShowWindow(Find(step.name), SW_HIDE); break;
     case Act::Owner: {
@@ -284,21 +314,55 @@ TEST_F(NestedModal, EachLoopGivesBackOnlyWhatItHeldOff) {
       ROW({Owned(u"tool", u"main"), Hide(u"tool"), Dialog(u"list", u"main"), Show(u"tool"),
            Expect({u"list"}, u"list"), ClickOn(u"tool"), Expect({u"list"}, u"list"), End(u"list")},
           {u"main", u"tool"}, u"main"),
-      // One the program held off itself stays so.
+      // One the program held off itself stays so, before the dialog or under its box.
       ROW({Owned(u"tool", u"main"), Disable(u"tool"), Dialog(u"list", u"main"), Box(u"box", u"list"), Return(),
            End(u"list")},
           {u"main"}, u"main"),
-      // The dialog ended under its box: its owner comes back at once, the box stays.
-      ROW({Dialog(u"list", u"main"), Box(u"box", u"list"), End(u"list"), Expect({u"main", u"box"}, u"box"),
-           Return()},
+      ROW({Owned(u"tool", u"main"), Dialog(u"list", u"main"), Box(u"box", u"list"), Disable(u"tool"), Return(),
+           End(u"list")},
           {u"main"}, u"main"),
-      // The middle dialog ended under the front one: its owner comes back with it.
-      ROW({Dialog(u"list", u"main"), Dialog(u"property", u"list"), End(u"list"),
-           Expect({u"main", u"property"}, u"property"),
+      // Made while a loop runs, owned by the main window or by its panel, shown
+      // or hidden then: held off like the ones there before, until the loop that
+      // holds off its owner's chain ends.
+      ROW({Dialog(u"list", u"main"), Owned(u"tool", u"main"), Expect({u"list"}, u"list"), ClickOn(u"tool"),
+           Expect({u"list"}, u"list"), End(u"list")},
+          {u"main", u"tool"}, u"main"),
+      ROW({Box(u"box", u"main"), Owned(u"tool", u"panel"), Expect({u"box"}, u"box"), ClickOn(u"tool"),
+           Expect({u"box"}, u"box"), Return()},
+          {u"main", u"panel", u"tool"}, u"main"),
+      ROW({Dialog(u"list", u"main"), Owned(u"tool", u"main"), Hide(u"tool"), Box(u"box", u"list"), Show(u"tool"),
+           ClickOn(u"tool"), Expect({u"box"}, u"box"), Return(), Expect({u"list"}, u"list"), End(u"list")},
+          {u"main", u"tool"}, u"main"),
+      ROW({Dialog(u"list", u"main"), Box(u"box", u"list"), Owned(u"tool", u"main"), Expect({u"box"}, u"box"), Return(),
+           ClickOn(u"tool"), Expect({u"list"}, u"list"), End(u"list")},
+          {u"main", u"tool"}, u"main"),
+      // One the dialog owns takes input with it.
+      ROW({Dialog(u"list", u"main"), Owned(u"tool", u"list"), Expect({u"list", u"tool"}, u"list"), End(u"list")},
+          {u"main"}, u"main"),
+      // A menu open when a box or dialog comes ends without a choice; the box
+      // is in front with the keys.
+      ROW({Menu(u"main"), Box(u"box", u"main"), Expect({u"box"}, u"box"), Return()}, {u"main"}, u"main"),
+      ROW({Dialog(u"list", u"main"), Menu(u"list"), Box(u"box", u"list"), Expect({u"box"}, u"box"), Return(),
+           Expect({u"list"}, u"list"), End(u"list")},
+          {u"main"}, u"main"),
+      ROW({Menu(u"panel"), Dialog(u"list", u"main"), Expect({u"list"}, u"list"), TypeText(u"12"),
+           Typed(u"list", u"12"), End(u"list")},
+          {u"main", u"panel"}, u"main"),
+      // A dialog ended under its box: what it held off stays so until the box ends.
+      ROW({Dialog(u"list", u"main"), Box(u"box", u"list"), End(u"list"), Expect({u"box"}, u"box"), Return()},
+          {u"main"}, u"main"),
+      ROW({Owned(u"tool", u"main"), Dialog(u"list", u"panel"), Box(u"box", u"list"), End(u"list"),
+           Expect({u"box"}, u"box"), ClickOn(u"tool"), ClickOn(u"panel"), Expect({u"box"}, u"box"), Return()},
+          {u"main", u"panel", u"tool"}, u"panel"),
+      // The middle dialog ended under the front one: the same.
+      ROW({Dialog(u"list", u"main"), Dialog(u"property", u"list"), End(u"list"), Expect({u"property"}, u"property"),
            End(u"property")},
           {u"main"}, u"main"),
-      // An owner the program held off itself stays so.
+      // An owner the program held off itself stays so, before the dialog or under its box.
       ROW({Disable(u"main"), Dialog(u"list", u"main"), Box(u"box", u"list"), Return(), Expect({u"list"}, u"list"),
+           End(u"list")},
+          {}, u""),
+      ROW({Dialog(u"list", u"main"), Box(u"box", u"list"), Disable(u"main"), Return(), Expect({u"list"}, u"list"),
            End(u"list")},
           {}, u""),
   };
