@@ -7,10 +7,11 @@
 // as a remote control or a key macro lets its modifier go before its key,
 // changes no channel and no play-list entry, from the main window, a clicked
 // bar button, the channel window's lists and the compact channel window in
-// full screen, where the plain key does; the signal meter lights as many bars as the reception
-// is good. Built twice: without a window manager, and with one
-// (test_app_keyboard_screen_managed), where the keys also stay through full
-// screen and a minimise, and a dialog opens above its owner.
+// full screen, where the plain key does, and from each of them Shift+F10 sent
+// at once and the menu key open the context menu; the signal meter lights as
+// many bars as the reception is good. Built twice: without a window manager,
+// and with one (test_app_keyboard_screen_managed), where the keys also stay
+// through full screen and a minimise, and a dialog opens above its owner.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -595,6 +596,61 @@ void ChordsStepOnlyByThePlainKey(CMenuWnd* window, const KeyboardHolder& holder,
   }
 }
 
+// The menu keys: Shift+F10 sent at once (Shift let go before F10, as a
+// remote control or a key macro sends it) and the menu key open the context
+// menu, drawn on the screen, whichever window of the player holds the
+// keyboard; Escape closes it.
+struct MenuKeyRow {
+  int line;
+  const char* key;
+  const char* name;
+};
+#define ROW __LINE__
+const MenuKeyRow kMenuKeyRows[] = {{ROW, "shift+F10", "shift_f10"}, {ROW, "Menu", "menu_key"}};
+#undef ROW
+
+void MenuKeysOpenTheMenu(const KeyboardHolder& holder) {
+  std::string picture = std::string("keyboard_menu_") + holder.name;
+  std::replace(picture.begin(), picture.end(), ' ', '_');
+  for (const MenuKeyRow& row : kMenuKeyRows) {
+    SCOPED_TRACE(testing::Message() << "line " << holder.line << ", " << holder.name << "; line " << row.line
+                                    << ": " << row.key);
+    holder.take();
+    if (testing::Test::HasFatalFailure()) return;
+    std::atomic<bool> opened{false}, drawn{false}, stayed{false}, done{false};
+    ScreenPicture screen;
+    std::thread person([&] {
+      HWND menu = nullptr;
+      for (int i = 0; i < 100 && !drawn; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        menu = FindWindowW(u"#32768", nullptr);
+        if (menu == nullptr || !IsWindowVisible(menu)) continue;
+        opened = true;
+        screen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+        drawn = WholeOnScreen(menu, screen);
+      }
+      if (opened) {
+        Xdotool({"key", "Escape"});
+        for (int i = 0; i < 30 && IsWindow(menu) && IsWindowVisible(menu); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (IsWindow(menu) && IsWindowVisible(menu)) {
+          stayed = true;
+          // A menu the key did not reach is closed from its queue, so that the run goes on.
+          PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+      }
+      done = true;
+    });
+    Xdotool({"key", "--delay", "0", row.key});
+    shell_test::PumpUntil([&] { return done && FindWindowW(u"#32768", nullptr) == nullptr; }, 2 * kPatienceMs);
+    person.join();
+    ASSERT_TRUE(opened) << "no menu opened";
+    if (screen.width == kScreenWidth) WritePng(HomeFile(picture + "_" + row.name + "_screen.png"), screen);
+    EXPECT_TRUE(drawn) << "the menu is not drawn on the screen";
+    ASSERT_FALSE(stayed) << "Escape did not close the menu";
+  }
+}
+
 // The middle of a row of a page's list, on the screen.
 POINT RowOnScreen(HWND list, int row) {
   RECT r{LVIR_BOUNDS};
@@ -605,14 +661,19 @@ POINT RowOnScreen(HWND list, int row) {
 }
 
 // A click on a row of a page's list, or a double click, once its thread
-// has read the press and release; the list then holds the keyboard.
+// has read the press and release; the list then holds the keyboard. A
+// person's next click comes after the double-click time, or the two clicks
+// on the same row would tune its channel.
 void ClickRow(HWND list, int row, bool twice) {
+  static std::chrono::steady_clock::time_point lastClick;
   ASSERT_NE(list, nullptr);
   ASSERT_GT(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), row) << "no such row";
   // A step to the last channel scrolled the list there; a person scrolls back.
   SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
   const POINT at = RowOnScreen(list, row);
   ASSERT_EQ(WindowFromPoint(at), list) << "the row is not where the list shows";
+  const auto apart = lastClick + std::chrono::milliseconds(GetDoubleClickTime());
+  shell_test::PumpUntil([&] { return std::chrono::steady_clock::now() > apart; }, kPatienceMs);
   const SHORT pressesBefore = GetKeyState(VK_LBUTTON) & 1;
   // The server moves the pointer before it clicks; a move with --sync to
   // where the pointer already is would wait for ever.
@@ -622,6 +683,7 @@ void ClickRow(HWND list, int row, bool twice) {
     const SHORT state = GetKeyState(VK_LBUTTON);
     return (state & 1) == (twice ? pressesBefore : !pressesBefore) && !(state & 0x8000) && GetFocus() == list;
   }, kPatienceMs)) << "the list did not take the click and the keyboard";
+  lastClick = std::chrono::steady_clock::now();
 }
 
 HWND PageList(CWnd* page) { return page != nullptr ? GetDlgItem(page->m_hWnd, IDC_PAGE_LIST) : nullptr; }
@@ -638,7 +700,7 @@ void UnfoldTheChannelWindow(CMenuWnd* window) {
   }, kPatienceMs)) << "F8 did not unfold the channel window";
 }
 
-TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceChangesNoChannelAndThePlainKeyAfterItDoes) {
+TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceChangesNoChannelAndTheMenuKeysOpenTheMenu) {
   NEED_XVFB();
   CMenuWnd* window = StartOnAStation();
   ASSERT_NE(window, nullptr);
@@ -667,14 +729,16 @@ TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceChangesNoChannelAndThePlainKeyAft
       {ROW, "the channel list after a click", [&] { ClickRow(channels, 1, false); }},
   };
 #undef ROW
-  for (const KeyboardHolder& holder : holders)
+  for (const KeyboardHolder& holder : holders) {
     ChordsStepOnlyByThePlainKey(window, holder, [&] { return window->m_nLastChannel; }, count);
+    MenuKeysOpenTheMenu(holder);
+  }
   FrameOnScreen(window, "keyboard_after_quick_chords");
 }
 
 // Three recordings played as a list: a step each way from the middle one
 // lands on different entries.
-TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceFromThePlayListMovesToNoOtherEntry) {
+TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceFromThePlayListMovesToNoOtherEntryAndTheMenuKeysOpenTheMenu) {
   NEED_XVFB();
   CMenuWnd* window = StartOnAStation();
   ASSERT_NE(window, nullptr);
@@ -696,6 +760,7 @@ TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceFromThePlayListMovesToNoOtherEntr
                               }};
   ChordsStepOnlyByThePlainKey(window, holder, [&] { return window->m_nPlaylistIndex; },
                               (int)recordings.size());
+  MenuKeysOpenTheMenu(holder);
   FrameOnScreen(window, "keyboard_after_quick_chords_in_play_list");
   window->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
   for (const std::string& path : recordings) std::remove(path.c_str());
@@ -717,9 +782,16 @@ void OpenTheCompactChannelWindow(CMenuWnd* window) {
     return window->m_pRadioChannel != nullptr && window->m_pRadioChannel->IsWindowVisible() &&
            window->m_pRadioChannel->TvPage() != nullptr;
   }, kPatienceMs)) << "no compact channel window with the channels";
+  // A person clicks it once it shows: the pointer moved there before would
+  // be on the picture, and the main window would close it again.
+  ASSERT_TRUE(shell_test::PumpUntil([&] {
+    return window->m_pRadioChannel->IsWindowVisible() &&
+           WholeOnScreen(window->m_pRadioChannel->m_hWnd,
+                         CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
+  }, kPatienceMs)) << "the compact channel window is not drawn on the screen";
 }
 
-TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceFromTheCompactChannelWindowChangesNoChannel) {
+TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceFromTheCompactChannelWindowChangesNoChannelAndTheMenuKeysOpenTheMenu) {
   NEED_XVFB();
   CMenuWnd* window = StartOnAStation();
   ASSERT_NE(window, nullptr);
@@ -732,6 +804,7 @@ TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceFromTheCompactChannelWindowChange
                                 ClickRow(PageList(window->m_pRadioChannel->TvPage()), 1, false);
                               }};
   ChordsStepOnlyByThePlainKey(window, holder, [&] { return window->m_nLastChannel; }, GetChannelCount());
+  MenuKeysOpenTheMenu(holder);
   WritePng(HomeFile("keyboard_after_quick_chords_compact_screen.png"),
            CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
 }
