@@ -6,12 +6,13 @@
 // release of Ctrl or Shift, Down, Up and F8 act at once; a chord sent at once,
 // as a remote control or a key macro lets its modifier go before its key,
 // changes no channel and no play-list entry, from the main window, a clicked
-// bar button, the channel window's lists and the compact channel window in
-// full screen, where the plain key does, and from each of them Shift+F10 sent
-// at once and the menu key open the context menu; the signal meter lights as
-// many bars as the reception is good. Built twice: without a window manager,
-// and with one (test_app_keyboard_screen_managed), where the keys also stay
-// through full screen and a minimise, and a dialog opens above its owner.
+// bar button, the channel window's lists, and in full screen a clicked panel
+// button and the compact channel window, where the plain key does, and from
+// each of them Shift+F10 sent at once and the menu key open the context menu;
+// the signal meter lights as many bars as the reception is good. Built twice:
+// without a window manager, and with one (test_app_keyboard_screen_managed),
+// where the keys also stay through full screen and a minimise, and a dialog
+// opens above its owner.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -81,6 +82,22 @@ int InkOnScreen(const ScreenPicture& screen, HWND control) {
       ink += ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
     }
   return ink;
+}
+
+// Whether a part of a window, on the screen, shows as the framebuffer of its
+// top-level window holds it: nothing else lies over it.
+bool ShownAsDrawn(HWND control, const RECT& at, const ScreenPicture& screen) {
+  HWND top = GetAncestor(control, GA_ROOT);
+  RECT window{};
+  GetWindowRect(top, &window);
+  if (screen.width != kScreenWidth || at.right <= at.left) return false;
+  for (int y = std::max<int>(at.top, 0); y < std::min<int>(at.bottom, kScreenHeight); ++y)
+    for (int x = std::max<int>(at.left, 0); x < std::min<int>(at.right, kScreenWidth); ++x) {
+      DWORD argb = 0;
+      if (!PelkoFramebufferPixel(top, x - window.left, y - window.top, &argb) || screen.At(x, y) != (argb & 0xFFFFFF))
+        return false;
+    }
+  return true;
 }
 
 #ifdef TEST_WINDOW_MANAGER
@@ -672,6 +689,15 @@ void ClickRow(HWND list, int row, bool twice) {
   SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
   const POINT at = RowOnScreen(list, row);
   ASSERT_EQ(WindowFromPoint(at), list) << "the row is not where the list shows";
+  // A person clicks the row once it shows, with nothing over it.
+  RECT bounds{LVIR_BOUNDS}, client{}, shown{};
+  SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds));
+  GetClientRect(list, &client);
+  IntersectRect(&shown, &bounds, &client);
+  MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&shown), 2);
+  ASSERT_TRUE(shell_test::PumpUntil([&] {
+    return ShownAsDrawn(list, shown, CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
+  }, kPatienceMs)) << "the row is not drawn on the screen";
   const auto apart = lastClick + std::chrono::milliseconds(GetDoubleClickTime());
   shell_test::PumpUntil([&] { return std::chrono::steady_clock::now() > apart; }, kPatienceMs);
   const SHORT pressesBefore = GetKeyState(VK_LBUTTON) & 1;
@@ -766,45 +792,59 @@ TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceFromThePlayListMovesToNoOtherEntr
   for (const std::string& path : recordings) std::remove(path.c_str());
 }
 
-// The pointer at the screen's bottom brings the full-screen panel up, and
-// its button opens the compact channel window; a change of channel closes it
-// with the panel.
-void OpenTheCompactChannelWindow(CMenuWnd* window) {
-  if (window->m_pRadioChannel != nullptr && window->m_pRadioChannel->IsWindowVisible()) return;
+// The pointer at the screen's bottom brings the full-screen panel up; a
+// person clicks its button once the button shows. A change of channel hides
+// the panel.
+void ClickPanelButton(CMenuWnd* window, int control) {
   Xdotool({"mousemove", "--sync", std::to_string(kScreenWidth / 2), std::to_string(kScreenHeight - 60)});
   Xdotool({"mousemove", "--sync", std::to_string(kScreenWidth / 2), std::to_string(kScreenHeight - 2)});
   ASSERT_TRUE(shell_test::PumpUntil([&] {
     return window->m_pFullControl != nullptr && window->m_pFullControl->IsWindowVisible();
   }, kPatienceMs)) << "no panel";
-  PointAt(window->m_pFullControl->Button(kCompactChannelsButton)->m_hWnd);
-  Xdotool({"click", "1"});
+  CSkinButton* button = window->m_pFullControl->Button(control);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(shell_test::PumpUntil([&] {
+    RECT at{};
+    GetWindowRect(button->m_hWnd, &at);
+    return ShownAsDrawn(button->m_hWnd, at, CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
+  }, kPatienceMs)) << "the panel's button is not drawn on the screen";
+  ClickBarButton(button);
+}
+
+// The panel's button opens the compact channel window; a change of channel
+// closes it with the panel.
+void OpenTheCompactChannelWindow(CMenuWnd* window) {
+  if (window->m_pRadioChannel != nullptr && window->m_pRadioChannel->IsWindowVisible()) return;
+  ClickPanelButton(window, kCompactChannelsButton);
+  if (testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(shell_test::PumpUntil([&] {
     return window->m_pRadioChannel != nullptr && window->m_pRadioChannel->IsWindowVisible() &&
            window->m_pRadioChannel->TvPage() != nullptr;
   }, kPatienceMs)) << "no compact channel window with the channels";
-  // A person clicks it once it shows: the pointer moved there before would
-  // be on the picture, and the main window would close it again.
-  ASSERT_TRUE(shell_test::PumpUntil([&] {
-    return window->m_pRadioChannel->IsWindowVisible() &&
-           WholeOnScreen(window->m_pRadioChannel->m_hWnd,
-                         CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
-  }, kPatienceMs)) << "the compact channel window is not drawn on the screen";
 }
 
-TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceFromTheCompactChannelWindowChangesNoChannelAndTheMenuKeysOpenTheMenu) {
+TEST_F(PlayerKeyboardOnScreen, InFullScreenAChordSentAtOnceFromThePanelOrTheCompactChannelWindowChangesNoChannelAndTheMenuKeysOpenTheMenu) {
   NEED_XVFB();
   CMenuWnd* window = StartOnAStation();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(shell_test::PumpUntil([&] { return window->HasVideo() != FALSE; }, kPatienceMs)) << "no picture";
   Xdotool({"key", "alt+Return"});
   ASSERT_TRUE(shell_test::PumpUntil([&] { return window->m_nScreenMode >= 2; }, kPatienceMs)) << "no full screen";
-  const KeyboardHolder holder{__LINE__, "the compact channel window after a click", [&] {
-                                OpenTheCompactChannelWindow(window);
-                                if (testing::Test::HasFatalFailure()) return;
-                                ClickRow(PageList(window->m_pRadioChannel->TvPage()), 1, false);
-                              }};
-  ChordsStepOnlyByThePlainKey(window, holder, [&] { return window->m_nLastChannel; }, GetChannelCount());
-  MenuKeysOpenTheMenu(holder);
+#define ROW __LINE__
+  const KeyboardHolder holders[] = {
+      {ROW, "a clicked panel button", [&] { ClickPanelButton(window, kMuteButton); }},
+      {ROW, "the compact channel window after a click",
+       [&] {
+         OpenTheCompactChannelWindow(window);
+         if (testing::Test::HasFatalFailure()) return;
+         ClickRow(PageList(window->m_pRadioChannel->TvPage()), 1, false);
+       }},
+  };
+#undef ROW
+  for (const KeyboardHolder& holder : holders) {
+    ChordsStepOnlyByThePlainKey(window, holder, [&] { return window->m_nLastChannel; }, GetChannelCount());
+    MenuKeysOpenTheMenu(holder);
+  }
   WritePng(HomeFile("keyboard_after_quick_chords_compact_screen.png"),
            CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
 }
