@@ -661,10 +661,11 @@ void MenuKeysOpenTheMenu(const KeyboardHolder& holder) {
     Xdotool({"key", "--delay", "0", row.key});
     shell_test::PumpUntil([&] { return done && FindWindowW(u"#32768", nullptr) == nullptr; }, 2 * kPatienceMs);
     person.join();
-    ASSERT_TRUE(opened) << "no menu opened";
-    if (screen.width == kScreenWidth) WritePng(HomeFile(picture + "_" + row.name + "_screen.png"), screen);
+    EXPECT_TRUE(opened) << "no menu opened";
+    if (!opened) continue;
+    WritePng(HomeFile(picture + "_" + row.name + "_screen.png"), screen);
     EXPECT_TRUE(drawn) << "the menu is not drawn on the screen";
-    ASSERT_FALSE(stayed) << "Escape did not close the menu";
+    EXPECT_FALSE(stayed) << "Escape did not close the menu";
   }
 }
 
