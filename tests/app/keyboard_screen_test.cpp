@@ -824,7 +824,7 @@ void OpenTheCompactChannelWindow(CMenuWnd* window) {
   }, kPatienceMs)) << "no compact channel window with the channels";
 }
 
-TEST_F(PlayerKeyboardOnScreen, InFullScreenAChordSentAtOnceFromThePanelOrTheCompactChannelWindowChangesNoChannelAndTheMenuKeysOpenTheMenu) {
+TEST_F(PlayerKeyboardOnScreen, InFullScreenChordsChangeNoChannelAndMenuKeysOpenTheMenuFromPanelAndCompactWindow) {
   NEED_XVFB();
   CMenuWnd* window = StartOnAStation();
   ASSERT_NE(window, nullptr);
