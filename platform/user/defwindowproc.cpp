@@ -16,6 +16,10 @@
 
 namespace {
 
+// Whether the F10 this thread's windows last saw go down came without Shift:
+// as on the platform, only such a press takes the menu bar as it comes up.
+thread_local bool t_f10TakesTheBar = false;
+
 bool IsButtonPress(UINT message) {
   return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
          message == WM_XBUTTONDOWN;
@@ -239,17 +243,21 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam,
     case WM_SYSKEYDOWN:
       // Alt+F4 closes the top-level window.
       if (wParam == VK_F4 && (lParam & (1 << 29))) PostMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+      // Shift+F10 asks for the menu as the menu key does, as F10 goes down: a
+      // key macro lets Shift go before F10 comes up.
+      if (wParam == VK_F10) {
+        t_f10TakesTheBar = GetKeyState(VK_SHIFT) >= 0;
+        if (!t_f10TakesTheBar) SendMessageW(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, MAKELPARAM(-1, -1));
+      }
       return 0;
     case WM_KEYUP:
       // The menu key asks the window, then its parents, for their menu, at no point.
       if (wParam == VK_APPS) SendMessageW(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, MAKELPARAM(-1, -1));
       return 0;
     case WM_SYSKEYUP:
-      // Alt let go with nothing pressed in between (a system key-up), or F10, takes the menu bar;
-      // Shift+F10 asks for the menu as the menu key does.
-      if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)
-        SendMessageW(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, MAKELPARAM(-1, -1));
-      else if (wParam == VK_MENU || wParam == VK_F10)
+      // Alt let go with nothing pressed in between (a system key-up), or F10
+      // that went down alone, takes the menu bar.
+      if (wParam == VK_MENU || (wParam == VK_F10 && std::exchange(t_f10TakesTheBar, false)))
         SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
       return 0;
     case WM_SYSCHAR:

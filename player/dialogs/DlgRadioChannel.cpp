@@ -38,6 +38,7 @@ BEGIN_MESSAGE_MAP(CDlgRadioChannel, CDialog)
   ON_MESSAGE(WM_LBUTTONUP, OnLButtonUp)
   ON_WM_TIMER()
   ON_WM_CLOSE()
+  ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
   ON_BN_CLICKED(IDC_COMPACT_CLOSE, OnClose)
 END_MESSAGE_MAP()
 
@@ -197,6 +198,15 @@ void CDlgRadioChannel::OnTimer(UINT_PTR id) {
   if (id != kPressTimer) return;
   KillTimer(kPressTimer);
   m_bPressArmed = TRUE;
+}
+
+// The menu key and Shift+F10 (no point) open the main window's menu, as they
+// do from the main window; a right click here opens none, as on the channel
+// window, and one on the list opens the list's own.
+LRESULT CDlgRadioChannel::OnContextMenu(WPARAM wParam, LPARAM lParam) {
+  if (GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1)
+    ::SendMessageW(m_hMainWnd, WM_CONTEXTMENU, wParam, lParam);
+  return 0;
 }
 
 void CDlgRadioChannel::OnClose() { ::PostMessageW(m_hMainWnd, WM_CLOSE_CHANNEL_POPUP, 0, 0); }

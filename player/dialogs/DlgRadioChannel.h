@@ -1,8 +1,8 @@
 // CDlgRadioChannel: the compact channel window, a small skinned popup that
 // shows the play-list page or the TV channel page on its own. It is dragged
-// by any point of its surface, hands the releases of Up, Down and F8 to the
-// main window, which acts on them as on its own, and asks the main window to
-// close it with its "X" button.
+// by any point of its surface, hands the releases of Up, Down and F8 and the
+// menu key's request to the main window, which acts on them as on its own,
+// and asks the main window to close it with its "X" button.
 #pragma once
 
 #include <afxtempl.h>
@@ -50,6 +50,7 @@ class CDlgRadioChannel : public CDialog {
   afx_msg LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam);
   afx_msg void OnTimer(UINT_PTR id);
   afx_msg void OnClose();
+  afx_msg LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -6,11 +6,13 @@
 // release of Ctrl or Shift, Down, Up and F8 act at once; a chord sent at once,
 // as a remote control or a key macro lets its modifier go before its key,
 // changes no channel and no play-list entry, from the main window, a clicked
-// bar button, the channel window's lists and the compact channel window in
-// full screen, where the plain key does; the signal meter lights as many bars as the reception
-// is good. Built twice: without a window manager, and with one
-// (test_app_keyboard_screen_managed), where the keys also stay through full
-// screen and a minimise, and a dialog opens above its owner.
+// bar button, the channel window's lists, and in full screen a clicked panel
+// button and the compact channel window, where the plain key does, and from
+// each of them Shift+F10 sent at once and the menu key open the context menu;
+// the signal meter lights as many bars as the reception is good. Built twice:
+// without a window manager, and with one (test_app_keyboard_screen_managed),
+// where the keys also stay through full screen and a minimise, and a dialog
+// opens above its owner.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -80,6 +82,22 @@ int InkOnScreen(const ScreenPicture& screen, HWND control) {
       ink += ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
     }
   return ink;
+}
+
+// Whether a part of a window, on the screen, shows as the framebuffer of its
+// top-level window holds it: nothing else lies over it.
+bool ShownAsDrawn(HWND control, const RECT& at, const ScreenPicture& screen) {
+  HWND top = GetAncestor(control, GA_ROOT);
+  RECT window{};
+  GetWindowRect(top, &window);
+  if (screen.width != kScreenWidth || at.right <= at.left) return false;
+  for (int y = std::max<int>(at.top, 0); y < std::min<int>(at.bottom, kScreenHeight); ++y)
+    for (int x = std::max<int>(at.left, 0); x < std::min<int>(at.right, kScreenWidth); ++x) {
+      DWORD argb = 0;
+      if (!PelkoFramebufferPixel(top, x - window.left, y - window.top, &argb) || screen.At(x, y) != (argb & 0xFFFFFF))
+        return false;
+    }
+  return true;
 }
 
 #ifdef TEST_WINDOW_MANAGER
@@ -595,6 +613,62 @@ void ChordsStepOnlyByThePlainKey(CMenuWnd* window, const KeyboardHolder& holder,
   }
 }
 
+// The menu keys: Shift+F10 sent at once (Shift let go before F10, as a
+// remote control or a key macro sends it) and the menu key open the context
+// menu, drawn on the screen, whichever window of the player holds the
+// keyboard; Escape closes it.
+struct MenuKeyRow {
+  int line;
+  const char* key;
+  const char* name;
+};
+#define ROW __LINE__
+const MenuKeyRow kMenuKeyRows[] = {{ROW, "shift+F10", "shift_f10"}, {ROW, "Menu", "menu_key"}};
+#undef ROW
+
+void MenuKeysOpenTheMenu(const KeyboardHolder& holder) {
+  std::string picture = std::string("keyboard_menu_") + holder.name;
+  std::replace(picture.begin(), picture.end(), ' ', '_');
+  for (const MenuKeyRow& row : kMenuKeyRows) {
+    SCOPED_TRACE(testing::Message() << "line " << holder.line << ", " << holder.name << "; line " << row.line
+                                    << ": " << row.key);
+    holder.take();
+    if (testing::Test::HasFatalFailure()) return;
+    std::atomic<bool> opened{false}, drawn{false}, stayed{false}, done{false};
+    ScreenPicture screen;
+    std::thread person([&] {
+      HWND menu = nullptr;
+      for (int i = 0; i < 100 && !drawn; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        menu = FindWindowW(u"#32768", nullptr);
+        if (menu == nullptr || !IsWindowVisible(menu)) continue;
+        opened = true;
+        screen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+        drawn = WholeOnScreen(menu, screen);
+      }
+      if (opened) {
+        Xdotool({"key", "Escape"});
+        for (int i = 0; i < 30 && IsWindow(menu) && IsWindowVisible(menu); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (IsWindow(menu) && IsWindowVisible(menu)) {
+          stayed = true;
+          // A menu the key did not reach is closed from its queue, so that the run goes on.
+          PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+      }
+      done = true;
+    });
+    Xdotool({"key", "--delay", "0", row.key});
+    shell_test::PumpUntil([&] { return done && FindWindowW(u"#32768", nullptr) == nullptr; }, 2 * kPatienceMs);
+    person.join();
+    EXPECT_TRUE(opened) << "no menu opened";
+    if (!opened) continue;
+    WritePng(HomeFile(picture + "_" + row.name + "_screen.png"), screen);
+    EXPECT_TRUE(drawn) << "the menu is not drawn on the screen";
+    EXPECT_FALSE(stayed) << "Escape did not close the menu";
+  }
+}
+
 // The middle of a row of a page's list, on the screen.
 POINT RowOnScreen(HWND list, int row) {
   RECT r{LVIR_BOUNDS};
@@ -605,14 +679,28 @@ POINT RowOnScreen(HWND list, int row) {
 }
 
 // A click on a row of a page's list, or a double click, once its thread
-// has read the press and release; the list then holds the keyboard.
+// has read the press and release; the list then holds the keyboard. A
+// person's next click comes after the double-click time, or the two clicks
+// on the same row would tune its channel.
 void ClickRow(HWND list, int row, bool twice) {
+  static std::chrono::steady_clock::time_point lastClick;
   ASSERT_NE(list, nullptr);
   ASSERT_GT(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), row) << "no such row";
   // A step to the last channel scrolled the list there; a person scrolls back.
   SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
   const POINT at = RowOnScreen(list, row);
   ASSERT_EQ(WindowFromPoint(at), list) << "the row is not where the list shows";
+  // A person clicks the row once it shows, with nothing over it.
+  RECT bounds{LVIR_BOUNDS}, client{}, shown{};
+  SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds));
+  GetClientRect(list, &client);
+  IntersectRect(&shown, &bounds, &client);
+  MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&shown), 2);
+  ASSERT_TRUE(shell_test::PumpUntil([&] {
+    return ShownAsDrawn(list, shown, CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
+  }, kPatienceMs)) << "the row is not drawn on the screen";
+  const auto apart = lastClick + std::chrono::milliseconds(GetDoubleClickTime());
+  shell_test::PumpUntil([&] { return std::chrono::steady_clock::now() > apart; }, kPatienceMs);
   const SHORT pressesBefore = GetKeyState(VK_LBUTTON) & 1;
   // The server moves the pointer before it clicks; a move with --sync to
   // where the pointer already is would wait for ever.
@@ -622,6 +710,7 @@ void ClickRow(HWND list, int row, bool twice) {
     const SHORT state = GetKeyState(VK_LBUTTON);
     return (state & 1) == (twice ? pressesBefore : !pressesBefore) && !(state & 0x8000) && GetFocus() == list;
   }, kPatienceMs)) << "the list did not take the click and the keyboard";
+  lastClick = std::chrono::steady_clock::now();
 }
 
 HWND PageList(CWnd* page) { return page != nullptr ? GetDlgItem(page->m_hWnd, IDC_PAGE_LIST) : nullptr; }
@@ -638,7 +727,7 @@ void UnfoldTheChannelWindow(CMenuWnd* window) {
   }, kPatienceMs)) << "F8 did not unfold the channel window";
 }
 
-TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceChangesNoChannelAndThePlainKeyAfterItDoes) {
+TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceChangesNoChannelAndTheMenuKeysOpenTheMenu) {
   NEED_XVFB();
   CMenuWnd* window = StartOnAStation();
   ASSERT_NE(window, nullptr);
@@ -667,14 +756,16 @@ TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceChangesNoChannelAndThePlainKeyAft
       {ROW, "the channel list after a click", [&] { ClickRow(channels, 1, false); }},
   };
 #undef ROW
-  for (const KeyboardHolder& holder : holders)
+  for (const KeyboardHolder& holder : holders) {
     ChordsStepOnlyByThePlainKey(window, holder, [&] { return window->m_nLastChannel; }, count);
+    MenuKeysOpenTheMenu(holder);
+  }
   FrameOnScreen(window, "keyboard_after_quick_chords");
 }
 
 // Three recordings played as a list: a step each way from the middle one
 // lands on different entries.
-TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceFromThePlayListMovesToNoOtherEntry) {
+TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceFromThePlayListMovesToNoOtherEntryAndTheMenuKeysOpenTheMenu) {
   NEED_XVFB();
   CMenuWnd* window = StartOnAStation();
   ASSERT_NE(window, nullptr);
@@ -696,42 +787,65 @@ TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceFromThePlayListMovesToNoOtherEntr
                               }};
   ChordsStepOnlyByThePlainKey(window, holder, [&] { return window->m_nPlaylistIndex; },
                               (int)recordings.size());
+  MenuKeysOpenTheMenu(holder);
   FrameOnScreen(window, "keyboard_after_quick_chords_in_play_list");
   window->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
   for (const std::string& path : recordings) std::remove(path.c_str());
 }
 
-// The pointer at the screen's bottom brings the full-screen panel up, and
-// its button opens the compact channel window; a change of channel closes it
-// with the panel.
-void OpenTheCompactChannelWindow(CMenuWnd* window) {
-  if (window->m_pRadioChannel != nullptr && window->m_pRadioChannel->IsWindowVisible()) return;
+// The pointer at the screen's bottom brings the full-screen panel up; a
+// person clicks its button once the button shows. A change of channel hides
+// the panel.
+void ClickPanelButton(CMenuWnd* window, int control) {
   Xdotool({"mousemove", "--sync", std::to_string(kScreenWidth / 2), std::to_string(kScreenHeight - 60)});
   Xdotool({"mousemove", "--sync", std::to_string(kScreenWidth / 2), std::to_string(kScreenHeight - 2)});
   ASSERT_TRUE(shell_test::PumpUntil([&] {
     return window->m_pFullControl != nullptr && window->m_pFullControl->IsWindowVisible();
   }, kPatienceMs)) << "no panel";
-  PointAt(window->m_pFullControl->Button(kCompactChannelsButton)->m_hWnd);
-  Xdotool({"click", "1"});
+  CSkinButton* button = window->m_pFullControl->Button(control);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(shell_test::PumpUntil([&] {
+    RECT at{};
+    GetWindowRect(button->m_hWnd, &at);
+    return ShownAsDrawn(button->m_hWnd, at, CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
+  }, kPatienceMs)) << "the panel's button is not drawn on the screen";
+  ClickBarButton(button);
+}
+
+// The panel's button opens the compact channel window; a change of channel
+// closes it with the panel.
+void OpenTheCompactChannelWindow(CMenuWnd* window) {
+  if (window->m_pRadioChannel != nullptr && window->m_pRadioChannel->IsWindowVisible()) return;
+  ClickPanelButton(window, kCompactChannelsButton);
+  if (testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(shell_test::PumpUntil([&] {
     return window->m_pRadioChannel != nullptr && window->m_pRadioChannel->IsWindowVisible() &&
            window->m_pRadioChannel->TvPage() != nullptr;
   }, kPatienceMs)) << "no compact channel window with the channels";
 }
 
-TEST_F(PlayerKeyboardOnScreen, AChordSentAtOnceFromTheCompactChannelWindowChangesNoChannel) {
+TEST_F(PlayerKeyboardOnScreen, InFullScreenChordsChangeNoChannelAndMenuKeysOpenTheMenuFromPanelAndCompactWindow) {
   NEED_XVFB();
   CMenuWnd* window = StartOnAStation();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(shell_test::PumpUntil([&] { return window->HasVideo() != FALSE; }, kPatienceMs)) << "no picture";
   Xdotool({"key", "alt+Return"});
   ASSERT_TRUE(shell_test::PumpUntil([&] { return window->m_nScreenMode >= 2; }, kPatienceMs)) << "no full screen";
-  const KeyboardHolder holder{__LINE__, "the compact channel window after a click", [&] {
-                                OpenTheCompactChannelWindow(window);
-                                if (testing::Test::HasFatalFailure()) return;
-                                ClickRow(PageList(window->m_pRadioChannel->TvPage()), 1, false);
-                              }};
-  ChordsStepOnlyByThePlainKey(window, holder, [&] { return window->m_nLastChannel; }, GetChannelCount());
+#define ROW __LINE__
+  const KeyboardHolder holders[] = {
+      {ROW, "a clicked panel button", [&] { ClickPanelButton(window, kMuteButton); }},
+      {ROW, "the compact channel window after a click",
+       [&] {
+         OpenTheCompactChannelWindow(window);
+         if (testing::Test::HasFatalFailure()) return;
+         ClickRow(PageList(window->m_pRadioChannel->TvPage()), 1, false);
+       }},
+  };
+#undef ROW
+  for (const KeyboardHolder& holder : holders) {
+    ChordsStepOnlyByThePlainKey(window, holder, [&] { return window->m_nLastChannel; }, GetChannelCount());
+    MenuKeysOpenTheMenu(holder);
+  }
   WritePng(HomeFile("keyboard_after_quick_chords_compact_screen.png"),
            CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
 }

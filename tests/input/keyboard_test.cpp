@@ -267,6 +267,55 @@ TEST_F(Keyboard, GetKeyStateMovesWithEachKeyMessageRetrievedAndGetAsyncKeyStateW
   DestroyWindow(w);
 }
 
+// The menu key asks the window for its menu, at no point, as it comes up;
+// Shift+F10 as F10 goes down, so that Shift let go before F10, as a key macro
+// or a remote control sends it, still makes Shift+F10. F10 that went down
+// alone takes the menu bar as it comes up; one that went down with Shift
+// does not.
+TEST_F(Keyboard, TheMenuKeyAndShiftF10AskForTheMenuHoweverQuickAndF10AloneTakesTheBar) {
+  struct Row {
+    int line;
+    std::vector<KeyStep> steps;
+    UINT askedAfter;  // the key message the menu is asked for right after; 0: not asked
+    WPARAM askedAfterKey;
+    bool bar;  // F10 took the menu bar
+  };
+#define ROW __LINE__
+  const Row rows[] = {
+      {ROW, {{VK_APPS, true}, {VK_APPS, false}}, WM_KEYUP, VK_APPS, false},
+      {ROW, {{VK_LSHIFT, true}, {VK_F10, true}, {VK_F10, false}, {VK_LSHIFT, false}}, WM_SYSKEYDOWN, VK_F10, false},
+      {ROW, {{VK_RSHIFT, true}, {VK_F10, true}, {VK_RSHIFT, false}, {VK_F10, false}}, WM_SYSKEYDOWN, VK_F10, false},
+      {ROW, {{VK_LSHIFT, true}, {VK_LSHIFT, false}, {VK_F10, true}, {VK_F10, false}}, 0, 0, true},
+      {ROW, {{VK_F10, true}, {VK_F10, false}}, 0, 0, true},
+  };
+#undef ROW
+  HWND w = MakeInputWindow(100, 100, 100, 100);
+  Pump();
+  InputLog().clear();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line);
+    for (const KeyStep& s : row.steps) PelkoInjectKey(s.key, 0, s.down, 0);
+    Pump();
+    const std::vector<Seen> seen =
+        TakeLogged({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CONTEXTMENU, WM_SYSCOMMAND});
+    int asked = 0, bars = 0;
+    for (size_t i = 0; i < seen.size(); ++i) {
+      if (seen[i].message == WM_SYSCOMMAND) bars += seen[i].wParam == SC_KEYMENU;
+      if (seen[i].message != WM_CONTEXTMENU) continue;
+      ++asked;
+      EXPECT_EQ(seen[i].hwnd, w);
+      EXPECT_EQ(seen[i].wParam, (WPARAM)w);
+      EXPECT_EQ(seen[i].lParam, MAKELPARAM(-1, -1)) << "the menu is asked for at a point";
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(seen[i - 1].message, row.askedAfter) << "the menu is asked for after another message";
+      EXPECT_EQ(seen[i - 1].wParam, row.askedAfterKey) << "the menu is asked for after another key";
+    }
+    EXPECT_EQ(asked, row.askedAfter != 0 ? 1 : 0) << "times the menu was asked for";
+    EXPECT_EQ(bars, row.bar ? 1 : 0) << "times F10 took the menu bar";
+  }
+  DestroyWindow(w);
+}
+
 TEST_F(Keyboard, AKeyLetGoAfterItsWindowWentIsNotLeftHeld) {
   HWND w = MakeInputWindow(100, 100, 100, 100);
   SetFocus(w);

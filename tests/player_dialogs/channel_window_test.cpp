@@ -583,6 +583,7 @@ class MainStandIn : public CFrameWnd {
  public:
   std::vector<UINT> commands;
   std::vector<WPARAM> releases;
+  std::vector<POINT> menus;  // the points its menu was asked for at
   void Make() {
     static const LPCTSTR cls = AfxRegisterWndClass(0);
     CreateEx(0, cls, u"Pelko", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr);
@@ -594,6 +595,10 @@ class MainStandIn : public CFrameWnd {
     releases.push_back(key);
     return 0;
   }
+  LRESULT OnContextMenu(WPARAM, LPARAM at) {
+    menus.push_back(POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)});
+    return 0;
+  }
   // A member of the fixture: not deleted by its window, as frames are.
   void PostNcDestroy() override {}
   DECLARE_MESSAGE_MAP()
@@ -602,6 +607,7 @@ class MainStandIn : public CFrameWnd {
 BEGIN_MESSAGE_MAP(MainStandIn, CFrameWnd)
   ON_COMMAND_RANGE(32700, 33000, OnAnyCommand)
   ON_MESSAGE(WM_KEYUP, OnKeyUp)
+  ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
 END_MESSAGE_MAP()
 
 class CompactWindow : public ::testing::Test {
@@ -657,6 +663,28 @@ TEST_F(CompactWindow, TheReleasesOfUpDownAndF8GoOnToTheMainWindow) {
   EXPECT_EQ(main.releases, (std::vector<WPARAM>{VK_DOWN, VK_DOWN, VK_UP, VK_F8}));
   EXPECT_TRUE(main.commands.empty()) << "the window acted on a key itself";
   ExpectLooksLike(popup->m_hWnd, "compact_channels_tv");
+}
+
+// The menu key and Shift+F10, also with Shift let go first, ask the main
+// window for its menu, at no point, as from the main window; a right click on
+// the frame asks for none.
+TEST_F(CompactWindow, TheMenuKeysAskTheMainWindowForItsMenuAndARightClickDoesNot) {
+  Open(CDlgRadioChannel::kTvPage);
+  HWND list = ::GetDlgItem(popup->TvPage()->m_hWnd, IDC_PAGE_LIST);
+  ::SetFocus(list);
+  PelkoInjectKey(VK_LSHIFT, 0, TRUE, 0);
+  PelkoInjectKey(VK_F10, 0, TRUE, 0);
+  PelkoInjectKey(VK_LSHIFT, 0, FALSE, 0);
+  PelkoInjectKey(VK_F10, 0, FALSE, 0);
+  Key(VK_APPS, true);
+  Key(VK_APPS, false);
+  RECT frame{};
+  popup->GetWindowRect(&frame);
+  PelkoInjectMouseButton(PELKO_BUTTON_RIGHT, TRUE, frame.left + 60, frame.top + 10);
+  PelkoInjectMouseButton(PELKO_BUTTON_RIGHT, FALSE, frame.left + 60, frame.top + 10);
+  Pump();
+  ASSERT_EQ(main.menus.size(), 2u);
+  for (const POINT& at : main.menus) EXPECT_TRUE(at.x == -1 && at.y == -1) << at.x << "," << at.y;
 }
 
 TEST_F(CompactWindow, TheCloseButtonAsksTheMainWindow) {
