@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +27,7 @@ namespace {
 
 using app_test::WaitFor;
 
-// The seen sizes: the issue showed on each of them alike.
+// A screen of a common shape; smaller and larger ones showed the same.
 constexpr int kWidth = 1280, kHeight = 800;
 constexpr UINT kIdlePictureOfTelevision = 178;
 // A screen shot that should show the state does within this.
@@ -53,11 +54,6 @@ bool Lit(uint32_t p) { return ((p >> 16) & 0xFF) > 16 || ((p >> 8) & 0xFF) > 16 
 int Distance(uint32_t a, COLORREF b) {
   return std::abs(int((a >> 16) & 0xFF) - GetRValue(b)) + std::abs(int((a >> 8) & 0xFF) - GetGValue(b)) +
          std::abs(int(a & 0xFF) - GetBValue(b));
-}
-
-std::string Text(const XPlace& p) {
-  return std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.width) + "x" +
-         std::to_string(p.height);
 }
 
 // The picture the window shows while nothing plays, as the program has it.
@@ -109,8 +105,9 @@ std::string IdleFault(const ScreenPicture& shot, const RECT& area, const IdlePic
 }
 
 // What is wrong with the full screen while a picture plays, empty when
-// nothing: the rows above and below the picture (the first and the last row
-// lit over half their width) are black.
+// nothing: the sample's 16:9 picture on the 16:10 screen leaves black bands
+// of one height above and below it (the first and the last row lit over
+// half their width bound it), and nothing else.
 std::string PlayingFullScreenFault(const ScreenPicture& shot) {
   int first = -1, last = -1;
   for (int y = 0; y < shot.height; ++y) {
@@ -121,6 +118,10 @@ std::string PlayingFullScreenFault(const ScreenPicture& shot) {
     last = y;
   }
   if (first < 0) return "no picture on the screen";
+  const int below = shot.height - 1 - last;
+  if (first == 0 || below == 0 || std::abs(first - below) > 1)
+    return "the picture's rows are " + std::to_string(first) + "-" + std::to_string(last + 1) +
+           ", not between two black bands";
   int litOutside = 0;
   for (int y = 0; y < shot.height; ++y)
     if (y < first || y > last)
@@ -189,10 +190,71 @@ class ScreenChangesOnScreen : public PlayerOnScreen {
   static XPlace PlaceIn(Mode mode, const XPlace& window) {
     return mode == Mode::kWindow ? window : XPlace{window.id, 0, 0, kWidth, kHeight};
   }
+
+  // The player on the station, its picture playing, back in the window it
+  // started in; seen is the screen with its list docked there.
+  static testing::AssertionResult StartPlaying(std::unique_ptr<PlayerProcess>& player, XPlace& main,
+                                               ScreenPicture& seen) {
+    WriteStationStartSettings(false);
+    app_test::ShowChannelWindowAtStart(true);
+    player = Start();
+    testing::AssertionResult shown = ShowsMainWindow(*player, main, kStartMs, kPauseMs);
+    if (!shown) return shown;
+    // Full screen once the picture plays (until then Alt+Enter does nothing), and back.
+    if (!WaitFor(
+            [&] {
+              Xdotool({"key", "alt+Return"});
+              return WaitFor([&] { return ShownXWindow(main.id).width == kWidth; }, 2000);
+            },
+            kStartMs))
+      return testing::AssertionFailure() << "Alt+Enter brought no full screen";
+    Xdotool({"key", "alt+Return"});
+    if (!WaitFor([&] { return Text(ShownXWindow(main.id)) == Text(main); }, kShowMs))
+      return testing::AssertionFailure() << "Alt+Enter did not bring the window back to " << Text(main);
+    // The list once its column stays as it is.
+    seen = Shot();
+    if (!WaitFor(
+            [&] {
+              ScreenPicture next = Shot();
+              const bool still = next.width == kWidth && seen.width == kWidth &&
+                                 ListLikeness(next, ListColumn(main), seen, ListColumn(main)) == 100;
+              seen = std::move(next);
+              return still;
+            },
+            kShowMs))
+      return testing::AssertionFailure() << "the docked list's column does not settle";
+    return testing::AssertionSuccess();
+  }
+
+  // Types the keys and waits for the window to take the mode's place; a
+  // change between the work area and full screen may keep the place, and is
+  // given a person's pause.
+  static void Change(const char* keys, Mode to, const XPlace& main) {
+    Xdotool({"key", keys});
+    const XPlace place = PlaceIn(to, main);
+    EXPECT_TRUE(WaitFor([&] { return Text(ShownXWindow(main.id)) == Text(place); }, kShowMs))
+        << "the window is " << Text(ShownXWindow(main.id)) << ", not " << Text(place) << " in " << Name(to);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+  }
+
+  // From the mode the window is in to another by the keys a person uses.
+  static void Reach(Mode target, Mode& mode, const XPlace& main) {
+    while (mode != target) {
+      const bool toFull = target == Mode::kFullScreen && mode != Mode::kFullScreen;
+      const Mode next = toFull ? Mode::kFullScreen : mode == Mode::kWorkArea ? Mode::kWindow : Mode::kWorkArea;
+      Change(toFull ? "alt+Return" : "ctrl+Return", next, main);
+      mode = next;
+    }
+  }
+
+  static constexpr POINT kMiddle{kWidth / 2, kHeight / 2};
 };
 
 }  // namespace
 
+// The rows run on one player while they only change the mode, each from the
+// mode the row before left; a stop ends its player, and the next row starts
+// another.
 TEST_F(ScreenChangesOnScreen, EachChangeOfModeAndEachStopShowsNothingOfTheLastPicture) {
   const Case cases[] = {
       ROW(kWindow, "ctrl+Return", kWorkArea, false),
@@ -211,54 +273,26 @@ TEST_F(ScreenChangesOnScreen, EachChangeOfModeAndEachStopShowsNothingOfTheLastPi
   ASSERT_TRUE(UseScreenOfSize(kWidth, kHeight)) << "no X server of that size: " << s_x->Failure();
   const IdlePicture idle;
   ASSERT_GT(idle.width, 0) << "the idle picture did not load";
-  const POINT middle{kWidth / 2, kHeight / 2};
+  // The pointer rests on the picture, away from the bands that bring the
+  // panel, and goes elsewhere only to bring it.
+  PointerTo(kMiddle);
+  std::unique_ptr<PlayerProcess> player;
+  XPlace main;
+  ScreenPicture seen;
+  Mode mode = Mode::kWindow;
   for (const Case& c : cases) {
     const std::string row = std::string(Name(c.from)) + ", " + c.keys + ": " + Name(c.to);
     SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << row);
     const std::string name = std::string(kManaged ? "managed" : "plain") + "_screen_change_" + std::to_string(c.line);
-    WriteStationStartSettings(false);
-    app_test::ShowChannelWindowAtStart(true);
-    auto player = Start();
-    XPlace main;
-    ASSERT_TRUE(ShowsMainWindow(*player, main, kStartMs, kPauseMs));
-    // Full screen once the picture plays (until then Alt+Enter does nothing),
-    // and back: the list seen docked in the window is what its column shows.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          Xdotool({"key", "alt+Return"});
-          return WaitFor([&] { return ShownXWindow(main.id).width == kWidth; }, 2000);
-        },
-        kStartMs))
-        << "Alt+Enter brought no full screen";
-    Xdotool({"key", "alt+Return"});
-    ASSERT_TRUE(WaitFor([&] { return Text(ShownXWindow(main.id)) == Text(main); }, kShowMs))
-        << "Alt+Enter did not bring the window back to " << Text(main);
-    PointerTo(middle);
-    // The list once its column stays as it is.
-    ScreenPicture seen = Shot();
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          ScreenPicture next = Shot();
-          const bool still = next.width == kWidth && seen.width == kWidth &&
-                             ListLikeness(next, ListColumn(main), seen, ListColumn(main)) == 100;
-          seen = std::move(next);
-          return still;
-        },
-        kShowMs))
-        << "the docked list's column does not settle";
-    Keep(seen, name + "_list");
-
-    if (c.from != Mode::kWindow) {
-      Xdotool({"key", c.from == Mode::kWorkArea ? "ctrl+Return" : "alt+Return"});
-      ASSERT_TRUE(WaitFor([&] { return Text(ShownXWindow(main.id)) == Text(PlaceIn(c.from, main)); }, kShowMs))
-          << "the window is " << Text(ShownXWindow(main.id)) << " in " << Name(c.from);
-      PointerTo(middle);
-      std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    if (player == nullptr) {
+      ASSERT_TRUE(StartPlaying(player, main, seen));
+      mode = Mode::kWindow;
+      Keep(seen, name + "_list");
     }
-    Xdotool({"key", c.keys});
+    Reach(c.from, mode, main);
     const XPlace now = PlaceIn(c.to, main);
-    EXPECT_TRUE(WaitFor([&] { return Text(ShownXWindow(main.id)) == Text(now); }, kShowMs))
-        << "the window is " << Text(ShownXWindow(main.id)) << ", not " << Text(now);
+    Change(c.keys, c.to, main);
+    mode = c.to;
 
     if (c.to == Mode::kFullScreen && !c.stops) {
       ExpectOnScreen(PlayingFullScreenFault, "around the picture", name);
@@ -282,7 +316,7 @@ TEST_F(ScreenChangesOnScreen, EachChangeOfModeAndEachStopShowsNothingOfTheLastPi
               return lit * 2 > kWidth * (b.bottom - b.top) ? "" : "no panel on the " + std::string(b.band) + " band";
             },
             std::string("the pointer on the ") + b.band + " band", name + "_" + b.band + "_band");
-        PointerTo(middle);
+        PointerTo(kMiddle);
         ExpectOnScreen([&](const ScreenPicture& shot) { return IdleFault(shot, screen, idle); },
                        std::string("the pointer back from the ") + b.band + " band", name + "_" + b.band + "_gone");
       }
@@ -298,8 +332,11 @@ TEST_F(ScreenChangesOnScreen, EachChangeOfModeAndEachStopShowsNothingOfTheLastPi
           },
           "in the window", name);
     }
-    player->Signal(SIGTERM);
-    int status = 0;
-    EXPECT_TRUE(player->EndedWithin(kEndMs, status)) << "the player did not end";
+    if (c.stops) {
+      player->Signal(SIGTERM);
+      int status = 0;
+      EXPECT_TRUE(player->EndedWithin(kEndMs, status)) << "the player did not end";
+      player.reset();
+    }
   }
 }
