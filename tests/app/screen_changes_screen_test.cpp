@@ -30,8 +30,6 @@ using app_test::WaitFor;
 // A screen of a common shape; smaller and larger ones showed the same.
 constexpr int kWidth = 1280, kHeight = 800;
 constexpr UINT kIdlePictureOfTelevision = 178;
-// A screen shot that should show the state does within this.
-constexpr int kSettleMs = 10000;
 // The docked list's fixed parts are matched against themselves seconds
 // earlier: a tip or a focus mark may differ, an old picture differs in most.
 constexpr int kListMatchPercent = 95;
@@ -181,7 +179,7 @@ class ScreenChangesOnScreen : public PlayerOnScreen {
       shot = Shot();
       fault = shot.width == 0 ? "no screenshot" : faultOf(shot);
       return fault.empty();
-    }, kSettleMs);
+    }, kShowMs);
     Keep(shot, name);
     EXPECT_EQ(fault, "") << what << "; the screen is in ~/" << name << ".png";
   }
