@@ -141,7 +141,8 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   void CreateVideoWindow() override;
   void DestroyVideoWindow() override;
   BOOL HasVideo() const;
-  // The client area the picture may take in a normal or maximised window.
+  // The client area the picture may take: inside the frame in a normal or
+  // maximised window, the whole client area in full screen.
   CRect PictureArea(bool withCaptionStrip) const;
   CSkinButton* FrameButton(int control) const;
   bool IsFrameButton(HWND window) const;
@@ -539,6 +540,7 @@ class CMenuWnd : public CFrameWnd, public CMenuWndRecording, public IPlaylistHos
   int BarKind() const { return m_nLayoutKind == kLayoutCompact ? kLayoutCompact : kLayoutVideo; }
   // Moves the window to rect, or lays it out again when it is there already.
   void PlaceWindow(const RECT& rect);
+  void LayOut(int cx, int cy);
   // The desktop's work area changed (WM_SETTINGCHANGE, SPI_SETWORKAREA).
   afx_msg LRESULT OnSettingChange(WPARAM setting, LPARAM);
   void MoveTo(const RECT& rect);

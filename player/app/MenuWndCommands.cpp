@@ -101,7 +101,8 @@ void CMenuWnd::OnFileClose() {
   SetBackgroundPicture(1);
   Invalidate(TRUE);
   SetPanelState(0);
-  ShowFrameControls(SW_SHOW);
+  // In full screen the panel carries the controls; the frame's come back with the window.
+  if (m_nScreenMode <= 1) ShowFrameControls(SW_SHOW);
 }
 
 void CMenuWnd::StopAndResetView() {

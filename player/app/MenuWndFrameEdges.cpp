@@ -14,25 +14,11 @@ constexpr UINT kIdsFileName = 144;  // "%s"
 }  // namespace
 
 LRESULT CMenuWnd::OnMouseMove(WPARAM, LPARAM lParam) {
-  if (Player() == nullptr) return Default();
   const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-  if (m_bFileNamePending && m_nScreenMode == 0 && !StationTitleShown()) {
-    ShowOsdMessage(1, kIdsFileName, static_cast<const WCHAR*>(GetFileNameOfPath(Player()->SourceName())));
-    m_bFileNamePending = FALSE;
-  }
   CPoint screen = point;
   ::ClientToScreen(m_hWnd, &screen);
-  if (m_bResizing) {
-    if (screen == m_ptResizeStart) return 0;
-    RECT moved{};
-    int edge = 0;
-    if (!DragEdgeZone(m_nResizeZone, m_rcResizeStart, screen.x - m_ptResizeStart.x, screen.y - m_ptResizeStart.y,
-                      &moved, &edge))
-      return 0;
-    ::SendMessageW(m_hWnd, WM_SIZING, edge, reinterpret_cast<LPARAM>(&moved));
-    MoveTo(moved);
-    return 0;
-  }
+  // After a stop in full screen the window stays full screen: the panel is
+  // then the only way to its commands by the pointer.
   if (m_nScreenMode >= 2) {
     RECT monitor{};
     GetWindowMonitorRects(m_hWnd, nullptr, &monitor);
@@ -44,6 +30,22 @@ LRESULT CMenuWnd::OnMouseMove(WPARAM, LPARAM lParam) {
       ShowControlPanel(0);
     }
     return Default();
+  }
+  if (Player() == nullptr) return Default();
+  if (m_bFileNamePending && m_nScreenMode == 0 && !StationTitleShown()) {
+    ShowOsdMessage(1, kIdsFileName, static_cast<const WCHAR*>(GetFileNameOfPath(Player()->SourceName())));
+    m_bFileNamePending = FALSE;
+  }
+  if (m_bResizing) {
+    if (screen == m_ptResizeStart) return 0;
+    RECT moved{};
+    int edge = 0;
+    if (!DragEdgeZone(m_nResizeZone, m_rcResizeStart, screen.x - m_ptResizeStart.x, screen.y - m_ptResizeStart.y,
+                      &moved, &edge))
+      return 0;
+    ::SendMessageW(m_hWnd, WM_SIZING, edge, reinterpret_cast<LPARAM>(&moved));
+    MoveTo(moved);
+    return 0;
   }
   if (!HasVideo()) return Default();
   if (!m_bTrackingMouse) {

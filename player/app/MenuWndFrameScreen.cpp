@@ -33,6 +33,9 @@ constexpr UINT kFullScreenLayoutDelayMs = 100;
 CRect CMenuWnd::PictureArea(bool withCaptionStrip) const {
   CRect client;
   GetClientRect(&client);
+  // In full screen the frame and the docked list are hidden: the picture's
+  // room is the whole window, and what it paints there covers the last picture.
+  if (m_nScreenMode >= 2) return client;
   CRect area(m_frame.left, m_frame.top,
              client.right - m_frame.right - kChannelStripWidth - (IsChannelWindowDocked() ? kDockedChannelWidth : 0),
              client.bottom - m_frame.bottom);
@@ -43,8 +46,6 @@ CRect CMenuWnd::PictureArea(bool withCaptionStrip) const {
 
 void CMenuWnd::OnPaint() {
   CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
   const bool surfaceRedrew = Surface() != nullptr && Surface()->UpdateSurfaceNow(1) != 0;
   if (surfaceRedrew || m_hIdleBackground == nullptr || Player() != nullptr) {
     if (Player() == nullptr) return;
@@ -54,7 +55,7 @@ void CMenuWnd::OnPaint() {
       int left = 0, top = 0, width = 0, height = 0;
       if (SUCCEEDED(Player()->GetVideoWindowPosition(&left, &top, &width, &height)))
         picture.SetRect(left, top, left + width, top + height);
-      PaintBandsAroundPicture(dc.m_hDC, m_nScreenMode >= 2 ? client : PictureArea(true), picture);
+      PaintBandsAroundPicture(dc.m_hDC, PictureArea(true), picture);
     }
   } else if (m_nLayoutKind != kLayoutCompact) {
     PaintIdleBackground(dc.m_hDC, PictureArea(false), m_hIdleBackground, m_nStretchBackground != 0);
@@ -79,6 +80,12 @@ LRESULT CMenuWnd::OnRedrawBackground(WPARAM, LPARAM) {
 void CMenuWnd::OnSize(UINT nType, int cx, int cy) {
   CFrameWnd::OnSize(nType, cx, cy);
   if (nType == SIZE_MINIMIZED) return;
+  LayOut(cx, cy);
+}
+
+// What a new size or mode shows: the frame, the picture, and the docked list
+// where the mode has it.
+void CMenuWnd::LayOut(int cx, int cy) {
   UpdateWindowRegion();
   LayoutFrameControls(cx, cy);
   RecomputeVideoLayout(1);
@@ -99,7 +106,7 @@ void CMenuWnd::RecomputeVideoLayout(int redraw) {
   m_rcVideo = ComputePictureRect(input);
   if (Surface() != nullptr) {
     // The surface paints the picture's area; in a window the frame stays the frame's.
-    Surface()->SetWindowRect(m_nScreenMode >= 2 ? client : PictureArea(false));
+    Surface()->SetWindowRect(PictureArea(false));
     Surface()->SetVideoRect(m_rcVideo);
     PaintVideoBackground();
     if (redraw) Surface()->UpdateSurfaceNow(1);
@@ -131,12 +138,11 @@ void CMenuWnd::PlaceWindow(const RECT& rect) {
   CRect now;
   GetWindowRect(&now);
   if (now == CRect(rect)) {
-    UpdateWindowRegion();
+    // A new mode with the same rectangle (full screen and the work area
+    // without panels) gets no WM_SIZE, yet lays out as one would.
     CRect client;
     GetClientRect(&client);
-    LayoutFrameControls(client.Width(), client.Height());
-    RecomputeVideoLayout(1);
-    Invalidate(FALSE);
+    LayOut(client.Width(), client.Height());
   } else {
     MoveTo(rect);
   }

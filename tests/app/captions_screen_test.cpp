@@ -36,11 +36,6 @@ constexpr int kInkedPerRow = 2;
 
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs)); }
 
-std::string Text(const XPlace& p) {
-  return std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.width) + "x" +
-         std::to_string(p.height);
-}
-
 // The rows one caption colour inks (bottom excluded).
 struct InkedRows {
   std::string colour;

@@ -27,6 +27,11 @@ SIZE g_screen{kScreenWidth, kScreenHeight};
 
 }  // namespace
 
+std::string Text(const XPlace& p) {
+  return std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.width) + "x" +
+         std::to_string(p.height);
+}
+
 void Xdotool(const std::vector<std::string>& args) {
   std::vector<std::string> command{"xdotool"};
   command.insert(command.end(), args.begin(), args.end());

@@ -42,6 +42,8 @@ struct XPlace {
   POINT FromTopRight(POINT offset) const { return POINT{x + width - offset.x, y + offset.y}; }
   POINT FromBottomRight(POINT offset) const { return POINT{x + width - offset.x, y + height - offset.y}; }
 };
+// "x,y widthxheight", for messages.
+std::string Text(const XPlace& place);
 
 void Xdotool(const std::vector<std::string>& args);
 void PointerTo(POINT at);

@@ -31,11 +31,6 @@ constexpr int kDropBelowPanelEdge = 5;
 
 using app_test::WaitFor;
 
-std::string Text(const XPlace& p) {
-  return std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.width) + "x" +
-         std::to_string(p.height);
-}
-
 enum class PanelMade { kBeforeStart, kAfterStart, kWhileFilling };
 
 struct Case {
