@@ -241,6 +241,11 @@ void SdlDisplay::Handle(const SDL_Event& event) {
     m_wakePending = false;
     return;
   }
+  // The platform finds the window under a click where the windows are when
+  // it comes: a place the desktop gave a window just before (another
+  // program's move, the manager's) reaches that window ahead of the click.
+  if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL)
+    m_desktopPlaces.Settle(m_windows);
   m_input.Handle(event);
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:

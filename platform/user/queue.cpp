@@ -126,6 +126,9 @@ bool TakeMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
       if (TakeInputLocked(queue, out, filter, min, max, remove)) return true;
       if (queue.input.events.empty()) break;
       g.unlock();
+      // What was sent before the event came (a place the desktop gave a
+      // window) is handled before it is routed, as at the top.
+      HandleIncomingSent();
       PelkoRouteNextInput();
       g.lock();
     }

@@ -144,6 +144,7 @@ ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
 ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
 ON_MESSAGE(WM_SHOWWINDOW, OnShowWindow)
 ON_WM_SIZE()
+ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 CFullControl::CFullControl() : CDialog(IDD) { m_hMainWnd = ::FindWindowW(kMainWindowClass, nullptr); }
@@ -567,6 +568,10 @@ LRESULT CFullControl::OnContextMenu(WPARAM wParam, LPARAM lParam) {
   if (::IsWindowEnabled(m_hMainWnd)) ::SendMessageW(m_hMainWnd, WM_CONTEXTMENU, wParam, lParam);
   return 0;
 }
+
+// Its keys are the main window's, Alt+F4 too; so is the close the window
+// manager makes of Alt+F4 while the panel is the active window.
+void CFullControl::OnClose() { ::PostMessageW(m_hMainWnd, WM_CLOSE, 0, 0); }
 
 BOOL CFullControl::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_MOUSEMOVE && Exists(m_pTips.get())) {

@@ -81,6 +81,7 @@ class CFullControl : public CDialog {
   afx_msg LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnShowWindow(WPARAM wParam, LPARAM lParam);
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnClose();
   DECLARE_MESSAGE_MAP()
 
  private:

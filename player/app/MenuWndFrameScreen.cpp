@@ -323,11 +323,8 @@ int CMenuWnd::UseOverlayMixer() {
 void CMenuWnd::CreateVideoWindow() {
   DestroyVideoWindow();
   m_pVideoWindow = std::make_unique<CNullWnd>(0);
-  if (!m_pVideoWindow->CreateEx(0, nullptr, u"Pelko video", kVideoWindowStyle, CRect(0, 0, 0, 0), this, 0)) {
+  if (!m_pVideoWindow->CreateEx(0, nullptr, u"Pelko video", kVideoWindowStyle, CRect(0, 0, 0, 0), this, 0))
     m_pVideoWindow.reset();
-    return;
-  }
-  m_pVideoWindow->m_nOffsetY = static_cast<short>(m_frame.top);
 }
 
 void CMenuWnd::DestroyVideoWindow() {

@@ -39,7 +39,7 @@ BEGIN_MESSAGE_MAP(CDlgRadioChannel, CDialog)
   ON_WM_TIMER()
   ON_WM_CLOSE()
   ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
-  ON_BN_CLICKED(IDC_COMPACT_CLOSE, OnClose)
+  ON_BN_CLICKED(IDC_COMPACT_CLOSE, OnCloseButton)
 END_MESSAGE_MAP()
 
 CDlgRadioChannel::CDlgRadioChannel(CList<CBroadItem>* channels, CList<CListItem>* playlist, int pageKind,
@@ -209,7 +209,11 @@ LRESULT CDlgRadioChannel::OnContextMenu(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void CDlgRadioChannel::OnClose() { ::PostMessageW(m_hMainWnd, WM_CLOSE_CHANNEL_POPUP, 0, 0); }
+void CDlgRadioChannel::OnCloseButton() { ::PostMessageW(m_hMainWnd, WM_CLOSE_CHANNEL_POPUP, 0, 0); }
+
+// Alt+F4 here, as the platform's or the window manager's close, ends the
+// player as it does from the main window; ✕ closes only this window.
+void CDlgRadioChannel::OnClose() { ::PostMessageW(m_hMainWnd, WM_CLOSE, 0, 0); }
 
 BOOL CDlgRadioChannel::PreTranslateMessage(MSG* pMsg) {
   if (m_hAccel != nullptr && TranslateAcceleratorW(m_hMainWnd, m_hAccel, pMsg)) return TRUE;

@@ -49,6 +49,7 @@ class CDlgRadioChannel : public CDialog {
   afx_msg LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam);
   afx_msg void OnTimer(UINT_PTR id);
+  afx_msg void OnCloseButton();
   afx_msg void OnClose();
   afx_msg LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()

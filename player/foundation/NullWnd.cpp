@@ -34,36 +34,38 @@ BOOL CNullWnd::PreCreateWindow(CREATESTRUCT& cs) {
   return TRUE;
 }
 
-void CNullWnd::Forward(UINT message, WPARAM wParam, LPARAM lParam, int dy) {
+// The parent gets the point in its own client area, as though the picture
+// were part of it: a drag by the picture keeps the pointer where it took hold.
+void CNullWnd::Forward(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND parent = ::GetParent(m_hWnd);
   if (parent == nullptr) return;
-  const int x = (short)LOWORD(lParam);
-  const int y = (short)HIWORD(lParam) + dy;
-  ::PostMessageW(parent, message, wParam, MAKELPARAM(x, y));
+  POINT at{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+  ::MapWindowPoints(m_hWnd, parent, &at, 1);
+  ::PostMessageW(parent, message, wParam, MAKELPARAM(at.x, at.y));
 }
 
 LRESULT CNullWnd::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
-  Forward(WM_LBUTTONDOWN, wParam, lParam, m_nOffsetY);
+  Forward(WM_LBUTTONDOWN, wParam, lParam);
   return 0;
 }
 
 LRESULT CNullWnd::OnMouseMove(WPARAM wParam, LPARAM lParam) {
-  Forward(WM_MOUSEMOVE, wParam, lParam, m_nOffsetY);
+  Forward(WM_MOUSEMOVE, wParam, lParam);
   return 0;
 }
 
 LRESULT CNullWnd::OnRButtonDown(WPARAM, LPARAM lParam) {
-  Forward(WM_RBUTTONDOWN, 0, lParam, 0);
+  Forward(WM_RBUTTONDOWN, 0, lParam);
   return Default();
 }
 
 LRESULT CNullWnd::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
-  Forward(WM_LBUTTONUP, wParam, lParam, 0);
+  Forward(WM_LBUTTONUP, wParam, lParam);
   return Default();
 }
 
 LRESULT CNullWnd::OnLButtonDblClk(WPARAM wParam, LPARAM lParam) {
-  Forward(WM_LBUTTONDBLCLK, wParam, lParam, 0);
+  Forward(WM_LBUTTONDBLCLK, wParam, lParam);
   return Default();
 }
 

@@ -11,9 +11,6 @@ class CNullWnd : public CWnd {
   explicit CNullWnd(int nValue);
   ~CNullWnd() override;
 
-  // Added to y of forwarded presses and moves; set by the owner after creation.
-  short m_nOffsetY = 0;
-
  protected:
   // Registers and uses the class "quarn_video".
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -22,7 +19,7 @@ class CNullWnd : public CWnd {
   BOOL m_bTracking = FALSE;
   int m_nValue;
 
-  void Forward(UINT message, WPARAM wParam, LPARAM lParam, int dy);
+  void Forward(UINT message, WPARAM wParam, LPARAM lParam);
 
   afx_msg LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam);

@@ -1,9 +1,12 @@
 // The real player program on the simulated tuner's station, shown on an X
-// server of the test's own, closed from outside while something of its own
-// holds its main window: the context menu, a drag by the picture, the
-// options opened by their button, the reservation list opened by its button.
-// SIGTERM (what a logout sends), the window manager's close request and
-// Alt+X each end it as the close button would, with its settings saved.
+// server of the test's own (under openbox in the _managed program), closed
+// from outside while something of its own holds its main window: the context
+// menu, a drag by the picture, the options opened by their button, the
+// reservation list opened by its button. SIGTERM (what a logout sends), the
+// window manager's close request and Alt+X each end it as the close button
+// would, with its settings saved. So does Alt+F4 sent at once in full screen
+// with another of its windows active: the panel after a click on a button or
+// on its top bar, the compact channel window after a click in its list.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,11 +29,26 @@
 
 namespace {
 
+// The player's windows among the X server's: under a window manager, inside its frames.
+constexpr XDepth kPlayerWindows = kManaged ? XDepth::kAll : XDepth::kTopLevel;
 constexpr DWORD kVolumeAtStart = 18;
 constexpr int kVolumeSteps = 3;  // Left lowers the volume one step
+// The full-screen panel's bottom bar from the screen's bottom-left corner:
+// CC and the list button; the middle of its top bar from the screen's top.
+constexpr POINT kPanelCaptionButtonFromBottomLeft{70, 25};
+constexpr POINT kPanelListButtonFromBottomLeft{276, 25};
+constexpr int kPanelTopBarMiddle = 11;
 
-enum class Hold { ContextMenu, DragByPicture, OptionsByButton, ReservationsByButton };
-enum class Close { TermSignal, WindowManager, AltX };
+enum class Hold {
+  ContextMenu,
+  DragByPicture,
+  OptionsByButton,
+  ReservationsByButton,
+  FullScreenPanelButton,
+  FullScreenPanelTopBar,
+  CompactChannelWindow
+};
+enum class Close { TermSignal, WindowManager, AltX, AltF4AtOnce };
 
 const char* NameOf(Hold hold) {
   switch (hold) {
@@ -38,6 +56,9 @@ const char* NameOf(Hold hold) {
     case Hold::DragByPicture: return "drag by the picture";
     case Hold::OptionsByButton: return "options by OPT";
     case Hold::ReservationsByButton: return "reservations by RES";
+    case Hold::FullScreenPanelButton: return "full-screen panel's CC clicked";
+    case Hold::FullScreenPanelTopBar: return "full-screen panel's top bar clicked";
+    case Hold::CompactChannelWindow: return "compact channel window clicked";
   }
   return "";
 }
@@ -47,6 +68,7 @@ const char* NameOf(Close close) {
     case Close::TermSignal: return "SIGTERM";
     case Close::WindowManager: return "WM_DELETE_WINDOW";
     case Close::AltX: return "Alt+X";
+    case Close::AltF4AtOnce: return "Alt+F4 at once";
   }
   return "";
 }
@@ -86,9 +108,9 @@ class CloseWhileHeld : public PlayerOnScreen {
   // Rests the pointer on a button until its tooltip shows (a person's click
   // comes so), then clicks it.
   static void ClickButtonUnderItsTooltip(POINT button) {
-    const size_t before = ShownXWindows(XDepth::kTopLevel).size();
+    const size_t before = ShownXWindows(kPlayerWindows).size();
     PointerTo(button);
-    WaitFor([&] { return ShownXWindows(XDepth::kTopLevel).size() > before; }, 5000);
+    WaitFor([&] { return ShownXWindows(kPlayerWindows).size() > before; }, 5000);
     Xdotool({"click", "1"});
   }
 
@@ -105,7 +127,7 @@ class CloseWhileHeld : public PlayerOnScreen {
         Xdotool({"mousedown", "1"});
         PointerTo(POINT{from.x + 20, from.y + 10});
         PointerTo(POINT{from.x + 60, from.y + 40});
-        return WaitFor([&] { return MainWindowOnScreen(XDepth::kTopLevel).x != main.x; }, kShowMs);
+        return WaitFor([&] { return MainWindowOnScreen(kPlayerWindows).x != main.x; }, kShowMs);
       }
       case Hold::OptionsByButton:
         ClickButtonUnderItsTooltip(main.FromBottomRight(kOptionsButtonFromBottomRight));
@@ -113,8 +135,52 @@ class CloseWhileHeld : public PlayerOnScreen {
       case Hold::ReservationsByButton:
         ClickButtonUnderItsTooltip(main.FromBottomRight(kReservationsButtonFromBottomRight));
         return WaitFor([&] { return ShowsWindowOfClass(pid, u"#32770"); }, kShowMs);
+      case Hold::FullScreenPanelButton:
+        if (!PanelInFullScreen(main)) return false;
+        Xdotool({"click", "1"});
+        return true;
+      case Hold::FullScreenPanelTopBar:
+        if (!PanelInFullScreen(main)) return false;
+        PointerTo(POINT{kScreenWidth / 2, kScreenHeight / 2});
+        PointerTo(POINT{kScreenWidth / 2, 1});
+        PointerTo(POINT{kScreenWidth / 2, kPanelTopBarMiddle});
+        Xdotool({"click", "1"});
+        return true;
+      case Hold::CompactChannelWindow: {
+        if (!PanelInFullScreen(main)) return false;
+        PointerTo(POINT{kPanelListButtonFromBottomLeft.x, kScreenHeight - kPanelListButtonFromBottomLeft.y});
+        Xdotool({"click", "1"});
+        // The panel goes; the compact window shows at the screen's right edge.
+        XPlace compact;
+        if (!WaitFor([&] {
+              for (const XPlace& r : ShownXWindows(kPlayerWindows))
+                if (r.width < kScreenWidth / 2 && r.height > kScreenHeight / 2) compact = r;
+              return compact.width > 0;
+            }, kShowMs))
+          return false;
+        PointerTo(POINT{compact.x + compact.width / 2, compact.y + compact.height * 3 / 4});
+        Xdotool({"click", "1"});
+        return true;
+      }
     }
     return false;
+  }
+
+  // Full screen by Alt+Enter once the picture plays (until then it does
+  // nothing), then the panel by the pointer at the screen's bottom, left on
+  // CC; false when either did not come.
+  static bool PanelInFullScreen(const XPlace& main) {
+    const bool full = WaitFor([&] {
+      Xdotool({"key", "alt+Return"});
+      return WaitFor([&] { return ShownXWindow(main.id).width == kScreenWidth; }, 2000);
+    }, kStartMs);
+    if (!full) return false;
+    const size_t before = ShownXWindows(kPlayerWindows).size();
+    PointerTo(POINT{kScreenWidth / 2, kScreenHeight / 2});
+    PointerTo(POINT{kScreenWidth / 2, kScreenHeight - 2});
+    if (!WaitFor([&] { return ShownXWindows(kPlayerWindows).size() > before; }, kShowMs)) return false;
+    PointerTo(POINT{kPanelCaptionButtonFromBottomLeft.x, kScreenHeight - kPanelCaptionButtonFromBottomLeft.y});
+    return true;
   }
 
   static void CloseWith(Close close, PlayerProcess& player, const XPlace& main) {
@@ -122,6 +188,8 @@ class CloseWhileHeld : public PlayerOnScreen {
       case Close::TermSignal: player.Signal(SIGTERM); break;
       case Close::WindowManager: AskToCloseWindow(s_x->Display(), main.id); break;
       case Close::AltX: Xdotool({"key", "alt+x"}); break;
+      // As a key macro or a remote control sends it: no pause between the keys.
+      case Close::AltF4AtOnce: Xdotool({"key", "--delay", "0", "alt+F4"}); break;
     }
   }
 };
@@ -144,16 +212,19 @@ TEST_F(CloseWhileHeld, EndsThePlayerWithItsSettingsSaved) {
       ROW(ContextMenu, WindowManager),       ROW(DragByPicture, WindowManager),
       ROW(OptionsByButton, WindowManager),   ROW(ReservationsByButton, WindowManager),
       ROW(ContextMenu, AltX),
+      ROW(FullScreenPanelButton, AltF4AtOnce), ROW(FullScreenPanelTopBar, AltF4AtOnce),
+      ROW(CompactChannelWindow, AltF4AtOnce),
   };
   std::ostringstream table;
   for (const Case& c : cases) {
+    // The _managed program: the rows whose Alt+F4 the manager takes itself,
+    // as its close of the window that is active.
+    if (kManaged && c.close != Close::AltF4AtOnce) continue;
     const std::string name = std::string(NameOf(c.hold)) + ", " + NameOf(c.close);
     SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << name);
     auto player = StartPlayer();
-    ASSERT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), u"Pelko_1Seg"); }, kStartMs))
-        << player->Errors();
     XPlace main;
-    ASSERT_TRUE(WaitFor([&] { return (main = MainWindowOnScreen(XDepth::kTopLevel)).width > 0; }, kStartMs));
+    ASSERT_TRUE(ShowsMainWindow(*player, main, kStartMs, kPauseMs));
     PointerTo(main.FromTopLeft(kPictureFromTopLeft));
     for (int step = 0; step < kVolumeSteps; ++step) Xdotool({"key", "Left"});
     const bool held = HoldWith(c.hold, player->Pid(), main);

@@ -7,9 +7,11 @@
 // is kept; the tray icon turned on under the sheet takes no click until it
 // closes. A menu open when the tuner's box comes goes. In full screen under
 // the box of a bad iEPG file, no button of the panel, key or wheel turn does
-// anything, and a second start leaves the keys with the box. A box that
-// another process's hand-over brings while the open-file dialog or the
-// playback error box is up lies above it and takes Return.
+// anything, and a second start leaves the keys with the box. Under the
+// playback error box of an empty file, a click on the file layout's bar, play
+// list or picture made just as the desktop moved the box off it does nothing
+// either. A box that another process's hand-over brings while the open-file
+// dialog or the playback error box is up lies above it and takes Return.
 // Built twice: without a window manager, and with one
 // (test_app_modal_screen_managed).
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -399,6 +402,13 @@ class ModalOnScreen : public LiveScreenTest {
     SetWindowPos(main, nullptr, 0, kScreenHeight - (place.bottom - place.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     if (!shell_test::PumpUntil([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }, kPatienceMs))
       return nullptr;
+    // The player keeps the page shown last: a case that left the play list
+    // shown gives the next one the TV page back by its tab.
+    if (TvPageButton(main, IDC_TV_SCAN) == nullptr) {
+      if (const HWND tvTab = PageButton(main, IDC_CHANNEL_FILE_BUTTON, IDC_CHANNEL_TV_BUTTON)) ClickAt(Middle(tvTab));
+      if (!shell_test::PumpUntil([&] { return TvPageButton(main, IDC_TV_SCAN) != nullptr; }, kPatienceMs))
+        return nullptr;
+    }
     screen_test::FrameOnScreen(window, "modal_at_start");
     return window;
   }
@@ -496,7 +506,43 @@ class ModalOnScreen : public LiveScreenTest {
     InFrontWithTheKeysAndWhole(box, "the box", when, findings);
   }
 
-  // What both checks above end with for the window in front: under a window
+  // What the person does by `act` on a window a box holds off changes nothing
+  // of the player, and the box stays up, in front, whole, with the keys. What
+  // came in front instead is closed, so that the next act starts from the
+  // box. False once the player or the box is gone.
+  static bool TheBoxStillWaits(CMenuWnd* window, HWND box, const std::string& when, const std::function<void()>& act,
+                               Findings& findings) {
+    const HWND main = window->m_hWnd;
+    // The settled state, a moment after the last act.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string before = PlayerState(window);
+    act();
+    // What a click set going shows within a second or two.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    if (!IsWindow(main)) {
+      findings.Add(when + " ended the player under the box");
+      return false;
+    }
+    if (const std::string after = PlayerState(window); after != before)
+      findings.Add(when + " changed what it must not:\n  before: " + before + "\n  after:  " + after);
+    if (!IsWindow(box) || !IsWindowVisible(box)) {
+      findings.Add(when + ": the box is gone");
+      return false;
+    }
+    if (GetForegroundWindow() != box) {
+      findings.Add(when + ": \"" + Utf8Title(GetForegroundWindow()) + "\" came to the front, not the box");
+      const HWND panel = window->m_pFullControl != nullptr ? window->m_pFullControl->m_hWnd : nullptr;
+      if (HWND came = GetForegroundWindow(); came != nullptr && came != main && came != panel) {
+        PostMessageW(came, WM_COMMAND, IDCANCEL, 0);
+        WaitFor([&] { return !IsWindow(came) || !IsWindowVisible(came); }, 5000);
+      }
+      SetForegroundWindow(box);
+    }
+    InFrontWithTheKeysAndWhole(box, "the box", when, findings);
+    return true;
+  }
+
+  // What the checks above end with for the window in front: under a window
   // manager the desktop's keyboard is with it too, it lies whole on the
   // screen (`what` names it in the finding), and the screen is kept as a
   // picture named after `when`.
@@ -819,44 +865,25 @@ TEST_F(ModalOnScreen, UnderABoxInFullScreenThePanelDoesNothing) {
       return findings.Add("the bad iEPG file brought no box in front; the second start said: " + told);
     findings.Opened(box);
     for (const Row& row : rows) {
-      const std::string when = std::string(row.what) + " (row at line " + std::to_string(row.line) + ")";
-      // The settled state, a moment after the last row.
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      const std::string before = PlayerState(window);
+      const std::string when = std::string("panel: ") + row.what + " (row at line " + std::to_string(row.line) + ")";
       // A new player remakes the panel.
       const CFullControl* panel = window->m_pFullControl.get();
       if (panel == nullptr) return findings.Add(when + ": full screen has no panel");
       CWnd* control = row.control >= 0 ? panel->Control(row.control) : nullptr;
       if (row.control >= 0 && (control == nullptr || control->GetSafeHwnd() == nullptr))
         return findings.Add(when + ": the panel has no such control");
-      // The pointer in the band of the bar the control lies in brings the panel up.
-      const POINT at = control != nullptr ? Middle(control->m_hWnd) : POINT{kScreenWidth / 2, kScreenHeight - 4};
-      const int band = at.y < kScreenHeight / 2 ? 1 : kScreenHeight - 2;
-      Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(kScreenHeight / 2)});
-      Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(band)});
-      if (!WaitFor([&] { return IsWindowVisible(panel->m_hWnd) != FALSE; }, 5000))
-        findings.Add(when + ": the pointer in the band brought no panel");
-      Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)});
-      if (control != nullptr)
-        Xdotool({"click", "1"});
-      else
-        Xdotool(row.xdotool);
-      // What a click set going shows within a second or two.
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-      if (!IsWindow(main)) return findings.Add(when + " ended the player under the box");
-      if (const std::string after = PlayerState(window); after != before)
-        findings.Add(when + " changed what it must not:\n  before: " + before + "\n  after:  " + after);
-      if (!IsWindow(box) || !IsWindowVisible(box)) return findings.Add(when + ": the box is gone");
-      if (GetForegroundWindow() != box) {
-        findings.Add(when + ": \"" + Utf8Title(GetForegroundWindow()) + "\" came to the front, not the box");
-        // What came is closed, so that the next rows start from the box.
-        if (HWND came = GetForegroundWindow(); came != nullptr && came != main && came != panel->m_hWnd) {
-          PostMessageW(came, WM_COMMAND, IDCANCEL, 0);
-          WaitFor([&] { return !IsWindow(came) || !IsWindowVisible(came); }, 5000);
-        }
-        SetForegroundWindow(box);
-      }
-      InFrontWithTheKeysAndWhole(box, "the box", "panel " + std::to_string(row.line), findings);
+      const bool waits = TheBoxStillWaits(window, box, when, [&] {
+        // The pointer in the band of the bar the control lies in brings the panel up.
+        const POINT at = control != nullptr ? Middle(control->m_hWnd) : POINT{kScreenWidth / 2, kScreenHeight - 4};
+        const int band = at.y < kScreenHeight / 2 ? 1 : kScreenHeight - 2;
+        Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(kScreenHeight / 2)});
+        Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(band)});
+        if (!WaitFor([&] { return IsWindowVisible(panel->m_hWnd) != FALSE; }, 5000))
+          findings.Add(when + ": the pointer in the band brought no panel");
+        Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)});
+        Xdotool(control != nullptr ? std::vector<std::string>{"click", "1"} : row.xdotool);
+      }, findings);
+      if (!waits) return;
     }
     // A second start, the box up: the keys stay with it, and Return answers it.
     const std::string again = SecondStartHandsOver("");
@@ -935,6 +962,130 @@ TEST_F(ModalOnScreen, AMenuOpenWhenTheTunersBoxComesIsGone) {
   // back, for the cases after.
   if (!IsWindow(main)) shell_test::ClosePlayer();
   std::system((std::string(TUNER_CONTROL) + " present").c_str());
+}
+
+RECT BoxRect(HWND box) {
+  RECT at{};
+  GetWindowRect(box, &at);
+  return at;
+}
+
+// Where the box's top-left corner goes for its 確認 button to lie over `point`.
+POINT OkOver(HWND box, POINT point) {
+  const RECT at = BoxRect(box);
+  RECT ok{};
+  GetWindowRect(GetDlgItem(box, IDOK), &ok);
+  return POINT{point.x - ((ok.left + ok.right) / 2 - at.left), point.y - ((ok.top + ok.bottom) / 2 - at.top)};
+}
+
+// The desktop (xdotool) moves the box, which has the keyboard, to `to`; false
+// when the box did not arrive there.
+bool BoxMovedByTheDesktop(HWND box, POINT to) {
+  // "--": a place left of or above the screen is no option.
+  Xdotool({"getwindowfocus", "windowmove", "--", std::to_string(to.x), std::to_string(to.y)});
+  return WaitFor([&] {
+    const RECT at = BoxRect(box);
+    return at.left == to.x && at.top == to.y;
+  }, 5000);
+}
+
+// The play list shown, Ctrl+O opens an empty file: the playback error box
+// says so over the file layout. It holds the main window off when the
+// desktop has just moved it away from what is clicked: a click on each
+// button of the control bar and the title bar, on the play list's tab, ADD,
+// DEL and entry, and on the picture, each made at once after the box went
+// from over it, changes nothing, opens nothing and ends nothing; the box
+// waits in front with the keys until Return answers it.
+TEST_F(ModalOnScreen, UnderThePlaybackErrorBoxTheFileLayoutDoesNothing) {
+  NEED_XVFB();
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  const std::string empty = HomeFile("empty.ksv");
+  std::ofstream(empty, std::ios::binary | std::ios::trunc).close();
+  struct Row {
+    int line;
+    const char* what;
+    int control;  // the frame's button, or -1
+    int marker;   // else a control of the channel window's page that holds
+    int id;       // the control `id`, or 0 for the picture
+    int clicks;
+  };
+#define ROW(...) Row{__LINE__, __VA_ARGS__}
+  const std::vector<Row> rows = {
+      ROW("LIVE", kLiveButton, 0, 0, 1),
+      ROW("CC", kCaptionButton, 0, 0, 1),
+      ROW("▶", kPlayButton, 0, 0, 1),
+      ROW("■", kStopButton, 0, 0, 1),
+      ROW("◀◀", kPreviousButton, 0, 0, 1),
+      ROW("●", kRecordButton, 0, 0, 1),
+      ROW("CAP", kCaptureButton, 0, 0, 1),
+      ROW("TS", kTimeShiftButton, 0, 0, 1),
+      ROW("OPT", kOptionsButton, 0, 0, 1),
+      ROW("the mute button", kMuteButton, 0, 0, 1),
+      ROW("the list strip", kChannelListButton, 0, 0, 1),
+      ROW("the full-screen button", kFullScreenButton, 0, 0, 1),
+      ROW("_", kTrayButton, 0, 0, 1),
+      ROW("□", kMaximiseButton, 0, 0, 1),
+      ROW("✕", kExitButton, 0, 0, 1),
+      ROW("TV", -1, IDC_CHANNEL_FILE_BUTTON, IDC_CHANNEL_TV_BUTTON, 1),
+      ROW("ADD", -1, IDC_FILE_ADD, IDC_FILE_ADD, 1),
+      ROW("DEL", -1, IDC_FILE_ADD, IDC_FILE_DELETE, 1),
+      ROW("a double click on the list's entry", -1, IDC_FILE_ADD, IDC_PAGE_LIST, 2),
+      ROW("a double click on the picture", -1, 0, 0, 2),
+  };
+#undef ROW
+  Findings findings;
+  AsThePerson(main, findings, [&] {
+    const HWND fileTab = PageButton(main, IDC_CHANNEL_FILE_BUTTON, IDC_CHANNEL_FILE_BUTTON);
+    if (fileTab == nullptr) return findings.Add("no FILE tab");
+    ClickAt(Middle(fileTab));
+    if (!WaitFor([&] { return PageButton(main, IDC_FILE_DELETE, IDC_FILE_ADD) != nullptr; }))
+      return findings.Add("FILE brought no play list page");
+    Xdotool({"key", "ctrl+o"});
+    const HWND files = NextForeground(main);
+    findings.Opened(files);
+    if (files == nullptr) return findings.Add("Ctrl+O brought no open-file dialog");
+    Xdotool({"type", PelkoUtf16ToUtf8(PelkoFromNativePath(empty))});
+    Xdotool({"key", "Return"});
+    HWND box = nullptr;
+    if (!WaitFor([&] { return (box = ShownTitled(u"再生エラー", nullptr)) != nullptr && GetForegroundWindow() == box; }))
+      return findings.Add("the empty file brought no playback error box in front");
+    findings.Opened(box);
+    for (const Row& row : rows) {
+      const std::string when = std::string("file layout: ") + row.what + " (row at line " + std::to_string(row.line) + ")";
+      HWND target = row.control >= 0 ? window->FrameButton(row.control)->m_hWnd
+                    : row.id != 0      ? PageButton(main, row.marker, row.id)
+                                       : nullptr;
+      if (row.id != 0 && target == nullptr) return findings.Add(when + ": the channel window has no such control");
+      if (target != nullptr && !IsWindowVisible(target)) return findings.Add(when + ": the file layout does not show it");
+      POINT at = target != nullptr ? Middle(target) : POINT{window->VideoRect().left + 12, window->VideoRect().top + 12};
+      if (target == nullptr) ClientToScreen(main, &at);
+      // The list's entry, not the middle of the list below it.
+      if (row.id == IDC_PAGE_LIST) {
+        RECT list{};
+        GetWindowRect(target, &list);
+        at.y = list.top + 10;
+      }
+      // The box lies over the control, its 確認 there; the desktop moves it
+      // off the main window, and the click comes at once.
+      const POINT over = OkOver(box, at);
+      if (!BoxMovedByTheDesktop(box, over))
+        return findings.Add(when + ": the box did not come over it, to " + std::to_string(over.x) + "," +
+                            std::to_string(over.y) + "; it is at " + std::to_string(BoxRect(box).left) + "," +
+                            std::to_string(BoxRect(box).top));
+      const POINT aside{kScreenWidth - (BoxRect(box).right - BoxRect(box).left), 0};
+      if (!TheBoxStillWaits(window, box, when, [&] {
+            Xdotool({"getwindowfocus", "windowmove", std::to_string(aside.x), std::to_string(aside.y), "mousemove",
+                     std::to_string(at.x), std::to_string(at.y), "click", "--repeat", std::to_string(row.clicks), "1"});
+          }, findings))
+        return;
+    }
+    Xdotool({"key", "Return"});
+    if (!WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); })) findings.Add("Return did not answer the box");
+  }, 5 * 60 * 1000);
+  findings.Report();
+  EXPECT_TRUE(MainWindowBack(main)) << "the main window did not come back after the box";
 }
 
 // The open-file dialog up, a second start hands over an iEPG file of a

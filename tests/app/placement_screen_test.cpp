@@ -39,6 +39,16 @@ constexpr int kTipOwnTimeMs = 10 * kTipDelayMs;
 // station with the channel list docked, from its corners.
 constexpr POINT kScanButtonFromBottomRight{69, 196};
 constexpr POINT kTrayButtonFromTopRight{62, 12};
+// Where the narrow window (the channel list hidden) has its bar's buttons,
+// and the full-screen panel its own, from the top-left corner: the same row.
+// At a button's right-hand edge (where a person pointed at OPT) the pointer
+// is on the window around the button.
+constexpr int kBarRowFromTop = 240;
+constexpr int kStopX = 127, kRewindX = 156, kForwardX = 178, kRecordX = 204, kCaptureX = 227, kTimeShiftX = 251,
+              kListX = 276, kOptionsX = 299;
+constexpr int kPanelRowFromBottom = 25;
+// The main window's width with the channel list hidden.
+constexpr int kNarrowWidth = 341;
 
 using app_test::WaitFor;
 
@@ -200,6 +210,59 @@ TEST_F(PlacementOnScreen, WhatThePlayerOpensLiesOnTheScreenWithTheWindowAtEachEd
   EXPECT_TRUE(player->Running());
 }
 
+// A drag by the picture, by the title bar and by the control bar (between CC
+// and the stop button) moves the window as far as the pointer went, in the
+// narrow window (the channel list hidden) and in the wide one, each way.
+TEST_F(PlacementOnScreen, ADragMovesTheWindowAsFarAsThePointer) {
+  WriteStationStartSettings(false);
+  app_test::ShowChannelWindowAtStart(false);
+  auto player = Start();
+  XPlace main;
+  ASSERT_TRUE(ShowsMainWindow(*player, main, kStartMs, kPauseMs));
+  struct Row {
+    int line;
+    const char* grip;
+    POINT at;  // from the window's top-left corner
+    bool wide;
+    int dx, dy;
+  } const rows[] = {
+      {__LINE__, "the picture", kPictureFromTopLeft, false, 40, 30},
+      {__LINE__, "the picture", kPictureFromTopLeft, false, -40, -30},
+      {__LINE__, "the title bar", {150, 10}, false, 40, 30},
+      {__LINE__, "the control bar", {98, kBarRowFromTop}, false, -40, -30},
+      {__LINE__, "the picture", kPictureFromTopLeft, true, 40, 30},
+      {__LINE__, "the picture", kPictureFromTopLeft, true, -40, -30},
+      {__LINE__, "the title bar", {150, 10}, true, -40, -30},
+      {__LINE__, "the control bar", {98, kBarRowFromTop}, true, 40, 30},
+  };
+  const std::string prefix = kManaged ? "managed_" : "plain_";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << row.line << ": " << row.grip << (row.wide ? ", wide" : ", narrow"));
+    main = MainWindowOnScreen();
+    if ((main.width > kNarrowWidth) != row.wide) {
+      Xdotool({"key", "F8"});
+      ASSERT_TRUE(WaitFor([&] { return (MainWindowOnScreen().width > kNarrowWidth) == row.wide; }, kShowMs))
+          << "F8 did not " << (row.wide ? "show" : "hide") << " the channel list";
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+      main = MainWindowOnScreen();
+    }
+    const POINT from = main.FromTopLeft(row.at);
+    PointerTo(from);
+    Xdotool({"mousedown", "1"});
+    PointerTo(POINT{from.x + row.dx / 2, from.y + row.dy / 2});
+    PointerTo(POINT{from.x + row.dx, from.y + row.dy});
+    Xdotool({"mouseup", "1"});
+    XPlace moved;
+    WaitFor([&] { return (moved = MainWindowOnScreen()).x != main.x || moved.y != main.y; }, kShowMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    moved = MainWindowOnScreen();
+    Screenshot(prefix + "drag_" + std::to_string(row.line));
+    EXPECT_EQ(moved.x - main.x, row.dx) << "the window went " << moved.x - main.x << "," << moved.y - main.y;
+    EXPECT_EQ(moved.y - main.y, row.dy) << "the window went " << moved.x - main.x << "," << moved.y - main.y;
+  }
+  EXPECT_TRUE(player->Running());
+}
+
 // A file that cannot play and paths 250 characters deep named at start: the
 // playback error box and the boxes naming the paths lie wholly on the
 // screen, their reasons wrapped onto it (look at the pictures).
@@ -297,14 +360,6 @@ TEST_F(PlacementOnScreen, ATooltipGoesWithItsTool) {
 
 namespace {
 
-// Where the narrow window (the channel list hidden) has its bar's buttons,
-// and the full-screen panel its own, from the top-left corner: the same row.
-// At a button's right-hand edge (where a person pointed at OPT) the pointer
-// is on the window around the button.
-constexpr int kBarRowFromTop = 240;
-constexpr int kStopX = 127, kRewindX = 156, kForwardX = 178, kRecordX = 204, kCaptureX = 227, kTimeShiftX = 251,
-              kListX = 276, kOptionsX = 299;
-constexpr int kPanelRowFromBottom = 25;
 // The menu's item オプション (which opens the option sheet), from its top.
 constexpr int kOptionsItemFromTop = 318;
 // The colours of a tip's ground and of a menu's.

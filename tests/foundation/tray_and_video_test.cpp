@@ -113,17 +113,18 @@ TEST(SystemTray, TipsAreCutTo127CharactersAndTheMenuComesWithTheCursor) {
   EXPECT_EQ(menus[0].lParam, MAKELPARAM(640, 360));
 }
 
-TEST(NullWnd, MouseInputReachesTheParentWithTheOffset) {
+// Presses, releases and moves over the picture reach the main window at
+// the same point of the main window, where the picture lies in it.
+TEST(NullWnd, MouseInputReachesTheParentInItsOwnPlace) {
   MainWindow main;
   main.Make();
-  main.listened = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_LBUTTONUP};
+  main.listened = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE};
   CNullWnd video(0);
   ASSERT_TRUE(video.CreateEx(0, nullptr, u"Pelko video", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                             CRect(0, 24, 300, 200), &main, 0));
+                             CRect(3, 24, 300, 200), &main, 0));
   WCHAR className[32] = {};
   ::GetClassNameW(video.m_hWnd, className, 32);
   EXPECT_EQ(std::u16string(className), u"quarn_video");
-  video.m_nOffsetY = 24;
   POINT at{10, 20};
   ::ClientToScreen(video.m_hWnd, &at);
   PelkoInjectMouseMove(at.x, at.y);
@@ -132,9 +133,10 @@ TEST(NullWnd, MouseInputReachesTheParentWithTheOffset) {
   PelkoInjectMouseButton(PELKO_BUTTON_RIGHT, TRUE, at.x, at.y);
   PelkoInjectMouseButton(PELKO_BUTTON_RIGHT, FALSE, at.x, at.y);
   Pump();
-  EXPECT_EQ(main.Take(), (std::vector<Received>{{WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 44)},
-                                                {WM_LBUTTONUP, 0, MAKELPARAM(10, 20)},
-                                                {WM_RBUTTONDOWN, 0, MAKELPARAM(10, 20)}}));
+  EXPECT_EQ(main.Take(), (std::vector<Received>{{WM_MOUSEMOVE, 0, MAKELPARAM(13, 44)},
+                                                {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(13, 44)},
+                                                {WM_LBUTTONUP, 0, MAKELPARAM(13, 44)},
+                                                {WM_RBUTTONDOWN, 0, MAKELPARAM(13, 44)}}));
 }
 
 }  // namespace
