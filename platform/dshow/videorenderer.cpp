@@ -131,8 +131,11 @@ STDMETHODIMP CVideoRenderer::Pause() {
       m_completeSent = false;
       m_drewAny = false;
     } else if (before == State_Running) {
-      // A sample waiting for its time is held as it is.
-      m_cued = m_haveWaiting || m_endOfStream;
+      // A paused renderer shows what it holds: a sample waiting for its time
+      // is drawn now, or else the next one when it comes (one being drawn as
+      // the pause came is gone once drawn). The picture then stays, and the
+      // one after it waits.
+      m_cued = m_endOfStream;
     }
   }
   m_changed.notify_all();

@@ -55,7 +55,6 @@ int CBaseVideoPlayer::Pause() {
   if (FAILED(m_mediaControl->Pause())) return 0;
   WaitForState(State_Paused);
   m_state = kPlayerPaused;
-  m_heldPictureDrawn = false;
   return 1;
 }
 
@@ -80,7 +79,6 @@ bool CBaseVideoPlayer::StepFrame() {
   if (FAILED(step->CanStep(0, nullptr))) return false;
   m_mediaControl->Pause();
   m_state = kPlayerPaused;
-  m_heldPictureDrawn = true;
   return SUCCEEDED(step->Step(1, nullptr));
 }
 

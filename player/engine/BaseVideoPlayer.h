@@ -156,9 +156,6 @@ class CBaseVideoPlayer {
   HWND m_window = nullptr;
   HWND m_videoOwner = nullptr;
   int m_topMost = 0;
-  // Paused, the renderer holds a picture it has drawn (after a step) rather
-  // than the next one, decoded before the pause and not yet shown.
-  bool m_heldPictureDrawn = false;
   ComPtr<IBaseFilter> m_sourceFilter;
   ComPtr<IBaseFilter> m_splitterFilter;
   ComPtr<IBaseFilter> m_audioDecoderFilter;

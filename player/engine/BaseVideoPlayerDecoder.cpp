@@ -19,11 +19,6 @@ constexpr UINT kParamSaturation = 7;
 constexpr UINT kParamOutputFlip = 9;
 // Before a paused picture is stepped again to show new text.
 constexpr DWORD kRepaintDelayMs = 100;
-// Just paused, the renderer holds the picture decoded after the one it shows,
-// made before the text changed: the second picture is the one with the text.
-// Once the held picture was drawn by a step, the next one is.
-constexpr DWORD kRepaintStepsAfterPause = 2;
-constexpr DWORD kRepaintStepsAfterStep = 1;
 
 ComPtr<IQuarn> QuarnOf(IBaseFilter* decoder) {
   ComPtr<IQuarn> quarn;
@@ -127,8 +122,9 @@ void CBaseVideoPlayer::SetImageOSD(const WCHAR* text) {
   if (!m_graph || FAILED(m_graph.As(IID_IVideoFrameStep, step)) || FAILED(step->CanStep(0, nullptr))) return;
   if (m_mediaControl) m_mediaControl->Pause();
   m_state = kPlayerPaused;
-  step->Step(m_heldPictureDrawn ? kRepaintStepsAfterStep : kRepaintStepsAfterPause, nullptr);
-  m_heldPictureDrawn = true;
+  // The paused renderer shows the picture it holds: the one step is the
+  // decoder's repaint of that picture, with the new text.
+  step->Step(1, nullptr);
 }
 
 bool CBaseVideoPlayer::SetDecoderCaptionMode(int overlay, int width, int height) {

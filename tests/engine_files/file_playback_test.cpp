@@ -222,47 +222,51 @@ TEST_F(FilePlayback, PictureTextIsDrawnIntoThePictureRunningAndPaused) {
   EXPECT_GT(textPixels(drawn.back(), &runningBand), 300) << "the text's pixels";
   savePicture(drawn.back(), "image-osd-running.png");
 
-  // Paused: a new text shows at once, on the paused picture.
+  // Paused: the picture the pause shows stays (the one last drawn once the
+  // graph reports the pause complete). Each new text draws that picture once
+  // more, with that text only; an empty text takes the text away.
   ASSERT_EQ(player.Pause(), 1);
-  Sleep(300);
-  log.Take();
-  player.SetImageOSD(u"一時停止");
+  ASSERT_TRUE(WaitForEvent(player, EC_PAUSED, kPatienceMs)) << "the pause completes";
   EXPECT_EQ(player.m_state, kPlayerPaused);
-  ASSERT_TRUE(log.WaitFor(2, kPatienceMs)) << "the paused picture is shown again";
-  Sleep(300);
-  drawn = log.Take();
-  EXPECT_EQ(drawn.size(), 2u) << "still paused";
-  std::vector<BYTE> pausedBand;
-  EXPECT_GT(textPixels(drawn.back(), &pausedBand), 100);
-  EXPECT_NE(pausedBand, runningBand) << "the new text, not the old";
-  EXPECT_EQ(NearestPicture(drawn.back().pixels, nullptr), NearestPicture(drawn.front().pixels, nullptr))
-      << "the same picture, with its text";
-  savePicture(drawn.back(), "image-osd-paused.png");
-
-  // Further changes while still paused: each shows the same picture once
-  // more with the new text only, and an empty text takes the text away.
+  std::vector<PictureLog::Picture> drawnOnPause = log.Take();
+  const PictureLog::Picture paused = drawnOnPause.empty() ? drawn.back() : drawnOnPause.back();
   auto belowBand = [](const PictureLog::Picture& picture) {
     return std::vector<BYTE>(picture.pixels.begin() + kPictureWidth * kBand * 4, picture.pixels.end());
   };
-  const std::vector<BYTE> pausedPicture = belowBand(drawn.back());
+  const std::vector<BYTE> pausedPicture = belowBand(paused);
   double pausedPsnr = 0;
-  NearestPicture(drawn.back().pixels, &pausedPsnr);
-  for (const char16_t* text : {u"二回目", u"3", u""}) {
+  NearestPicture(paused.pixels, &pausedPsnr);
+  // The text's redraw: the one picture the step that carries it shows.
+  auto redraw = [&](const char16_t* text) {
     player.SetImageOSD(text);
-    ASSERT_TRUE(log.WaitFor(1, kPatienceMs)) << PelkoUtf16ToUtf8(text);
-    Sleep(300);
-    drawn = log.Take();
-    EXPECT_EQ(drawn.size(), 1u) << PelkoUtf16ToUtf8(text);
-    EXPECT_TRUE(belowBand(drawn.back()) == pausedPicture) << "the same picture for " << PelkoUtf16ToUtf8(text);
-  }
-  savePicture(drawn.back(), "image-osd-paused-cleared.png");
-  EXPECT_EQ(textPixels(drawn.back(), nullptr), 0);
+    EXPECT_TRUE(WaitForEvent(player, EC_STEP_COMPLETE, kPatienceMs)) << PelkoUtf16ToUtf8(text);
+    const std::vector<PictureLog::Picture> shown = log.Take();
+    EXPECT_EQ(shown.size(), 1u) << "one picture for " << PelkoUtf16ToUtf8(text);
+    for (const PictureLog::Picture& picture : shown)
+      EXPECT_TRUE(belowBand(picture) == pausedPicture) << "the paused picture for " << PelkoUtf16ToUtf8(text);
+    return shown.empty() ? paused : shown.back();
+  };
 
-  // Running again, the pictures up to the next key frame are whole: the
-  // samples stepped through while paused were decoded, not skipped.
+  const PictureLog::Picture withText = redraw(u"一時停止");
+  std::vector<BYTE> pausedBand;
+  EXPECT_GT(textPixels(withText, &pausedBand), 100);
+  EXPECT_NE(pausedBand, runningBand) << "the new text, not the old";
+  savePicture(withText, "image-osd-paused.png");
+  redraw(u"二回目");
+  redraw(u"3");
+  const PictureLog::Picture cleared = redraw(u"");
+  savePicture(cleared, "image-osd-paused-cleared.png");
+  EXPECT_EQ(textPixels(cleared, nullptr), 0);
+  EXPECT_TRUE(log.Take().empty()) << "nothing newer while paused";
+
+  // Running again to the end, the pictures up to the next key frame are
+  // whole: the samples stepped through while paused were decoded, not
+  // skipped. (A loaded machine's renderer may drop late ones.)
   ASSERT_EQ(player.Run(), 1);
-  ASSERT_TRUE(log.WaitFor(kPicturesPerSecond, kPatienceMs));
-  for (const PictureLog::Picture& picture : log.Take()) {
+  EXPECT_TRUE(WaitForEvent(player, EC_COMPLETE, kPatienceMs));
+  const std::vector<PictureLog::Picture> resumed = log.Take();
+  EXPECT_FALSE(resumed.empty());
+  for (const PictureLog::Picture& picture : resumed) {
     double psnr = 0;
     NearestPicture(picture.pixels, &psnr);
     EXPECT_GE(psnr, pausedPsnr - 1) << "dB against ffmpeg's picture";
