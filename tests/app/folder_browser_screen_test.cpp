@@ -67,13 +67,6 @@ std::u16string Text(HWND window) {
 
 std::string Utf8(const std::u16string& text) { return PelkoUtf16ToUtf8(text); }
 
-void ClickOn(HWND control, int clicks = 1) {
-  RECT at{};
-  GetWindowRect(control, &at);
-  Xdotool({"mousemove", "--sync", std::to_string((at.left + at.right) / 2), std::to_string((at.top + at.bottom) / 2)});
-  Xdotool({"click", "--repeat", std::to_string(clicks), "--delay", "80", "1"});
-}
-
 // Brings the pointer to the point. xdotool's --sync waits for the pointer
 // to leave where it was, in vain (15 s) when it rests there already.
 void PointAt(POINT at) {
@@ -81,6 +74,20 @@ void PointAt(POINT at) {
   const std::string now = RunTool({"xdotool", "getmouselocation", "--shell"}).out;
   if (now.find("X=" + x + "\n") == std::string::npos || now.find("Y=" + y + "\n") == std::string::npos)
     Xdotool({"mousemove", "--sync", x, y});
+}
+
+// Clicks the control's middle once the screen shows its window drawn whole
+// where the layer has it: a window manager maps and places a new window in
+// its own time.
+void ClickOn(HWND control, int clicks = 1) {
+  const HWND window = GetAncestor(control, GA_ROOT);
+  EXPECT_TRUE(WaitFor(
+      [&] { return WholeOnScreen(window, CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight)); }))
+      << "\"" << Utf8(Text(window)) << "\" is not whole on the screen";
+  RECT at{};
+  GetWindowRect(control, &at);
+  PointAt(POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+  Xdotool({"click", "--repeat", std::to_string(clicks), "--delay", "80", "1"});
 }
 
 // Where the screen shows the folder tree's row of that name, as a person
