@@ -130,8 +130,9 @@ bool ShownWhole(HWND window) {
 }
 
 // Drags a dialog by its caption to the screen's top-right corner, off the
-// main window at the bottom-left; true once the screen shows it there, where
-// the clicks after it are aimed.
+// main window at the bottom-left; true once the player has the drop (the
+// dialog reaches the corner with the last move, before the release) and the
+// screen shows the dialog there, where the clicks after it are aimed.
 bool DragToTopRight(HWND dialog) {
   if (!ShownWhole(dialog)) return false;
   RECT at{};
@@ -144,7 +145,7 @@ bool DragToTopRight(HWND dialog) {
   return WaitFor([&] {
     RECT now{};
     GetWindowRect(dialog, &now);
-    return now.right == kScreenWidth && now.top == 0;
+    return now.right == kScreenWidth && now.top == 0 && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
   }) && ShownWhole(dialog);
 }
 
