@@ -49,6 +49,7 @@ namespace fs = std::filesystem;
 using screen_test::HomeFile;
 using screen_test::kScreenHeight;
 using screen_test::kScreenWidth;
+using screen_test::WholeOnScreen;
 using screen_test::Xdotool;
 constexpr int kPatienceMs = 20000;
 constexpr char16_t kWords[] = u"保存するフォルダを選択してください。";
@@ -66,20 +67,64 @@ std::u16string Text(HWND window) {
 
 std::string Utf8(const std::u16string& text) { return PelkoUtf16ToUtf8(text); }
 
+// Brings the pointer to the point. xdotool's --sync waits for the pointer
+// to leave where it was, in vain (15 s) when it rests there already.
+void PointAt(POINT at) {
+  const std::string x = std::to_string(at.x), y = std::to_string(at.y);
+  const std::string now = RunTool({"xdotool", "getmouselocation", "--shell"}).out;
+  if (now.find("X=" + x + "\n") == std::string::npos || now.find("Y=" + y + "\n") == std::string::npos)
+    Xdotool({"mousemove", "--sync", x, y});
+}
+
+// Clicks the control's middle once the screen shows its window drawn whole
+// where the layer has it: a window manager maps and places a new window in
+// its own time.
 void ClickOn(HWND control, int clicks = 1) {
+  const HWND window = GetAncestor(control, GA_ROOT);
+  EXPECT_TRUE(WaitFor(
+      [&] { return WholeOnScreen(window, CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight)); }))
+      << "\"" << Utf8(Text(window)) << "\" is not whole on the screen";
   RECT at{};
   GetWindowRect(control, &at);
-  Xdotool({"mousemove", "--sync", std::to_string((at.left + at.right) / 2), std::to_string((at.top + at.bottom) / 2)});
+  PointAt(POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
   Xdotool({"click", "--repeat", std::to_string(clicks), "--delay", "80", "1"});
 }
 
-// Double-clicks the folder tree's row of that name, as a person does.
-bool DoubleClickRow(HWND browser, const std::u16string& name) {
+// Where the screen shows the folder tree's row of that name, as a person
+// finds it: a row below those shown (the subfolders lie under the chain down
+// to the folder) is brought up by the wheel over the list, and the point is
+// given once the list has stopped moving and the screen shows it drawn.
+// False when there is no such row or it did not come into sight.
+bool RowOnScreen(HWND browser, const std::u16string& name, POINT& at) {
   HWND list = GetDlgItem(browser, PELKO_BFF_FOLDERS);
   const int row = list_view_rows::LastRowOf(list, name);
   if (row < 0) return false;
-  const POINT at = list_view_rows::OnScreen(list, row);
-  Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)});
+  if (!list_view_rows::InSight(list, row)) {
+    // The wheel turns the window with the keyboard, which a button clicked
+    // before keeps: a click on the folder's own row (in sight, chosen
+    // already) gives it to the list first.
+    const int own = (int)SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+    if (own < 0 || !list_view_rows::InSight(list, own)) return false;
+    PointAt(list_view_rows::OnScreen(list, own));
+    // Ten notches take the list to its last row, where it then stays.
+    Xdotool({"click", "1", "click", "--repeat", "10", "--delay", "30", "5"});
+    const int last = (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) - 1;
+    if (!WaitFor([&] { return list_view_rows::InSight(list, last); })) return false;
+  }
+  if (!WaitFor([&] {
+        return !GetUpdateRect(list, nullptr, FALSE) &&
+               WholeOnScreen(browser, CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
+      }))
+    return false;
+  at = list_view_rows::OnScreen(list, row);
+  return true;
+}
+
+// Double-clicks the folder tree's row of that name where the screen shows it.
+bool DoubleClickRow(HWND browser, const std::u16string& name) {
+  POINT at{};
+  if (!RowOnScreen(browser, name, at)) return false;
+  PointAt(at);
   Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
   return true;
 }
@@ -197,16 +242,8 @@ class FolderBrowserOnScreen : public LiveScreenTest {
     });
     HWND place = GetDlgItem(browser, PELKO_BFF_PLACE);
     const std::u16string home = PelkoFromNativePath(std::getenv("HOME"));
-    // The subfolders are below the chain down to the folder: the wheel brings them into sight.
-    auto scrollDown = [&] {
-      RECT tree{};
-      GetWindowRect(GetDlgItem(browser, PELKO_BFF_FOLDERS), &tree);
-      Xdotool({"mousemove", "--sync", std::to_string((tree.left + tree.right) / 2),
-               std::to_string((tree.top + tree.bottom) / 2), "click", "--repeat", "10", "--delay", "30", "5"});
-    };
     auto goInto = [&](const std::u16string& row, const std::u16string& folder) {
-      scrollDown();
-      ASSERT_TRUE(DoubleClickRow(browser, row)) << "no row " << Utf8(row);
+      ASSERT_TRUE(DoubleClickRow(browser, row)) << "no row " << Utf8(row) << " in sight";
       ASSERT_TRUE(WaitFor([&] { return Text(place) == folder; })) << "at " << Utf8(Text(place));
     };
     // OK pressed on a folder: a box comes over the browser, says why, and goes with its OK.
@@ -251,12 +288,10 @@ class FolderBrowserOnScreen : public LiveScreenTest {
     ASSERT_TRUE(WaitFor([&] { return Text(place) == home; }));
     ASSERT_NO_FATAL_FAILURE(goInto(u"folders", home + u"\\folders"));
     const std::u16string unreadable = PelkoUtf8ToUtf16(kNotUtf8);  // as the browser lists it
-    HWND list = GetDlgItem(browser, PELKO_BFF_FOLDERS);
-    const int row = list_view_rows::LastRowOf(list, unreadable);
-    ASSERT_GE(row, 0) << "no row for the folder whose name is not UTF-8";
-    scrollDown();
-    const POINT at = list_view_rows::OnScreen(list, row);
-    Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+    POINT at{};
+    ASSERT_TRUE(RowOnScreen(browser, unreadable, at)) << "no row in sight for the folder whose name is not UTF-8";
+    PointAt(at);
+    Xdotool({"click", "1"});
     ASSERT_NO_FATAL_FAILURE(refused(home + u"\\folders\\" + unreadable,
                                     u"フォルダー名に読み取れない文字が含まれているため、このフォルダーは選択できません。",
                                     "refused_unreadable_name"));

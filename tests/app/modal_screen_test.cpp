@@ -127,9 +127,19 @@ HWND NextForeground(HWND before) {
   return now != before ? now : nullptr;
 }
 
+// Whether the screen comes to show the whole window as drawn, where the
+// layer has it: the display thread moves and draws it after the layer.
+bool ShownWhole(HWND window) {
+  return WaitFor(
+      [&] { return WholeOnScreen(window, CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight)); });
+}
+
 // Drags a dialog by its caption to the screen's top-right corner, off the
-// main window at the bottom-left.
+// main window at the bottom-left; true once the player has the drop (the
+// dialog reaches the corner with the last move, before the release) and the
+// screen shows the dialog there, where the clicks after it are aimed.
 bool DragToTopRight(HWND dialog) {
+  if (!ShownWhole(dialog)) return false;
   RECT at{};
   GetWindowRect(dialog, &at);
   const POINT from{at.left + 60, at.top + 10};
@@ -140,8 +150,8 @@ bool DragToTopRight(HWND dialog) {
   return WaitFor([&] {
     RECT now{};
     GetWindowRect(dialog, &now);
-    return now.right == kScreenWidth && now.top == 0;
-  });
+    return now.right == kScreenWidth && now.top == 0 && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+  }) && ShownWhole(dialog);
 }
 
 // Types into the control that has the keys: its text first goes.
@@ -635,15 +645,10 @@ TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
     if (sheet == nullptr) return findings.Add("OPT brought no options");
     if (!DragToTopRight(sheet)) findings.Add("the options did not move off the main window");
     // The second tab, 表示 (the OSD page), by a click on it.
-    HWND tabs = FindWindowExW(sheet, nullptr, WC_TABCONTROLW, nullptr);
-    RECT tab{};
-    if (tabs == nullptr || !SendMessageW(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab)))
-      return findings.Add("the options have no tabs");
-    POINT at{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
-    ClientToScreen(tabs, &at);
-    ClickAt(at);
     HWND change = nullptr;
-    if (!WaitFor([&] { return (change = Control(sheet, IDC_OSD_FONT_COLOR_CHANGE)) != nullptr; }))
+    if (!ShowPage(sheet, 1) ||
+        !WaitFor([&] { return (change = Control(sheet, IDC_OSD_FONT_COLOR_CHANGE)) != nullptr; }) ||
+        !ShownWhole(sheet))
       return findings.Add("the page with the colours did not come");
     ClickAt(Middle(change));
     const HWND chooser = NextForeground(sheet);

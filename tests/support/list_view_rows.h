@@ -33,6 +33,12 @@ inline int LastRowOf(HWND list, const std::u16string& text) {
   return -1;
 }
 
+// Whether the row lies among the rows the list shows now.
+inline bool InSight(HWND list, int row) {
+  const int top = (int)SendMessageW(list, LVM_GETTOPINDEX, 0, 0);
+  return row >= top && row < top + (int)SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0);
+}
+
 // A point on the screen inside the row's label.
 inline POINT OnScreen(HWND list, int row) {
   RECT label{LVIR_LABEL};
