@@ -222,11 +222,13 @@ void SdlDisplay::FollowWorkArea() {
 void SdlDisplay::FollowManager() {
   if (!X11FollowManager(m_helper)) return;
   m_managerRuns = X11KnownManager(m_helper).runs;
-  // The manager now there (or the server) is asked afresh for the layer's
-  // order of the windows and for the keyboard.
+  AskDesktopAfresh();
+  FollowWorkArea();  // the manager's work area came or went with it
+}
+
+void SdlDisplay::AskDesktopAfresh() {
   m_stacked.clear();
   m_keyboardAsked = {};
-  FollowWorkArea();  // the manager's work area came or went with it
 }
 
 HWND SdlDisplay::WindowOf(uint32_t sdlWindowId) const {
@@ -267,6 +269,7 @@ void SdlDisplay::Handle(const SDL_Event& event) {
     case SDL_SYSWMEVENT:
       if (event.syswm.msg == nullptr) break;
       if (X11ManagerMayHaveChanged(*event.syswm.msg)) FollowManager();
+      if (X11WindowTakenOrLeft(*event.syswm.msg)) AskDesktopAfresh();
       if (X11WorkAreaMayHaveChanged(*event.syswm.msg)) FollowWorkArea();
       break;
     case SDL_DISPLAYEVENT: {

@@ -73,6 +73,10 @@ class SdlDisplay {
   // one; from then on the windows are stacked and the keyboard handed out
   // as the desktop now takes them.
   void FollowManager();
+  // The manager now there (or the server) is asked afresh for the layer's
+  // order of the windows and for the keyboard: after the manager changed,
+  // and when it took a window into its frame or let one go.
+  void AskDesktopAfresh();
   HWND WindowOf(uint32_t sdlWindowId) const;
   HWND MainWindow() const;
 

@@ -11,6 +11,7 @@ namespace {
 // Request codes of <X11/Xproto.h>, whose BOOL clashes with the layer's.
 constexpr unsigned char kSendEventRequest = 25;      // X_SendEvent
 constexpr unsigned char kSetInputFocusRequest = 42;  // X_SetInputFocus
+constexpr unsigned char kTranslateCoordsRequest = 40;  // X_TranslateCoords
 
 XErrorHandler g_previousHandler = nullptr;
 std::atomic<X11ErrorTrap*> g_trap{nullptr};
@@ -18,7 +19,9 @@ std::atomic<X11ErrorTrap*> g_trap{nullptr};
 int HandleError(Display* display, XErrorEvent* error) {
   X11ErrorTrap* trap = g_trap.load();
   if (trap != nullptr && trap->Take(display, error->serial, error->error_code)) return 0;
-  if (error->error_code == BadWindow && error->request_code == kSendEventRequest) return 0;
+  if (error->error_code == BadWindow &&
+      (error->request_code == kSendEventRequest || error->request_code == kTranslateCoordsRequest))
+    return 0;
   if ((error->error_code == BadMatch || error->error_code == BadWindow) &&
       error->request_code == kSetInputFocusRequest)
     return 0;

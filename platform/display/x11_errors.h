@@ -11,11 +11,12 @@ namespace pelko::display {
 // Installed once after SDL's video starts. SDL wakes its event loop from other
 // threads by sending an event to one of its windows; SDL gives a window it
 // shows the keyboard when it found no window manager at its start, and so does
-// the layer (X11TakeKeyboard) when none runs: a window destroyed or unmapped
-// before the server saw such a request makes it fail (BadWindow, BadMatch).
-// Those errors are ignored wherever they come from; an error within an
-// X11ErrorTrap goes to the trap; any other to the handler that was there
-// before.
+// the layer (X11TakeKeyboard) when none runs; SDL reads where a moved window
+// is from the frame that holds it. A window destroyed or unmapped before the
+// server saw such a request makes it fail (BadWindow, BadMatch): a frame goes
+// with the manager that made it. Those errors are ignored wherever they come
+// from; an error within an X11ErrorTrap goes to the trap; any other to the
+// handler that was there before.
 void X11InstallErrorHandler();
 
 // Catches the errors that a window reparented or gone brings (BadMatch,

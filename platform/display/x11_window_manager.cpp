@@ -137,6 +137,13 @@ bool X11ManagerMayHaveChanged(const SDL_SysWMmsg& message) {
          atom == XInternAtom(display, "_NET_SUPPORTED", True);
 }
 
+bool X11WindowTakenOrLeft(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = message.msg.x11.event;
+  // Told to the window itself: SDL asks for its windows' own changes alone.
+  return event.type == ReparentNotify && event.xreparent.event == event.xreparent.window;
+}
+
 bool X11IsManagersWindow(SDL_Window* any, unsigned long xwindow) {
   Display* display = nullptr;
   return DisplayOf(any, display) && xwindow != None && NamedWindow(display) == xwindow;

@@ -34,6 +34,11 @@ bool X11FollowManager(SDL_Window* any);
 // Whether the event may tell of another manager: its announcement, a change
 // of one of the root's two properties, or the end of a watched window.
 bool X11ManagerMayHaveChanged(const SDL_SysWMmsg& message);
+// Whether the event tells that one of the display's windows went into a
+// manager's frame or out of it (ReparentNotify). A manager that starts says
+// so before it takes the windows that are there, and what it is asked about
+// a window before it took it goes unheard.
+bool X11WindowTakenOrLeft(const SDL_SysWMmsg& message);
 // Whether the X window is the running manager's own (the window it names on
 // the root), as the server has it now.
 bool X11IsManagersWindow(SDL_Window* any, unsigned long xwindow);
