@@ -9,9 +9,9 @@ namespace pelko::display {
 namespace {
 
 // Request codes of <X11/Xproto.h>, whose BOOL clashes with the layer's.
-constexpr unsigned char kSendEventRequest = 25;      // X_SendEvent
-constexpr unsigned char kSetInputFocusRequest = 42;  // X_SetInputFocus
+constexpr unsigned char kSendEventRequest = 25;        // X_SendEvent
 constexpr unsigned char kTranslateCoordsRequest = 40;  // X_TranslateCoords
+constexpr unsigned char kSetInputFocusRequest = 42;    // X_SetInputFocus
 
 XErrorHandler g_previousHandler = nullptr;
 std::atomic<X11ErrorTrap*> g_trap{nullptr};
