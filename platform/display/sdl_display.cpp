@@ -7,6 +7,8 @@
 
 #include "base/unicode.h"
 #include "display/taskbar_tabs.h"
+#include "display/x11_errors.h"
+#include "display/x11_window_manager.h"
 #include "display/x11_window_state.h"
 #include "display/x11_work_area.h"
 #include "display/window_surfaces.h"
@@ -113,12 +115,12 @@ void SdlDisplay::Run(std::promise<bool>& started) {
     started.set_value(false);
     return;
   }
-  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") X11IgnoreEventsSentToGoneWindows();
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") X11InstallErrorHandler();
   m_wakeEvent = SDL_RegisterEvents(1);
   // A window of the display's own, never shown: what asks need a window of SDL's connection.
   m_helper = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
-  m_managerRuns = X11ManagerRuns(m_helper);
-  X11FollowWorkArea(m_helper);
+  X11FollowManager(m_helper);
+  m_managerRuns = X11KnownManager(m_helper).runs;
   SdlInput::Prepare();
   ReadMonitors();
   started.set_value(true);
@@ -217,6 +219,18 @@ void SdlDisplay::FollowWorkArea() {
   if (changed) PelkoWorkAreaChanged();
 }
 
+void SdlDisplay::FollowManager() {
+  if (!X11FollowManager(m_helper)) return;
+  m_managerRuns = X11KnownManager(m_helper).runs;
+  AskDesktopAfresh();
+  FollowWorkArea();  // the manager's work area came or went with it
+}
+
+void SdlDisplay::AskDesktopAfresh() {
+  m_stacked.clear();
+  m_keyboardAsked = {};
+}
+
 HWND SdlDisplay::WindowOf(uint32_t sdlWindowId) const {
   for (const auto& [hwnd, window] : m_windows)
     if (window->Id() == sdlWindowId) return hwnd;
@@ -258,7 +272,10 @@ void SdlDisplay::Handle(const SDL_Event& event) {
       HandleWindowEvent(event.window);
       break;
     case SDL_SYSWMEVENT:
-      if (event.syswm.msg != nullptr && X11WorkAreaMayHaveChanged(*event.syswm.msg)) FollowWorkArea();
+      if (event.syswm.msg == nullptr) break;
+      if (X11ManagerMayHaveChanged(*event.syswm.msg)) FollowManager();
+      if (X11WindowTakenOrLeft(*event.syswm.msg)) AskDesktopAfresh();
+      if (X11WorkAreaMayHaveChanged(*event.syswm.msg)) FollowWorkArea();
       break;
     case SDL_DISPLAYEVENT: {
       ReadMonitors();

@@ -69,9 +69,26 @@ class SdlDisplay {
   // Reads the monitors again after a change on the desktop that may have
   // moved the work area, and tells the windows when it did.
   void FollowWorkArea();
+  // Reads the window manager again after an event that may tell of another
+  // one; from then on the windows are stacked and the keyboard handed out
+  // as the desktop now takes them.
+  void FollowManager();
+  // The manager now there (or the server) is asked afresh for the layer's
+  // order of the windows and for the keyboard: after the manager changed,
+  // and when it took a window into its frame or let one go.
+  void AskDesktopAfresh();
   HWND WindowOf(uint32_t sdlWindowId) const;
   HWND MainWindow() const;
 
+  // What the display keeps of the desktop, each read again as it changes:
+  // - the screens (m_monitors' rectangles, m_refreshMs): at SDL's display events;
+  // - the work area (m_monitors' work areas): when the root's _NET_WORKAREA or
+  //   _NET_CURRENT_DESKTOP changes, and when the window manager changes;
+  // - the window manager, whether one runs and whether it restacks
+  //   (X11KnownManager; m_managerRuns for other threads): when a manager
+  //   announces itself, when the root's _NET_SUPPORTING_WM_CHECK or
+  //   _NET_SUPPORTED changes, and when the manager's windows go; the windows
+  //   are restacked and the keyboard asked afresh then.
   std::mutex m_mutex;  // guards the members below up to the display-thread-only ones
   std::set<HWND> m_damaged;
   std::vector<PelkoMonitorArea> m_monitors;

@@ -8,9 +8,10 @@
 #include <X11/extensions/shape.h>
 
 #include <chrono>
-#include <map>
-#include <mutex>
 #include <thread>
+
+#include "display/x11_errors.h"
+#include "display/x11_window_manager.h"
 
 namespace pelko::display {
 
@@ -25,32 +26,7 @@ bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
   return true;
 }
 
-// X_SendEvent of <X11/Xproto.h>, whose BOOL clashes with the layer's.
-constexpr unsigned char kSendEventRequest = 25;
-constexpr unsigned char kSetInputFocusRequest = 42;  // X_SetInputFocus
-constexpr unsigned char kGetPropertyRequest = 20;    // X_GetProperty
-XErrorHandler g_previousErrorHandler = nullptr;
-
-int IgnoreSendToGoneWindow(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow &&
-      (error->request_code == kSendEventRequest || error->request_code == kGetPropertyRequest))
-    return 0;
-  // A window unmapped or destroyed before the focus reached it.
-  if ((error->error_code == BadMatch || error->error_code == BadWindow) &&
-      error->request_code == kSetInputFocusRequest)
-    return 0;
-  return g_previousErrorHandler ? g_previousErrorHandler(display, error) : 0;
-}
-
 }  // namespace
-
-void X11IgnoreEventsSentToGoneWindows() {
-  static const bool installed = [] {
-    g_previousErrorHandler = XSetErrorHandler(IgnoreSendToGoneWindow);
-    return true;
-  }();
-  (void)installed;
-}
 
 bool X11SetShape(SDL_Window* window, const std::optional<std::vector<RECT>>& rects) {
   Display* display = nullptr;
@@ -123,64 +99,6 @@ bool X11SetSkipTaskbar(SDL_Window* window, bool skip) {
 
 namespace {
 
-// The window a window manager names as its own on the root
-// (_NET_SUPPORTING_WM_CHECK); None when none runs.
-Window ManagerCheckWindow(Display* display) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  Window check = None;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False),
-                         0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-      data != nullptr && count == 1)
-    check = *reinterpret_cast<const Window*>(data);
-  if (data != nullptr) XFree(data);
-  return check;
-}
-
-// Whether a window manager runs that takes restacking requests; false when
-// none runs (the server then restacks the windows as asked).
-bool AskManagerRestacks(Display* display, bool& managerRuns) {
-  const Window root = DefaultRootWindow(display);
-  managerRuns = ManagerCheckWindow(display) != None;
-  if (!managerRuns) return false;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool restacks = false;
-  const Atom wanted = XInternAtom(display, "_NET_RESTACK_WINDOW", False);
-  if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 1024, False, XA_ATOM,
-                         &type, &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    const Atom* supported = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i) restacks = restacks || supported[i] == wanted;
-  }
-  if (data != nullptr) XFree(data);
-  return restacks;
-}
-
-// The answer above, asked of the server once per connection (SDL keeps one
-// for the process): the desktop's window manager is there for the session.
-bool ManagerRestacks(Display* display, bool& managerRuns) {
-  struct Answer {
-    bool runs, restacks;
-  };
-  static std::mutex lock;
-  // Kept past the end of main: the display thread still restacks then.
-  static auto& answers = *new std::map<Display*, Answer>;
-  std::lock_guard<std::mutex> hold(lock);
-  auto found = answers.find(display);
-  if (found == answers.end()) {
-    Answer answer{};
-    answer.restacks = AskManagerRestacks(display, answer.runs);
-    found = answers.emplace(display, answer).first;
-  }
-  managerRuns = found->second.runs;
-  return found->second.restacks;
-}
-
 // Sends the window manager a request about xwindow, as a pager's direct one.
 void AskManager(Display* display, Window xwindow, const char* message, long first, long second) {
   XEvent event{};
@@ -202,13 +120,17 @@ bool X11PlaceBehind(SDL_Window* window, SDL_Window* front) {
   if (!X11Of(window, display, xwindow)) return false;
   Display* sameDisplay = nullptr;
   if (front != nullptr && !X11Of(front, sameDisplay, sibling)) return false;
-  bool managerRuns = false;
-  if (ManagerRestacks(display, managerRuns)) {
+  const X11Manager manager = X11KnownManager(window);
+  if (manager.restacks) {
     AskManager(display, xwindow, "_NET_RESTACK_WINDOW", (long)sibling, sibling != None ? Below : Above);
-  } else if (!managerRuns) {
+  } else if (!manager.runs) {
     XWindowChanges changes{};
     changes.sibling = sibling;
     changes.stack_mode = sibling != None ? Below : Above;
+    // A manager that started since may have taken either window into its
+    // frame: the server refuses (BadMatch), and the window stays where the
+    // manager put it until the layer, told of the manager, asks it.
+    X11ErrorTrap trap(display);
     XConfigureWindow(display, xwindow, sibling != None ? (CWSibling | CWStackMode) : CWStackMode, &changes);
   } else if (sibling == None) {
     // A manager without restacking keeps its frames' order; only raising is
@@ -260,22 +182,11 @@ bool X11MapWithin(SDL_Window* window, int patienceMs) {
   }
 }
 
-bool X11ManagerRuns(SDL_Window* any) {
-  Display* display = nullptr;
-  Window xwindow = 0;
-  if (!X11Of(any, display, xwindow)) return true;
-  bool managerRuns = false;
-  ManagerRestacks(display, managerRuns);
-  return managerRuns;
-}
-
 void X11TakeKeyboard(SDL_Window* window) {
   Display* display = nullptr;
   Window xwindow = 0;
   if (!X11Of(window, display, xwindow)) return;
-  bool managerRuns = false;
-  ManagerRestacks(display, managerRuns);
-  if (managerRuns) {
+  if (X11KnownManager(window).runs) {
     AskManager(display, xwindow, "_NET_ACTIVE_WINDOW", CurrentTime, 0);
   } else {
     XSetInputFocus(display, xwindow, RevertToNone, CurrentTime);
@@ -293,7 +204,7 @@ bool X11KeyboardElsewhere(SDL_Window* any, const std::vector<SDL_Window*>& ours)
   if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display)) return false;
   // A window manager with no window to focus puts the focus on its own
   // check window (openbox does), which is no other program's.
-  if (focus == ManagerCheckWindow(display)) return false;
+  if (X11IsManagersWindow(any, focus)) return false;
   for (SDL_Window* window : ours) {
     Display* same = nullptr;
     Window mine = 0;

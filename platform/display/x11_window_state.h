@@ -18,6 +18,7 @@ bool X11SetSkipTaskbar(SDL_Window* window, bool skip);
 // Puts the window right behind `front` in the desktop's stacking order, or in
 // front of every window when `front` is null. A window manager is asked
 // (_NET_RESTACK_WINDOW) and may decline; without one the server restacks.
+// The manager is the one there now (X11KnownManager).
 bool X11PlaceBehind(SDL_Window* window, SDL_Window* front);
 // Ends SDL's suspension of the X screen saver on the connection the window
 // belongs to: SDL_EnableScreenSaver leaves it suspended when D-Bus never
@@ -35,10 +36,6 @@ void X11SetOwner(SDL_Window* window, SDL_Window* owner);
 // display thread in SDL's own wait, which has no end. True once it is mapped,
 // and for a window that is not an X11 one.
 bool X11MapWithin(SDL_Window* window, int patienceMs);
-// Whether a window manager runs on the window's display, which can minimise
-// a window (without one, X has nothing to iconify it into); true for a window
-// that is not an X11 one.
-bool X11ManagerRuns(SDL_Window* any);
 // Gives the window the keyboard: a window manager is asked
 // (_NET_ACTIVE_WINDOW, as a pager asks); without one the server moves the focus.
 void X11TakeKeyboard(SDL_Window* window);
@@ -46,13 +43,5 @@ void X11TakeKeyboard(SDL_Window* window);
 // focus is on none (the window that had it went) or on one of `ours`; true
 // for a window that is not an X11 one.
 bool X11KeyboardElsewhere(SDL_Window* any, const std::vector<SDL_Window*>& ours);
-// SDL wakes its event loop from other threads by sending an event to one of
-// its windows; when that window has just been destroyed the server answers
-// BadWindow, which Xlib's default handler turns into the end of the process.
-// The same holds for a focus given to a window that went before the server
-// saw the request, and for a property read of a window that went (the
-// window a manager that ended named on the root). Installed once after SDL's video starts: those errors are
-// ignored, any other goes to the handler that was there before.
-void X11IgnoreEventsSentToGoneWindows();
 
 }  // namespace pelko::display

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "display/x11_properties.h"
+#include "display/x11_window_manager.h"
+
 namespace pelko::display {
 
 namespace {
@@ -19,38 +22,13 @@ bool X11DisplayOf(SDL_Window* window, Display*& display) {
   return true;
 }
 
-// The values of a 32-bit property (Xlib hands them as longs); empty when the
-// window lacks it or has it of another type.
-std::vector<long> Values(Display* display, Window window, const char* name, Atom type) {
-  Atom actualType = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<long> values;
-  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type, &actualType,
-                         &format, &count, &after, &data) == Success &&
-      data != nullptr && actualType == type && format == 32)
-    values.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
-  if (data != nullptr) XFree(data);
-  return values;
-}
-
-// A manager runs while the window it names on the root names itself too: a
-// manager that ended may leave its properties on the root.
-bool ManagerRuns(Display* display) {
-  const std::vector<long> named =
-      Values(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-  if (named.size() != 1) return false;
-  const std::vector<long> own = Values(display, (Window)named[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-  return own.size() == 1 && own[0] == named[0];
-}
-
 // The running manager's work area of the current desktop, in root coordinates.
-std::optional<RECT> ManagerWorkArea(Display* display) {
-  if (!ManagerRuns(display)) return std::nullopt;
+std::optional<RECT> ManagerWorkArea(SDL_Window* any, Display* display) {
+  // A manager that ended may leave its work area on the root.
+  if (!X11KnownManager(any).runs) return std::nullopt;
   const Window root = DefaultRootWindow(display);
-  const std::vector<long> areas = Values(display, root, "_NET_WORKAREA", XA_CARDINAL);
-  const std::vector<long> current = Values(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+  const std::vector<long> areas = X11PropertyValues(display, root, "_NET_WORKAREA", XA_CARDINAL);
+  const std::vector<long> current = X11PropertyValues(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
   if (areas.size() < 4) return std::nullopt;
   // Any client may write the index: Xlib widens the 32-bit CARDINAL to a
   // signed long, so 0xFFFFFFFF arrives as -1. One the list lacks means the first.
@@ -62,21 +40,10 @@ std::optional<RECT> ManagerWorkArea(Display* display) {
 
 }  // namespace
 
-void X11FollowWorkArea(SDL_Window* any) {
-  Display* display = nullptr;
-  if (!X11DisplayOf(any, display)) return;
-  const Window root = DefaultRootWindow(display);
-  // Added to what SDL asks of the root on its connection.
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, root, &attributes);
-  XSelectInput(display, root, attributes.your_event_mask | PropertyChangeMask);
-  XFlush(display);
-}
-
 bool X11ReadWorkAreas(SDL_Window* any, std::vector<PelkoMonitorArea>& monitors) {
   Display* display = nullptr;
   if (!X11DisplayOf(any, display)) return false;
-  const std::optional<RECT> published = ManagerWorkArea(display);
+  const std::optional<RECT> published = ManagerWorkArea(any, display);
   for (PelkoMonitorArea& m : monitors) {
     m.work = m.monitor;
     if (!published) continue;
@@ -95,7 +62,7 @@ bool X11WorkAreaMayHaveChanged(const SDL_SysWMmsg& message) {
   Display* display = event.xproperty.display;
   if (event.xproperty.window != DefaultRootWindow(display)) return false;
   const Atom atom = event.xproperty.atom;
-  for (const char* name : {"_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_SUPPORTING_WM_CHECK"})
+  for (const char* name : {"_NET_WORKAREA", "_NET_CURRENT_DESKTOP"})
     if (atom == XInternAtom(display, name, True)) return true;
   return false;
 }

@@ -12,15 +12,14 @@
 
 namespace pelko::display {
 
-// Asks for the root window's property changes on the connection the window
-// belongs to, so that SDL passes them on as SDL_SYSWMEVENT.
-void X11FollowWorkArea(SDL_Window* any);
 // Sets each monitor's work area from its rectangle: the part of it in the
 // work area the window manager gives, the whole monitor when no manager runs
 // or it gives none. False for a window that is not an X11 one.
 bool X11ReadWorkAreas(SDL_Window* any, std::vector<PelkoMonitorArea>& monitors);
 // Whether the event may have changed the work area: a change on the root of
-// the work area, the current desktop or the window manager that runs.
+// the work area or the current desktop (the root's property changes are
+// asked for with the manager's, X11FollowManager; a manager that comes or
+// goes is told by X11ManagerMayHaveChanged).
 bool X11WorkAreaMayHaveChanged(const SDL_SysWMmsg& message);
 
 }  // namespace pelko::display

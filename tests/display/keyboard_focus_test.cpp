@@ -1,8 +1,9 @@
 // The keyboard stays with the window the user works in while tooltips,
 // popup menus and other windows come and go on the desktop: keys typed by
-// xdotool after each reach the main window. Built twice: without a window
-// manager, where SDL gives every window the keyboard as it maps it, and with
-// one (test_display_focus_managed).
+// xdotool after each reach the main window, also after a window manager
+// came, was replaced or went. Built twice: without a window manager, where
+// SDL gives every window the keyboard as it maps it, and with one
+// (test_display_focus_managed).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
+constexpr COLORREF kMainColour = RGB(40, 120, 200), kOtherColour = RGB(200, 80, 40);
 
 std::mutex g_keysLock;
 std::vector<WPARAM> g_keys;  // the main window's WM_KEYDOWN keys
@@ -40,7 +42,7 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     SendMessageW(g_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
   }
   if (message == WM_PAINT) {
-    PaintInOneColour(hwnd, RGB(40, 120, 200));
+    PaintInOneColour(hwnd, kMainColour);
     return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -197,6 +199,86 @@ TEST_F(KeyboardFocus, AWindowThatHadTheKeyboardGivesItBackToItsOwnerAsItCloses) 
   DestroyWindow(owned);
   EXPECT_TRUE(DownReaches()) << "after the owned window closed";
   EXPECT_EQ(GetForegroundWindow(), m_main);
+}
+
+// How the desktop's window manager changes while the program runs.
+enum class ManagerChange { kStarts, kReplaced, kEnds, kDies };
+
+// The main window (100,100 300x200) and another window of the program
+// (250,200 200x120), each in its colour, and a point of both that stays so
+// when a manager's frame shifts them by its title bar: the colour there
+// tells which is in front. Read from the screen alone: the windows a
+// manager makes and drops come and go under a probe of the window tree.
+constexpr POINT kOverlap{320, 270};
+// What a person waits before taking an unchanged screen as the answer.
+constexpr int kSettleMs = 1000;
+
+LRESULT CALLBACK OtherProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PaintInOneColour(hwnd, kOtherColour);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+bool FrontAtOverlap(COLORREF colour) {
+  const uint32_t wanted = GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
+  return PumpUntil([&] {
+    const ScreenPicture screen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+    return screen.width == kScreenWidth && screen.At(kOverlap.x, kOverlap.y) == wanted;
+  }, 15000);
+}
+
+// A window manager that starts after the windows exist, is replaced
+// (openbox --replace), ends (openbox --exit) or dies (its connection
+// dropped) while the program runs. After each change the program lives on,
+// and as without a change: another window of the program put in front of the
+// main window and then right behind it is behind it on the screen, and a
+// click on the main window gives it the keyboard (Down typed on the desktop
+// reaches it).
+// The plain program starts without a manager: one starts, is replaced, ends,
+// starts again and dies. The _managed one starts under openbox: it is
+// replaced, dies, one starts again, ends, and one starts for the cases after.
+TEST_F(KeyboardFocus, AManagerThatComesAndGoesLeavesTheWindowsInOrderWithTheKeyboard) {
+  NEED_XVFB();
+  struct Change {
+    int line;
+    ManagerChange change;
+    const char* name;
+  };
+#define ROW(change) Change{__LINE__, ManagerChange::change, #change}
+#ifdef TEST_WINDOW_MANAGER
+  const Change changes[] = {ROW(kReplaced), ROW(kDies), ROW(kStarts), ROW(kEnds), ROW(kStarts)};
+#else
+  const Change changes[] = {ROW(kStarts), ROW(kReplaced), ROW(kEnds), ROW(kStarts), ROW(kDies)};
+#endif
+#undef ROW
+  const std::string display = TestXvfb().Display();
+  HWND other = MakeTestWindow(OtherProc, u"PelkoFocusTestOther", u"focus-other", WS_POPUP | WS_VISIBLE, 250, 200,
+                              200, 120);
+  ASSERT_TRUE(PumpUntil([&] { return OnScreen(m_main) || OnScreen(other); }, 15000));
+  SetWindowPos(m_main, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(m_main);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.name);
+    switch (c.change) {
+      case ManagerChange::kStarts: ASSERT_TRUE(StartWindowManager(display, "openbox")); break;
+      case ManagerChange::kReplaced: ASSERT_TRUE(StartWindowManager(display, "openbox --replace")); break;
+      case ManagerChange::kEnds: ASSERT_TRUE(EndWindowManager(display, false)); break;
+      case ManagerChange::kDies: ASSERT_TRUE(EndWindowManager(display, true)); break;
+    }
+    // What the desktop did with the windows there is its own; what the
+    // program and the person do from then on is carried out as without a change.
+    SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    PumpUntil([] { return false; }, kSettleMs);
+    SetWindowPos(other, m_main, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(FrontAtOverlap(kMainColour)) << "the other window did not go behind";
+    WritePng(std::string(std::getenv("HOME")) + "/focus_manager_" + c.name + "_screen.png",
+             CaptureScreen(display, kScreenWidth, kScreenHeight));
+    Xdotool({"mousemove", "--sync", "150", "250", "click", "1"});
+    EXPECT_TRUE(DownReaches()) << "after a click on the main window";
+  }
+  DestroyWindow(other);
 }
 
 TEST_F(KeyboardFocus, ADropDownListOpensWithAClickStaysAndAnotherClickChooses) {

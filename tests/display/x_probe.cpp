@@ -572,21 +572,16 @@ void WriteCurrentDesktopOnRoot(const std::string& displayName, uint32_t index) {
 
 namespace {
 
-// Whether a manager says it runs (_NET_SUPPORTING_WM_CHECK on the root).
-bool WindowManagerRuns(const std::string& displayName) {
+// The window that holds the screen's manager selection (WM_S0) for the
+// running manager; None when none runs. A manager takes it before it says
+// anything on the root, one that replaces it takes it over, and the server
+// lets it go with the manager's end however it ends.
+Window RunningManager(const std::string& displayName) {
   Display* display = XOpenDisplay(displayName.c_str());
-  if (display == nullptr) return false;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool runs = XGetWindowProperty(display, DefaultRootWindow(display),
-                                       XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                                       XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                    data != nullptr && count == 1;
-  if (data != nullptr) XFree(data);
+  if (display == nullptr) return None;
+  const Window owner = XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False));
   XCloseDisplay(display);
-  return runs;
+  return owner;
 }
 
 // Whether the manager took the window on: it gives a window it manages
@@ -607,12 +602,14 @@ bool Managed(Display* display, Window window) {
 }  // namespace
 
 bool StartWindowManager(const std::string& displayName, const std::string& program) {
+  const Window before = RunningManager(displayName);
   // Its output goes nowhere: a closed pipe would end it at its first line.
   if (StartTool({"sh", "-c", "exec " + program + " >/dev/null 2>&1"}) <= 0) return false;
   // In a new home it first builds its font cache, which on a loaded machine
-  // takes many seconds.
+  // takes many seconds. One that replaces another runs once it holds the
+  // selection.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  while (!WindowManagerRuns(displayName)) {
+  for (Window now = None; now == None || now == before; now = RunningManager(displayName)) {
     if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -635,4 +632,22 @@ bool StartWindowManager(const std::string& displayName, const std::string& progr
   XDestroyWindow(display, probe);
   XCloseDisplay(display);
   return managed;
+}
+
+bool EndWindowManager(const std::string& displayName, bool crash) {
+  if (crash) {
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr) return false;
+    const Window owner = XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False));
+    if (owner != None) XKillClient(display, owner);
+    XCloseDisplay(display);
+  } else if (RunTool({"openbox", "--exit"}).exitCode != 0) {
+    return false;
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (RunningManager(displayName) != None) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
 }

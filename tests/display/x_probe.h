@@ -131,4 +131,9 @@ void WriteCurrentDesktopOnRoot(const std::string& display, uint32_t index);
 
 // Starts a window manager on the server that DISPLAY names (it goes with the
 // server) and waits until it manages windows; false when it did not come.
+// `program` may replace the one that runs ("openbox --replace").
 bool StartWindowManager(const std::string& display, const std::string& program);
+// Ends the running window manager as it is asked to (openbox --exit), or as
+// a crash ends it (the server drops its connection: its frames go and the
+// windows they held come back to the root); waits until none runs.
+bool EndWindowManager(const std::string& display, bool crash);
