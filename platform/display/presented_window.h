@@ -61,6 +61,7 @@ class PresentedWindow {
   // The shown window it belongs to (null: none), told to the desktop.
   void SetOwner(const PresentedWindow* owner);
   bool Owned() const { return m_owner != nullptr; }
+  SDL_Window* Owner() const { return m_owner; }
   // The desktop minimised, maximised or restored the window itself. While
   // the layer's window keeps the size state it had then (it has not taken the
   // system command yet), that state is not pushed back: it would undo the
@@ -71,6 +72,8 @@ class PresentedWindow {
   bool Maximized() const { return m_applied.maximized; }
   bool TakesKeyboard() const { return m_applied.takesKeyboard; }
   SDL_Window* Window() const { return m_window; }
+  // Takes the window off the screen before it goes.
+  void Withdraw() { SDL_HideWindow(m_window); }
   // Stacks the desktop window right behind another one, or in front of all.
   void PlaceBehind(const PresentedWindow* front);
   // Copies the framebuffer into the texture (caller holds the GDI lock) ...

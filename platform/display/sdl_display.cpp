@@ -181,12 +181,6 @@ bool SdlDisplay::CanMinimize(HWND topLevel) {
   return m_minimizedByDesktop.count(topLevel) != 0;
 }
 
-uint32_t SdlDisplay::WindowIdOf(HWND topLevel) {
-  std::lock_guard<std::mutex> hold(m_mutex);
-  auto found = m_windowIds.find(topLevel);
-  return found == m_windowIds.end() ? 0 : found->second;
-}
-
 void SdlDisplay::ReadMonitors() {
   std::vector<PelkoMonitorArea> monitors;
   const int count = SDL_GetNumVideoDisplays();
@@ -349,6 +343,7 @@ void SdlDisplay::NoteDesktopSizeState(HWND hwnd, bool minimized, bool maximized)
 }
 
 void SdlDisplay::Reconcile() {
+  m_retiring.clear();
   const std::set<HWND> behindDesktop = m_desktopPlaces.LayerBehind();
   ForegroundGrant grant;
   std::vector<Collected> wanted = CollectTopLevels(m_layerForeground, m_layerCapture, grant);
@@ -374,6 +369,7 @@ void SdlDisplay::Reconcile() {
       m_damaged.insert(c->hwnd);
     }
   }
+  PassKeyboardFromGoing(kept);
   m_windows = std::move(kept);  // hidden and destroyed windows go away here
   m_desktopPlaces.ForgetDestroyed();
   for (const Collected& c : wanted) {
@@ -394,8 +390,6 @@ void SdlDisplay::Reconcile() {
   if (granted != m_windows.end()) X11TakeKeyboard(granted->second->Window());
   std::lock_guard<std::mutex> hold(m_mutex);
   std::erase_if(m_minimizedByDesktop, [this](HWND hwnd) { return m_windows.count(hwnd) == 0; });
-  m_windowIds.clear();
-  for (const auto& [hwnd, window] : m_windows) m_windowIds[hwnd] = window->Id();
 }
 
 void SdlDisplay::Restack(std::vector<HWND> order) {
@@ -434,11 +428,48 @@ void SdlDisplay::SettleFocus() {
   if (X11KeyboardElsewhere(m_helper, SdlWindows())) m_input.GiveFocus(nullptr);
 }
 
+void SdlDisplay::PassKeyboardFromGoing(const std::map<HWND, std::unique_ptr<PresentedWindow>>& kept) {
+  std::vector<SDL_Window*> going;
+  for (const auto& [hwnd, window] : m_windows)
+    if (window != nullptr) going.push_back(window->Window());
+  if (going.empty()) return;
+  SDL_Window* holder = X11KeyboardHolder(going);
+  if (holder == nullptr) return;
+  // X drops the keys typed while the focus is on no window, which it is from
+  // the moment the window holding it goes until another is given it. The
+  // heir is the foreground window, or else the nearest owner that stays.
+  auto keptWindow = [&](SDL_Window* sdl) -> SDL_Window* {
+    for (const auto& [hwnd, window] : kept)
+      if (window->Window() == sdl) return sdl;
+    return nullptr;
+  };
+  SDL_Window* heir = nullptr;
+  if (auto foreground = kept.find(m_layerForeground); foreground != kept.end()) heir = foreground->second->Window();
+  for (SDL_Window* owner = holder; heir == nullptr && owner != nullptr;) {
+    auto gone = std::find_if(m_windows.begin(), m_windows.end(),
+                             [&](const auto& entry) { return entry.second && entry.second->Window() == owner; });
+    owner = gone != m_windows.end() ? gone->second->Owner() : nullptr;
+    heir = keptWindow(owner);
+  }
+  if (heir == nullptr) return;
+  X11TakeKeyboard(heir);
+  X11Sync(heir);
+  for (auto& [hwnd, window] : m_windows)
+    if (window != nullptr && window->Window() == holder) {
+      window->Withdraw();
+      m_retiring.push_back(std::move(window));
+    }
+}
+
 void SdlDisplay::KeepKeyboardWithForeground() {
   SDL_Window* focused = SDL_GetKeyboardFocus();
   const HWND has = focused != nullptr ? WindowOf(SDL_GetWindowID(focused)) : nullptr;
   const auto foreground = m_windows.find(m_layerForeground);
-  if (foreground == m_windows.end() || has == m_layerForeground) return;
+  if (foreground == m_windows.end()) return;
+  if (has == m_layerForeground) {
+    m_keyboardAsked = {};  // a later loss is asked for afresh
+    return;
+  }
   // A minimised window has no keyboard on the desktop, and a window manager
   // asked for it would bring the window back; asked afresh once restored.
   if (foreground->second->Minimized()) {

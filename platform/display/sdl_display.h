@@ -37,8 +37,6 @@ class SdlDisplay {
   // Whether the desktop can minimise the window: a window manager runs, or
   // the desktop minimised it itself.
   bool CanMinimize(HWND topLevel);
-  // The SDL window showing a top-level window (0 when none); for tests.
-  uint32_t WindowIdOf(HWND topLevel);
 
  private:
   SdlDisplay() = default;
@@ -56,6 +54,10 @@ class SdlDisplay {
   // of the window that took it; a window that takes no keyboard is not
   // activated, and a focus lost to no window leaves the layer as it is.
   void SettleFocus();
+  // A window about to go that has the desktop's keyboard hands it to the one
+  // that takes its place first, so that no key typed meanwhile is lost; it
+  // is then withdrawn and kept until SDL has read the keys sent to it.
+  void PassKeyboardFromGoing(const std::map<HWND, std::unique_ptr<PresentedWindow>>& kept);
   // The layer's foreground window has the desktop's keyboard, unless the
   // user went to another program.
   void KeepKeyboardWithForeground();
@@ -92,7 +94,6 @@ class SdlDisplay {
   std::mutex m_mutex;  // guards the members below up to the display-thread-only ones
   std::set<HWND> m_damaged;
   std::vector<PelkoMonitorArea> m_monitors;
-  std::map<HWND, uint32_t> m_windowIds;
   std::atomic<bool> m_wakePending{false};
   std::atomic<int> m_screenSaverAllowed{-1};  // -1: leave as it is
   std::atomic<bool> m_managerRuns{true};
@@ -101,6 +102,11 @@ class SdlDisplay {
 
   // Display thread only.
   std::map<HWND, std::unique_ptr<PresentedWindow>> m_windows;
+  // Windows gone from the layer that had the keyboard, off the screen: SDL
+  // drops the keys of a window it no longer knows, and X may have sent some
+  // to them before the keyboard passed on. Destroyed at the next reconcile,
+  // once SDL has read what came before.
+  std::vector<std::unique_ptr<PresentedWindow>> m_retiring;
   DesktopPlaces m_desktopPlaces;
   std::vector<HWND> m_stacked;  // the shown windows front to back, as last restacked
   SdlCursors m_cursors;
@@ -110,7 +116,8 @@ class SdlDisplay {
   HWND m_layerForeground = nullptr;
   HWND m_layerCapture = nullptr;
   // The foreground window and the one with the desktop's keyboard when the
-  // keyboard was last asked for: asked once for each such pair.
+  // keyboard was last asked for: asked once for each such pair, until the
+  // keyboard comes.
   std::pair<HWND, HWND> m_keyboardAsked{};
   // The layer's count of foreground grants, as of the last reconcile.
   uint64_t m_foregroundGrants = 0;

@@ -194,6 +194,28 @@ void X11TakeKeyboard(SDL_Window* window) {
   XFlush(display);
 }
 
+void X11Sync(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (X11Of(window, display, xwindow)) XSync(display, False);
+}
+
+SDL_Window* X11KeyboardHolder(const std::vector<SDL_Window*>& windows) {
+  Window focus = None;
+  for (SDL_Window* window : windows) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, display, xwindow)) continue;
+    if (focus == None) {
+      int revert = 0;
+      XGetInputFocus(display, &focus, &revert);
+      if (focus == None || focus == PointerRoot) return nullptr;
+    }
+    if (xwindow == focus) return window;
+  }
+  return nullptr;
+}
+
 bool X11KeyboardElsewhere(SDL_Window* any, const std::vector<SDL_Window*>& ours) {
   Display* display = nullptr;
   Window xwindow = 0;

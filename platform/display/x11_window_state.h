@@ -39,6 +39,11 @@ bool X11MapWithin(SDL_Window* window, int patienceMs);
 // Gives the window the keyboard: a window manager is asked
 // (_NET_ACTIVE_WINDOW, as a pager asks); without one the server moves the focus.
 void X11TakeKeyboard(SDL_Window* window);
+// Waits until the X server has carried out the requests made so far on the
+// window's connection: what it sent before is then there for SDL to read.
+void X11Sync(SDL_Window* window);
+// The one of `windows` that has the keyboard at X now; null for none.
+SDL_Window* X11KeyboardHolder(const std::vector<SDL_Window*>& windows);
 // Whether a window of another program has the keyboard now; false when the
 // focus is on none (the window that had it went) or on one of `ours`; true
 // for a window that is not an X11 one.

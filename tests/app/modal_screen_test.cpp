@@ -12,7 +12,8 @@
 // list or picture made just as the desktop moved the box off it does nothing
 // either. A box that another process's hand-over brings while the open-file
 // dialog or the playback error box is up lies above it and takes Return.
-// Built twice: without a window manager, and with one
+// Keys typed at once after a box, the reservation dialog or the options close
+// reach the window in front. Built twice: without a window manager, and with one
 // (test_app_modal_screen_managed).
 #include <gtest/gtest.h>
 
@@ -54,9 +55,6 @@
 #include "screen_test_support.h"
 #include "sdl_test_support.h"
 #include "shell_test_support.h"
-#ifdef TEST_WINDOW_MANAGER
-#include "x_probe.h"
-#endif
 
 namespace {
 
@@ -117,14 +115,21 @@ HWND PageButton(HWND main, int marker, int id) {
 
 HWND TvPageButton(HWND main, int id) { return PageButton(main, IDC_TV_SCAN, id); }
 
-// The window in front once it is another than `before`, shown; null when none came.
+// Whether the window is in front and the keys typed now go to it: what a
+// person waits for before typing.
+bool InFront(HWND window) {
+  return GetForegroundWindow() == window && IsWindowVisible(window) && screen_test::HoldsTheKeyboardAtX(window);
+}
+
+// The window in front once it is another than `before`, shown and holding
+// the keyboard; null when none came.
 HWND NextForeground(HWND before) {
   HWND now = nullptr;
-  WaitFor([&] {
+  const bool came = WaitFor([&] {
     now = GetForegroundWindow();
-    return now != nullptr && now != before && IsWindowVisible(now);
+    return now != nullptr && now != before && InFront(now);
   });
-  return now != before ? now : nullptr;
+  return came ? now : nullptr;
 }
 
 // Whether the screen comes to show the whole window as drawn, where the
@@ -558,11 +563,8 @@ class ModalOnScreen : public LiveScreenTest {
   // picture named after `when`.
   static void InFrontWithTheKeysAndWhole(HWND front, const std::string& what, const std::string& when,
                                          Findings& findings) {
-#ifdef TEST_WINDOW_MANAGER
-    const std::string title = Utf8Title(front);
-    if (!WaitFor([&] { return FocusedTitle(TestXvfb().Display()) == title; }))
-      findings.Add(when + ": the desktop's keyboard is on \"" + FocusedTitle(TestXvfb().Display()) + "\"");
-#endif
+    if (!WaitFor([&] { return screen_test::HoldsTheKeyboardAtX(front); }))
+      findings.Add(when + ": the desktop's keyboard is not on " + what);
     ScreenPicture screen;
     if (!WaitFor([&] {
           screen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
@@ -609,7 +611,7 @@ TEST_F(ModalOnScreen, ARefusedTimeGivesTheKeysBackToTheReservationDialog) {
       if (GetWindow(box, GW_OWNER) != property)
         findings.Add(when + ": the box belongs to \"" + Utf8Title(GetWindow(box, GW_OWNER)) + "\"");
       Xdotool({"key", "Return"});
-      if (!WaitFor([&] { return !IsWindow(box) && GetForegroundWindow() == property; }))
+      if (!WaitFor([&] { return !IsWindow(box) && InFront(property); }))
         return findings.Add(when + ": after the box \"" + Utf8Title(GetForegroundWindow()) + "\" is in front");
       // The keys go where they went before the box: the end minute, typed last.
       TypeOver("7");
@@ -621,7 +623,7 @@ TEST_F(ModalOnScreen, ARefusedTimeGivesTheKeysBackToTheReservationDialog) {
     const time_t now = time(nullptr);
     TypeTimes(property, now + 2 * 3600, now + 3 * 3600);
     ClickAt(Middle(GetDlgItem(property, IDOK)));
-    if (!WaitFor([&] { return !IsWindow(property) && GetForegroundWindow() == list; }))
+    if (!WaitFor([&] { return !IsWindow(property) && InFront(list); }))
       return findings.Add("OK with good times left \"" + Utf8Title(GetForegroundWindow()) + "\" in front");
     entries = (int)SendMessageW(GetDlgItem(list, IDC_RESERVED_LIST), LVM_GETITEMCOUNT, 0, 0);
     ClickAt(Middle(GetDlgItem(list, IDOK)));
@@ -630,6 +632,66 @@ TEST_F(ModalOnScreen, ARefusedTimeGivesTheKeysBackToTheReservationDialog) {
   findings.Report();
   EXPECT_EQ(entries, 1) << "the good times added no entry";
   EXPECT_TRUE(MainWindowBack(main)) << "the main window did not come back after the list";
+}
+
+// Keys typed at once after a modal window closes, before anything is seen to
+// change, reach the window in front then: the desktop's keyboard passes on
+// with no moment in which the keys are dropped.
+TEST_F(ModalOnScreen, KeysTypedAtOnceAfterAModalWindowClosesReachTheWindowInFront) {
+  NEED_XVFB();
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  HWND res = TvPageButton(main, IDC_TV_RESERVATIONS);
+  ASSERT_NE(res, nullptr) << "no RES button";
+  Findings findings;
+  AsThePerson(main, findings, [&] {
+    for (int round = 1; round <= kRounds; ++round) {
+      const std::string when = "round " + std::to_string(round) + ": ";
+      ClickAt(Middle(res));
+      const HWND list = NextForeground(main);
+      findings.Opened(list);
+      if (list == nullptr) return findings.Add(when + "RES brought no reservation list");
+      ClickAt(Middle(GetDlgItem(list, IDC_RESERVED_ADD)));
+      const HWND property = NextForeground(list);
+      findings.Opened(property);
+      if (property == nullptr) return findings.Add(when + "追加 brought no reservation dialog");
+      const time_t now = time(nullptr);
+      TypeTimes(property, now - 3600, now + 3600);
+      Xdotool({"key", "Return"});
+      const HWND box = NextForeground(property);
+      findings.Opened(box);
+      if (box == nullptr) return findings.Add(when + "no refusal box");
+      // The box: Return, then the end minute typed over.
+      Xdotool({"key", "Return", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "7"});
+      if (!WaitFor([&] { return !IsWindow(box) && FieldText(property, 9) == "7"; }))
+        return findings.Add(when + "the keys typed at once after the box left the end minute \"" +
+                            FieldText(property, 9) + "\"");
+      // The reservation dialog: Escape, and Escape again for the list.
+      Xdotool({"key", "Escape", "Escape"});
+      if (!WaitFor([&] { return !IsWindow(property) && !IsWindow(list) && InFront(main); }))
+        return findings.Add(when + "the second Escape, at once after the reservation dialog's, left \"" +
+                            Utf8Title(GetForegroundWindow()) + "\" in front");
+      // The options: Escape, and F2 on the main window brings them again.
+      Xdotool({"key", "F2"});
+      const HWND sheet = NextForeground(main);
+      findings.Opened(sheet);
+      if (sheet == nullptr) return findings.Add(when + "F2 brought no options");
+      Xdotool({"key", "Escape", "F2"});
+      HWND again = nullptr;
+      if (!WaitFor([&] {
+            again = GetForegroundWindow();
+            return !IsWindow(sheet) && again != nullptr && again != main && SheetsShown() == 1 && InFront(again);
+          }))
+        return findings.Add(when + "F2 at once after the options closed brought them no more");
+      findings.Opened(again);
+      Xdotool({"key", "Escape"});
+      if (!WaitFor([&] { return !IsWindow(again) && InFront(main); }))
+        return findings.Add(when + "the options opened again did not close");
+    }
+  }, 10 * 60 * 1000);
+  findings.Report();
+  EXPECT_TRUE(MainWindowBack(main)) << "the main window did not come back";
 }
 
 TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
@@ -656,7 +718,7 @@ TEST_F(ModalOnScreen, TheColourChooserOfTheOptionsHoldsTheMainWindowOff) {
     if (chooser == nullptr) return findings.Add("no colour chooser");
     ClicksOnTheMainWindowDoNothing(window, chooser, "colour chooser", findings);
     Xdotool({"key", "Escape"});
-    if (!WaitFor([&] { return !IsWindow(chooser) && GetForegroundWindow() == sheet; }))
+    if (!WaitFor([&] { return !IsWindow(chooser) && InFront(sheet); }))
       return findings.Add("after the colour chooser \"" + Utf8Title(GetForegroundWindow()) + "\" is in front");
     ClicksOnTheMainWindowDoNothing(window, sheet, "options after the colour chooser", findings);
     Xdotool({"key", "Escape"});
@@ -698,7 +760,7 @@ TEST_F(ModalOnScreen, TheTrayIconAppliedUnderTheOptionsActsOnlyOnceTheyClose) {
     HWND icon = nullptr;
     if (!WaitFor([&] { return (icon = ShownOfClass(kTrayIconClass)) != nullptr; }))
       return findings.Add("適用 showed no tray icon");
-    if (!WaitFor([&] { return GetForegroundWindow() == sheet; }))
+    if (!WaitFor([&] { return InFront(sheet); }))
       findings.Add("after 適用 \"" + Utf8Title(GetForegroundWindow()) + "\" is in front, not the options");
     for (const char* button : {"1", "3"}) {
       const std::string when = std::string("tray icon button ") + button + " under the options";
@@ -721,14 +783,14 @@ TEST_F(ModalOnScreen, TheTrayIconAppliedUnderTheOptionsActsOnlyOnceTheyClose) {
     }
     // Closed by Escape: 適用 kept the icon.
     Xdotool({"key", "Escape"});
-    if (!WaitFor([&] { return (!IsWindow(sheet) || !IsWindowVisible(sheet)) && GetForegroundWindow() == main; }))
+    if (!WaitFor([&] { return (!IsWindow(sheet) || !IsWindowVisible(sheet)) && InFront(main); }))
       return findings.Add("after Escape on the options \"" + Utf8Title(GetForegroundWindow()) + "\" is in front");
     if ((icon = ShownOfClass(kTrayIconClass)) == nullptr) return findings.Add("the tray icon went with the options");
     ClickWith("1", icon);
     if (!WaitFor([&] { return !IsWindowVisible(main); }))
       return findings.Add("a left click on the tray icon did not hide the main window after the options");
     ClickWith("1", icon);
-    if (!WaitFor([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }))
+    if (!WaitFor([&] { return IsWindowVisible(main) && InFront(main); }))
       return findings.Add("a second left click on the tray icon did not bring the main window back");
     ClickWith("3", icon);
     if (!WaitFor([&] { return ShownOfClass(kMenuClass) != nullptr; }))
@@ -866,7 +928,7 @@ TEST_F(ModalOnScreen, UnderABoxInFullScreenThePanelDoesNothing) {
   AsThePerson(main, findings, [&] {
     const std::string told = SecondStartHandsOver(iepg);
     HWND box = nullptr;
-    if (!WaitFor([&] { return (box = ShownTitled(u"Pelko", main)) != nullptr && GetForegroundWindow() == box; }))
+    if (!WaitFor([&] { return (box = ShownTitled(u"Pelko", main)) != nullptr && InFront(box); }))
       return findings.Add("the bad iEPG file brought no box in front; the second start said: " + told);
     findings.Opened(box);
     for (const Row& row : rows) {
@@ -937,7 +999,7 @@ TEST_F(ModalOnScreen, AMenuOpenWhenTheTunersBoxComesIsGone) {
     if (std::system((std::string(TUNER_CONTROL) + " unplug").c_str()) != 0)
       return findings.Add("the tuner control could not pull the tuner out");
     HWND box = nullptr;
-    if (!WaitFor([&] { return (box = ShownTitled(u"Pelko", main)) != nullptr && GetForegroundWindow() == box; }))
+    if (!WaitFor([&] { return (box = ShownTitled(u"Pelko", main)) != nullptr && InFront(box); }))
       return findings.Add("pulling the tuner out brought no box in front");
     findings.Opened(box);
     if (ShownOfClass(kMenuClass) != nullptr) findings.Add("the menu is still shown over the box");
@@ -1054,7 +1116,7 @@ TEST_F(ModalOnScreen, UnderThePlaybackErrorBoxTheFileLayoutDoesNothing) {
     Xdotool({"type", PelkoUtf16ToUtf8(PelkoFromNativePath(empty))});
     Xdotool({"key", "Return"});
     HWND box = nullptr;
-    if (!WaitFor([&] { return (box = ShownTitled(u"再生エラー", nullptr)) != nullptr && GetForegroundWindow() == box; }))
+    if (!WaitFor([&] { return (box = ShownTitled(u"再生エラー", nullptr)) != nullptr && InFront(box); }))
       return findings.Add("the empty file brought no playback error box in front");
     findings.Opened(box);
     for (const Row& row : rows) {
@@ -1115,7 +1177,7 @@ TEST_F(ModalOnScreen, ABoxOverTheOpenFileDialogStaysAboveItAndTakesReturn) {
     if (box == nullptr) return findings.Add("the iEPG file brought no box; the second start said: " + told);
     AClickBeneathLeavesTheBoxInFront(files, box, "iEPG box over the open-file dialog", findings);
     Xdotool({"key", "Return"});
-    if (!WaitFor([&] { return !IsWindow(box) && GetForegroundWindow() == files; }))
+    if (!WaitFor([&] { return !IsWindow(box) && InFront(files); }))
       return findings.Add("after Return on the box \"" + Utf8Title(GetForegroundWindow()) + "\" is in front");
     Xdotool({"key", "Escape"});
     if (!WaitFor([&] { return !IsWindow(files) || !IsWindowVisible(files); }))
@@ -1164,7 +1226,7 @@ TEST_F(ModalOnScreen, TwoBoxesOfHandOversAnswerReturnFrontFirst) {
     const HWND back = front == error ? iepgBox : error;
     AClickBeneathLeavesTheBoxInFront(back, front, "two boxes", findings);
     Xdotool({"key", "Return"});
-    if (!WaitFor([&] { return !IsWindow(front) && GetForegroundWindow() == back; }))
+    if (!WaitFor([&] { return !IsWindow(front) && InFront(back); }))
       return findings.Add("Return did not answer \"" + Utf8Title(front) + "\"; in front: " +
                           Utf8Title(GetForegroundWindow()));
     Xdotool({"key", "Return"});

@@ -81,6 +81,11 @@ std::string Utf8Title(HWND window) {
   return utf8;
 }
 
+bool HoldsTheKeyboardAtX(HWND window) {
+  const std::string title = Utf8Title(window);
+  return !title.empty() && RunTool({"xdotool", "getwindowfocus", "getwindowname"}).out == title + "\n";
+}
+
 bool WholeOnScreen(HWND window, const ScreenPicture& screen) {
   RECT at{};
   GetWindowRect(window, &at);

@@ -38,6 +38,11 @@ ScreenPicture FrameOnScreen(CMenuWnd* window, const std::string& name);
 // The window's title in UTF-8, as the X server and xdotool name it.
 std::string Utf8Title(HWND window);
 
+// Whether the keys a person types now go to the window: X gives its focus to
+// the window of that title. The layer may have made a window foreground
+// before the X server moved the focus.
+bool HoldsTheKeyboardAtX(HWND window);
+
 // Whether the whole window is on the screen as its framebuffer holds it (a
 // window in front would hide part of it), allowing for the clock's digits.
 bool WholeOnScreen(HWND window, const ScreenPicture& screen);

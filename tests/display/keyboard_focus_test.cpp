@@ -178,27 +178,32 @@ TEST_F(KeyboardFocus, EscAndAClickOutsideCloseAPopupMenuAndTheKeyboardStays) {
   EXPECT_TRUE(DownReaches()) << "after a choice closed the menu";
 }
 
+// Round after round: the keyboard lost as the window holding it goes is
+// handed on each time, not only the first.
 TEST_F(KeyboardFocus, AWindowThatHadTheKeyboardGivesItBackToItsOwnerAsItCloses) {
   NEED_XVFB();
-  HWND owned = MakeWindow(u"focus-owned", 300, 250, 200, 120, m_main);
-  SetForegroundWindow(owned);
-  ASSERT_TRUE(PumpUntil([&] { return OnScreen(owned); }, 15000));
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    HWND owned = MakeWindow(u"focus-owned", 300, 250, 200, 120, m_main);
+    SetForegroundWindow(owned);
+    ASSERT_TRUE(PumpUntil([&] { return OnScreen(owned); }, 15000));
 #ifdef TEST_WINDOW_MANAGER
-  EXPECT_EQ(OwnerTitle(TestXvfb().Display(), "focus-owned"), "focus-main") << "it does not say whose it is";
+    EXPECT_EQ(OwnerTitle(TestXvfb().Display(), "focus-owned"), "focus-main") << "it does not say whose it is";
 #endif
-  {
-    std::lock_guard<std::mutex> hold(g_keysLock);
-    g_keys.clear();
+    {
+      std::lock_guard<std::mutex> hold(g_keysLock);
+      g_keys.clear();
+    }
+    Xdotool({"key", "Up"});
+    EXPECT_TRUE(PumpUntil([] {
+      std::lock_guard<std::mutex> hold(g_keysLock);
+      return !g_keys.empty();
+    }, 3000));
+    EXPECT_EQ(GetFocus(), owned);
+    DestroyWindow(owned);
+    EXPECT_TRUE(DownReaches()) << "after the owned window closed";
+    EXPECT_EQ(GetForegroundWindow(), m_main);
   }
-  Xdotool({"key", "Up"});
-  EXPECT_TRUE(PumpUntil([] {
-    std::lock_guard<std::mutex> hold(g_keysLock);
-    return !g_keys.empty();
-  }, 3000));
-  EXPECT_EQ(GetFocus(), owned);
-  DestroyWindow(owned);
-  EXPECT_TRUE(DownReaches()) << "after the owned window closed";
-  EXPECT_EQ(GetForegroundWindow(), m_main);
 }
 
 // How the desktop's window manager changes while the program runs.
