@@ -399,16 +399,20 @@ void SdlDisplay::Reconcile() {
 }
 
 void SdlDisplay::Restack(std::vector<HWND> order) {
-  // Each window whose neighbour in front changed goes right behind it, front
-  // first, so the desktop's order of the windows follows the layer's.
+  // Each window not right behind its neighbour in front goes there, front
+  // first, so the desktop's order of the windows follows the layer's. The
+  // desktop's order is followed through each move: windows that moved as one
+  // (an owner with the windows it owns) keep a neighbour that is no longer
+  // right in front of them.
   if (order == m_stacked) return;
-  auto frontOf = [](const std::vector<HWND>& list, size_t i) { return i == 0 ? nullptr : list[i - 1]; };
+  std::vector<HWND> desktop = m_stacked;
   for (size_t i = 0; i < order.size(); ++i) {
-    const auto before = std::find(m_stacked.begin(), m_stacked.end(), order[i]);
-    const bool same = before != m_stacked.end() &&
-                      frontOf(m_stacked, before - m_stacked.begin()) == frontOf(order, i);
-    if (same) continue;
-    m_windows[order[i]]->PlaceBehind(i == 0 ? nullptr : m_windows[order[i - 1]].get());
+    const HWND front = i == 0 ? nullptr : order[i - 1];
+    const auto at = std::find(desktop.begin(), desktop.end(), order[i]);
+    if (at != desktop.end() && (at == desktop.begin() ? nullptr : *(at - 1)) == front) continue;
+    m_windows[order[i]]->PlaceBehind(front != nullptr ? m_windows[front].get() : nullptr);
+    if (at != desktop.end()) desktop.erase(at);
+    desktop.insert(front != nullptr ? std::find(desktop.begin(), desktop.end(), front) + 1 : desktop.begin(), order[i]);
   }
   m_stacked = std::move(order);
 }
