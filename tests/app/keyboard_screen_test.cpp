@@ -100,10 +100,14 @@ bool ShownAsDrawn(HWND control, const RECT& at, const ScreenPicture& screen) {
 // a person aims at what is drawn, not at where the layer says it will be.
 void PointAt(HWND control) {
   RECT at{};
-  ASSERT_TRUE(shell_test::PumpUntil([&] {
+  ScreenPicture screen;
+  const bool shown = shell_test::PumpUntil([&] {
     GetWindowRect(control, &at);
-    return ShownAsDrawn(control, at, CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
-  }, kPatienceMs)) << "the control is not drawn on the screen where the layer puts it";
+    screen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+    return ShownAsDrawn(control, at, screen);
+  }, kPatienceMs);
+  if (!shown) WritePng(HomeFile("keyboard_control_not_drawn_screen.png"), screen);
+  ASSERT_TRUE(shown) << "the control is not drawn on the screen where the layer puts it";
   Xdotool({"mousemove", "--sync", std::to_string((at.left + at.right) / 2), std::to_string((at.top + at.bottom) / 2)});
 }
 
