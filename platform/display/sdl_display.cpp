@@ -393,16 +393,25 @@ void SdlDisplay::Reconcile() {
 }
 
 void SdlDisplay::Restack(std::vector<HWND> order) {
-  // Each window whose neighbour in front changed goes right behind it, front
+  // Each window not right behind its neighbour in front goes there, front
   // first, so the desktop's order of the windows follows the layer's.
   if (order == m_stacked) return;
-  auto frontOf = [](const std::vector<HWND>& list, size_t i) { return i == 0 ? nullptr : list[i - 1]; };
+  // The server carries each restack out as asked: its order is followed
+  // through each move, as windows moved as one (an owner with the windows it
+  // owns) keep a neighbour that is no longer right in front of them. A window
+  // manager may restack otherwise (openbox lowers a window asked to go behind
+  // another to the bottom, and raises a window it activates): under one,
+  // every window whose neighbour in front changed is asked again.
+  const bool followed = !X11KnownManager(m_helper).runs;
+  std::vector<HWND> desktop = m_stacked;
   for (size_t i = 0; i < order.size(); ++i) {
-    const auto before = std::find(m_stacked.begin(), m_stacked.end(), order[i]);
-    const bool same = before != m_stacked.end() &&
-                      frontOf(m_stacked, before - m_stacked.begin()) == frontOf(order, i);
-    if (same) continue;
-    m_windows[order[i]]->PlaceBehind(i == 0 ? nullptr : m_windows[order[i - 1]].get());
+    const HWND front = i == 0 ? nullptr : order[i - 1];
+    const auto at = std::find(desktop.begin(), desktop.end(), order[i]);
+    if (at != desktop.end() && (at == desktop.begin() ? nullptr : *(at - 1)) == front) continue;
+    m_windows[order[i]]->PlaceBehind(front != nullptr ? m_windows[front].get() : nullptr);
+    if (!followed) continue;
+    if (at != desktop.end()) desktop.erase(at);
+    desktop.insert(front != nullptr ? std::find(desktop.begin(), desktop.end(), front) + 1 : desktop.begin(), order[i]);
   }
   m_stacked = std::move(order);
 }

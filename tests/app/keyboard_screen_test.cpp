@@ -65,12 +65,6 @@ using screen_test::Xdotool;
 constexpr int kPatienceMs = 20000;
 constexpr uint32_t kLitBar = 0x58D888;  // the skin's green
 
-void PointAt(HWND control) {
-  RECT at{};
-  GetWindowRect(control, &at);
-  Xdotool({"mousemove", "--sync", std::to_string((at.left + at.right) / 2), std::to_string((at.top + at.bottom) / 2)});
-}
-
 // Dark pixels (text) on the screen within a control.
 int InkOnScreen(const ScreenPicture& screen, HWND control) {
   RECT at{};
@@ -98,6 +92,23 @@ bool ShownAsDrawn(HWND control, const RECT& at, const ScreenPicture& screen) {
         return false;
     }
   return true;
+}
+
+// The pointer on the middle of a control once the screen shows it there. The
+// layer's rectangle changes as the program moves or sizes a window; the
+// desktop carries that out in its own time, or puts the window elsewhere, so
+// a person aims at what is drawn, not at where the layer says it will be.
+void PointAt(HWND control) {
+  RECT at{};
+  ScreenPicture screen;
+  const bool shown = shell_test::PumpUntil([&] {
+    GetWindowRect(control, &at);
+    screen = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+    return ShownAsDrawn(control, at, screen);
+  }, kPatienceMs);
+  if (!shown) WritePng(HomeFile("keyboard_control_not_drawn_screen.png"), screen);
+  ASSERT_TRUE(shown) << "the control is not drawn on the screen where the layer puts it";
+  Xdotool({"mousemove", "--sync", std::to_string((at.left + at.right) / 2), std::to_string((at.top + at.bottom) / 2)});
 }
 
 #ifdef TEST_WINDOW_MANAGER
@@ -802,14 +813,7 @@ void ClickPanelButton(CMenuWnd* window, int control) {
   ASSERT_TRUE(shell_test::PumpUntil([&] {
     return window->m_pFullControl != nullptr && window->m_pFullControl->IsWindowVisible();
   }, kPatienceMs)) << "no panel";
-  CSkinButton* button = window->m_pFullControl->Button(control);
-  ASSERT_NE(button, nullptr);
-  ASSERT_TRUE(shell_test::PumpUntil([&] {
-    RECT at{};
-    GetWindowRect(button->m_hWnd, &at);
-    return ShownAsDrawn(button->m_hWnd, at, CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight));
-  }, kPatienceMs)) << "the panel's button is not drawn on the screen";
-  ClickBarButton(button);
+  ClickBarButton(window->m_pFullControl->Button(control));
 }
 
 // The panel's button opens the compact channel window; a change of channel

@@ -311,18 +311,24 @@ void Fill(HWND hwnd, COLORREF colour) {
 uint32_t OnScreen(COLORREF colour) { return GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour); }
 
 // SetWindowPos's order among the windows, topmost ones included, is the X
-// server's stacking order, and the screen shows the front one.
+// server's stacking order, and the screen shows the front one. The window d
+// belongs to a and moves with it, right in front of it.
 TEST(SdlDisplay, TheOrderOfWindowsIsTheXStackingOrder) {
   NEED_XVFB();
   HWND a = MakeWindow(100, 100, 200, 150, u"stack-a");
   HWND b = MakeWindow(150, 130, 200, 150, u"stack-b");
   HWND c = MakeWindow(200, 160, 200, 150, u"stack-c");
-  const std::map<std::string, COLORREF> colours = {
-      {"stack-a", RGB(220, 40, 40)}, {"stack-b", RGB(40, 200, 60)}, {"stack-c", RGB(40, 60, 220)}};
+  HWND d = CreateWindowExW(0, u"PelkoSdlTestWindow", u"stack-d", WS_POPUP | WS_VISIBLE, 220, 180, 100, 100, a,
+                           nullptr, nullptr, nullptr);
+  const std::map<std::string, COLORREF> colours = {{"stack-a", RGB(220, 40, 40)},
+                                                   {"stack-b", RGB(40, 200, 60)},
+                                                   {"stack-c", RGB(40, 60, 220)},
+                                                   {"stack-d", RGB(200, 200, 40)}};
   Fill(a, colours.at("stack-a"));
   Fill(b, colours.at("stack-b"));
   Fill(c, colours.at("stack-c"));
-  constexpr int kX = 250, kY = 200;  // inside all three
+  Fill(d, colours.at("stack-d"));
+  constexpr int kX = 250, kY = 200;  // inside all four
   using Order = std::vector<std::string>;
   Order stacked;
   uint32_t front = 0;
@@ -345,12 +351,12 @@ TEST(SdlDisplay, TheOrderOfWindowsIsTheXStackingOrder) {
   // Without a window manager SDL gives each window the keyboard as it shows
   // it, and the layer activates them as the desktop says so: the order
   // settles once all three are mapped. Then the test sets its own.
-  ASSERT_TRUE(PumpUntil([] { return StackedTitles(TestXvfb().Display(), "stack-").size() == 3; }, 15000));
+  ASSERT_TRUE(PumpUntil([] { return StackedTitles(TestXvfb().Display(), "stack-").size() == 4; }, 15000));
   PumpUntil([] { return false; }, 500);
   SetWindowPos(c, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowPos(b, c, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowPos(a, b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  EXPECT_TRUE(shows({"stack-c", "stack-b", "stack-a"})) << said();
+  EXPECT_TRUE(shows({"stack-c", "stack-b", "stack-d", "stack-a"})) << said();
 
   struct Step {
     int line;
@@ -360,13 +366,15 @@ TEST(SdlDisplay, TheOrderOfWindowsIsTheXStackingOrder) {
   };
 #define ROW __LINE__
   const Step steps[] = {
-      {ROW, a, HWND_TOP, {"stack-a", "stack-c", "stack-b"}},
-      {ROW, a, HWND_BOTTOM, {"stack-c", "stack-b", "stack-a"}},
-      {ROW, b, HWND_TOPMOST, {"stack-b", "stack-c", "stack-a"}},
-      {ROW, a, HWND_TOP, {"stack-b", "stack-a", "stack-c"}},  // not over the topmost one
-      {ROW, b, HWND_NOTOPMOST, {"stack-b", "stack-a", "stack-c"}},
-      {ROW, b, c, {"stack-a", "stack-c", "stack-b"}},  // right behind c
-      {ROW, c, HWND_TOPMOST, {"stack-c", "stack-a", "stack-b"}},
+      // a and d move as one: each is placed right behind the one in front of
+      // it on the screen, not behind a neighbour that has moved since.
+      {ROW, a, HWND_TOP, {"stack-d", "stack-a", "stack-c", "stack-b"}},
+      {ROW, a, HWND_BOTTOM, {"stack-c", "stack-b", "stack-d", "stack-a"}},
+      {ROW, b, HWND_TOPMOST, {"stack-b", "stack-c", "stack-d", "stack-a"}},
+      {ROW, a, HWND_TOP, {"stack-b", "stack-d", "stack-a", "stack-c"}},  // not over the topmost one
+      {ROW, b, HWND_NOTOPMOST, {"stack-b", "stack-d", "stack-a", "stack-c"}},
+      {ROW, b, c, {"stack-d", "stack-a", "stack-c", "stack-b"}},  // right behind c
+      {ROW, c, HWND_TOPMOST, {"stack-c", "stack-d", "stack-a", "stack-b"}},
   };
 #undef ROW
   for (const Step& step : steps) {
@@ -374,6 +382,7 @@ TEST(SdlDisplay, TheOrderOfWindowsIsTheXStackingOrder) {
     EXPECT_TRUE(shows(step.expected)) << "line " << step.line << ": " << said();
   }
   WritePng(HomeFile("stacked_windows_screen.png"), Screen());
+  DestroyWindow(d);
   DestroyWindow(a);
   DestroyWindow(b);
   DestroyWindow(c);
