@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "base/unicode.h"
 #include "first_start_support.h"
 #include "paths/pathmap.h"
+#include "screen_capture.h"
 #include "player_process.h"
 #include "process_screen_support.h"
 #include "user/window_directory.h"
@@ -179,4 +181,110 @@ TEST_F(ManagerChangesOnScreen, ThePlayerLivesOnAndTheWindowInFrontHasTheKeyboard
     EXPECT_EQ(InFrontWithKeyboard(title), "");
     ASSERT_TRUE(player->Running()) << player->Errors();
   }
+}
+
+namespace {
+
+// The shown X window with that title, the largest or the smallest of them,
+// at its own place on the screen (xdotool's place of a window in a frame
+// counts the frame twice); width 0 when none shows.
+XPlace ShownTitled(const std::string& display, const std::string& title, bool largest) {
+  XPlace found;
+  for (const XPlace& r : ShownXWindows()) {
+    std::string name = RunTool({"xdotool", "getwindowname", std::to_string(r.id)}).out;
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    if (name != title) continue;
+    if (found.width == 0 || (r.width * r.height > found.width * found.height) == largest) found = r;
+  }
+  const std::vector<int> rect = found.width > 0 ? ScreenRectOf(display, found.id) : std::vector<int>{};
+  if (rect.size() != 4) return XPlace{};
+  return XPlace{found.id, rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]};
+}
+
+// The pixels of a band around the window (a title bar's height above it, a
+// border's width on the other sides, within the screen) that differ between
+// two pictures of the screen: a frame drawn around the window since.
+int ChangedAround(const ScreenPicture& before, const ScreenPicture& after, const XPlace& window) {
+  constexpr int kTitleBand = 24, kBorderBand = 3;
+  int changed = 0;
+  for (int y = std::max(0, window.y - kTitleBand); y < std::min(after.height, window.y + window.height + kBorderBand);
+       ++y)
+    for (int x = std::max(0, window.x - kBorderBand); x < std::min(after.width, window.x + window.width + kBorderBand);
+         ++x) {
+      const bool inside = x >= window.x && x < window.x + window.width && y >= window.y && y < window.y + window.height;
+      if (!inside && before.At(x, y) != after.At(x, y)) ++changed;
+    }
+  return changed;
+}
+
+// A window of the player that shows before the manager starts and draws its
+// own frame, and a click a person makes on what it draws there.
+struct OwnFramed {
+  const char* name;
+  bool largest;  // of the player's windows with the main window's title
+  POINT (*clickAt)(const XPlace& shown);
+  const char* button;
+  const char16_t* opens;  // the class of the window the click opens ...
+  bool takesKeyboard;     // ... and whether it takes the keyboard (a dialog) or not (a menu)
+  int line;
+};
+#define FRAMED_ROW(name, largest, clickAt, button, opens, takesKeyboard) \
+  OwnFramed{name, largest, clickAt, button, opens, takesKeyboard, __LINE__}
+
+POINT OptionsButton(const XPlace& main) { return main.FromBottomRight(kOptionsButtonFromBottomRight); }
+POINT Middle(const XPlace& shown) { return POINT{shown.x + shown.width / 2, shown.y + shown.height / 2}; }
+
+}  // namespace
+
+// A manager that starts after the player leaves the windows it finds as the
+// player drew them: no frame of its own around them, each where it was. A
+// click on what they show acts there: on the main window's OPT the options
+// open, on the tray icon's window (no tray host here, and it bears the main
+// window's title) a right click opens its menu.
+TEST_F(ManagerChangesOnScreen, AManagerThatStartsLateLeavesTheOwnFramesAndTheClicksWhereTheyAreDrawn) {
+  // A server no manager ran on yet: the names a manager gave it (atoms) stay
+  // with the server after the manager ends, and the player finds them there.
+  ASSERT_TRUE(UseScreenOfSize(kScreenWidth, kScreenHeight)) << s_x->Failure();
+  WriteStationStartSettings(true);
+  app_test::ShowChannelWindowAtStart(true);
+  auto player = Start();
+  XPlace main;
+  ASSERT_TRUE(ShowsMainWindow(*player, main, kStartMs, kPauseMs));
+  const std::string title = TitleOfClass(player->Pid(), u"Pelko_1Seg");
+  const OwnFramed rows[] = {
+      FRAMED_ROW("the main window", true, OptionsButton, "1", u"#32770", true),
+      FRAMED_ROW("the tray icon", false, Middle, "3", u"#32768", false),
+  };
+  std::vector<XPlace> before;
+  for (const OwnFramed& row : rows) {
+    before.push_back(ShownTitled(s_x->Display(), title, row.largest));
+    ASSERT_GT(before.back().width, 0) << row.name << " is not shown";
+  }
+  const ScreenPicture unmanaged = CaptureScreen(s_x->Display(), ScreenSize().cx, ScreenSize().cy);
+  ASSERT_TRUE(StartWindowManager(s_x->Display(), "openbox"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+  ASSERT_TRUE(player->Running()) << "the player ended as the manager started: " << player->Errors();
+  const ScreenPicture managed = CaptureScreen(s_x->Display(), ScreenSize().cx, ScreenSize().cy);
+  Screenshot("late_manager_frames");
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const OwnFramed& row = rows[i];
+    SCOPED_TRACE(testing::Message() << "line " << row.line << ": " << row.name);
+    const XPlace shown = ShownTitled(s_x->Display(), title, row.largest);
+    ASSERT_GT(shown.width, 0) << row.name << " went";
+    EXPECT_EQ(Text(shown), Text(before[i])) << row.name << " moved as the manager took it";
+    EXPECT_EQ(ChangedAround(unmanaged, managed, before[i]), 0) << "the manager drew a frame around " << row.name;
+    PointerTo(row.clickAt(shown));
+    Xdotool({"click", row.button});
+    EXPECT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), row.opens); }, kShowMs))
+        << "a click on " << row.name << " where it is drawn opened nothing";
+    std::string dialog;
+    if (row.takesKeyboard) EXPECT_EQ(DialogInFrontWithKeyboard(title, dialog), "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitFor([&] {
+      return row.takesKeyboard ? ShownTitled(dialog).width == 0 : !ShowsWindowOfClass(player->Pid(), row.opens);
+    }, kShowMs)) << "Escape left what the click opened";
+  }
+  ASSERT_TRUE(player->Running()) << player->Errors();
+  EXPECT_TRUE(EndWindowManager(s_x->Display(), false));
 }
