@@ -217,74 +217,137 @@ int ChangedAround(const ScreenPicture& before, const ScreenPicture& after, const
   return changed;
 }
 
-// A window of the player that shows before the manager starts and draws its
-// own frame, and a click a person makes on what it draws there.
+// A window of the player that shows before the desktop takes it and draws
+// its own frame, and a click a person makes on what it draws there.
 struct OwnFramed {
   const char* name;
   bool largest;  // of the player's windows with the main window's title
   POINT (*clickAt)(const XPlace& shown);
   const char* button;
-  const char16_t* opens;  // the class of the window the click opens ...
-  bool takesKeyboard;     // ... and whether it takes the keyboard (a dialog) or not (a menu)
+  const char16_t* menuClass;  // of the menu the click opens; null: it opens a dialog
   int line;
 };
-#define FRAMED_ROW(name, largest, clickAt, button, opens, takesKeyboard) \
-  OwnFramed{name, largest, clickAt, button, opens, takesKeyboard, __LINE__}
+#define FRAMED_ROW(name, largest, clickAt, button, menuClass) \
+  OwnFramed{name, largest, clickAt, button, menuClass, __LINE__}
 
 POINT OptionsButton(const XPlace& main) { return main.FromBottomRight(kOptionsButtonFromBottomRight); }
 POINT Middle(const XPlace& shown) { return POINT{shown.x + shown.width / 2, shown.y + shown.height / 2}; }
 
+// The main window's OPT opens the options; the tray icon's window (no tray
+// host here, and it bears the main window's title) opens its menu on a
+// right click.
+const OwnFramed kOwnFramed[] = {
+    FRAMED_ROW("the main window", true, OptionsButton, "1", nullptr),
+    FRAMED_ROW("the tray icon", false, Middle, "3", u"#32768"),
+};
+
+class OwnFramesOnScreen : public ManagerChangesOnScreen {
+ protected:
+  // The player with the tray icon on, on a server no manager ran on yet: the
+  // names a manager gave the server (atoms) stay after the manager ends, and
+  // the player would find them there. Its title and each row's window.
+  std::unique_ptr<PlayerProcess> StartOnFreshServer(std::string& title, std::vector<XPlace>& shown) {
+    if (!UseScreenOfSize(kScreenWidth, kScreenHeight)) {
+      ADD_FAILURE() << s_x->Failure();
+      return nullptr;
+    }
+    WriteStationStartSettings(true);
+    app_test::ShowChannelWindowAtStart(true);
+    auto player = Start();
+    XPlace main;
+    if (!ShowsMainWindow(*player, main, kStartMs, kPauseMs)) {
+      ADD_FAILURE() << "no main window: " << player->Errors();
+      return nullptr;
+    }
+    title = TitleOfClass(player->Pid(), u"Pelko_1Seg");
+    for (const OwnFramed& row : kOwnFramed) {
+      shown.push_back(ShownTitled(s_x->Display(), title, row.largest));
+      if (shown.back().width == 0) ADD_FAILURE() << row.name << " is not shown";
+    }
+    return player;
+  }
+
+  // A click on what the row's window draws at `shown` opens what it opens
+  // there, and Escape closes it.
+  static void ClickWhereDrawn(PlayerProcess& player, const std::string& title, const OwnFramed& row,
+                              const XPlace& shown) {
+    PointerTo(row.clickAt(shown));
+    Xdotool({"click", row.button});
+    std::string dialog;
+    if (row.menuClass == nullptr) {
+      ASSERT_EQ(DialogInFrontWithKeyboard(title, dialog), "")
+          << "a click on " << row.name << " where it is drawn opened no dialog";
+    } else {
+      ASSERT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player.Pid(), row.menuClass); }, kShowMs))
+          << "a click on " << row.name << " where it is drawn opened no menu";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitFor([&] {
+      return row.menuClass == nullptr ? ShownTitled(dialog).width == 0 : !ShowsWindowOfClass(player.Pid(), row.menuClass);
+    }, kShowMs)) << "Escape left what the click opened";
+  }
+};
+
 }  // namespace
 
 // A manager that starts after the player leaves the windows it finds as the
-// player drew them: no frame of its own around them, each where it was. A
-// click on what they show acts there: on the main window's OPT the options
-// open, on the tray icon's window (no tray host here, and it bears the main
-// window's title) a right click opens its menu.
-TEST_F(ManagerChangesOnScreen, AManagerThatStartsLateLeavesTheOwnFramesAndTheClicksWhereTheyAreDrawn) {
-  // A server no manager ran on yet: the names a manager gave it (atoms) stay
-  // with the server after the manager ends, and the player finds them there.
-  ASSERT_TRUE(UseScreenOfSize(kScreenWidth, kScreenHeight)) << s_x->Failure();
-  WriteStationStartSettings(true);
-  app_test::ShowChannelWindowAtStart(true);
-  auto player = Start();
-  XPlace main;
-  ASSERT_TRUE(ShowsMainWindow(*player, main, kStartMs, kPauseMs));
-  const std::string title = TitleOfClass(player->Pid(), u"Pelko_1Seg");
-  const OwnFramed rows[] = {
-      FRAMED_ROW("the main window", true, OptionsButton, "1", u"#32770", true),
-      FRAMED_ROW("the tray icon", false, Middle, "3", u"#32768", false),
-  };
+// player drew them: no frame of its own around them, each where it was; and
+// a click on what they show acts there.
+TEST_F(OwnFramesOnScreen, AManagerThatStartsLateLeavesThemUnframedAndClickedWhereTheyAreDrawn) {
+  std::string title;
   std::vector<XPlace> before;
-  for (const OwnFramed& row : rows) {
-    before.push_back(ShownTitled(s_x->Display(), title, row.largest));
-    ASSERT_GT(before.back().width, 0) << row.name << " is not shown";
-  }
+  auto player = StartOnFreshServer(title, before);
+  ASSERT_TRUE(player);
   const ScreenPicture unmanaged = CaptureScreen(s_x->Display(), ScreenSize().cx, ScreenSize().cy);
   ASSERT_TRUE(StartWindowManager(s_x->Display(), "openbox"));
   std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
   ASSERT_TRUE(player->Running()) << "the player ended as the manager started: " << player->Errors();
   const ScreenPicture managed = CaptureScreen(s_x->Display(), ScreenSize().cx, ScreenSize().cy);
   Screenshot("late_manager_frames");
-  for (size_t i = 0; i < std::size(rows); ++i) {
-    const OwnFramed& row = rows[i];
+  for (size_t i = 0; i < std::size(kOwnFramed); ++i) {
+    const OwnFramed& row = kOwnFramed[i];
     SCOPED_TRACE(testing::Message() << "line " << row.line << ": " << row.name);
     const XPlace shown = ShownTitled(s_x->Display(), title, row.largest);
     ASSERT_GT(shown.width, 0) << row.name << " went";
     EXPECT_EQ(Text(shown), Text(before[i])) << row.name << " moved as the manager took it";
     EXPECT_EQ(ChangedAround(unmanaged, managed, before[i]), 0) << "the manager drew a frame around " << row.name;
-    PointerTo(row.clickAt(shown));
-    Xdotool({"click", row.button});
-    EXPECT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player->Pid(), row.opens); }, kShowMs))
-        << "a click on " << row.name << " where it is drawn opened nothing";
-    std::string dialog;
-    if (row.takesKeyboard) EXPECT_EQ(DialogInFrontWithKeyboard(title, dialog), "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
-    Xdotool({"key", "Escape"});
-    EXPECT_TRUE(WaitFor([&] {
-      return row.takesKeyboard ? ShownTitled(dialog).width == 0 : !ShowsWindowOfClass(player->Pid(), row.opens);
-    }, kShowMs)) << "Escape left what the click opened";
+    ClickWhereDrawn(*player, title, row, shown);
   }
   ASSERT_TRUE(player->Running()) << player->Errors();
   EXPECT_TRUE(EndWindowManager(s_x->Display(), false));
+}
+
+// A desktop that takes the windows into frames of its own elsewhere on the
+// screen, as a manager that frames every window does, tells them so by the
+// reparent alone. A click on what they show acts where they are drawn, in
+// the frame and again once the frame lets them go.
+TEST_F(OwnFramesOnScreen, AWindowTakenIntoAFrameIsClickedWhereItIsDrawn) {
+  std::string title;
+  std::vector<XPlace> before;
+  auto player = StartOnFreshServer(title, before);
+  ASSERT_TRUE(player);
+  constexpr int kFrameAway = 40, kFrameLeft = 1, kFrameTop = 20;  // a frame's border and title bar
+  for (size_t i = 0; i < std::size(kOwnFramed); ++i) {
+    const OwnFramed& row = kOwnFramed[i];
+    SCOPED_TRACE(testing::Message() << "line " << row.line << ": " << row.name);
+    {
+      FrameOfAnotherProgram frame(s_x->Display(), before[i].id, before[i].x - kFrameAway, before[i].y - kFrameAway,
+                                  kFrameLeft, kFrameTop);
+      XPlace shown;
+      ASSERT_TRUE(WaitFor([&] {
+        shown = ShownTitled(s_x->Display(), title, row.largest);
+        return shown.x == before[i].x - kFrameAway + kFrameLeft && shown.y == before[i].y - kFrameAway + kFrameTop;
+      }, kShowMs)) << row.name << " is not in the frame: " << Text(shown);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+      Screenshot(std::string("framed_by_another_program_") + (row.largest ? "main" : "icon"));
+      ClickWhereDrawn(*player, title, row, shown);
+    }
+    XPlace back;
+    ASSERT_TRUE(WaitFor([&] { return (back = ShownTitled(s_x->Display(), title, row.largest)).width > 0; }, kShowMs))
+        << row.name << " did not come back from the frame";
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    ClickWhereDrawn(*player, title, row, back);
+  }
+  ASSERT_TRUE(player->Running()) << player->Errors();
 }
