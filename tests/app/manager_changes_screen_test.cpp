@@ -275,8 +275,9 @@ class OwnFramesOnScreen : public ManagerChangesOnScreen {
     Xdotool({"click", row.button});
     std::string dialog;
     if (row.menuClass == nullptr) {
-      ASSERT_EQ(DialogInFrontWithKeyboard(title, dialog), "")
-          << "a click on " << row.name << " where it is drawn opened no dialog";
+      const std::string wrong = DialogInFrontWithKeyboard(title, dialog);
+      if (!wrong.empty()) Screenshot("clicked_where_drawn_no_dialog");
+      ASSERT_EQ(wrong, "") << "a click on " << row.name << " where it is drawn opened no dialog";
     } else {
       ASSERT_TRUE(WaitFor([&] { return ShowsWindowOfClass(player.Pid(), row.menuClass); }, kShowMs))
           << "a click on " << row.name << " where it is drawn opened no menu";
