@@ -47,6 +47,7 @@ std::unique_ptr<PresentedWindow> PresentedWindow::Create(const TopLevelState& st
   made->m_applied = state;
   made->m_shown = state.rect;
   made->ApplyShape(state.shape);
+  X11DrawsOwnFrame(made->m_window);  // the layer's windows draw their frames themselves, as WS_POPUP ones
   if (!state.takesKeyboard) X11RefuseKeyboard(made->m_window);
   made->SetOwner(owner);  // before the map: a manager places and stacks it by its owner
   // Mapped first with a bounded wait: SDL's show then finds it mapped and

@@ -268,7 +268,12 @@ void SdlDisplay::Handle(const SDL_Event& event) {
     case SDL_SYSWMEVENT:
       if (event.syswm.msg == nullptr) break;
       if (X11ManagerMayHaveChanged(*event.syswm.msg)) FollowManager();
-      if (X11WindowTakenOrLeft(*event.syswm.msg)) AskDesktopAfresh();
+      if (X11WindowTakenOrLeft(*event.syswm.msg)) {
+        AskDesktopAfresh();
+        // X tells of a window put into a frame or out of one by the reparent
+        // alone, which names no place on the screen: each is read again.
+        for (const auto& [hwnd, window] : m_windows) m_desktopPlaces.NoteConfigured(hwnd);
+      }
       if (X11WorkAreaMayHaveChanged(*event.syswm.msg)) FollowWorkArea();
       break;
     case SDL_DISPLAYEVENT: {
@@ -298,6 +303,9 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
       m_desktopPlaces.NoteConfigured(hwnd);
       break;
     case SDL_WINDOWEVENT_EXPOSED: {
+      // A window that comes into view may lie elsewhere than last read: a
+      // frame that took it shows only now.
+      m_desktopPlaces.NoteConfigured(hwnd);
       std::lock_guard<std::mutex> hold(m_mutex);
       m_damaged.insert(hwnd);
       break;

@@ -97,6 +97,21 @@ bool X11SetSkipTaskbar(SDL_Window* window, bool skip) {
   return true;
 }
 
+void X11DrawsOwnFrame(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, display, xwindow)) return;
+  // SDL sets the hint only when its atom exists, which it does not until a
+  // manager made it: a manager that starts later would frame the window.
+  // The hint is the window's own property, read by whichever manager takes it.
+  constexpr long kDecorationsGiven = 1L << 1;  // of the Motif hints' flags
+  const long hints[5] = {kDecorationsGiven, 0, 0, 0, 0};  // flags, functions, decorations (none), input, status
+  const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display, xwindow, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints),
+                  5);
+  XFlush(display);
+}
+
 namespace {
 
 // Sends the window manager a request about xwindow, as a pager's direct one.

@@ -15,6 +15,10 @@ namespace pelko::display {
 // rectangle).
 bool X11SetShape(SDL_Window* window, const std::optional<std::vector<RECT>>& rects);
 bool X11SetSkipTaskbar(SDL_Window* window, bool skip);
+// Tells any window manager, the one there now or one that starts later,
+// that the window draws its own frame: it is shown without the manager's
+// decorations (_MOTIF_WM_HINTS).
+void X11DrawsOwnFrame(SDL_Window* window);
 // Puts the window right behind `front` in the desktop's stacking order, or in
 // front of every window when `front` is null. A window manager is asked
 // (_NET_RESTACK_WINDOW) and may decline; without one the server restacks.

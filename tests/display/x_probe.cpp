@@ -430,6 +430,30 @@ void ServerHold::Size(unsigned long window, int width, int height) {
   XSync(static_cast<Display*>(m_display), False);
 }
 
+FrameOfAnotherProgram::FrameOfAnotherProgram(const std::string& displayName, unsigned long window, int x, int y,
+                                             int left, int top) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return;
+  m_display = display;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes)) return;
+  XSetWindowAttributes frameAttributes{};
+  frameAttributes.override_redirect = True;  // no manager's; the test's own
+  frameAttributes.background_pixel = 0x808080;
+  const Window frame = XCreateWindow(display, attributes.root, x, y, static_cast<unsigned>(attributes.width + left),
+                                     static_cast<unsigned>(attributes.height + top), 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWOverrideRedirect | CWBackPixel, &frameAttributes);
+  // The server puts the window back on the root when this connection ends.
+  XAddToSaveSet(display, window);
+  XReparentWindow(display, window, frame, left, top);
+  XMapWindow(display, frame);
+  XSync(display, False);
+}
+
+FrameOfAnotherProgram::~FrameOfAnotherProgram() {
+  if (m_display != nullptr) XCloseDisplay(static_cast<Display*>(m_display));
+}
+
 OtherProgramWindow::OtherProgramWindow(const std::string& displayName, const std::string& title, int x, int y,
                                        int width, int height) {
   Display* display = XOpenDisplay(displayName.c_str());

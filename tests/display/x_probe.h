@@ -100,6 +100,22 @@ class ServerHold {
   void* m_display = nullptr;
 };
 
+// Another program that takes an X window into a frame of its own, as a
+// window manager that frames it does: the frame at (x, y), the window in it
+// `left`, `top` pixels in, and no word to the window but X's own of the
+// reparent (which tells no place on the screen). When the object goes the
+// window goes back to the root where it is on the screen.
+class FrameOfAnotherProgram {
+ public:
+  FrameOfAnotherProgram(const std::string& display, unsigned long window, int x, int y, int left, int top);
+  ~FrameOfAnotherProgram();
+  FrameOfAnotherProgram(const FrameOfAnotherProgram&) = delete;
+  FrameOfAnotherProgram& operator=(const FrameOfAnotherProgram&) = delete;
+
+ private:
+  void* m_display = nullptr;
+};
+
 // A panel of another program, as a task bar is: a window along the bottom
 // of the screen that asks the window manager to keep `height` pixels there
 // free of other windows (_NET_WM_STRUT_PARTIAL). It goes with the object.
