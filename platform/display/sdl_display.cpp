@@ -482,11 +482,7 @@ void SdlDisplay::KeepKeyboardWithForeground() {
   SDL_Window* focused = SDL_GetKeyboardFocus();
   const HWND has = focused != nullptr ? WindowOf(SDL_GetWindowID(focused)) : nullptr;
   const auto foreground = m_windows.find(m_layerForeground);
-  if (foreground == m_windows.end()) return;
-  if (has == m_layerForeground) {
-    m_keyboardAsked = {};  // a later loss is asked for afresh
-    return;
-  }
+  if (foreground == m_windows.end() || has == m_layerForeground) return;
   // A minimised window has no keyboard on the desktop, and a window manager
   // asked for it would bring the window back; asked afresh once restored.
   if (foreground->second->Minimized()) {

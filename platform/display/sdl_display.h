@@ -116,8 +116,7 @@ class SdlDisplay {
   HWND m_layerForeground = nullptr;
   HWND m_layerCapture = nullptr;
   // The foreground window and the one with the desktop's keyboard when the
-  // keyboard was last asked for: asked once for each such pair, until the
-  // keyboard comes.
+  // keyboard was last asked for: asked once for each such pair.
   std::pair<HWND, HWND> m_keyboardAsked{};
   // The layer's count of foreground grants, as of the last reconcile.
   uint64_t m_foregroundGrants = 0;

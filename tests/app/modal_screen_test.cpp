@@ -790,7 +790,8 @@ TEST_F(ModalOnScreen, TheTrayIconAppliedUnderTheOptionsActsOnlyOnceTheyClose) {
     if (!WaitFor([&] { return !IsWindowVisible(main); }))
       return findings.Add("a left click on the tray icon did not hide the main window after the options");
     ClickWith("1", icon);
-    if (!WaitFor([&] { return IsWindowVisible(main) && InFront(main); }))
+    // A click comes next, not keys.
+    if (!WaitFor([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }))
       return findings.Add("a second left click on the tray icon did not bring the main window back");
     ClickWith("3", icon);
     if (!WaitFor([&] { return ShownOfClass(kMenuClass) != nullptr; }))
