@@ -226,6 +226,8 @@ class PopupMenuRun {
   void End() {
     m_done = true;
     for (const std::unique_ptr<Level>& level : m_levels) ShowWindow(level->window, SW_HIDE);
+    // Ended from a message sent to the thread, the loop waits for a posted one.
+    if (!m_levels.empty()) PostMessageW(m_levels[0]->window, WM_NULL, 0, 0);
   }
 
   // Runs the menu; `selectFirst` when the keyboard opened it.

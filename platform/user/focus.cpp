@@ -2,11 +2,13 @@
 // window; the foreground window is the active window of the thread that gets
 // the keyboard. Activation sends WM_ACTIVATEAPP (when the foreground thread
 // changes), WM_NCACTIVATE and WM_ACTIVATE; DefWindowProc's WM_ACTIVATE gives
-// the window the focus.
+// the window the focus. A thread's menus end when its active window loses the
+// activation.
 #include "user/focus.h"
 
 #include "base/errors.h"
 #include "kernel/threads.h"
+#include "resources/menus.h"
 #include "user/dialogs.h"
 #include "user/input.h"
 #include "user/input_injection.h"
@@ -126,6 +128,8 @@ void PelkoActivate(HWND top, WORD how) {
     }
   }
   if (oldActive && oldActive != top) {
+    // The platform ends a menu when its window loses the activation.
+    EndMenu();
     PelkoCallWindow(oldActive, WM_NCACTIVATE, FALSE, 0);
     PelkoCallWindow(oldActive, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(oldActive) ? 1 : 0), (LPARAM)top);
   }
@@ -163,6 +167,9 @@ void PelkoDeactivate(HWND top) {
     queue.input.focus = nullptr;
     ours = TopLevelWindowsOfLocked(queue.threadId);
   }
+  // The platform ends a menu when another program takes the activation:
+  // nothing of it stays over that program's window.
+  EndMenu();
   PelkoCallWindow(top, WM_NCACTIVATE, FALSE, 0);
   PelkoCallWindow(top, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(top) ? 1 : 0), 0);
   for (HWND h : ours) PelkoCallWindow(h, WM_ACTIVATEAPP, FALSE, 0);

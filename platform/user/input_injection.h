@@ -51,9 +51,9 @@ PELKO_API BOOL PelkoInjectText(LPCWSTR text);
 
 // The desktop gave the keyboard to one of this process's top-level windows,
 // which becomes the foreground window, or (null) to another program: the
-// foreground window is deactivated (WM_NCACTIVATE, WM_ACTIVATE WA_INACTIVE,
-// WM_ACTIVATEAPP to its thread's windows, WM_KILLFOCUS). Both happen on the
-// window's own thread.
+// foreground window is deactivated (its thread's menus end; WM_NCACTIVATE,
+// WM_ACTIVATE WA_INACTIVE, WM_ACTIVATEAPP to its thread's windows,
+// WM_KILLFOCUS). Both happen on the window's own thread.
 PELKO_API BOOL PelkoInjectFocus(HWND topLevel);
 
 // Files dropped at a screen point: the deepest window there with

@@ -186,7 +186,14 @@ class CloseWhileHeld : public PlayerOnScreen {
   static void CloseWith(Close close, PlayerProcess& player, const XPlace& main) {
     switch (close) {
       case Close::TermSignal: player.Signal(SIGTERM); break;
-      case Close::WindowManager: AskToCloseWindow(s_x->Display(), main.id); break;
+      // Under openbox the manager is asked, as a task bar asks it, and sends the
+      // request to the window its frame holds; without one the test sends it.
+      case Close::WindowManager:
+        if (kManaged)
+          EXPECT_TRUE(AskManagerToCloseWindow(s_x->Display(), main.id)) << "the manager manages no window there";
+        else
+          AskToCloseWindow(s_x->Display(), main.id);
+        break;
       case Close::AltX: Xdotool({"key", "alt+x"}); break;
       // As a key macro or a remote control sends it: no pause between the keys.
       case Close::AltF4AtOnce: Xdotool({"key", "--delay", "0", "alt+F4"}); break;
@@ -194,12 +201,16 @@ class CloseWhileHeld : public PlayerOnScreen {
   }
 };
 
+// Where a row runs: on the plain display only, or under openbox too.
+enum class Desktops { Plain, PlainAndManaged };
+
 struct Case {
   Hold hold;
   Close close;
+  Desktops desktops;
   int line;
 };
-#define ROW(hold, close) Case{Hold::hold, Close::close, __LINE__}
+#define ROW(hold, close, desktops) Case{Hold::hold, Close::close, Desktops::desktops, __LINE__}
 
 }  // namespace
 
@@ -207,19 +218,24 @@ struct Case {
 // itself, and the volume lowered just before the hold is in its settings.
 TEST_F(CloseWhileHeld, EndsThePlayerWithItsSettingsSaved) {
   const Case cases[] = {
-      ROW(ContextMenu, TermSignal),          ROW(DragByPicture, TermSignal),
-      ROW(OptionsByButton, TermSignal),      ROW(ReservationsByButton, TermSignal),
-      ROW(ContextMenu, WindowManager),       ROW(DragByPicture, WindowManager),
-      ROW(OptionsByButton, WindowManager),   ROW(ReservationsByButton, WindowManager),
-      ROW(ContextMenu, AltX),
-      ROW(FullScreenPanelButton, AltF4AtOnce), ROW(FullScreenPanelTopBar, AltF4AtOnce),
-      ROW(CompactChannelWindow, AltF4AtOnce),
+      ROW(ContextMenu, TermSignal, Plain),
+      ROW(DragByPicture, TermSignal, Plain),
+      ROW(OptionsByButton, TermSignal, Plain),
+      ROW(ReservationsByButton, TermSignal, Plain),
+      ROW(ContextMenu, WindowManager, PlainAndManaged),
+      ROW(DragByPicture, WindowManager, Plain),
+      ROW(OptionsByButton, WindowManager, Plain),
+      ROW(ReservationsByButton, WindowManager, Plain),
+      ROW(ContextMenu, AltX, Plain),
+      // Under openbox the manager takes Alt+F4 itself, as its close of the
+      // window that is active.
+      ROW(FullScreenPanelButton, AltF4AtOnce, PlainAndManaged),
+      ROW(FullScreenPanelTopBar, AltF4AtOnce, PlainAndManaged),
+      ROW(CompactChannelWindow, AltF4AtOnce, PlainAndManaged),
   };
   std::ostringstream table;
   for (const Case& c : cases) {
-    // The _managed program: the rows whose Alt+F4 the manager takes itself,
-    // as its close of the window that is active.
-    if (kManaged && c.close != Close::AltF4AtOnce) continue;
+    if (kManaged && c.desktops != Desktops::PlainAndManaged) continue;
     const std::string name = std::string(NameOf(c.hold)) + ", " + NameOf(c.close);
     SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << name);
     auto player = StartPlayer();

@@ -5,7 +5,8 @@
 // entry. The option sheet's colour chooser holds the main window off the same
 // way, and so does the sheet opened from the full-screen panel, whose setting
 // is kept; the tray icon turned on under the sheet takes no click until it
-// closes. A menu open when the tuner's box comes goes. In full screen under
+// closes. A menu open when the tuner's box comes goes, and so does one open
+// when another program's window takes the keyboard. In full screen under
 // the box of a bad iEPG file, no button of the panel, key or wheel turn does
 // anything, and a second start leaves the keys with the box. Under the
 // playback error box of an empty file, a click on the file layout's bar, play
@@ -55,6 +56,7 @@
 #include "screen_test_support.h"
 #include "sdl_test_support.h"
 #include "shell_test_support.h"
+#include "x_probe.h"
 
 namespace {
 
@@ -971,6 +973,44 @@ TEST_F(ModalOnScreen, UnderABoxInFullScreenThePanelDoesNothing) {
         << "the main window or the panel did not come back after the box";
 }
 
+RECT BoxRect(HWND box) {
+  RECT at{};
+  GetWindowRect(box, &at);
+  return at;
+}
+
+// Opens the context menu by a right click on the picture's top-left corner,
+// away from the middle of the screen; its window once it lies whole on the
+// screen, kept in `open` (null when none came).
+HWND MenuOpenOnThePicture(CMenuWnd* window, ScreenPicture& open) {
+  RECT picture = window->VideoRect();
+  POINT corner{picture.left + 12, picture.top + 12};
+  ClientToScreen(window->m_hWnd, &corner);
+  Xdotool({"mousemove", "--sync", std::to_string(corner.x), std::to_string(corner.y), "click", "3"});
+  HWND menu = nullptr;
+  WaitFor([&] {
+    open = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+    return (menu = ShownOfClass(kMenuClass)) != nullptr && WholeOnScreen(menu, open);
+  });
+  return menu != nullptr && WholeOnScreen(menu, open) ? menu : nullptr;
+}
+
+// The menu's place outside `besides` comes to show what lies under it now,
+// not the menu that `open` shows there.
+void TheMenusPlaceShowsWhatLiesUnder(const ScreenPicture& open, RECT menuArea, RECT besides, const std::string& name,
+                                     Findings& findings) {
+  ScreenPicture now;
+  std::pair<int, int> asBefore;
+  if (!WaitFor([&] {
+        now = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
+        asBefore = PixelsAsBefore(open, now, menuArea, besides);
+        return asBefore.second > 0 && asBefore.first * 2 < asBefore.second;
+      }))
+    findings.Add("the menu's place keeps " + std::to_string(asBefore.first) + " of its " +
+                 std::to_string(asBefore.second) + " pixels");
+  WritePng(HomeFile(name), now);
+}
+
 // The picture's menu open when the tuner is pulled out: the box that says so
 // comes in front with the keys, nothing of the menu stays on the screen, and
 // Return answers the box (the player then ends, as the box says).
@@ -982,18 +1022,9 @@ TEST_F(ModalOnScreen, AMenuOpenWhenTheTunersBoxComesIsGone) {
   Findings findings;
   bool answered = false;
   AsThePerson(main, findings, [&] {
-    // The picture's top-left corner, away from the box in the middle.
-    RECT picture = window->VideoRect();
-    POINT corner{picture.left + 12, picture.top + 12};
-    ClientToScreen(main, &corner);
-    Xdotool({"mousemove", "--sync", std::to_string(corner.x), std::to_string(corner.y), "click", "3"});
-    HWND menu = nullptr;
     ScreenPicture open;
-    if (!WaitFor([&] {
-          open = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
-          return (menu = ShownOfClass(kMenuClass)) != nullptr && WholeOnScreen(menu, open);
-        }))
-      return findings.Add("a right click on the picture opened no menu");
+    const HWND menu = MenuOpenOnThePicture(window, open);
+    if (menu == nullptr) return findings.Add("a right click on the picture opened no menu");
     WritePng(HomeFile("modal_menu_before_tuner_box_screen.png"), open);
     RECT menuArea{};
     GetWindowRect(menu, &menuArea);
@@ -1005,19 +1036,7 @@ TEST_F(ModalOnScreen, AMenuOpenWhenTheTunersBoxComesIsGone) {
     findings.Opened(box);
     if (ShownOfClass(kMenuClass) != nullptr) findings.Add("the menu is still shown over the box");
     InFrontWithTheKeysAndWhole(box, "the box", "tuner box over a menu", findings);
-    RECT boxArea{};
-    GetWindowRect(box, &boxArea);
-    // The menu's place beside the box shows what lies under it now, not the menu.
-    ScreenPicture now;
-    std::pair<int, int> asBefore;
-    if (!WaitFor([&] {
-          now = CaptureScreen(TestXvfb().Display(), kScreenWidth, kScreenHeight);
-          asBefore = PixelsAsBefore(open, now, menuArea, boxArea);
-          return asBefore.second > 0 && asBefore.first * 2 < asBefore.second;
-        }))
-      findings.Add("the menu's place beside the box keeps " + std::to_string(asBefore.first) + " of its " +
-                   std::to_string(asBefore.second) + " pixels");
-    WritePng(HomeFile("modal_tuner_box_after_menu_screen.png"), now);
+    TheMenusPlaceShowsWhatLiesUnder(open, menuArea, BoxRect(box), "modal_tuner_box_after_menu_screen.png", findings);
     Xdotool({"key", "Return"});
     answered = WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); });
     if (!answered) findings.Add("Return did not answer the box");
@@ -1032,10 +1051,41 @@ TEST_F(ModalOnScreen, AMenuOpenWhenTheTunersBoxComesIsGone) {
   std::system((std::string(TUNER_CONTROL) + " present").c_str());
 }
 
-RECT BoxRect(HWND box) {
-  RECT at{};
-  GetWindowRect(box, &at);
-  return at;
+// The picture's menu open when another program's window comes and takes the
+// keyboard (a person's click on it under openbox, or the program's own ask):
+// the menu ends without a choice, and nothing of it stays on the screen.
+TEST_F(ModalOnScreen, AMenuOpenWhenAnotherProgramTakesTheKeyboardIsGone) {
+  NEED_XVFB();
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  Findings findings;
+  AsThePerson(main, findings, [&] {
+    ScreenPicture open;
+    const HWND menu = MenuOpenOnThePicture(window, open);
+    if (menu == nullptr) return findings.Add("a right click on the picture opened no menu");
+    WritePng(HomeFile("modal_menu_before_other_program_screen.png"), open);
+    RECT menuArea{};
+    GetWindowRect(menu, &menuArea);
+    // At the screen's top-right corner, away from the menu and the player.
+    const RECT other{kScreenWidth - 240, 0, kScreenWidth, 160};
+    OtherProgramWindow program(TestXvfb().Display(), "another program", other.left, other.top,
+                               other.right - other.left, other.bottom - other.top);
+    if (!program.ShownWithKeyboard()) return findings.Add("the other program's window did not take the keyboard");
+    if (!WaitFor([&] { return ShownOfClass(kMenuClass) == nullptr; })) {
+      findings.Add("the menu is still shown with another program's window in front");
+      // A click outside it ends it, for the player to end after the case.
+      ClickAt(POINT{(other.left + other.right) / 2, (other.top + other.bottom) / 2});
+      return;
+    }
+    TheMenusPlaceShowsWhatLiesUnder(open, menuArea, other, "modal_other_program_after_menu_screen.png", findings);
+    if (GetForegroundWindow() != nullptr)
+      findings.Add("\"" + Utf8Title(GetForegroundWindow()) + "\" is still in front of another program's window");
+    if (FocusedTitle(TestXvfb().Display()) != "another program")
+      findings.Add("the desktop's keyboard went to \"" + FocusedTitle(TestXvfb().Display()) + "\"");
+  }, 3 * 60 * 1000);
+  findings.Report();
+  EXPECT_TRUE(IsWindow(main)) << "the player ended";
 }
 
 // Where the box's top-left corner goes for its 確認 button to lie over `point`.

@@ -290,6 +290,63 @@ bool ActivateAsTaskBar(const std::string& displayName, const std::string& title)
   return window != 0;
 }
 
+namespace {
+
+bool WithinWindow(Display* display, Window window, Window ancestor) {
+  const Window root = DefaultRootWindow(display);
+  while (window != None && window != root) {
+    if (window == ancestor) return true;
+    Window top = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &top, &parent, &children, &count)) return false;
+    if (children != nullptr) XFree(children);
+    window = parent;
+  }
+  return false;
+}
+
+// The window the manager manages (_NET_CLIENT_LIST) that is `window` or lies
+// in it, as a frame holds it; 0 when none.
+Window ManagedWindowIn(Display* display, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window found = 0;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
+                         1024, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    const Window* clients = reinterpret_cast<const Window*>(data);
+    for (unsigned long i = 0; i < count && found == 0; ++i)
+      if (WithinWindow(display, clients[i], window)) found = clients[i];
+  }
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+}  // namespace
+
+bool AskManagerToCloseWindow(const std::string& displayName, unsigned long window) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return false;
+  const Window managed = ManagedWindowIn(display, window);
+  if (managed != 0) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = managed;
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // from a pager or task bar
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+  return managed != 0;
+}
+
 std::string OwnerTitle(const std::string& displayName, const std::string& title) {
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return "";

@@ -40,6 +40,11 @@ std::string OwnerTitle(const std::string& display, const std::string& title);
 // Whether the managed window with this title is mapped (1), or unmapped as
 // when minimised (0); -1 when no managed window has the title.
 int ManagedWindowShown(const std::string& display, const std::string& title);
+// Asks the window manager to close the window it manages in the X window of
+// that id (a frame of its own, as xdotool finds it, or the window itself),
+// as a task bar's close does (_NET_CLOSE_WINDOW): the manager then sends the
+// window its close request. False when it manages no window there.
+bool AskManagerToCloseWindow(const std::string& display, unsigned long window);
 // Asks the window manager to bring the managed window with this title to the
 // front with the keyboard, as a task bar does when its tab is clicked (a
 // minimised one comes back). False when no managed window has the title.
