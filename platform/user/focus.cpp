@@ -2,7 +2,7 @@
 // window; the foreground window is the active window of the thread that gets
 // the keyboard. Activation sends WM_ACTIVATEAPP (when the foreground thread
 // changes), WM_NCACTIVATE and WM_ACTIVATE; DefWindowProc's WM_ACTIVATE gives
-// the window the focus. A thread's menus end when its active window loses the
+// the window the focus. A thread's menus end when another program takes the
 // activation.
 #include "user/focus.h"
 
@@ -128,8 +128,6 @@ void PelkoActivate(HWND top, WORD how) {
     }
   }
   if (oldActive && oldActive != top) {
-    // The platform ends a menu when its window loses the activation.
-    EndMenu();
     PelkoCallWindow(oldActive, WM_NCACTIVATE, FALSE, 0);
     PelkoCallWindow(oldActive, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(oldActive) ? 1 : 0), (LPARAM)top);
   }
