@@ -469,7 +469,7 @@ void SdlDisplay::PassKeyboardFromGoing(const std::map<HWND, std::unique_ptr<Pres
     heir = keptWindow(owner);
   }
   if (heir == nullptr) return;
-  X11TakeKeyboard(heir);
+  X11PassKeyboard(heir);
   X11Sync(heir);
   for (auto& [hwnd, window] : m_windows)
     if (window != nullptr && window->Window() == holder) {

@@ -209,6 +209,15 @@ void X11TakeKeyboard(SDL_Window* window) {
   XFlush(display);
 }
 
+void X11PassKeyboard(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, display, xwindow)) return;
+  XSetInputFocus(display, xwindow, RevertToNone, CurrentTime);
+  if (X11KnownManager(window).runs) AskManager(display, xwindow, "_NET_ACTIVE_WINDOW", CurrentTime, 0);
+  XFlush(display);
+}
+
 void X11Sync(SDL_Window* window) {
   Display* display = nullptr;
   Window xwindow = 0;

@@ -43,6 +43,11 @@ bool X11MapWithin(SDL_Window* window, int patienceMs);
 // Gives the window the keyboard: a window manager is asked
 // (_NET_ACTIVE_WINDOW, as a pager asks); without one the server moves the focus.
 void X11TakeKeyboard(SDL_Window* window);
+// Moves the keyboard from a window of ours that has it to `window`: the
+// server moves it at once, as a program with the keyboard may, and a window
+// manager is told too (_NET_ACTIVE_WINDOW), so that it takes that window as
+// the active one. Its own answer would come after keys typed meanwhile.
+void X11PassKeyboard(SDL_Window* window);
 // Waits until the X server has carried out the requests made so far on the
 // window's connection: what it sent before is then there for SDL to read.
 void X11Sync(SDL_Window* window);

@@ -580,36 +580,57 @@ class ModalOnScreen : public LiveScreenTest {
   }
 };
 
+// The reservation list opened by RES and its add dialog by 追加; null from
+// the one that did not come on, said in the findings.
+struct ReservationDialogs {
+  HWND list = nullptr, property = nullptr;
+};
+ReservationDialogs OpenReservationDialog(HWND main, Findings& findings, const std::string& when) {
+  ReservationDialogs opened;
+  const HWND res = TvPageButton(main, IDC_TV_RESERVATIONS);
+  ClickAt(Middle(res));
+  opened.list = NextForeground(main);
+  findings.Opened(opened.list);
+  if (opened.list == nullptr) {
+    const POINT at = Middle(res);
+    findings.Add(when + "RES at " + std::to_string(at.x) + "," + std::to_string(at.y) +
+                 " brought no reservation list; in front: " + Utf8Title(GetForegroundWindow()));
+    return opened;
+  }
+  ClickAt(Middle(GetDlgItem(opened.list, IDC_RESERVED_ADD)));
+  opened.property = NextForeground(opened.list);
+  findings.Opened(opened.property);
+  if (opened.property == nullptr) findings.Add(when + "追加 brought no reservation dialog");
+  return opened;
+}
+
+// A start already past and Return bring the refusal box; null when none came.
+HWND RefusalBox(HWND property, Findings& findings, const std::string& when) {
+  const time_t now = time(nullptr);
+  TypeTimes(property, now - 3600, now + 3600);
+  Xdotool({"key", "Return"});
+  const HWND box = NextForeground(property);
+  findings.Opened(box);
+  if (box == nullptr) findings.Add(when + "no refusal box");
+  return box;
+}
+
 TEST_F(ModalOnScreen, ARefusedTimeGivesTheKeysBackToTheReservationDialog) {
   NEED_XVFB();
   CMenuWnd* window = Start();
   ASSERT_NE(window, nullptr);
   const HWND main = window->m_hWnd;
-  HWND res = TvPageButton(main, IDC_TV_RESERVATIONS);
-  ASSERT_NE(res, nullptr) << "no RES button";
+  ASSERT_NE(TvPageButton(main, IDC_TV_RESERVATIONS), nullptr) << "no RES button";
   Findings findings;
   int entries = -1;
   AsThePerson(main, findings, [&] {
-    ClickAt(Middle(res));
-    const HWND list = NextForeground(main);
-    findings.Opened(list);
-    if (list == nullptr) {
-      const POINT at = Middle(res);
-      return findings.Add("RES at " + std::to_string(at.x) + "," + std::to_string(at.y) +
-                          " brought no reservation list; in front: " + Utf8Title(GetForegroundWindow()));
-    }
-    ClickAt(Middle(GetDlgItem(list, IDC_RESERVED_ADD)));
-    const HWND property = NextForeground(list);
-    findings.Opened(property);
-    if (property == nullptr) return findings.Add("追加 brought no reservation dialog");
+    const ReservationDialogs opened = OpenReservationDialog(main, findings, "");
+    const HWND list = opened.list, property = opened.property;
+    if (property == nullptr) return;
     for (int round = 1; round <= kRounds; ++round) {
       const std::string when = "round " + std::to_string(round);
-      const time_t now = time(nullptr);
-      TypeTimes(property, now - 3600, now + 3600);
-      Xdotool({"key", "Return"});
-      const HWND box = NextForeground(property);
-      findings.Opened(box);
-      if (box == nullptr) return findings.Add(when + ": no refusal box");
+      const HWND box = RefusalBox(property, findings, when + ": ");
+      if (box == nullptr) return;
       if (GetWindow(box, GW_OWNER) != property)
         findings.Add(when + ": the box belongs to \"" + Utf8Title(GetWindow(box, GW_OWNER)) + "\"");
       Xdotool({"key", "Return"});
@@ -644,26 +665,16 @@ TEST_F(ModalOnScreen, KeysTypedAtOnceAfterAModalWindowClosesReachTheWindowInFron
   CMenuWnd* window = Start();
   ASSERT_NE(window, nullptr);
   const HWND main = window->m_hWnd;
-  HWND res = TvPageButton(main, IDC_TV_RESERVATIONS);
-  ASSERT_NE(res, nullptr) << "no RES button";
+  ASSERT_NE(TvPageButton(main, IDC_TV_RESERVATIONS), nullptr) << "no RES button";
   Findings findings;
   AsThePerson(main, findings, [&] {
     for (int round = 1; round <= kRounds; ++round) {
       const std::string when = "round " + std::to_string(round) + ": ";
-      ClickAt(Middle(res));
-      const HWND list = NextForeground(main);
-      findings.Opened(list);
-      if (list == nullptr) return findings.Add(when + "RES brought no reservation list");
-      ClickAt(Middle(GetDlgItem(list, IDC_RESERVED_ADD)));
-      const HWND property = NextForeground(list);
-      findings.Opened(property);
-      if (property == nullptr) return findings.Add(when + "追加 brought no reservation dialog");
-      const time_t now = time(nullptr);
-      TypeTimes(property, now - 3600, now + 3600);
-      Xdotool({"key", "Return"});
-      const HWND box = NextForeground(property);
-      findings.Opened(box);
-      if (box == nullptr) return findings.Add(when + "no refusal box");
+      const ReservationDialogs opened = OpenReservationDialog(main, findings, when);
+      const HWND list = opened.list, property = opened.property;
+      if (property == nullptr) return;
+      const HWND box = RefusalBox(property, findings, when);
+      if (box == nullptr) return;
       // The box: Return, then the end minute typed over.
       Xdotool({"key", "Return", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "7"});
       if (!WaitFor([&] { return !IsWindow(box) && FieldText(property, 9) == "7"; }))
@@ -967,10 +978,11 @@ TEST_F(ModalOnScreen, UnderABoxInFullScreenThePanelDoesNothing) {
   }, 10 * 60 * 1000);
   findings.Report();
   EXPECT_TRUE(IsWindow(main)) << "the player ended";
-  if (IsWindow(main))
+  if (IsWindow(main)) {
     EXPECT_TRUE(shell_test::PumpUntil([&] { return IsWindowEnabled(main) && IsWindowEnabled(window->m_pFullControl->m_hWnd); },
                                       kPatienceMs))
         << "the main window or the panel did not come back after the box";
+  }
 }
 
 RECT BoxRect(HWND box) {
@@ -1042,9 +1054,10 @@ TEST_F(ModalOnScreen, AMenuOpenWhenTheTunersBoxComesIsGone) {
     if (!answered) findings.Add("Return did not answer the box");
   }, 3 * 60 * 1000);
   findings.Report();
-  if (answered)
+  if (answered) {
     EXPECT_TRUE(shell_test::PumpUntil([&] { return !IsWindow(main); }, kPatienceMs))
         << "the player did not end after the box";
+  }
   // The application ends as the program's main ends it, and the tuner is
   // back, for the cases after.
   if (!IsWindow(main)) shell_test::ClosePlayer();

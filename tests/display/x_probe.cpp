@@ -238,22 +238,40 @@ std::vector<std::string> StackedTitles(const std::string& displayName, const std
 
 namespace {
 
-// The managed window (_NET_CLIENT_LIST) with this title; 0 when none.
-Window ManagedWindow(Display* display, const std::string& title) {
+// The windows the manager manages (_NET_CLIENT_LIST).
+std::vector<Window> ManagedWindows(Display* display) {
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  Window found = 0;
+  std::vector<Window> clients;
   if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
                          1024, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    const Window* clients = reinterpret_cast<const Window*>(data);
-    for (unsigned long i = 0; i < count && found == 0; ++i)
-      if (TitleOf(display, clients[i]) == title) found = clients[i];
-  }
+      data != nullptr)
+    clients.assign(reinterpret_cast<const Window*>(data), reinterpret_cast<const Window*>(data) + count);
   if (data != nullptr) XFree(data);
-  return found;
+  return clients;
+}
+
+// The managed window with this title; 0 when none.
+Window ManagedWindow(Display* display, const std::string& title) {
+  for (Window client : ManagedWindows(display))
+    if (TitleOf(display, client) == title) return client;
+  return 0;
+}
+
+// Asks the manager of a managed window, as a pager or a task bar does, and
+// waits until the server has passed the request on.
+void AskManager(Display* display, Window window, const char* message, long first, long second) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, message, False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = first;
+  event.xclient.data.l[1] = second;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
 }
 
 }  // namespace
@@ -274,18 +292,7 @@ bool ActivateAsTaskBar(const std::string& displayName, const std::string& title)
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return false;
   const Window window = ManagedWindow(display, title);
-  if (window != 0) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // from a pager or task bar
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XSync(display, False);
-  }
+  if (window != 0) AskManager(display, window, "_NET_ACTIVE_WINDOW", 2 /* from a pager or task bar */, CurrentTime);
   XCloseDisplay(display);
   return window != 0;
 }
@@ -309,20 +316,9 @@ bool WithinWindow(Display* display, Window window, Window ancestor) {
 // The window the manager manages (_NET_CLIENT_LIST) that is `window` or lies
 // in it, as a frame holds it; 0 when none.
 Window ManagedWindowIn(Display* display, Window window) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  Window found = 0;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
-                         1024, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    const Window* clients = reinterpret_cast<const Window*>(data);
-    for (unsigned long i = 0; i < count && found == 0; ++i)
-      if (WithinWindow(display, clients[i], window)) found = clients[i];
-  }
-  if (data != nullptr) XFree(data);
-  return found;
+  for (Window client : ManagedWindows(display))
+    if (WithinWindow(display, client, window)) return client;
+  return 0;
 }
 
 }  // namespace
@@ -331,18 +327,7 @@ bool AskManagerToCloseWindow(const std::string& displayName, unsigned long windo
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return false;
   const Window managed = ManagedWindowIn(display, window);
-  if (managed != 0) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = managed;
-    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2;  // from a pager or task bar
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XSync(display, False);
-  }
+  if (managed != 0) AskManager(display, managed, "_NET_CLOSE_WINDOW", CurrentTime, 2 /* from a pager or task bar */);
   XCloseDisplay(display);
   return managed != 0;
 }
