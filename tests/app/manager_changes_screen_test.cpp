@@ -268,14 +268,20 @@ class OwnFramesOnScreen : public ManagerChangesOnScreen {
   }
 
   // A click on what the row's window draws at `shown` opens what it opens
-  // there, and Escape closes it.
+  // there, and Escape closes it. A dialog comes with the keyboard, and in
+  // front unless `frontIsAnothers`: a frame of a program that is no window
+  // manager stacks what it holds itself, over the dialogs of the window in it.
   static void ClickWhereDrawn(PlayerProcess& player, const std::string& title, const OwnFramed& row,
-                              const XPlace& shown) {
+                              const XPlace& shown, bool frontIsAnothers = false) {
     PointerTo(row.clickAt(shown));
     Xdotool({"click", row.button});
     std::string dialog;
     if (row.menuClass == nullptr) {
-      const std::string wrong = DialogInFrontWithKeyboard(title, dialog);
+      std::string wrong;
+      if (!frontIsAnothers)
+        wrong = DialogInFrontWithKeyboard(title, dialog);
+      else if (!WaitFor([&] { return !(dialog = FocusedTitle(s_x->Display())).empty() && dialog != title; }, kShowMs))
+        wrong = "the keyboard stayed on \"" + FocusedTitle(s_x->Display()) + "\"";
       if (!wrong.empty()) Screenshot("clicked_where_drawn_no_dialog");
       ASSERT_EQ(wrong, "") << "a click on " << row.name << " where it is drawn opened no dialog";
     } else {
@@ -342,7 +348,7 @@ TEST_F(OwnFramesOnScreen, AWindowTakenIntoAFrameIsClickedWhereItIsDrawn) {
       }, kShowMs)) << row.name << " is not in the frame: " << Text(shown);
       std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
       Screenshot(std::string("framed_by_another_program_") + (row.largest ? "main" : "icon"));
-      ClickWhereDrawn(*player, title, row, shown);
+      ClickWhereDrawn(*player, title, row, shown, true);
     }
     XPlace back;
     ASSERT_TRUE(WaitFor([&] { return (back = ShownTitled(s_x->Display(), title, row.largest)).width > 0; }, kShowMs))
