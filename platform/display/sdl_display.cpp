@@ -379,6 +379,8 @@ void SdlDisplay::Reconcile() {
   }
   PassKeyboardFromGoing(kept);
   m_windows = std::move(kept);  // hidden and destroyed windows go away here
+  // The pair last asked for names windows; a handle used again later is another window.
+  if (m_keyboardAsked.first != nullptr && m_windows.count(m_keyboardAsked.first) == 0) m_keyboardAsked = {};
   m_desktopPlaces.ForgetDestroyed();
   for (const Collected& c : wanted) {
     auto shown = m_windows.find(c.hwnd);
