@@ -4,6 +4,7 @@
 // at the start; seeks that stay in the file and land on their target; text
 // drawn into the picture while running and while paused.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -101,18 +102,22 @@ TEST_F(FilePlayback, SeeksStayInTheFileLandOnTheirTargetAndFadeTheSoundIn) {
   ASSERT_TRUE(log.WaitFor(kPicturesPerSecond, kPatienceMs));
 
   // Each seek: the pictures drawn after it, as indexes into ffmpeg's
-  // pictures; a picture still drawn from before the seek is left out.
+  // pictures; pictures still drawn from before the seek are left out, as
+  // many as a loaded machine had queued.
   auto picturesAfter = [&](const std::function<void()>& seek, int first) {
     log.Take();
     seek();
-    EXPECT_TRUE(log.WaitFor(kPicturesJudgedAfterSeek + 2, kPatienceMs));
     std::vector<int> shown;
-    for (const PictureLog::Picture& picture : log.Take()) {
-      double psnr = 0;
-      const int nearest = NearestPicture(picture.pixels, &psnr);
-      if (shown.empty() && (nearest < first || nearest > first + 10)) continue;
-      EXPECT_GE(psnr, 45.0);
-      shown.push_back(nearest);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (shown.size() < kPicturesJudgedAfterSeek && std::chrono::steady_clock::now() < deadline) {
+      if (!log.WaitFor(1, 100)) continue;
+      for (const PictureLog::Picture& picture : log.Take()) {
+        double psnr = 0;
+        const int nearest = NearestPicture(picture.pixels, &psnr);
+        if (shown.empty() && (nearest < first || nearest > first + 10)) continue;
+        EXPECT_GE(psnr, 45.0);
+        shown.push_back(nearest);
+      }
     }
     if (shown.size() > kPicturesJudgedAfterSeek) shown.resize(kPicturesJudgedAfterSeek);
     return shown;
