@@ -94,15 +94,12 @@ HRESULT CMpegSplitterParser::Init() {
     }
     BuildVideoEntry();
   }
+  // The picture's properties are read once: a stream that holds its parameter
+  // sets only once (a recording shorter than two key frames) keeps its sound.
   if (m_audioHeader) {
-    bool listed = true;
-    if (m_videoHeader && !ReadVideoProperties(m_videoHeader)) {
-      m_videoHeader = nullptr;
-      listed = false;
-    }
     if (!AacAdtsToWaveFormat(m_audioHeader))
       m_audioHeader = nullptr;
-    else if (listed)
+    else
       BuildAudioEntry();
   }
 

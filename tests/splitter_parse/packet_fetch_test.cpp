@@ -371,6 +371,24 @@ TEST(ParserObject, NextTimeStampAndAddStream) {
   EXPECT_EQ(run.parser->StreamList(kAudioList).size(), 1u);
 }
 
+// A recording shorter than two key frames holds the parameter sets once:
+// its picture and its sound are both listed.
+TEST(ParserObject, AStreamWithOneKeyFrameListsPictureAndSound) {
+  const GeneratedTs& g = Generated("pts", 6);
+  size_t keyFrames = 0, cut = 0;
+  for (size_t pos = 0; pos + 188 <= g.bytes.size() && cut == 0; pos += 188) {
+    const uint8_t* p = g.bytes.data() + pos;
+    const bool videoStart = (((p[1] & 0x1F) << 8) | p[2]) == 0x1081 && (p[1] & 0x40);
+    const bool randomAccess = (p[3] & 0x20) && p[4] > 0 && (p[5] & 0x40);
+    if (videoStart && randomAccess && ++keyFrames == 2) cut = pos;
+  }
+  ASSERT_GT(cut, 0u);
+  ParserRun run(ByteVector(g.bytes.begin(), g.bytes.begin() + long(cut)));
+  ASSERT_EQ(run.constructed, S_OK);
+  EXPECT_EQ(run.parser->StreamList(kVideoList).size(), 1u);
+  EXPECT_EQ(run.parser->StreamList(kAudioList).size(), 1u);
+}
+
 TEST(ParserObject, InputsThatGiveNoStreams) {
   ParserRun garbage(ByteVector(100000, 0x11));
   EXPECT_EQ(garbage.constructed, E_FAIL);
