@@ -6,19 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "IepgSiteFile.h"
 
 namespace {
 
 const std::string& NativePath() {
-  static const std::string path = [] {
-    std::string made = "/tmp/pelko-fuzz-iepg-" + std::to_string(getpid()) + ".ini";
-    atexit([] { remove(NativePath().c_str()); });
-    return made;
-  }();
+  static const std::string path = "/tmp/pelko-fuzz-iepg-" + std::to_string(getpid()) + ".ini";
   return path;
 }
 
@@ -35,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fwrite(data, 1, size, file);
     fclose(file);
   }
-  for (const IepgSite& site : ReadIepgSites(WindowsPath())) {
+  const std::vector<IepgSite> sites = ReadIepgSites(WindowsPath());
+  // Gone before the checks: the fuzzer may end the process at any input, with no exit handlers run.
+  remove(NativePath().c_str());
+  for (const IepgSite& site : sites) {
     if (site.title.GetLength() > 259 || site.url.GetLength() > 259) __builtin_trap();
     if (IsWebAddress(site.url) && site.url.Left(4).CompareNoCase(u"http") != 0) __builtin_trap();
   }

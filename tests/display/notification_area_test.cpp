@@ -70,10 +70,13 @@ NOTIFYICONDATAW IconData(HWND owner, HICON icon, const char16_t* tip) {
 }
 
 // The bus for the whole program: items read its address when they register.
+// It outlives the static objects of the layer that may still talk to it, and
+// goes with its folder at exit.
 PrivateSessionBus& TestBus() {
   static PrivateSessionBus* bus = [] {
     auto* made = new PrivateSessionBus;
     if (made->Start()) setenv("DBUS_SESSION_BUS_ADDRESS", made->Address().c_str(), 1);
+    std::atexit([] { delete &TestBus(); });
     return made;
   }();
   return *bus;

@@ -286,8 +286,10 @@ TEST_F(SearchChannel, ASlowStepAlternatesTheHint) {
   const CString hint = u"地域電波事情によって時間がかかる場合があります.";
   owner.RunInModalLoop([&] {
     HWND d = dialog.m_hWnd;
-    SendMessageW(d, WM_CHSCAN_PROGRESS, 50, 3);
+    // Taken before the report that starts the step's clock: a change can
+    // never come before its time from here, however long the call takes.
     const uint64_t start = PelkoNow();
+    SendMessageW(d, WM_CHSCAN_PROGRESS, 50, 3);
     std::vector<std::pair<uint64_t, CString>> changes;
     CString shown = ItemText(d, IDC_SCAN_STATUS);
     EXPECT_EQ(shown, normal);
@@ -306,8 +308,8 @@ TEST_F(SearchChannel, ASlowStepAlternatesTheHint) {
     EXPECT_LT(changes[0].first, 8500u);
     EXPECT_EQ(changes[1].second, normal);
     EXPECT_GE(changes[1].first, 9000u);
-    SendMessageW(d, WM_CHSCAN_PROGRESS, 50, 4);
     const uint64_t next = PelkoNow();
+    SendMessageW(d, WM_CHSCAN_PROGRESS, 50, 4);
     PumpUntil([&] { return PelkoNow() - next >= 4900; }, 10000);
     EXPECT_EQ(ItemText(d, IDC_SCAN_STATUS), normal) << "no hint before the new step has taken 5 s";
     EXPECT_EQ(ItemText(d, IDC_SCAN_PERCENT), CString(u"8 %"));

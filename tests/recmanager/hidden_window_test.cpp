@@ -86,8 +86,9 @@ TEST_F(HiddenWindowTest, DataFolderIsTheDocumentsFolder) {
 }
 
 TEST_F(HiddenWindowTest, PollsAfterTenSecondsThenEveryTenWhilePendingAndThirtyWhileIdle) {
-  CHideMainFrame frame;
+  // Taken before the frame starts its timer: no poll can come early from here.
   const uint64_t created = PelkoNow();
+  CHideMainFrame frame;
   // The first poll finds no file; the entry written after it is seen 30 s later.
   PumpUntil(created + 13000);
   EXPECT_TRUE(m_boxTimes.empty());
@@ -104,8 +105,8 @@ TEST_F(HiddenWindowTest, PollsAfterTenSecondsThenEveryTenWhilePendingAndThirtyWh
 
 TEST_F(HiddenWindowTest, FirstPollComesTenSecondsAfterCreation) {
   WriteDueEntry();
-  CHideMainFrame frame;
   const uint64_t created = PelkoNow();
+  CHideMainFrame frame;
   PumpUntil(created + 20000, [&] { return !m_boxTimes.empty(); });
   ASSERT_EQ(m_boxTimes.size(), 1u);
   EXPECT_GE(m_boxTimes[0] - created, 9500u);
