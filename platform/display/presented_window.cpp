@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/x11_drop_targets.h"
 #include "display/x11_window_geometry.h"
 #include "display/x11_window_state.h"
 #include "gdi/rectangles.h"
@@ -29,7 +30,7 @@ bool SameShape(const std::optional<std::vector<RECT>>& a, const std::optional<st
 
 bool TopLevelState::operator==(const TopLevelState& other) const {
   return EqualRect(&rect, &other.rect) && minimized == other.minimized && maximized == other.maximized &&
-         topmost == other.topmost && takesKeyboard == other.takesKeyboard &&
+         topmost == other.topmost && takesKeyboard == other.takesKeyboard && takesDrops == other.takesDrops &&
          taskbarTab == other.taskbarTab && title == other.title && SameShape(shape, other.shape);
 }
 
@@ -49,6 +50,7 @@ std::unique_ptr<PresentedWindow> PresentedWindow::Create(const TopLevelState& st
   made->ApplyShape(state.shape);
   X11DrawsOwnFrame(made->m_window);  // the layer's windows draw their frames themselves, as WS_POPUP ones
   if (!state.takesKeyboard) X11RefuseKeyboard(made->m_window);
+  if (!state.takesDrops) X11TakeDrops(made->m_window, false);
   made->SetOwner(owner);  // before the map: a manager places and stacks it by its owner
   // Mapped first with a bounded wait: SDL's show then finds it mapped and
   // does not wait itself.
@@ -109,6 +111,7 @@ void PresentedWindow::Apply(const TopLevelState& wanted, bool layerTookDesktopPl
   if (state.title != m_applied.title) SDL_SetWindowTitle(m_window, state.title.c_str());
   if (state.topmost != m_applied.topmost) SDL_SetWindowAlwaysOnTop(m_window, state.topmost ? SDL_TRUE : SDL_FALSE);
   if (state.taskbarTab != m_applied.taskbarTab) ApplyTaskbarTab(state.taskbarTab);
+  if (state.takesDrops != m_applied.takesDrops) X11TakeDrops(m_window, state.takesDrops);
   if (!SameShape(state.shape, m_applied.shape)) ApplyShape(state.shape);
   const SizeState desktop{m_applied.minimized, m_applied.maximized};
   m_applied = state;

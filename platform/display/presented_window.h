@@ -22,6 +22,7 @@ struct TopLevelState {
   bool topmost = false;
   bool taskbarTab = true;
   bool takesKeyboard = true;                // false for tooltips, menus and lists that drop down
+  bool takesDrops = true;                   // false while the layer holds the window off (a modal window's owner)
   std::string title;                        // UTF-8
   std::optional<std::vector<RECT>> shape;   // window coordinates; none: the whole rectangle
   bool operator==(const TopLevelState&) const;

@@ -7,7 +7,9 @@
 
 #include "base/unicode.h"
 #include "display/taskbar_tabs.h"
+#include "display/sdl_wake_thread.h"
 #include "display/x11_errors.h"
+#include "display/x11_window_geometry.h"
 #include "display/x11_window_manager.h"
 #include "display/x11_window_state.h"
 #include "display/x11_work_area.h"
@@ -72,6 +74,7 @@ std::vector<Collected> CollectTopLevels(HWND& foreground, HWND& capture, Foregro
       c.state.maximized = (w->style & WS_MAXIMIZE) != 0;
       c.state.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
       c.state.takesKeyboard = (w->exStyle & WS_EX_NOACTIVATE) == 0;
+      c.state.takesDrops = (w->style & WS_DISABLED) == 0;
       c.state.title = PelkoUtf16ToUtf8(w->title);
       found.push_back(std::move(c));
     }
@@ -115,10 +118,10 @@ void SdlDisplay::Run(std::promise<bool>& started) {
     started.set_value(false);
     return;
   }
-  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") X11InstallErrorHandler();
   m_wakeEvent = SDL_RegisterEvents(1);
   // A window of the display's own, never shown: what asks need a window of SDL's connection.
   m_helper = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") X11InstallErrorHandler(m_helper);
   X11FollowManager(m_helper);
   m_managerRuns = X11KnownManager(m_helper).runs;
   SdlInput::Prepare();
@@ -160,9 +163,7 @@ void SdlDisplay::NoteDamage(HWND topLevel) {
 void SdlDisplay::Wake() {
   // One wake event in the queue is enough.
   if (m_wakePending.exchange(true)) return;
-  SDL_Event event{};
-  event.type = m_wakeEvent;
-  SDL_PushEvent(&event);
+  SdlPushFromWakeThread(m_wakeEvent);
 }
 
 std::vector<PelkoMonitorArea> SdlDisplay::Monitors() {
@@ -256,9 +257,14 @@ void SdlDisplay::Handle(const SDL_Event& event) {
     m_desktopPlaces.Settle(m_windows);
   m_input.Handle(event);
   switch (event.type) {
-    case SDL_MOUSEBUTTONDOWN:
-      m_keyboardAsked = {};  // a click gives the keyboard back to the foreground window
+    case SDL_MOUSEBUTTONDOWN: {
+      // A person's press on a window of ours that takes the keyboard: the
+      // foreground window it leaves gets the keyboard, from another program too.
+      const HWND pressed = WindowOf(event.button.windowID);
+      if (pressed != nullptr && m_windows.at(pressed)->TakesKeyboard()) m_keyboardForPress = true;
+      m_keyboardAsked = {};
       break;
+    }
     case SDL_QUIT:
       if (HWND main = MainWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
       break;
@@ -275,6 +281,8 @@ void SdlDisplay::Handle(const SDL_Event& event) {
         for (const auto& [hwnd, window] : m_windows) m_desktopPlaces.NoteConfigured(hwnd);
       }
       if (X11WorkAreaMayHaveChanged(*event.syswm.msg)) FollowWorkArea();
+      for (const auto& [hwnd, window] : m_windows)
+        if (X11TellsConfigureOf(*event.syswm.msg, window->Window())) m_desktopPlaces.NoteConfigured(hwnd);
       break;
     case SDL_DISPLAYEVENT: {
       ReadMonitors();
@@ -480,11 +488,19 @@ void SdlDisplay::PassKeyboardFromGoing(const std::map<HWND, std::unique_ptr<Pres
     }
 }
 
+// Who gives the player the keyboard: a person's act on a window of it takes
+// the keyboard from another program, with or without a window manager (a
+// click here; a restore from the tray and a second start are foreground
+// grants, see Reconcile). The player's own changes (a window going, a box
+// closing, a timer) leave another program's keyboard alone.
 void SdlDisplay::KeepKeyboardWithForeground() {
   SDL_Window* focused = SDL_GetKeyboardFocus();
   const HWND has = focused != nullptr ? WindowOf(SDL_GetWindowID(focused)) : nullptr;
   const auto foreground = m_windows.find(m_layerForeground);
-  if (foreground == m_windows.end() || has == m_layerForeground) return;
+  // A press is kept until the window it activates is the foreground one.
+  if (foreground == m_windows.end()) return;
+  const bool pressed = std::exchange(m_keyboardForPress, false);
+  if (has == m_layerForeground) return;
   // A minimised window has no keyboard on the desktop, and a window manager
   // asked for it would bring the window back; asked afresh once restored.
   if (foreground->second->Minimized()) {
@@ -492,9 +508,9 @@ void SdlDisplay::KeepKeyboardWithForeground() {
     return;
   }
   const std::pair<HWND, HWND> now{m_layerForeground, has};
-  if (now == m_keyboardAsked) return;
+  if (now == m_keyboardAsked && !pressed) return;
   m_keyboardAsked = now;
-  if (has == nullptr && X11KeyboardElsewhere(m_helper, SdlWindows())) return;
+  if (has == nullptr && !pressed && X11KeyboardElsewhere(m_helper, SdlWindows())) return;
   X11TakeKeyboard(foreground->second->Window());
 }
 

@@ -59,7 +59,7 @@ class SdlDisplay {
   // is then withdrawn and kept until SDL has read the keys sent to it.
   void PassKeyboardFromGoing(const std::map<HWND, std::unique_ptr<PresentedWindow>>& kept);
   // The layer's foreground window has the desktop's keyboard, unless the
-  // user went to another program.
+  // user went to another program and no press on our windows came since.
   void KeepKeyboardWithForeground();
   // While a window of ours holds the layer's mouse capture, the pointer is
   // grabbed for it, so that it sees presses, moves and releases outside all
@@ -118,6 +118,9 @@ class SdlDisplay {
   // The foreground window and the one with the desktop's keyboard when the
   // keyboard was last asked for: asked once for each such pair.
   std::pair<HWND, HWND> m_keyboardAsked{};
+  // A press on a window of ours that takes the keyboard came, and the
+  // foreground window has not been given the keyboard for it yet.
+  bool m_keyboardForPress = false;
   // The layer's count of foreground grants, as of the last reconcile.
   uint64_t m_foregroundGrants = 0;
   X11PointerGrab m_pointerGrab;

@@ -8,10 +8,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <future>
 
 #include "base/unicode.h"
 #include "display/display_backend.h"
+#include "display/x11_errors.h"
 
 namespace pelko::display {
 
@@ -21,6 +21,12 @@ namespace {
 constexpr auto kReadTimeout = std::chrono::milliseconds(2000);
 // The largest selection taken from another program.
 constexpr size_t kMaxForeignBytes = 256u * 1024 * 1024;
+
+// The end of each call, and the loss of the connection, which stops the
+// clipboard thread for good: a call waits for either.
+std::mutex g_callsMutex;
+std::condition_variable g_callsChanged;
+bool g_connectionLost = false;
 
 }  // namespace
 
@@ -190,6 +196,13 @@ bool X11Clipboard::Open() {
   Connection& x = *m_x;
   x.display = XOpenDisplay(nullptr);
   if (x.display == nullptr) return false;
+  X11WhenConnectionLost(x.display, [] {
+    {
+      std::lock_guard<std::mutex> hold(g_callsMutex);
+      g_connectionLost = true;
+    }
+    g_callsChanged.notify_all();
+  });
   x.window = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(x.display, x.window, PropertyChangeMask);
   x.clipboard = x.Intern("CLIPBOARD");
@@ -237,17 +250,23 @@ void X11Clipboard::Run() {
 }
 
 void X11Clipboard::Call(std::function<void()> work) {
-  std::promise<void> done;
+  auto done = std::make_shared<bool>(false);
   {
     std::lock_guard<std::mutex> hold(m_mutex);
-    m_calls.push_back([&] {
+    m_calls.push_back([work, done] {
       work();
-      done.set_value();
+      {
+        std::lock_guard<std::mutex> hold(g_callsMutex);
+        *done = true;
+      }
+      g_callsChanged.notify_all();
     });
   }
   const uint64_t one = 1;
   [[maybe_unused]] ssize_t put = write(m_wake, &one, sizeof one);
-  done.get_future().wait();
+  // Once the connection is lost the work never ends, nor touches the caller's things again.
+  std::unique_lock<std::mutex> hold(g_callsMutex);
+  g_callsChanged.wait(hold, [&] { return *done || g_connectionLost; });
 }
 
 void X11Clipboard::Offer(std::optional<std::u16string> text, std::optional<ClipboardImage> image) {

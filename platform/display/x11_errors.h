@@ -1,23 +1,35 @@
-// X errors on the display's connections. Xlib's default handler ends the
+// X errors on the process's connections. Xlib's default handler ends the
 // process at any error; the desktop may outrun a request made in good faith
-// (a window a manager has just reparented, or one that went), and such an
-// error must not end the program. A lost display (Xlib's I/O error) still does.
+// (another program's window, or one of the player's own, may go between a
+// request and its answer), and no such error ends the program: each kind is
+// written to the log once, and the program goes on.
+//
+// Only a lost connection (Xlib's I/O error: the X server ended, as at a
+// log-out) ends the player, and on one thread: the main one, through the
+// close its window's close button would make. The thread that meets the loss
+// first asks for that close as SIGTERM does; every thread but the main one
+// that meets it stays where it is for good, for Xlib would end the process
+// once it got control back. Should the close not end the process within a
+// bound, or no main window be there to close yet, the process ends with
+// status 1 and without its close.
 #pragma once
 
+#include <functional>
+
 struct _XDisplay;  // Xlib's Display, kept out of the layer's names
+struct SDL_Window;
 
 namespace pelko::display {
 
-// Installed once after SDL's video starts. SDL wakes its event loop from other
-// threads by sending an event to one of its windows; SDL gives a window it
-// shows the keyboard when it found no window manager at its start, and so does
-// the layer (X11TakeKeyboard) when none runs; SDL reads where a moved window
-// is from the frame that holds it. A window destroyed or unmapped before the
-// server saw such a request makes it fail (BadWindow, BadMatch): a frame goes
-// with the manager that made it. Those errors are ignored wherever they come
-// from; an error within an X11ErrorTrap goes to the trap; any other to the
-// handler that was there before.
-void X11InstallErrorHandler();
+// Installed once SDL's video starts, with a window of SDL's connection, on
+// which Xlib goes on after a loss met on the main thread, failing each
+// request. An error within an X11ErrorTrap goes to the trap.
+void X11InstallErrorHandler(SDL_Window* sdlWindow);
+
+// Calls `lost` on the thread that meets the loss of the connection to
+// `display`, before that thread stops for good; on the main thread, Xlib goes
+// on, failing each request.
+void X11WhenConnectionLost(_XDisplay* display, std::function<void()> lost);
 
 // Catches the errors that a window reparented or gone brings (BadMatch,
 // BadWindow) to the requests made on `display` while it lives: the request

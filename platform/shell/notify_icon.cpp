@@ -19,9 +19,12 @@
 #include "gdi/gdiobj.h"
 #include "gdi/shapes.h"
 #include "kernel/clock.h"
+#include "kernel/threads.h"
 #include "resources/icons.h"
 #include "user/monitors.h"
 #include "user/dialogs.h"
+#include "user/focus.h"
+#include "user/user_state.h"
 #include "user/window.h"
 
 namespace {
@@ -254,6 +257,11 @@ bool PelkoClickTrayIcon(HWND window, UINT id, UINT mouseMessage) {
     if (found == g_icons.end()) return false;
     callback = found->callbackMessage;
   }
+  // The click is the person's: the window it brings back or forward comes in
+  // front of other programs' with the keyboard, as after a second start. The
+  // callback is handled while the act lasts: at once on the window's own
+  // thread, and sent with the grant from another (the desktop's host's).
+  PelkoPersonsAct act;
   // The icon of a window a modal loop holds off opens no menu and hides
   // nothing under the modal window: as a press on a held-off window does,
   // the click brings the modal window in front forward instead.
@@ -262,6 +270,10 @@ bool PelkoClickTrayIcon(HWND window, UINT id, UINT mouseMessage) {
     if (front != window && IsWindowEnabled(front)) SetForegroundWindow(front);
     return true;
   }
-  if (callback != 0) PostMessageW(window, callback, id, mouseMessage);
+  if (callback == 0) return true;
+  if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+    SendMessageW(window, callback, id, mouseMessage);
+  else
+    PelkoQueueSentMessage(window, callback, id, mouseMessage, nullptr, true);
   return true;
 }

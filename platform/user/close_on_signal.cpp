@@ -12,6 +12,7 @@
 namespace {
 
 std::atomic<HWND> g_window{nullptr};
+std::atomic<bool> g_windowWasSet{false};
 
 sigset_t TermSignals() {
   sigset_t set;
@@ -23,7 +24,16 @@ sigset_t TermSignals() {
 
 }  // namespace
 
-void PelkoSetTermSignalWindow(HWND window) { g_window.store(window); }
+void PelkoSetTermSignalWindow(HWND window) {
+  if (window != nullptr) g_windowWasSet.store(true);
+  g_window.store(window);
+}
+
+PelkoCloseAsked PelkoAskTermSignalWindowToClose() {
+  HWND window = g_window.load();
+  if (window != nullptr && PostMessageW(window, WM_CLOSE, 0, 0)) return PelkoCloseAsked::kPosted;
+  return g_windowWasSet.load() ? PelkoCloseAsked::kClosing : PelkoCloseAsked::kNoWindowYet;
+}
 
 void PelkoCloseWindowOnTermSignals() {
   const sigset_t set = TermSignals();
@@ -32,8 +42,7 @@ void PelkoCloseWindowOnTermSignals() {
     for (;;) {
       int signal = 0;
       if (sigwait(&set, &signal) != 0) continue;
-      HWND window = g_window.load();
-      if (window == nullptr || !PostMessageW(window, WM_CLOSE, 0, 0)) _exit(128 + signal);
+      if (PelkoAskTermSignalWindowToClose() != PelkoCloseAsked::kPosted) _exit(128 + signal);
     }
   }).detach();
 }

@@ -11,3 +11,15 @@
 PELKO_API void PelkoCloseWindowOnTermSignals();
 // The window the signals close; NULL for none.
 PELKO_API void PelkoSetTermSignalWindow(HWND window);
+
+// How a request to close the window set above went.
+enum class PelkoCloseAsked {
+  kPosted,
+  // No window was ever set: the program has not come that far.
+  kNoWindowYet,
+  // The window was set and is gone or unset: its close is under way.
+  kClosing,
+};
+// Posts WM_CLOSE to the window set above, as the signals do; also for other
+// ends of the program that come from outside (the X server gone).
+PELKO_API PelkoCloseAsked PelkoAskTermSignalWindowToClose();

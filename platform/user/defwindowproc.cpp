@@ -6,6 +6,7 @@
 #include "resources/popup_menu_window.h"
 #include "user/control_messages.h"
 #include "user/dialogs.h"
+#include "user/drops.h"
 #include "user/focus.h"
 #include "user/hit_test.h"
 #include "user/input.h"
@@ -171,6 +172,9 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam,
       return PelkoEraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
     case WM_DEVICECHANGE:
       return TRUE;
+    case PELKO_WM_DROPREFUSED:
+      PelkoSayDropRefused(hwnd, wParam);
+      return 0;
     case WM_NCHITTEST:
       return PelkoDefaultHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_SETCURSOR: {

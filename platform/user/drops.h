@@ -6,6 +6,9 @@
 
 #define WS_EX_ACCEPTFILES 0x00000010L
 #define WM_DROPFILES 0x0233
+// The layer's own: wParam names the dropped files that have no Windows form,
+// which DefWindowProcW says in a box the window owns (PelkoSayDropRefused).
+#define PELKO_WM_DROPREFUSED 0x023F
 
 PELKO_DECLARE_HANDLE(HDROP);
 
@@ -20,5 +23,8 @@ PELKO_API UINT WINAPI DragQueryFileW(HDROP drop, UINT index, LPWSTR buffer, UINT
 PELKO_API BOOL WINAPI DragQueryPoint(HDROP drop, LPPOINT point);
 PELKO_API void WINAPI DragFinish(HDROP drop);
 }
+
+// The box that tells which dropped files were refused and why, owned by the window dropped on.
+PELKO_API void PelkoSayDropRefused(HWND window, WPARAM refused);
 
 #define DragQueryFile DragQueryFileW

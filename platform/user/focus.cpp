@@ -19,6 +19,9 @@ namespace {
 
 PelkoSystemInput& Sys() { return PelkoSystemInputLocked(); }
 
+// The person's acts being handled on this thread (PelkoPersonsAct).
+thread_local int t_personsActs = 0;
+
 // Lock held.
 HWND Live(HWND hwnd) {
   PelkoWindow* w = PelkoFindWindowLocked(hwnd);
@@ -306,6 +309,9 @@ extern "C" HWND WINAPI SetActiveWindow(HWND window) {
   return old;
 }
 
+PelkoPersonsAct::PelkoPersonsAct() { ++t_personsActs; }
+PelkoPersonsAct::~PelkoPersonsAct() { --t_personsActs; }
+
 extern "C" BOOL WINAPI SetForegroundWindow(HWND window) {
   HWND top = GetAncestor(window, GA_ROOT);
   if (top == nullptr) {
@@ -318,7 +324,7 @@ extern "C" BOOL WINAPI SetForegroundWindow(HWND window) {
     // Activation runs on the window's own thread, as its messages must.
     SendNotifyMessageW(top, PelkoActivateRequestMessage(), 0, 0);
   }
-  if (PelkoHandlingForegroundGrant()) {
+  if (PelkoHandlingForegroundGrant() || t_personsActs > 0) {
     std::lock_guard<std::mutex> g(PelkoUserLock());
     Sys().desktopForeground = top;
     ++Sys().desktopForegroundGrants;

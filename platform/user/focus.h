@@ -17,3 +17,14 @@ void PelkoDeactivate(HWND topLevel);
 // The layer-internal message that asks a window's own thread to activate it
 // (wParam FALSE) or to give activation up (wParam TRUE).
 UINT PelkoActivateRequestMessage();
+// While it lives, what the calling thread does for a person's act (a click
+// on the tray icon) may take the desktop's foreground: SetForegroundWindow
+// brings the window in front of other programs' with the keyboard, as a
+// second start's request does.
+class PelkoPersonsAct {
+ public:
+  PelkoPersonsAct();
+  ~PelkoPersonsAct();
+  PelkoPersonsAct(const PelkoPersonsAct&) = delete;
+  PelkoPersonsAct& operator=(const PelkoPersonsAct&) = delete;
+};

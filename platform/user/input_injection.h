@@ -59,5 +59,7 @@ PELKO_API BOOL PelkoInjectFocus(HWND topLevel);
 // Files dropped at a screen point: the deepest window there with
 // WS_EX_ACCEPTFILES, itself or up its parents, gets WM_DROPFILES. Paths are
 // native UTF-8 paths and reach the window in Windows form; a path that has
-// none is left out. FALSE when no window takes the drop or no path is left.
+// none is left out and named in a box the window owns, which comes after
+// WM_DROPFILES. A disabled window, or one inside it, takes no drop. FALSE
+// when no window takes the drop.
 PELKO_API BOOL PelkoInjectDrop(const char* const* nativePaths, int count, int screenX, int screenY);

@@ -37,9 +37,4 @@ int GetMediaKind(const WCHAR* path) {
   return kind;
 }
 
-BOOL IsPlayableFile(CString path) {
-  CString extension = GetFileExtOfPath(path);
-  if (extension.GetLength() <= 2) return FALSE;
-  extension.MakeLower();
-  return CString(kMediaExtensionList).Find(extension) >= 0;
-}
+BOOL IsPlayableFile(CString path) { return MatchExtensionList(kMediaExtensionList, GetFileExtOfPath(path)); }

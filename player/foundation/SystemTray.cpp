@@ -107,7 +107,8 @@ LRESULT CSystemTray::OnTrayMessage(WPARAM wParam, LPARAM lParam) {
       WINDOWPLACEMENT placement{sizeof placement};
       ::GetWindowPlacement(m_hTargetWnd, &placement);
       if (placement.showCmd == SW_SHOWMINIMIZED || m_bHiddenInTray) {
-        ::PostMessageW(m_hTargetWnd, WM_RESTORE_FROM_TRAY, 0, 0);
+        // Sent: the restore's foreground is the click's, handled while it lasts.
+        ::SendMessageW(m_hTargetWnd, WM_RESTORE_FROM_TRAY, 0, 0);
         m_bHiddenInTray = FALSE;
       } else {
         ::PostMessageW(m_hTargetWnd, WM_MINIMIZE_TO_TRAY, 0, 0);

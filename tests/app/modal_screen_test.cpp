@@ -13,13 +13,17 @@
 // list or picture made just as the desktop moved the box off it does nothing
 // either. A box that another process's hand-over brings while the open-file
 // dialog or the playback error box is up lies above it and takes Return.
-// Keys typed at once after a box, the reservation dialog or the options close
-// reach the window in front. Built twice: without a window manager, and with one
-// (test_app_modal_screen_managed).
+// Files a file manager drops on the picture or the play list page under the
+// playback error box or the options are refused, and change nothing; with
+// none up they play or are added, and a name that is not UTF-8 brings a box
+// that says why it cannot open. Keys typed at once after a box, the
+// reservation dialog or the options close reach the window in front. Built
+// twice: without a window manager, and with one (test_app_modal_screen_managed).
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +32,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -394,6 +400,27 @@ void AsThePerson(HWND main, Findings& findings, const std::function<void()>& ste
   });
   shell_test::PumpUntil([&] { return done.load(); }, limitMs);
   person.join();
+}
+
+// The play list's page shown (FILE), Ctrl+O opens the empty file: the
+// playback error box in front, or null with what went wrong found.
+HWND EmptyFilesBoxOverTheFileLayout(HWND main, const std::string& empty, Findings& findings) {
+  const HWND fileTab = PageButton(main, IDC_CHANNEL_FILE_BUTTON, IDC_CHANNEL_FILE_BUTTON);
+  if (fileTab == nullptr) return findings.Add("no FILE tab"), nullptr;
+  ClickAt(Middle(fileTab));
+  if (!WaitFor([&] { return PageButton(main, IDC_FILE_DELETE, IDC_FILE_ADD) != nullptr; }))
+    return findings.Add("FILE brought no play list page"), nullptr;
+  Xdotool({"key", "ctrl+o"});
+  const HWND files = NextForeground(main);
+  findings.Opened(files);
+  if (files == nullptr) return findings.Add("Ctrl+O brought no open-file dialog"), nullptr;
+  Xdotool({"type", PelkoUtf16ToUtf8(PelkoFromNativePath(empty))});
+  Xdotool({"key", "Return"});
+  HWND box = nullptr;
+  if (!WaitFor([&] { return (box = ShownTitled(u"再生エラー", nullptr)) != nullptr && InFront(box); }))
+    return findings.Add("the empty file brought no playback error box in front"), nullptr;
+  findings.Opened(box);
+  return box;
 }
 
 class ModalOnScreen : public LiveScreenTest {
@@ -1168,21 +1195,8 @@ TEST_F(ModalOnScreen, UnderThePlaybackErrorBoxTheFileLayoutDoesNothing) {
 #undef ROW
   Findings findings;
   AsThePerson(main, findings, [&] {
-    const HWND fileTab = PageButton(main, IDC_CHANNEL_FILE_BUTTON, IDC_CHANNEL_FILE_BUTTON);
-    if (fileTab == nullptr) return findings.Add("no FILE tab");
-    ClickAt(Middle(fileTab));
-    if (!WaitFor([&] { return PageButton(main, IDC_FILE_DELETE, IDC_FILE_ADD) != nullptr; }))
-      return findings.Add("FILE brought no play list page");
-    Xdotool({"key", "ctrl+o"});
-    const HWND files = NextForeground(main);
-    findings.Opened(files);
-    if (files == nullptr) return findings.Add("Ctrl+O brought no open-file dialog");
-    Xdotool({"type", PelkoUtf16ToUtf8(PelkoFromNativePath(empty))});
-    Xdotool({"key", "Return"});
-    HWND box = nullptr;
-    if (!WaitFor([&] { return (box = ShownTitled(u"再生エラー", nullptr)) != nullptr && InFront(box); }))
-      return findings.Add("the empty file brought no playback error box in front");
-    findings.Opened(box);
+    const HWND box = EmptyFilesBoxOverTheFileLayout(main, empty, findings);
+    if (box == nullptr) return;
     for (const Row& row : rows) {
       const std::string when = std::string("file layout: ") + row.what + " (row at line " + std::to_string(row.line) + ")";
       HWND target = row.control >= 0 ? window->FrameButton(row.control)->m_hWnd
@@ -1300,6 +1314,222 @@ TEST_F(ModalOnScreen, TwoBoxesOfHandOversAnswerReturnFrontFirst) {
   findings.Report();
   EXPECT_EQ(sender.Answer(), "sent");
   EXPECT_TRUE(MainWindowBack(main)) << "the main window did not come back after the boxes";
+}
+
+// A recording of ten seconds of the sample broadcast, in the test's home.
+std::string MakeRecording(const std::string& name) {
+  std::ifstream in(std::string(SAMPLE_BROADCAST) + "/uhf27.ts", std::ios::binary);
+  std::vector<char> stream(std::istreambuf_iterator<char>(in), {});
+  stream.resize(std::min<size_t>(stream.size(), 10 * 9745920 / 192 / 188 * 188));
+  const std::string path = HomeFile(name);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(std::string(400, '\0').data(), 400);
+  out.write(stream.data(), std::streamsize(stream.size()));
+  return path;
+}
+
+// The text/uri-list a file manager offers for the files: each byte of a name
+// that is not plain ASCII written as %XX.
+std::string UriList(const std::vector<std::string>& paths) {
+  std::string list;
+  for (const std::string& path : paths) {
+    list += "file://";
+    for (unsigned char c : path) {
+      if (isalnum(c) || std::string_view("/-_.~").find((char)c) != std::string_view::npos) {
+        list += (char)c;
+      } else {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+        list += escaped;
+      }
+    }
+    list += "\r\n";
+  }
+  return list;
+}
+
+// The play list's entries in order, read on the player's thread, where it
+// changes, for the person's: a window of the test's there is asked for them.
+class PlaylistReader {
+ public:
+  explicit PlaylistReader(CMenuWnd* window) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+      if (message != WM_APP) return DefWindowProcW(hwnd, message, wParam, lParam);
+      const auto* player = reinterpret_cast<CMenuWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+      auto& entries = *reinterpret_cast<std::string*>(lParam);
+      for (POSITION at = player->m_playlist.GetHeadPosition(); at != nullptr;)
+        entries += PelkoUtf16ToUtf8((const WCHAR*)player->m_playlist.GetNext(at).text) + ";";
+      return 0;
+    };
+    wc.lpszClassName = u"ModalTestPlaylistReader";
+    RegisterClassW(&wc);  // fails harmlessly once registered
+    m_hwnd = CreateWindowExW(0, wc.lpszClassName, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+  }
+  ~PlaylistReader() { DestroyWindow(m_hwnd); }
+  std::string Entries() const {
+    std::string entries;
+    SendMessageW(m_hwnd, WM_APP, 0, reinterpret_cast<LPARAM>(&entries));
+    return entries;
+  }
+
+ private:
+  HWND m_hwnd = nullptr;
+};
+
+// Everything a dialog's controls say, one line each.
+std::string TextsOf(HWND dialog) {
+  std::string texts;
+  EnumChildWindows(dialog, [](HWND child, LPARAM param) -> BOOL {
+    WCHAR text[512] = {};
+    GetWindowTextW(child, text, 512);
+    *reinterpret_cast<std::string*>(param) += PelkoUtf16ToUtf8(text) + "\n";
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+// A file manager drops recordings on the picture and on the play list page
+// while a modal window holds the main window off: under the playback error
+// box of an empty file and under the options, each drop is refused (the file
+// manager is told so) and changes nothing: no title, no play list, no box.
+// With none up, a drop on the page adds its file to the list, and one on the
+// picture plays its file in place of the list. A file whose name is not
+// UTF-8, dropped on the picture, brings a box that says why it cannot open
+// and plays nothing; dropped with a good one, the good one plays and the box
+// names only the other.
+TEST_F(ModalOnScreen, DropsUnderAModalWindowAreRefused) {
+  NEED_XVFB();
+  CMenuWnd* window = Start();
+  ASSERT_NE(window, nullptr);
+  const HWND main = window->m_hWnd;
+  // The files made here go at the end, however it ends.
+  struct Made {
+    std::vector<std::string> files;
+    const std::string& operator()(const std::string& file) { return files.emplace_back(file); }
+    ~Made() {
+      for (const std::string& file : files) std::remove(file.c_str());
+    }
+  } made;
+  const std::string empty = made(HomeFile("drop_empty.ksv"));
+  std::ofstream(empty, std::ios::binary | std::ios::trunc).close();
+  const std::string added = made(MakeRecording("added.ksv")), played = made(MakeRecording("played.ksv")),
+                    good = made(MakeRecording("good.ksv"));
+  const std::string unreadable = made(HomeFile("bad\xFF\xFE.ksv"));
+  std::ofstream(unreadable, std::ios::binary | std::ios::trunc).close();
+  // Where a file manager drops, and what it drops there while the main window is held off.
+  struct Spot {
+    const char* what;
+    std::function<POINT()> at;
+    std::string heldOff;
+  };
+  const std::vector<Spot> spots = {
+      {"the picture", [&] {
+         POINT at{window->VideoRect().left + 12, window->VideoRect().top + 12};
+         ClientToScreen(main, &at);
+         return at;
+       }, made(MakeRecording("held_off_picture.ksv"))},
+      {"the play list page", [&] {
+         RECT list{};
+         GetWindowRect(PageButton(main, IDC_FILE_ADD, IDC_PAGE_LIST), &list);
+         return POINT{list.left + 20, list.bottom - 20};  // its bottom-left, which a dialog leaves in sight
+       }, made(MakeRecording("held_off_list.ksv"))},
+  };
+  const std::string display = TestXvfb().Display();
+  const PlaylistReader playlist(window);
+  Findings findings;
+  // Each drop on each spot while `front` holds the main window off.
+  auto refusedUnder = [&](HWND front, const std::string& modal) {
+    for (const Spot& spot : spots) {
+      const std::string when = "under " + modal + ", a drop on " + spot.what;
+      const POINT at = spot.at();
+      RECT over{};
+      GetWindowRect(front, &over);
+      if (PtInRect(&over, at)) return findings.Add(when + ": " + modal + " hides it");
+      const std::string list = playlist.Entries();
+      DropAnswer answer = DropAnswer::Taken;
+      const auto drop = [&] { answer = OfferUriList(display, at.x, at.y, UriList({spot.heldOff})); };
+      if (!TheBoxStillWaits(window, front, when, drop, findings)) return;
+      if (answer == DropAnswer::Taken) findings.Add(when + ": the file manager was told the drop was taken");
+      if (playlist.Entries() != list) findings.Add(when + " changed the play list: " + playlist.Entries());
+    }
+  };
+  // The box a drop on the picture brings, with what it says; null when none came.
+  auto dropBringsBox = [&](const std::vector<std::string>& files, std::string& says) -> HWND {
+    const POINT at = spots[0].at();
+    if (OfferUriList(display, at.x, at.y, UriList(files)) != DropAnswer::Taken) return nullptr;
+    const HWND box = NextForeground(main);
+    findings.Opened(box);
+    if (box != nullptr) says = TextsOf(box);
+    return box;
+  };
+  AsThePerson(main, findings, [&] {
+    const HWND box = EmptyFilesBoxOverTheFileLayout(main, empty, findings);
+    if (box == nullptr) return;
+    if (!BoxMovedByTheDesktop(box, POINT{kScreenWidth - (BoxRect(box).right - BoxRect(box).left), 0}))
+      return findings.Add("the playback error box did not move off the main window");
+    refusedUnder(box, "the playback error box");
+    Xdotool({"key", "Return"});
+    if (!WaitFor([&] { return !IsWindow(box) && InFront(main); }))
+      return findings.Add("Return did not answer the playback error box");
+
+    ClickAt(Middle(window->FrameButton(kOptionsButton)->m_hWnd));
+    const HWND sheet = NextForeground(main);
+    findings.Opened(sheet);
+    if (sheet == nullptr) return findings.Add("OPT brought no options");
+    if (!DragToTopRight(sheet)) return findings.Add("the options did not move off the main window");
+    refusedUnder(sheet, "the options");
+    Xdotool({"key", "Escape"});
+    if (!WaitFor([&] { return !IsWindow(sheet) && InFront(main); }))
+      return findings.Add("Escape did not close the options");
+
+    // None up: the page adds, the picture plays.
+    const std::string addedName = PelkoUtf16ToUtf8(PelkoFromNativePath(added));
+    const std::string playedName = PelkoUtf16ToUtf8(PelkoFromNativePath(played));
+    POINT at = spots[1].at();
+    if (OfferUriList(display, at.x, at.y, UriList({added})) != DropAnswer::Taken)
+      findings.Add("a drop on the play list page was not taken");
+    if (!WaitFor([&] { return playlist.Entries().find(addedName + ";") != std::string::npos; }))
+      findings.Add("a drop on the play list page did not add its file: " + playlist.Entries());
+    at = spots[0].at();
+    if (OfferUriList(display, at.x, at.y, UriList({played})) != DropAnswer::Taken)
+      findings.Add("a drop on the picture was not taken");
+    if (!WaitFor([&] { return playlist.Entries() == playedName + ";" && Utf8Title(main) == "played.ksv - Pelko"; }))
+      return findings.Add("a drop on the picture did not play its file: \"" + Utf8Title(main) + "\", list " +
+                          playlist.Entries());
+
+    // A name that is not UTF-8: a box says why, and nothing else happens.
+    std::string says;
+    HWND refusal = dropBringsBox({unreadable}, says);
+    if (refusal == nullptr) return findings.Add("a file whose name is not UTF-8 brought no box");
+    if (says.find("読み取れない文字") == std::string::npos || says.find("bad\uFFFD\uFFFD.ksv") == std::string::npos)
+      findings.Add("the box for a name that is not UTF-8 says:\n" + says);
+    if (GetWindow(refusal, GW_OWNER) != main) findings.Add("the box does not belong to the main window");
+    if (playlist.Entries() != playedName + ";" || Utf8Title(main) != "played.ksv - Pelko")
+      findings.Add("a file whose name is not UTF-8 changed the playback: \"" + Utf8Title(main) + "\", list " +
+                   playlist.Entries());
+    Xdotool({"key", "Return"});
+    if (!WaitFor([&] { return !IsWindow(refusal) && InFront(main); }))
+      return findings.Add("Return did not answer the box");
+
+    // With a good one: the good one plays, the box names the other alone.
+    refusal = dropBringsBox({good, unreadable}, says);
+    if (refusal == nullptr) return findings.Add("a good file dropped with one whose name is not UTF-8 brought no box");
+    if (says.find("bad\uFFFD\uFFFD.ksv") == std::string::npos || says.find("good.ksv") != std::string::npos)
+      findings.Add("the box for a good file and one whose name is not UTF-8 says:\n" + says);
+    Xdotool({"key", "Return"});
+    if (!WaitFor([&] { return !IsWindow(refusal) && InFront(main); }))
+      return findings.Add("Return did not answer the box");
+    if (!WaitFor([&] {
+          return playlist.Entries() == PelkoUtf16ToUtf8(PelkoFromNativePath(good)) + ";" &&
+                 Utf8Title(main) == "good.ksv - Pelko";
+        }))
+      findings.Add("the good file dropped with one whose name is not UTF-8 did not play: \"" + Utf8Title(main) +
+                   "\", list " + playlist.Entries());
+  }, 5 * 60 * 1000);
+  findings.Report();
+  EXPECT_TRUE(MainWindowBack(main)) << "the main window did not come back";
 }
 
 #ifndef TEST_WINDOW_MANAGER

@@ -46,6 +46,12 @@ bool ShowsWindowOfClass(pid_t pid, const char16_t* className) {
   return false;
 }
 
+bool ShowsWindowTitled(pid_t pid, const std::u16string& title) {
+  for (const PelkoPublishedWindow& w : PelkoReadOtherProcessesWindows())
+    if (w.pid == pid && w.title == title) return true;
+  return false;
+}
+
 std::vector<XPlace> ShownXWindows(XDepth depth) {
   std::vector<std::string> search{"xdotool", "search", "--onlyvisible"};
   if (depth == XDepth::kTopLevel) search.insert(search.end(), {"--maxdepth", "1"});

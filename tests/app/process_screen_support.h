@@ -48,8 +48,9 @@ std::string Text(const XPlace& place);
 void Xdotool(const std::vector<std::string>& args);
 void PointerTo(POINT at);
 
-// Whether the process shows a top-level window of that class.
+// Whether the process shows a top-level window of that class, or of that title.
 bool ShowsWindowOfClass(pid_t pid, const char16_t* className);
+bool ShowsWindowTitled(pid_t pid, const std::u16string& title);
 
 // Which X windows are looked through: every viewable one (under a window
 // manager the windows its frames hold), or the root's children only.

@@ -88,32 +88,44 @@ void SendDnd(Display* display, Window target, Atom type, long l1, long l2, long 
   XFlush(display);
 }
 
+// The window under the point that says it takes drops, from the top-level
+// down as a drag source looks for it (a window manager's frame holds the
+// program's window); 0 when none does.
+Window DropTargetAt(Display* display, int x, int y) {
+  const Window root = DefaultRootWindow(display);
+  const Atom aware = XInternAtom(display, "XdndAware", False);
+  for (Window above = root, child = 0;; above = child) {
+    int unused = 0;
+    if (!XTranslateCoordinates(display, root, above, x, y, &unused, &unused, &child) || child == None) return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* version = nullptr;
+    const bool says = XGetWindowProperty(display, child, aware, 0, 1, False, AnyPropertyType, &type, &format, &items,
+                                         &after, &version) == Success &&
+                      items == 1;
+    if (version) XFree(version);
+    if (says) return child;
+  }
+}
+
 }  // namespace
 
 bool DropUriList(const std::string& displayName, int x, int y, const std::string& uriList) {
+  return OfferUriList(displayName, x, y, uriList) == DropAnswer::Taken;
+}
+
+DropAnswer OfferUriList(const std::string& displayName, int x, int y, const std::string& uriList) {
   Display* display = XOpenDisplay(displayName.c_str());
-  if (display == nullptr) return false;
+  if (display == nullptr) return DropAnswer::NoTarget;
   const Window root = DefaultRootWindow(display);
   auto atom = [display](const char* name) { return XInternAtom(display, name, False); };
-  const Atom aware = atom("XdndAware"), selection = atom("XdndSelection"), uriType = atom("text/uri-list");
+  const Atom selection = atom("XdndSelection"), uriType = atom("text/uri-list");
   const Atom copy = atom("XdndActionCopy"), status = atom("XdndStatus"), finished = atom("XdndFinished");
 
-  // The top-level window under the point, which must say it takes drops.
-  Window target = 0, child = 0;
-  int unused = 0;
-  XTranslateCoordinates(display, root, root, x, y, &unused, &unused, &child);
-  target = child;
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* version = nullptr;
-  const bool accepts = target != 0 &&
-                       XGetWindowProperty(display, target, aware, 0, 1, False, AnyPropertyType, &type, &format,
-                                          &items, &after, &version) == Success &&
-                       items == 1;
-  if (version) XFree(version);
-  bool done = false;
-  if (accepts) {
+  const Window target = DropTargetAt(display, x, y);
+  DropAnswer answer = DropAnswer::NoTarget;
+  if (target != 0) {
     const Window source = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(display, selection, source, CurrentTime);
     auto serve = [&](const XSelectionRequestEvent& request) {
@@ -138,25 +150,46 @@ bool DropUriList(const std::string& displayName, int x, int y, const std::string
                static_cast<Window>(event.xclient.data.l[0]) == target;
       };
     };
+    // The answers' first long: whether the target accepts (XdndStatus) or
+    // took the drop (XdndFinished).
     bool accepted = false;
+    auto answered = [&](Atom message) {
+      return [&, message](const XEvent& event) {
+        if (!fromTarget(message)(event)) return false;
+        accepted = (event.xclient.data.l[1] & 1) != 0;
+        return true;
+      };
+    };
     SendDnd(display, target, atom("XdndEnter"), 5L << 24, static_cast<long>(uriType), 0, 0, source);
     SendDnd(display, target, atom("XdndPosition"), 0, (static_cast<long>(x) << 16) | y, CurrentTime,
             static_cast<long>(copy), source);
-    if (WaitFor(display,
-                [&](const XEvent& event) {
-                  if (!fromTarget(status)(event)) return false;
-                  accepted = (event.xclient.data.l[1] & 1) != 0;
-                  return true;
-                },
-                serve) &&
-        accepted) {
+    answer = DropAnswer::Refused;
+    if (WaitFor(display, answered(status), serve) && accepted) {
       SendDnd(display, target, atom("XdndDrop"), 0, CurrentTime, 0, 0, source);
-      done = WaitFor(display, fromTarget(finished), serve);
+      if (WaitFor(display, answered(finished), serve) && accepted) answer = DropAnswer::Taken;
+    } else {
+      SendDnd(display, target, atom("XdndLeave"), 0, 0, 0, 0, source);
     }
     XDestroyWindow(display, source);
   }
   XCloseDisplay(display);
-  return done;
+  return answer;
+}
+
+bool EnterDragFromGoneWindow(const std::string& displayName, int x, int y) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return false;
+  const Window root = DefaultRootWindow(display);
+  const Window target = DropTargetAt(display, x, y);
+  if (target != 0) {
+    const Window gone = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    // Version 5; bit 0: the types are in the source's XdndTypeList.
+    SendDnd(display, target, XInternAtom(display, "XdndEnter", False), 5L << 24 | 1, 0, 0, 0, gone);
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+  return target != 0;
 }
 
 PointerPicture PointerNow(const std::string& displayName) {

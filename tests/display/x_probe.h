@@ -16,8 +16,19 @@ constexpr int SaverOn = 1;
 int SaverState(const std::string& display);
 // Plays a file manager dropping files at a screen point over XDND: the
 // window there is offered `uriList` (text/uri-list) and asked for it. True
-// once the window has said it finished with the drop.
+// once the window has said it took the drop (OfferUriList's Taken).
 bool DropUriList(const std::string& display, int x, int y, const std::string& uriList);
+// The same, told as the source learns it: no window there takes drops (none
+// down from the top-level says XdndAware), the target refused the drop
+// (XdndStatus not accepting, or XdndFinished not accepted, or no answer), or
+// it took it.
+enum class DropAnswer { NoTarget, Refused, Taken };
+DropAnswer OfferUriList(const std::string& display, int x, int y, const std::string& uriList);
+// Plays a drag source whose window went before the target read it: an
+// XdndEnter that names more types than it carries, from a window already
+// destroyed, sent to the window at a screen point that takes drops. True
+// once the server has it; false when no window there takes drops.
+bool EnterDragFromGoneWindow(const std::string& display, int x, int y);
 // The pointer's picture as the X server shows it now (XFixes): its size and
 // whether any pixel of it is visible; width 0 when it cannot be read.
 struct PointerPicture {

@@ -49,6 +49,13 @@ pid_t Spawn(const std::vector<std::string>& args, int& in, int& out) {
 
 XvfbSession::~XvfbSession() = default;
 
+void XvfbSession::End() {
+  if (m_pid <= 0) return;
+  kill(m_pid, SIGTERM);
+  waitpid(m_pid, nullptr, 0);
+  m_pid = -1;
+}
+
 bool XvfbSession::Start(int width, int height) {
   int ready[2];
   if (pipe(ready) != 0) return false;

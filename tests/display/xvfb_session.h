@@ -18,6 +18,8 @@ class XvfbSession {
   // reason in Failure()) when Xvfb is missing or does not start. The server
   // ends with the process.
   bool Start(int width, int height);
+  // Ends the server now, as a log-out does: its clients lose their connections.
+  void End();
   const std::string& Display() const { return m_display; }
   const std::string& Failure() const { return m_failure; }
 

@@ -66,11 +66,33 @@ TEST(MediaKinds, ByExtensionAddressAndFolder) {
   EXPECT_FALSE(MatchExtensionList(u"*.ksv;*.mp2", u".mp2"));  // the last pattern lacks its ';'
   EXPECT_FALSE(MatchExtensionList(u"*.ksv;", u".ks"));
 
-  EXPECT_TRUE(IsPlayableFile(u"C:\\a.ksv"));
-  EXPECT_TRUE(IsPlayableFile(u"C:\\a.MP2"));
-  EXPECT_FALSE(IsPlayableFile(u"C:\\a.k"));
-  EXPECT_TRUE(IsPlayableFile(u"C:\\a.ks"));  // ".ks" occurs in the filter text
-  EXPECT_FALSE(IsPlayableFile(u"C:\\a.mp3"));
+  // Playable: an extension that is one of the list's whole, in any case;
+  // not one that only occurs in the list's text.
+  struct Playable {
+    int line;
+    const WCHAR* path;
+    BOOL playable;
+  };
+#define ROW(...) Playable{__LINE__, __VA_ARGS__}
+  const Playable playable[] = {
+      ROW(u"C:\\a.ksv", TRUE),
+      ROW(u"C:\\a.MP2", TRUE),
+      ROW(u"/home/u/a.KsV", TRUE),
+      ROW(u"C:\\a.k", FALSE),
+      ROW(u"C:\\x.ks", FALSE),
+      ROW(u"C:\\x.KS", FALSE),
+      ROW(u"C:\\x.sv", FALSE),
+      ROW(u"C:\\x.mp", FALSE),
+      ROW(u"C:\\x.ksv;", FALSE),
+      ROW(u"C:\\a.mp3", FALSE),
+      ROW(u"C:\\a.ksvx", FALSE),
+      ROW(u"C:\\show.ksv\\a", FALSE),
+      ROW(u"C:\\ksv", FALSE),
+  };
+#undef ROW
+  for (const Playable& row : playable)
+    EXPECT_EQ(IsPlayableFile(row.path), row.playable)
+        << PelkoUtf16ToUtf8(row.path) << " (row at line " << row.line << ")";
 }
 
 TEST(Paths, CreatesEveryMissingFolder) {

@@ -1,7 +1,9 @@
 // Files dropped on windows.
 #include <gtest/gtest.h>
 
+#include "base/unicode.h"
 #include "input_window.h"
+#include "user/messagebox.h"
 
 namespace {
 
@@ -16,11 +18,22 @@ TEST_F(Drops, TheAcceptingWindowUpTheParentsGetsThePathsInWindowsForm) {
   EXPECT_FALSE(PelkoInjectDrop(paths, 5, 170, 160));
   DragAcceptFiles(parent, TRUE);
   EXPECT_TRUE(GetWindowLongW(parent, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  PelkoClearMessageBoxHistory();
   ASSERT_TRUE(PelkoInjectDrop(paths, 5, 170, 160));  // over the child
   Pump();
-  auto drops = TakeLogged({WM_DROPFILES});
-  ASSERT_EQ(drops.size(), 1u);
+  // The files taken first, then the box that names the others, the window's own.
+  auto drops = TakeLogged({WM_DROPFILES, PELKO_WM_DROPREFUSED});
+  ASSERT_EQ(drops.size(), 2u);
+  EXPECT_EQ(drops[0].message, (UINT)WM_DROPFILES);
+  EXPECT_EQ(drops[1].message, (UINT)PELKO_WM_DROPREFUSED);
   EXPECT_EQ(drops[0].hwnd, parent);
+  EXPECT_EQ(drops[1].hwnd, parent);
+  std::vector<PelkoMessageBoxRecord> boxes = PelkoMessageBoxHistory();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].owner, parent);
+  EXPECT_EQ(PelkoUtf16ToUtf8(boxes[0].text),
+            "ファイル名に読み取れない文字が含まれているため、次のファイルは開けません。\nC:\\bad\uFFFD.ts\n\n"
+            "次のファイルは開けません。\nrelative\\x.ts\nC:\\tmp\\back\\slash");
   HDROP drop = reinterpret_cast<HDROP>(drops[0].wParam);
   // Only the paths the system's code can open again through their Windows form are given.
   ASSERT_EQ(DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0), 2u);
@@ -40,9 +53,28 @@ TEST_F(Drops, TheAcceptingWindowUpTheParentsGetsThePathsInWindowsForm) {
   DragFinish(drop);
   EXPECT_EQ(DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0), 0u);
 
-  // Nothing that maps gives no drop; a window that stops accepting gets none.
+  // Nothing that maps gives no drop, only the box.
+  PelkoClearMessageBoxHistory();
   const char* unmappable[] = {"/bad\xFF.ts"};
-  EXPECT_FALSE(PelkoInjectDrop(unmappable, 1, 170, 160));
+  EXPECT_TRUE(PelkoInjectDrop(unmappable, 1, 170, 160));
+  Pump();
+  EXPECT_EQ(TakeMessages({WM_DROPFILES, PELKO_WM_DROPREFUSED}), (std::vector<UINT>{PELKO_WM_DROPREFUSED}));
+  boxes = PelkoMessageBoxHistory();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(u"C:\\bad\uFFFD.ts"), std::u16string::npos);
+
+  // A window held off, as a modal window's owner is, takes no drop and shows
+  // no box, neither on itself nor on a child.
+  PelkoClearMessageBoxHistory();
+  EnableWindow(parent, FALSE);
+  EXPECT_FALSE(PelkoInjectDrop(paths, 5, 170, 160));
+  EXPECT_FALSE(PelkoInjectDrop(paths, 5, 110, 110));
+  Pump();
+  EXPECT_TRUE(TakeMessages({WM_DROPFILES, PELKO_WM_DROPREFUSED}).empty());
+  EXPECT_TRUE(PelkoMessageBoxHistory().empty());
+  EnableWindow(parent, TRUE);
+
+  // A window that stops accepting gets none.
   DragAcceptFiles(parent, FALSE);
   EXPECT_FALSE(PelkoInjectDrop(paths, 1, 170, 160));
   DestroyWindow(parent);
