@@ -54,12 +54,6 @@ size_t TitledDialogsOf(pid_t pid) {
   return count;
 }
 
-bool ShowsWindowTitled(pid_t pid, const std::u16string& title) {
-  for (const PelkoPublishedWindow& w : PelkoReadOtherProcessesWindows())
-    if (w.pid == pid && w.title == title) return true;
-  return false;
-}
-
 // The recording's file under the folder (the player adds the station's folder); empty while none.
 std::string RecordingIn(const std::string& folder) {
   std::error_code error;
