@@ -435,23 +435,28 @@ class ModalOnScreen : public LiveScreenTest {
     CMenuWnd* window = screen_test::StartOnAStation(kStationKHz);
     if (window == nullptr) return nullptr;
     const HWND main = window->m_hWnd;
-    if (!shell_test::PumpUntil([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }, kPatienceMs))
+    const auto failed = [](const char* what) -> CMenuWnd* {
+      ADD_FAILURE() << "at the start: " << what;
       return nullptr;
+    };
+    if (!shell_test::PumpUntil([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }, kPatienceMs))
+      return failed("the main window did not come in front");
     if (!window->m_bShowChannel) {
       Xdotool({"key", "F8"});
-      if (!shell_test::PumpUntil([&] { return window->m_bShowChannel != FALSE; }, kPatienceMs)) return nullptr;
+      if (!shell_test::PumpUntil([&] { return window->m_bShowChannel != FALSE; }, kPatienceMs))
+        return failed("F8 did not dock the channel window");
     }
     RECT place{};
     GetWindowRect(main, &place);
     SetWindowPos(main, nullptr, 0, kScreenHeight - (place.bottom - place.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     if (!shell_test::PumpUntil([&] { return IsWindowVisible(main) && GetForegroundWindow() == main; }, kPatienceMs))
-      return nullptr;
+      return failed("the main window moved to the corner is not in front");
     // The player keeps the page shown last: a case that left the play list
     // shown gives the next one the TV page back by its tab.
     if (TvPageButton(main, IDC_TV_SCAN) == nullptr) {
       if (const HWND tvTab = PageButton(main, IDC_CHANNEL_FILE_BUTTON, IDC_CHANNEL_TV_BUTTON)) ClickAt(Middle(tvTab));
       if (!shell_test::PumpUntil([&] { return TvPageButton(main, IDC_TV_SCAN) != nullptr; }, kPatienceMs))
-        return nullptr;
+        return failed("the TV tab did not bring the TV page back");
     }
     screen_test::FrameOnScreen(window, "modal_at_start");
     return window;
