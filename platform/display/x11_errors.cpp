@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -93,6 +94,9 @@ void X11InstallErrorHandler(SDL_Window* sdlWindow) {
   static const bool installed = [] {
     XSetErrorHandler(HandleError);
     XSetIOErrorHandler(HandleLostConnection);
+    // A write to a connection the server has closed would end the process by
+    // SIGPIPE before Xlib could tell of the loss.
+    signal(SIGPIPE, SIG_IGN);
     return true;
   }();
   (void)installed;

@@ -20,10 +20,7 @@ std::optional<RECT> X11WindowRectNow(SDL_Window* window);
 // names the size as its least and largest, or a window manager refuses it.
 // False for a window that is not an X11 one.
 bool X11AskSizeOnly(SDL_Window* window, int width, int height);
-// Whether the event is X's word that the window was moved or sized. SDL
-// passes a move on only when the place differs from the last it read, and it
-// has read none of a window it made where it is: the first move to 0,0 would
-// go untold.
+// Whether the event is X's word that the window was moved or sized.
 bool X11TellsConfigureOf(const SDL_SysWMmsg& message, SDL_Window* window);
 
 }  // namespace pelko::display
