@@ -9,7 +9,6 @@
 #include "display/taskbar_tabs.h"
 #include "display/sdl_wake_thread.h"
 #include "display/x11_errors.h"
-#include "display/x11_window_geometry.h"
 #include "display/x11_window_manager.h"
 #include "display/x11_window_state.h"
 #include "display/x11_work_area.h"
@@ -281,12 +280,6 @@ void SdlDisplay::Handle(const SDL_Event& event) {
         for (const auto& [hwnd, window] : m_windows) m_desktopPlaces.NoteConfigured(hwnd);
       }
       if (X11WorkAreaMayHaveChanged(*event.syswm.msg)) FollowWorkArea();
-      // SDL tells a move only when the place differs from the one it last
-      // read, which is 0,0 before the first: that first one is told here.
-      for (const auto& [hwnd, window] : m_windows)
-        if (X11TellsConfigureOf(*event.syswm.msg, window->Window()) &&
-            m_configuredOnce.insert(SDL_GetWindowID(window->Window())).second)
-          m_desktopPlaces.NoteConfigured(hwnd);
       break;
     case SDL_DISPLAYEVENT: {
       ReadMonitors();
@@ -391,7 +384,6 @@ void SdlDisplay::Reconcile() {
   }
   PassKeyboardFromGoing(kept);
   m_windows = std::move(kept);  // hidden and destroyed windows go away here
-  std::erase_if(m_configuredOnce, [this](uint32_t id) { return WindowOf(id) == nullptr; });
   // The pair last asked for names windows; a handle used again later is another window.
   if (m_keyboardAsked.first != nullptr && m_windows.count(m_keyboardAsked.first) == 0) m_keyboardAsked = {};
   m_desktopPlaces.ForgetDestroyed();

@@ -121,8 +121,6 @@ class SdlDisplay {
   // A press on a window of ours that takes the keyboard came, and the
   // foreground window has not been given the keyboard for it yet.
   bool m_keyboardForPress = false;
-  // The SDL windows (by id, never used again) whose first ConfigureNotify came.
-  std::set<uint32_t> m_configuredOnce;
   // The layer's count of foreground grants, as of the last reconcile.
   uint64_t m_foregroundGrants = 0;
   X11PointerGrab m_pointerGrab;

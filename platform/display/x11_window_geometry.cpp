@@ -44,12 +44,4 @@ bool X11AskSizeOnly(SDL_Window* window, int width, int height) {
   return true;
 }
 
-bool X11TellsConfigureOf(const SDL_SysWMmsg& message, SDL_Window* window) {
-  if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != ConfigureNotify) return false;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
-         info.info.x11.window == message.msg.x11.event.xconfigure.window;
-}
-
 }  // namespace pelko::display

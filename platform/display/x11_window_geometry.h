@@ -2,7 +2,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <optional>
 
@@ -20,7 +19,5 @@ std::optional<RECT> X11WindowRectNow(SDL_Window* window);
 // names the size as its least and largest, or a window manager refuses it.
 // False for a window that is not an X11 one.
 bool X11AskSizeOnly(SDL_Window* window, int width, int height);
-// Whether the event is X's word that the window was moved or sized.
-bool X11TellsConfigureOf(const SDL_SysWMmsg& message, SDL_Window* window);
 
 }  // namespace pelko::display

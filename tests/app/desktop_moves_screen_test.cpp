@@ -10,14 +10,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "base/unicode.h"
 #include "first_start_support.h"
-#include "paths/pathmap.h"
 #include "process_screen_support.h"
 #include "screen_capture.h"
 
@@ -133,21 +130,6 @@ class MovingWithoutPause {
  private:
   pid_t m_pid = -1;
 };
-
-// The playback error box's 確認, from the box's bottom-right corner.
-constexpr POINT kErrorBoxOkFromBottomRight{52, 22};
-
-// The player's window on the screen besides the main one and its frame, the
-// largest; width 0 when none shows. Of a frame and the window it holds, which
-// lie at one place, the window: it comes after its frame.
-XPlace OtherWindowOnScreen(const XPlace& main) {
-  XPlace other;
-  for (const XPlace& r : ShownXWindows()) {
-    const bool atMain = r.x == main.x && r.y == main.y && r.width == main.width && r.height == main.height;
-    if (!atMain && r.width < kScreenWidth && r.width * r.height >= other.width * other.height) other = r;
-  }
-  return other;
-}
 
 std::string Listed(const std::vector<int>& widths) {
   std::string text;
@@ -310,46 +292,6 @@ TEST_F(DesktopMovesOnScreen, EachF8GivesTheOtherWidthWhileAnotherProgramKeepsMov
   Pause();
   Screenshot(prefix + "_f8_after_the_moves");
   EXPECT_EQ(ShownXWindow(start.id).width, next);
-  Xdotool({"key", "alt+F4"});
-  int status = 0;
-  EXPECT_TRUE(m_player->EndedWithin(kEndMs, status));
-}
-
-// The playback error box of an empty file, moved by the desktop to the
-// screen's top-left corner as its first move, takes a click on its 確認
-// where the screen shows it.
-TEST_F(DesktopMovesOnScreen, ABoxMovedToTheScreensCornerTakesAClickWhereItIsDrawn) {
-  const std::string prefix = kManaged ? "managed_box_at_corner" : "plain_box_at_corner";
-  const std::string empty = std::string(std::getenv("HOME")) + "/empty.ksv";
-  std::ofstream(empty, std::ios::binary | std::ios::trunc).close();
-  const XPlace main = StartPlaying();
-  ASSERT_GT(main.width, 0);
-  Xdotool({"key", "ctrl+o"});
-  ASSERT_TRUE(WaitFor([&] { return ShowsWindowOfClass(m_player->Pid(), u"#32770"); }, kShowMs))
-      << "Ctrl+O opened nothing";
-  Pause();
-  Xdotool({"type", PelkoUtf16ToUtf8(PelkoFromNativePath(empty.c_str()))});
-  Xdotool({"key", "Return"});
-  XPlace box;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        return ShowsWindowTitled(m_player->Pid(), u"再生エラー") && (box = OtherWindowOnScreen(main)).width > 0;
-      },
-      kShowMs))
-      << "the empty file brought no playback error box";
-  Pause();
-  box = ShownXWindow(box.id);
-  ASSERT_TRUE(box.x > 0 && box.y > 0) << "the box came at the corner: " << Text(box);
-
-  const XPlace moved = MoveByDesktop(box, POINT{0, 0});
-  ASSERT_TRUE(moved.x == 0 && moved.y == 0);
-  Screenshot(prefix);
-  const POINT ok = moved.FromBottomRight(kErrorBoxOkFromBottomRight);
-  PointerTo(ok);
-  Xdotool({"click", "1"});
-  EXPECT_TRUE(WaitFor([&] { return ShownXWindow(box.id).width == 0; }, kShowMs))
-      << "確認 at " << ok.x << "," << ok.y << " where the box is drawn did not take the click";
-  Screenshot(prefix + "_clicked");
   Xdotool({"key", "alt+F4"});
   int status = 0;
   EXPECT_TRUE(m_player->EndedWithin(kEndMs, status));

@@ -145,10 +145,6 @@ TEST(WindowPlaces, TheWindowIsWhereTheScreenShowsItAndWasToldSo) {
   PumpUntil([&] { return ScreenRectOf(TestXvfb().Display(), xid) == LayerRect(main); }, kDesktopMs);
 
   const Row rows[] = {
-      // First: SDL has read no place yet of a window it made where it is.
-      ROW("the desktop's first move, to the screen's top-left corner",
-          [](HWND, unsigned long x) { Tool({"xdotool", "windowmove", std::to_string(x), "0", "0"}); },
-          [](const RECT& r) { return At(r, 0, 0); }, true, false),
       ROW("the program moves it", [](HWND w, unsigned long) { MoveWindow(w, 150, 120, 300, 200, TRUE); },
           [](const RECT& r) { return At(r, 150, 120); }, true, false),
       ROW("the program sizes it",
